@@ -1,0 +1,32 @@
+# One static library per folder, built from the folder's own sources; its tests
+# live in <folder>/tests and form one GoogleTest binary registered with CTest.
+
+# fiscora_library(<target> [DEPS <targets>...])
+function(fiscora_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# fiscora_tests(<target> [DEPS <targets>...] [ENV <VAR=value>...])
+# Every test runs once as discovered and the whole binary runs once more under a
+# Brazilian locale, so nothing in the tested code may depend on LC_ALL/LANG.
+function(fiscora_tests target)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} fiscora_testmain GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    FISCORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    FISCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARG_ENV}")
+  add_test(NAME ${target}.pt_BR COMMAND ${target})
+  set_tests_properties(${target}.pt_BR PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;${ARG_ENV}")
+endfunction()

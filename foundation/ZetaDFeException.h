@@ -1,0 +1,23 @@
+#pragma once
+// Exceptions raised by the fiscal-document layer.
+
+#include <stdexcept>
+#include <string>
+
+class EZetaDFeException : public std::runtime_error {
+ public:
+  // The message passes through NativeText.
+  explicit EZetaDFeException(const std::string& message);
+  // The message as it is.
+  static EZetaDFeException CreateTexto(const std::string& message);
+
+ protected:
+  struct AsIs {};
+  EZetaDFeException(AsIs, const std::string& message) : std::runtime_error(message) {}
+};
+
+// A certificate whose private key cannot be exported.
+class EZetaDFeExceptionNoPrivateKey : public EZetaDFeException {
+ public:
+  using EZetaDFeException::EZetaDFeException;
+};

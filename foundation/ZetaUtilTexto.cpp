@@ -1,0 +1,3 @@
+#include "ZetaUtilTexto.h"
+
+std::string NativeText(std::string_view text) { return std::string(text); }

@@ -1,0 +1,271 @@
+#include "Utf8.h"
+
+#include <array>
+
+namespace utf8 {
+
+namespace {
+
+bool IsCont(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Windows-1252 bytes 0x80..0x9F; 0 marks the five undefined ones.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Returns the size of a well-formed sequence at pos, or 0.
+std::size_t WellFormedSize(std::string_view s, std::size_t pos) {
+  const auto c0 = static_cast<unsigned char>(s[pos]);
+  if (c0 < 0x80) return 1;
+  std::size_t n = 0;
+  char32_t min = 0;
+  if ((c0 & 0xE0) == 0xC0) {
+    n = 2;
+    min = 0x80;
+  } else if ((c0 & 0xF0) == 0xE0) {
+    n = 3;
+    min = 0x800;
+  } else if ((c0 & 0xF8) == 0xF0) {
+    n = 4;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (pos + n > s.size()) return 0;
+  char32_t cp = c0 & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(s[pos + k]);
+    if (!IsCont(c)) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::size_t CharSize(std::string_view s, std::size_t pos) {
+  if (pos >= s.size()) return 0;
+  const std::size_t n = WellFormedSize(s, pos);
+  return n == 0 ? 1 : n;
+}
+
+char32_t CodePointAt(std::string_view s, std::size_t pos) {
+  std::size_t p = pos;
+  return Next(s, p);
+}
+
+char32_t Next(std::string_view s, std::size_t& pos) {
+  if (pos >= s.size()) return 0;
+  const std::size_t n = WellFormedSize(s, pos);
+  const auto c0 = static_cast<unsigned char>(s[pos]);
+  if (n == 1) {
+    ++pos;
+    return c0;
+  }
+  if (n == 0) {
+    ++pos;
+    return kEscapeBase + c0;
+  }
+  char32_t cp = c0 & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3F);
+  pos += n;
+  return cp;
+}
+
+bool IsValid(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = WellFormedSize(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string Encode(char32_t cp) {
+  std::string r;
+  if (cp >= kEscapeBase + 0x80 && cp <= kEscapeBase + 0xFF) {
+    r += static_cast<char>(cp - kEscapeBase);  // a malformed byte goes back as it came
+  } else if (cp < 0x80) {
+    r += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    r += static_cast<char>(0xC0 | (cp >> 6));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    r += static_cast<char>(0xE0 | (cp >> 12));
+    r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    r += static_cast<char>(0xF0 | (cp >> 18));
+    r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return r;
+}
+
+std::size_t Length(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); i += CharSize(s, i)) ++n;
+  return n;
+}
+
+std::size_t ByteOffset(std::string_view s, std::size_t charIndex) {
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < charIndex && i < s.size(); ++k) i += CharSize(s, i);
+  return i;
+}
+
+std::size_t CharIndex(std::string_view s, std::size_t byteOffset) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < byteOffset && i < s.size(); i += CharSize(s, i)) ++n;
+  return n;
+}
+
+std::string_view Left(std::string_view s, std::size_t n) { return s.substr(0, ByteOffset(s, n)); }
+
+std::string_view Right(std::string_view s, std::size_t n) {
+  const std::size_t len = Length(s);
+  return n >= len ? s : s.substr(ByteOffset(s, len - n));
+}
+
+std::string_view Copy(std::string_view s, long long start, long long count) {
+  if (start < 1) start = 1;
+  if (count <= 0) return {};
+  const std::size_t b = ByteOffset(s, static_cast<std::size_t>(start - 1));
+  const std::string_view rest = s.substr(b);
+  return rest.substr(0, ByteOffset(rest, static_cast<std::size_t>(count)));
+}
+
+std::string Repeat(char32_t cp, std::size_t n) {
+  const std::string one = Encode(cp);
+  std::string r;
+  r.reserve(one.size() * n);
+  for (std::size_t k = 0; k < n; ++k) r += one;
+  return r;
+}
+
+std::size_t Pos(std::string_view sub, std::string_view s, std::size_t from) {
+  if (sub.empty()) return 0;
+  if (from < 1) from = 1;
+  std::size_t idx = from - 1;
+  std::size_t b = ByteOffset(s, idx);
+  while (b < s.size()) {
+    const std::size_t hit = s.find(sub, b);
+    if (hit == std::string_view::npos) return 0;
+    while (b < hit) {
+      b += CharSize(s, b);
+      ++idx;
+    }
+    if (b == hit) return idx + 1;  // a hit inside a character does not count
+  }
+  return 0;
+}
+
+int Cp1252Code(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (std::size_t k = 0; k < kCp1252High.size(); ++k)
+    if (kCp1252High[k] != 0 && kCp1252High[k] == cp) return static_cast<int>(0x80 + k);
+  // The five undefined bytes travel as the C1 controls of the same value.
+  if (cp >= 0x80 && cp <= 0x9F && kCp1252High[cp - 0x80] == 0) return static_cast<int>(cp);
+  return -1;
+}
+
+char32_t FromCp1252(unsigned char b) {
+  if (b >= 0x80 && b <= 0x9F) {
+    const char32_t cp = kCp1252High[b - 0x80];
+    return cp != 0 ? cp : b;
+  }
+  return b;
+}
+
+std::string ToCp1252(std::string_view s, char replacement) {
+  std::string r;
+  r.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const int code = Cp1252Code(Next(s, i));
+    r += code < 0 ? replacement : static_cast<char>(code);
+  }
+  return r;
+}
+
+std::string FromCp1252(std::string_view bytes) {
+  std::string r;
+  r.reserve(bytes.size());
+  for (const char c : bytes) r += Encode(FromCp1252(static_cast<unsigned char>(c)));
+  return r;
+}
+
+char32_t UpperChar(char32_t cp) {
+  if (cp >= 'a' && cp <= 'z') return cp - 32;
+  if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;
+  switch (cp) {
+    case 0xFF: return 0x178;
+    case 0x161: return 0x160;
+    case 0x153: return 0x152;
+    case 0x17E: return 0x17D;
+    default: return cp;
+  }
+}
+
+char32_t LowerChar(char32_t cp) {
+  if (cp >= 'A' && cp <= 'Z') return cp + 32;
+  if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;
+  switch (cp) {
+    case 0x178: return 0xFF;
+    case 0x160: return 0x161;
+    case 0x152: return 0x153;
+    case 0x17D: return 0x17E;
+    default: return cp;
+  }
+}
+
+namespace {
+template <class F>
+std::string MapChars(std::string_view s, F f) {
+  std::string r;
+  r.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t start = i;
+    const char32_t cp = Next(s, i);
+    const char32_t m = f(cp);
+    if (m == cp)
+      r.append(s.substr(start, i - start));  // keeps malformed bytes as they were
+    else
+      r += Encode(m);
+  }
+  return r;
+}
+}  // namespace
+
+std::string Upper(std::string_view s) { return MapChars(s, UpperChar); }
+std::string Lower(std::string_view s) { return MapChars(s, LowerChar); }
+
+std::string AsciiUpper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return r;
+}
+
+std::string AsciiLower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return r;
+}
+
+std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  return s;
+}
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+}  // namespace utf8

@@ -1,0 +1,68 @@
+#pragma once
+// Text is UTF-8 everywhere in the program. Everything that counts, pads, cuts or
+// searches text by position goes through these helpers, which count characters
+// (code points), never split one, and treat each byte of a malformed sequence as
+// a character of its own so any input gives an answer.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace utf8 {
+
+// Length in bytes of the character starting at byte `pos` (1 for a malformed byte).
+std::size_t CharSize(std::string_view s, std::size_t pos);
+// A malformed byte b reads as the code point kEscapeBase + b (a lone surrogate,
+// never a real character); Encode writes it back as the byte b.
+constexpr char32_t kEscapeBase = 0xDC00;
+
+// Code point of the character at byte `pos`.
+char32_t CodePointAt(std::string_view s, std::size_t pos);
+// Code point and size together.
+char32_t Next(std::string_view s, std::size_t& pos);
+
+bool IsValid(std::string_view s);
+std::string Encode(char32_t cp);
+
+// Number of characters.
+std::size_t Length(std::string_view s);
+// Byte offset of the 0-based character index (s.size() when past the end).
+std::size_t ByteOffset(std::string_view s, std::size_t charIndex);
+// 0-based character index of a byte offset.
+std::size_t CharIndex(std::string_view s, std::size_t byteOffset);
+
+// Leftmost / rightmost n characters.
+std::string_view Left(std::string_view s, std::size_t n);
+std::string_view Right(std::string_view s, std::size_t n);
+// Characters from 1-based position `start`, `count` of them (as the classic Copy).
+std::string_view Copy(std::string_view s, long long start, long long count);
+
+// Repeats one character.
+std::string Repeat(char32_t cp, std::size_t n);
+
+// 1-based character position of `sub` in `s` at or after 1-based `from`; 0 when absent.
+std::size_t Pos(std::string_view sub, std::string_view s, std::size_t from = 1);
+
+// Windows-1252: the byte that stands for a character, or -1 when it has none.
+int Cp1252Code(char32_t cp);
+// The character that a Windows-1252 byte stands for.
+char32_t FromCp1252(unsigned char b);
+std::string ToCp1252(std::string_view s, char replacement = '?');
+std::string FromCp1252(std::string_view bytes);
+
+// Case of the letters Windows-1252 knows (ASCII and the Latin-1 accented ones,
+// with Š Œ Ž Ÿ); every mapping keeps the byte length, so positions stay put.
+char32_t UpperChar(char32_t cp);
+char32_t LowerChar(char32_t cp);
+std::string Upper(std::string_view s);
+std::string Lower(std::string_view s);
+// ASCII letters only.
+std::string AsciiUpper(std::string_view s);
+std::string AsciiLower(std::string_view s);
+
+// Trims characters up to and including the blank (control codes and spaces).
+std::string_view Trim(std::string_view s);
+std::string_view TrimLeft(std::string_view s);
+std::string_view TrimRight(std::string_view s);
+
+}  // namespace utf8
