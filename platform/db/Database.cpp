@@ -1,0 +1,124 @@
+#include "Database.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "FbApi.h"
+#include "Transaction.h"
+#include "Utf8.h"
+
+namespace db {
+
+struct TDatabase::Impl {
+  fb::AttachmentHandle att;
+};
+
+TDatabase::TDatabase() : impl_(std::make_unique<Impl>()) {}
+
+TDatabase::~TDatabase() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  impl_->att.Reset();
+  for (TTransaction* t : transactions_) t->database_ = nullptr;
+}
+
+void TDatabase::SetDefaultTransaction(TTransaction* t) {
+  defaultTransaction_ = t;
+  if (t && !t->DefaultDatabase()) t->SetDefaultDatabase(this);
+}
+
+bool TDatabase::IsLocalPath(std::string_view name) {
+  const std::string lower = utf8::AsciiLower(name);
+  for (std::string_view prefix : {"inet://", "inet4://", "inet6://", "xnet://", "wnet://"}) {
+    if (lower.starts_with(prefix)) return false;
+  }
+  if (name.starts_with("\\\\")) return false;
+  if (name.empty() || name.front() == '/' || name.front() == '.') return true;
+  const std::size_t colon = name.find(':');
+  return colon == std::string_view::npos || colon == 0;
+}
+
+void TDatabase::Attach(bool create, std::string_view characterSet, int pageSize) {
+  fb::Xpb dpb(Firebird::IXpbBuilder::DPB);
+  for (const std::string& line : Params) {
+    const std::size_t eq = line.find('=');
+    const std::string name = utf8::AsciiLower(utf8::Trim(std::string_view(line).substr(0, eq)));
+    const std::string_view value = eq == std::string::npos ? std::string_view() : std::string_view(line).substr(eq + 1);
+    if (name.empty()) continue;
+    if (name == "user_name") {
+      dpb.String(isc_dpb_user_name, value);
+    } else if (name == "password") {
+      dpb.String(isc_dpb_password, value);
+    } else if (name == "sql_role_name") {
+      dpb.String(isc_dpb_sql_role_name, value);
+    } else if (name == "lc_ctype") {
+      if (utf8::AsciiUpper(utf8::Trim(value)) != "UTF8") {
+        throw EDatabaseError("Conjunto de caracteres da conexão não suportado: " + std::string(value));
+      }
+    } else {
+      throw EDatabaseError("Parâmetro de conexão desconhecido: " + name);
+    }
+  }
+  dpb.String(isc_dpb_lc_ctype, "UTF8");
+  // A plain path is opened by the embedded engine only, never by a server.
+  dpb.String(isc_dpb_config, IsLocalPath(DatabaseName) ? "Providers=Engine12" : "Providers=Remote");
+
+  fb::Status st;
+  Firebird::IAttachment* att = nullptr;
+  if (create) {
+    dpb.Int(isc_dpb_sql_dialect, SQLDialect);
+    dpb.Int(isc_dpb_page_size, pageSize);
+    dpb.String(isc_dpb_set_db_charset, characterSet);
+    att = fb::Provider()->createDatabase(&st, DatabaseName.c_str(), dpb.Length(), dpb.Buffer());
+  } else {
+    att = fb::Provider()->attachDatabase(&st, DatabaseName.c_str(), dpb.Length(), dpb.Buffer());
+  }
+  impl_->att = fb::AttachmentHandle(att);
+}
+
+void TDatabase::Open() {
+  if (Connected()) return;
+  Attach(false, {}, 0);
+}
+
+void TDatabase::CreateDatabase(std::string_view characterSet, int pageSize) {
+  if (Connected()) throw EDatabaseError("O banco de dados já está conectado");
+  Attach(true, characterSet, pageSize);
+}
+
+void TDatabase::Close() {
+  if (!impl_->att) return;
+  std::exception_ptr first;
+  // Copy: ending a transaction may not change the list, but stay safe.
+  const std::vector<TTransaction*> transactions = transactions_;
+  for (TTransaction* t : transactions) {
+    try {
+      t->EndForDisconnect();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  try {
+    impl_->att.Finish();
+  } catch (...) {
+    impl_->att.Reset();
+    if (!first) first = std::current_exception();
+  }
+  if (first) std::rethrow_exception(first);
+}
+
+bool TDatabase::Connected() const { return static_cast<bool>(impl_->att); }
+
+void TDatabase::SetConnected(bool value) {
+  if (value) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+Firebird::IAttachment* TDatabase::Attachment() const { return impl_->att.get(); }
+
+}  // namespace db

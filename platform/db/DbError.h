@@ -1,0 +1,26 @@
+#pragma once
+// Errors of the data layer. A failure reported by Firebird keeps Firebird's own
+// message text and its error codes, so callers can show it and test for it.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace db {
+
+class EDatabaseError : public std::runtime_error {
+ public:
+  explicit EDatabaseError(const std::string& message, std::vector<std::intptr_t> codes = {})
+      : std::runtime_error(message), codes_(std::move(codes)) {}
+
+  // Firebird's first error code (iberror.h); 0 for failures found by the layer itself.
+  std::intptr_t ErrorCode() const { return codes_.empty() ? 0 : codes_.front(); }
+  // True when any code of Firebird's status is `code` (one failure may carry several).
+  bool HasCode(std::intptr_t code) const;
+
+ private:
+  std::vector<std::intptr_t> codes_;
+};
+
+}  // namespace db

@@ -1,0 +1,80 @@
+#include "FbApi.h"
+
+#include <vector>
+
+namespace db::fb {
+
+Firebird::IMaster* Master() {
+  static Firebird::IMaster* const master = Firebird::fb_get_master_interface();
+  return master;
+}
+
+Firebird::IUtil* Util() {
+  static Firebird::IUtil* const util = Master()->getUtilInterface();
+  return util;
+}
+
+Firebird::IProvider* Provider() {
+  // The dispatcher lives as long as the process.
+  static Firebird::IProvider* const provider = Master()->getDispatcher();
+  return provider;
+}
+
+Status::Status() : BaseStatusWrapper(Master()->getStatus()) {}
+
+Status::~Status() { status->dispose(); }
+
+void Status::checkException(Status* s) {
+  if (!s->dirty || !(s->getState() & Firebird::IStatus::STATE_ERRORS)) return;
+
+  char text[2048];
+  Util()->formatStatus(text, sizeof text, s->status);
+  std::string message(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  // Pick the error codes out of the status vector: pairs of (kind, value).
+  std::vector<std::intptr_t> codes;
+  const intptr_t* v = s->status->getErrors();
+  while (v && *v != isc_arg_end) {
+    const intptr_t kind = v[0];
+    if (kind == isc_arg_gds) codes.push_back(v[1]);
+    v += (kind == isc_arg_cstring) ? 3 : 2;
+  }
+  s->clearException();
+  throw EDatabaseError(message, std::move(codes));
+}
+
+Xpb::Xpb(unsigned kind) {
+  Status st;
+  b_ = Util()->getXpbBuilder(&st, kind, nullptr, 0);
+}
+
+Xpb::~Xpb() { b_->dispose(); }
+
+void Xpb::Tag(unsigned char tag) {
+  Status st;
+  b_->insertTag(&st, tag);
+}
+
+void Xpb::Int(unsigned char tag, int value) {
+  Status st;
+  b_->insertInt(&st, tag, value);
+}
+
+void Xpb::String(unsigned char tag, std::string_view value) {
+  Status st;
+  b_->insertBytes(&st, tag, value.data(), static_cast<unsigned>(value.size()));
+}
+
+unsigned Xpb::Length() {
+  Status st;
+  return b_->getBufferLength(&st);
+}
+
+const unsigned char* Xpb::Buffer() {
+  Status st;
+  return b_->getBuffer(&st);
+}
+
+}  // namespace db::fb

@@ -1,0 +1,420 @@
+#include "Query.h"
+
+#include <algorithm>
+
+#include "Database.h"
+#include "DbError.h"
+#include "Transaction.h"
+#include "Utf8.h"
+
+namespace db {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) { return utf8::AsciiUpper(a) == utf8::AsciiUpper(b); }
+
+const TValue& NullValue() {
+  static const TValue null;
+  return null;
+}
+
+}  // namespace
+
+std::string SqlLines(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view line : lines) {
+    if (!out.empty()) out += '\n';
+    out += line;
+  }
+  return out;
+}
+
+// ---- TParams
+
+void TParams::Assign(const std::vector<std::string>& names) {
+  std::vector<std::unique_ptr<TParam>> next;
+  for (const std::string& name : names) {
+    const bool seen = std::any_of(next.begin(), next.end(), [&](const auto& p) { return SameName(p->Name(), name); });
+    if (seen) continue;
+    auto old = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p && SameName(p->Name(), name); });
+    if (old != items_.end()) {
+      next.push_back(std::move(*old));
+    } else {
+      next.push_back(std::make_unique<TParam>(name));
+    }
+  }
+  items_ = std::move(next);
+}
+
+TParam* TParams::FindParam(std::string_view name) {
+  for (auto& p : items_) {
+    if (SameName(p->Name(), name)) return p.get();
+  }
+  return nullptr;
+}
+
+TParam& TParams::ParamByName(std::string_view name) {
+  if (TParam* p = FindParam(name)) return *p;
+  throw EDatabaseError("Parâmetro '" + std::string(name) + "' não encontrado");
+}
+
+// ---- TField
+
+const TValue& TField::Value() const {
+  ds_->CheckActive();
+  if (index_ < 0) throw EDatabaseError("Campo '" + info_.Name + "' não encontrado");
+  if (ds_->state_ == TDataSetState::dsEdit || ds_->state_ == TDataSetState::dsInsert) {
+    return ds_->edit_[static_cast<std::size_t>(index_)];
+  }
+  if (ds_->cur_ < 0) return NullValue();
+  return ds_->rows_[static_cast<std::size_t>(ds_->cur_)][static_cast<std::size_t>(index_)];
+}
+
+void TField::SetValue(const TValue& value) {
+  ds_->CheckActive();
+  if (ds_->state_ != TDataSetState::dsEdit && ds_->state_ != TDataSetState::dsInsert) {
+    throw EDatabaseError("O conjunto de dados não está em modo de edição ou inserção");
+  }
+  if (index_ < 0) throw EDatabaseError("Campo '" + info_.Name + "' não encontrado");
+  ds_->edit_[static_cast<std::size_t>(index_)] = value.ConvertTo(info_.Kind, info_.Scale, info_.Name);
+}
+
+// ---- TQuery
+
+TQuery::TQuery() = default;
+
+TQuery::~TQuery() {
+  Close();
+  SetMasterSource(nullptr);
+  for (TQuery* d : details_) d->master_ = nullptr;
+}
+
+void TQuery::SetSQL(std::string_view sql) {
+  Close();
+  sql_ = sql;
+  parsed_ = ParseNamedParams(sql_);
+  params_.Assign(parsed_.Names);
+}
+
+void TQuery::SetMasterSource(TQuery* master) {
+  if (master == master_) return;
+  if (master_) {
+    auto& list = master_->details_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  master_ = master;
+  if (master_) master_->details_.push_back(this);
+}
+
+TDatabase& TQuery::ResolveDatabase() const {
+  if (!database_) throw EDatabaseError("Banco de dados não definido para o conjunto de dados");
+  return *database_;
+}
+
+TTransaction& TQuery::ResolveTransaction() const {
+  TTransaction* t = transaction_ ? transaction_ : ResolveDatabase().DefaultTransaction();
+  if (!t) throw EDatabaseError("Transação não definida para o conjunto de dados");
+  return *t;
+}
+
+void TQuery::CheckActive() const {
+  if (!Active()) throw EDatabaseError("Operação não permitida com o conjunto de dados fechado");
+}
+
+void TQuery::CheckBrowseMode() {
+  CheckActive();
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) Post();
+}
+
+std::vector<const TValue*> TQuery::ParamValues() const {
+  std::vector<const TValue*> values;
+  for (const std::string& name : parsed_.Names) {
+    values.push_back(&const_cast<TParams&>(params_).ParamByName(name).Value());
+  }
+  return values;
+}
+
+void TQuery::BindFields(const std::vector<TColumnInfo>& columns) {
+  for (auto& f : fields_) f->index_ = -1;
+  bound_.clear();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    TColumnInfo info = columns[i];
+    // Repeated names (a join) get a suffix, as the classic datasets do.
+    const std::string base = info.Name;
+    for (int n = 1; std::any_of(bound_.begin(), bound_.end(), [&](TField* f) { return SameName(f->Name(), info.Name); });
+         ++n) {
+      info.Name = base + "_" + std::to_string(n);
+    }
+    auto it = std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return SameName(f->Name(), info.Name); });
+    TField* field;
+    if (it != fields_.end()) {
+      field = it->get();
+      field->info_ = std::move(info);
+    } else {
+      fields_.push_back(std::unique_ptr<TField>(new TField(this, std::move(info))));
+      field = fields_.back().get();
+    }
+    field->index_ = static_cast<int>(i);
+    bound_.push_back(field);
+  }
+}
+
+void TQuery::Open() {
+  if (Active()) return;
+  TDatabase& db = ResolveDatabase();
+  TTransaction& tr = ResolveTransaction();
+  db.Open();
+  tr.EnsureActive();
+  if (master_ && master_->Active()) {
+    for (int i = 0; i < params_.Count(); ++i) {
+      if (TField* f = master_->FindField(params_[i].Name())) params_[i].SetValue(f->Value());
+    }
+  }
+  TStatement stmt(db, tr, parsed_.Sql);
+  if (!stmt.HasCursor()) throw EDatabaseError("A instrução SQL não retorna registros");
+  std::vector<std::vector<TValue>> rows;
+  stmt.Execute(ParamValues(), &rows);
+  rows_ = std::move(rows);
+  BindFields(stmt.Columns());
+  state_ = TDataSetState::dsBrowse;
+  openIn_ = &tr;
+  tr.datasets_.push_back(this);
+  cur_ = rows_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  Scrolled();
+}
+
+void TQuery::Close() {
+  if (!Active()) return;
+  state_ = TDataSetState::dsInactive;
+  edit_.clear();
+  rows_.clear();
+  cur_ = -1;
+  bof_ = eof_ = true;
+  for (auto& f : fields_) f->index_ = -1;
+  bound_.clear();
+  if (openIn_) {
+    auto& list = openIn_->datasets_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    openIn_ = nullptr;
+  }
+  for (TQuery* d : details_) d->Close();
+}
+
+void TQuery::ExecSQL() {
+  TDatabase& db = ResolveDatabase();
+  TTransaction& tr = ResolveTransaction();
+  db.Open();
+  tr.EnsureActive();
+  TStatement stmt(db, tr, parsed_.Sql);
+  rowsAffected_ = static_cast<std::int64_t>(stmt.Execute(ParamValues(), nullptr));
+}
+
+void TQuery::Scrolled() {
+  for (TQuery* d : details_) d->MasterChanged();
+  if (AfterScroll) AfterScroll(*this);
+}
+
+void TQuery::MasterChanged() {
+  Close();
+  if (master_ && master_->Active()) Open();
+}
+
+void TQuery::First() {
+  CheckBrowseMode();
+  cur_ = rows_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = rows_.empty();
+  Scrolled();
+}
+
+void TQuery::Last() {
+  CheckBrowseMode();
+  cur_ = static_cast<int>(rows_.size()) - 1;
+  eof_ = true;
+  bof_ = rows_.empty();
+  Scrolled();
+}
+
+void TQuery::Next() {
+  CheckBrowseMode();
+  if (cur_ + 1 < static_cast<int>(rows_.size())) {
+    ++cur_;
+    bof_ = eof_ = false;
+  } else {
+    eof_ = true;
+  }
+  Scrolled();
+}
+
+void TQuery::Prior() {
+  CheckBrowseMode();
+  if (cur_ > 0) {
+    --cur_;
+    bof_ = eof_ = false;
+  } else {
+    bof_ = true;
+  }
+  Scrolled();
+}
+
+void TQuery::SetRecNo(int recNo) {
+  CheckBrowseMode();
+  if (recNo < 1 || recNo > static_cast<int>(rows_.size())) return;
+  cur_ = recNo - 1;
+  bof_ = eof_ = false;
+  Scrolled();
+}
+
+bool TQuery::Locate(std::string_view fieldName, std::string_view value, bool caseInsensitive, bool partialKey) {
+  CheckBrowseMode();
+  const TField& field = FieldByName(fieldName);
+  const std::string wanted = caseInsensitive ? utf8::Upper(value) : std::string(value);
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const TValue& v = rows_[i][static_cast<std::size_t>(field.index_)];
+    if (v.IsNull()) continue;
+    std::string text = v.DisplayText();
+    if (caseInsensitive) text = utf8::Upper(text);
+    if (partialKey ? text.starts_with(wanted) : text == wanted) {
+      cur_ = static_cast<int>(i);
+      bof_ = eof_ = false;
+      Scrolled();
+      return true;
+    }
+  }
+  return false;
+}
+
+TField* TQuery::FindField(std::string_view name) const {
+  for (TField* f : bound_) {
+    if (SameName(f->Name(), name)) return f;
+  }
+  return nullptr;
+}
+
+TField& TQuery::FieldByName(std::string_view name) const {
+  if (TField* f = FindField(name)) return *f;
+  throw EDatabaseError("Campo '" + std::string(name) + "' não encontrado");
+}
+
+void TQuery::Edit() {
+  CheckActive();
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
+  if (rows_.empty()) {
+    Append();
+    return;
+  }
+  edit_ = rows_[static_cast<std::size_t>(cur_)];
+  state_ = TDataSetState::dsEdit;
+}
+
+void TQuery::Insert() {
+  CheckBrowseMode();
+  edit_.assign(bound_.size(), TValue());
+  insertAt_ = cur_ < 0 ? 0 : cur_;
+  state_ = TDataSetState::dsInsert;
+}
+
+void TQuery::Append() {
+  CheckBrowseMode();
+  edit_.assign(bound_.size(), TValue());
+  insertAt_ = static_cast<int>(rows_.size());
+  state_ = TDataSetState::dsInsert;
+}
+
+void TQuery::Cancel() {
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+  edit_.clear();
+  state_ = TDataSetState::dsBrowse;
+}
+
+const TValue* TQuery::UpdateValue(const std::string& name, bool inserting) const {
+  if (name.starts_with("OLD_")) {
+    if (TField* f = FindField(std::string_view(name).substr(4))) {
+      if (inserting || cur_ < 0) return &NullValue();
+      return &rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(f->index_)];
+    }
+  }
+  if (TField* f = FindField(name)) {
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+      return &edit_[static_cast<std::size_t>(f->index_)];
+    }
+    return cur_ < 0 ? &NullValue() : &rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(f->index_)];
+  }
+  if (TParam* p = const_cast<TParams&>(params_).FindParam(name)) return &p->Value();
+  throw EDatabaseError("Campo '" + name + "' não encontrado");
+}
+
+std::uint64_t TQuery::RunUpdate(const std::string& sql, bool inserting, std::vector<std::vector<TValue>>* rows,
+                                std::vector<TColumnInfo>* columns) {
+  const TParsedSql parsed = ParseNamedParams(sql);
+  std::vector<const TValue*> values;
+  for (const std::string& name : parsed.Names) values.push_back(UpdateValue(name, inserting));
+  TDatabase& db = ResolveDatabase();
+  TTransaction& tr = *openIn_;
+  tr.EnsureActive();
+  TStatement stmt(db, tr, parsed.Sql);
+  const std::uint64_t n = stmt.Execute(values, rows);
+  if (columns) *columns = stmt.Columns();
+  return n;
+}
+
+void TQuery::Post() {
+  CheckActive();
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) {
+    throw EDatabaseError("O conjunto de dados não está em modo de edição ou inserção");
+  }
+  const bool inserting = state_ == TDataSetState::dsInsert;
+  const std::string* sql = nullptr;
+  if (update_) sql = inserting ? &update_->InsertSQL : &update_->ModifySQL;
+  if (!sql || sql->empty()) throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
+
+  const std::uint64_t changed = RunUpdate(*sql, inserting, nullptr);
+  if (!inserting && changed == 0) {
+    throw EDatabaseError("O registro não foi gravado: foi alterado ou excluído por outro usuário");
+  }
+  if (!update_->RefreshSQL.empty()) {
+    std::vector<std::vector<TValue>> rows;
+    std::vector<TColumnInfo> cols;
+    RunUpdate(update_->RefreshSQL, inserting, &rows, &cols);
+    if (rows.size() == 1) {
+      for (std::size_t i = 0; i < cols.size() && i < rows[0].size(); ++i) {
+        if (TField* f = FindField(cols[i].Name)) edit_[static_cast<std::size_t>(f->index_)] = rows[0][i];
+      }
+    }
+  }
+  if (inserting) {
+    rows_.insert(rows_.begin() + insertAt_, std::move(edit_));
+    cur_ = insertAt_;
+  } else {
+    rows_[static_cast<std::size_t>(cur_)] = std::move(edit_);
+  }
+  edit_.clear();
+  state_ = TDataSetState::dsBrowse;
+  bof_ = eof_ = false;
+  for (TQuery* d : details_) d->MasterChanged();
+}
+
+void TQuery::Delete() {
+  CheckActive();
+  if (state_ == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  Cancel();
+  if (rows_.empty()) throw EDatabaseError("Não há registro para excluir");
+  if (!update_ || update_->DeleteSQL.empty()) {
+    throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
+  }
+  if (RunUpdate(update_->DeleteSQL, false, nullptr) == 0) {
+    throw EDatabaseError("O registro não foi excluído: foi alterado ou excluído por outro usuário");
+  }
+  rows_.erase(rows_.begin() + cur_);
+  if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
+  eof_ = rows_.empty();
+  bof_ = rows_.empty();
+  Scrolled();
+}
+
+}  // namespace db

@@ -1,0 +1,204 @@
+#pragma once
+// A dataset over one SQL statement, as the windows use them: ":NAME" parameters,
+// all rows fetched at open and browsed in memory, typed fields, editing through
+// an update object's statements, and an optional master dataset whose current
+// row fills the parameters of the same names.
+//
+// The database, transaction, update object and master must outlive the dataset
+// (in a data module they are declared before it).
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SqlText.h"
+#include "Statement.h"
+#include "Value.h"
+
+namespace db {
+
+class TDatabase;
+class TTransaction;
+class TQuery;
+
+// Joins SQL lines with line breaks.
+std::string SqlLines(std::initializer_list<std::string_view> lines);
+
+class TParam : public TValueAccess {
+ public:
+  explicit TParam(std::string name) : name_(std::move(name)) {}
+  const std::string& Name() const override { return name_; }
+  const TValue& Value() const override { return value_; }
+  void SetValue(const TValue& value) override { value_ = value; }
+
+ private:
+  std::string name_;
+  TValue value_;
+};
+
+class TParams {
+ public:
+  // Makes the list hold these names (compared ignoring case), keeping the
+  // values of the names that stay.
+  void Assign(const std::vector<std::string>& names);
+  int Count() const { return static_cast<int>(items_.size()); }
+  TParam& operator[](int i) { return *items_.at(static_cast<std::size_t>(i)); }
+  TParam* FindParam(std::string_view name);
+  // Raises EDatabaseError for an unknown name.
+  TParam& ParamByName(std::string_view name);
+
+ private:
+  std::vector<std::unique_ptr<TParam>> items_;
+};
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TField : public TValueAccess {
+ public:
+  const std::string& Name() const override { return info_.Name; }
+  const std::string& FieldName() const { return info_.Name; }
+  // The value in the current row (or in the row being edited); NULL when the
+  // dataset has no row. Raises when the dataset is closed.
+  const TValue& Value() const override;
+  // Only while editing or inserting; the value is converted to the column's type.
+  void SetValue(const TValue& value) override;
+
+  TValueKind DataKind() const { return info_.Kind; }
+  int Size() const { return info_.Size; }
+  int Scale() const { return info_.Scale; }
+  bool Required() const { return info_.Required; }
+  const std::string& Relation() const { return info_.Relation; }
+  TQuery& DataSet() const { return *ds_; }
+
+ private:
+  friend class TQuery;
+  TField(TQuery* ds, TColumnInfo info) : ds_(ds), info_(std::move(info)) {}
+  TQuery* ds_;
+  TColumnInfo info_;
+  int index_ = -1;  // column in the open result; -1 while not part of it
+};
+
+// The statements that write a dataset's edits. Their parameters are the
+// dataset's field names (new values) and the field names prefixed with OLD_
+// (the values as read).
+struct TUpdateSQL {
+  std::string ModifySQL;
+  std::string InsertSQL;
+  std::string DeleteSQL;
+  // Reads the row back after it was written (values the database assigned).
+  std::string RefreshSQL;
+};
+
+class TQuery {
+ public:
+  TQuery();
+  ~TQuery();
+  TQuery(const TQuery&) = delete;
+  TQuery& operator=(const TQuery&) = delete;
+
+  TDatabase* Database() const { return database_; }
+  void SetDatabase(TDatabase* database) { database_ = database; }
+  // Empty: the database's default transaction.
+  TTransaction* Transaction() const { return transaction_; }
+  void SetTransaction(TTransaction* transaction) { transaction_ = transaction; }
+
+  const std::string& SQL() const { return sql_; }
+  void SetSQL(std::string_view sql);
+  void SetSQL(std::initializer_list<std::string_view> lines) { SetSQL(SqlLines(lines)); }
+  TParams& Params() { return params_; }
+  TParam& ParamByName(std::string_view name) { return params_.ParamByName(name); }
+
+  TUpdateSQL* UpdateObject() const { return update_; }
+  void SetUpdateObject(TUpdateSQL* update) { update_ = update; }
+
+  // Parameters named as the master's fields follow the master's current row:
+  // the dataset reopens whenever the master moves, and closes with it.
+  void SetMasterSource(TQuery* master);
+  TQuery* MasterSource() const { return master_; }
+
+  // Runs after every move of the current row (also after Open).
+  std::function<void(TQuery&)> AfterScroll;
+
+  // Opening connects the database and starts the transaction when needed.
+  void Open();
+  void Close();
+  bool Active() const { return state_ != TDataSetState::dsInactive; }
+  void SetActive(bool value) { value ? Open() : Close(); }
+  TDataSetState State() const { return state_; }
+  // Runs a statement that returns no rows (or whose rows are not wanted).
+  void ExecSQL();
+  std::int64_t RowsAffected() const { return rowsAffected_; }
+
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool IsEmpty() const { return rows_.empty(); }
+  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  // 1-based; 0 when there is no row.
+  int RecNo() const { return cur_ + 1; }
+  void SetRecNo(int recNo);
+  // Moves to the first row whose field shows `value`; false leaves the row as it was.
+  bool Locate(std::string_view fieldName, std::string_view value, bool caseInsensitive = false,
+              bool partialKey = false);
+
+  int FieldCount() const { return static_cast<int>(bound_.size()); }
+  TField& Fields(int index) { return *bound_.at(static_cast<std::size_t>(index)); }
+  TField* FindField(std::string_view name) const;
+  // Raises EDatabaseError when the open result has no such field.
+  TField& FieldByName(std::string_view name) const;
+
+  // Edit on an empty dataset appends, as the classic datasets do.
+  void Edit();
+  void Insert();
+  void Append();
+  // Writes the row through the update object. A modify or delete that finds
+  // no row (changed or removed meanwhile) raises and keeps the edit.
+  void Post();
+  void Cancel();
+  void Delete();
+
+ private:
+  friend class TField;
+  friend class TTransaction;
+
+  TDatabase* database_ = nullptr;
+  TTransaction* transaction_ = nullptr;
+  TTransaction* openIn_ = nullptr;
+  std::string sql_;
+  TParsedSql parsed_;
+  TParams params_;
+  TUpdateSQL* update_ = nullptr;
+  TQuery* master_ = nullptr;
+  std::vector<TQuery*> details_;
+  std::vector<std::unique_ptr<TField>> fields_;
+  std::vector<TField*> bound_;
+  std::vector<std::vector<TValue>> rows_;
+  std::vector<TValue> edit_;
+  int cur_ = -1;
+  int insertAt_ = 0;
+  bool eof_ = true;
+  bool bof_ = true;
+  TDataSetState state_ = TDataSetState::dsInactive;
+  std::int64_t rowsAffected_ = 0;
+
+  TDatabase& ResolveDatabase() const;
+  TTransaction& ResolveTransaction() const;
+  void CheckActive() const;
+  void CheckBrowseMode();
+  void Scrolled();
+  void MasterChanged();
+  void BindFields(const std::vector<TColumnInfo>& columns);
+  const TValue* UpdateValue(const std::string& name, bool inserting) const;
+  std::uint64_t RunUpdate(const std::string& sql, bool inserting, std::vector<std::vector<TValue>>* rows = nullptr,
+                          std::vector<TColumnInfo>* columns = nullptr);
+  std::vector<const TValue*> ParamValues() const;
+};
+
+}  // namespace db

@@ -1,0 +1,145 @@
+#include "Transaction.h"
+
+#include <algorithm>
+
+#include "Database.h"
+#include "FbApi.h"
+#include "Query.h"
+#include "Utf8.h"
+
+namespace db {
+
+struct TTransaction::Impl {
+  fb::TransactionHandle tra;
+};
+
+namespace {
+
+unsigned char TpbTag(const std::string& word) {
+  static const struct {
+    const char* word;
+    unsigned char tag;
+  } kTags[] = {
+      {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
+      {"no_rec_version", isc_tpb_no_rec_version}, {"concurrency", isc_tpb_concurrency},
+      {"consistency", isc_tpb_consistency},       {"wait", isc_tpb_wait},
+      {"nowait", isc_tpb_nowait},                 {"read", isc_tpb_read},
+      {"write", isc_tpb_write},
+  };
+  const std::string w = utf8::AsciiLower(utf8::Trim(word));
+  for (const auto& t : kTags) {
+    if (w == t.word) return t.tag;
+  }
+  throw EDatabaseError("Parâmetro de transação desconhecido: " + std::string(utf8::Trim(word)));
+}
+
+}  // namespace
+
+TTransaction::TTransaction() : impl_(std::make_unique<Impl>()) {}
+
+TTransaction::~TTransaction() {
+  try {
+    EndForDisconnect();
+  } catch (...) {
+  }
+  impl_->tra.Reset();
+  CloseDataSets();
+  SetDefaultDatabase(nullptr);
+}
+
+void TTransaction::SetDefaultDatabase(TDatabase* database) {
+  if (database == database_) return;
+  if (database_) {
+    auto& list = database_->transactions_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (database_->defaultTransaction_ == this) database_->defaultTransaction_ = nullptr;
+  }
+  database_ = database;
+  if (database_) database_->transactions_.push_back(this);
+}
+
+bool TTransaction::InTransaction() const { return static_cast<bool>(impl_->tra); }
+
+Firebird::ITransaction* TTransaction::Handle() const { return impl_->tra.get(); }
+
+void TTransaction::StartTransaction() {
+  if (InTransaction()) throw EDatabaseError("A transação já está ativa");
+  if (!database_) throw EDatabaseError("A transação não tem banco de dados");
+  if (!database_->Connected()) throw EDatabaseError("O banco de dados não está conectado");
+  fb::Status st;
+  if (Params.empty()) {
+    impl_->tra = fb::TransactionHandle(database_->Attachment()->startTransaction(&st, 0, nullptr));
+    return;
+  }
+  fb::Xpb tpb(Firebird::IXpbBuilder::TPB);
+  for (const std::string& word : Params) {
+    if (!utf8::Trim(word).empty()) tpb.Tag(TpbTag(word));
+  }
+  impl_->tra = fb::TransactionHandle(database_->Attachment()->startTransaction(&st, tpb.Length(), tpb.Buffer()));
+}
+
+void TTransaction::EnsureActive() {
+  if (!InTransaction()) StartTransaction();
+}
+
+void TTransaction::CloseDataSets() {
+  const std::vector<TQuery*> datasets = datasets_;
+  for (TQuery* q : datasets) q->Close();
+}
+
+void TTransaction::EndTransaction(TTransactionAction action) {
+  if (!InTransaction()) throw EDatabaseError("A transação não está ativa");
+  fb::Status st;
+  Firebird::ITransaction* t = impl_->tra.get();
+  switch (action) {
+    case TTransactionAction::taCommit:
+      t->commit(&st);
+      impl_->tra.Release();
+      CloseDataSets();
+      break;
+    case TTransactionAction::taCommitRetaining:
+      t->commitRetaining(&st);
+      break;
+    case TTransactionAction::taRollbackRetaining:
+      t->rollbackRetaining(&st);
+      break;
+    case TTransactionAction::taRollback:
+      try {
+        t->rollback(&st);
+        impl_->tra.Release();
+      } catch (...) {
+        // The engine drops what it could not roll back once the handle goes.
+        impl_->tra.Reset();
+        CloseDataSets();
+        throw;
+      }
+      CloseDataSets();
+      break;
+  }
+}
+
+void TTransaction::Commit() { EndTransaction(TTransactionAction::taCommit); }
+void TTransaction::CommitRetaining() { EndTransaction(TTransactionAction::taCommitRetaining); }
+void TTransaction::Rollback() { EndTransaction(TTransactionAction::taRollback); }
+void TTransaction::RollbackRetaining() { EndTransaction(TTransactionAction::taRollbackRetaining); }
+
+void TTransaction::EndForDisconnect() {
+  if (!InTransaction()) return;
+  const bool commit =
+      DefaultAction == TTransactionAction::taCommit || DefaultAction == TTransactionAction::taCommitRetaining;
+  if (!commit) {
+    Rollback();
+    return;
+  }
+  try {
+    Commit();
+  } catch (...) {
+    try {
+      Rollback();
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
+}  // namespace db

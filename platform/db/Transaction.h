@@ -1,0 +1,65 @@
+#pragma once
+// A transaction on one database. Datasets opened in it are closed when it ends
+// with a commit or a rollback; the retaining forms keep it, and them, open.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace db {
+
+class TDatabase;
+class TQuery;
+
+enum class TTransactionAction { taRollback, taCommit, taRollbackRetaining, taCommitRetaining };
+
+class TTransaction {
+ public:
+  TTransaction();
+  // An active transaction ends with its default action (failures ignored).
+  ~TTransaction();
+  TTransaction(const TTransaction&) = delete;
+  TTransaction& operator=(const TTransaction&) = delete;
+
+  TDatabase* DefaultDatabase() const { return database_; }
+  void SetDefaultDatabase(TDatabase* database);
+
+  // Words of the transaction's parameter block: read_committed, rec_version,
+  // no_rec_version, concurrency, consistency, wait, nowait, read, write.
+  // Empty: Firebird's default (concurrency, wait, write).
+  std::vector<std::string> Params;
+  // How the transaction ends when its connection closes or it is destroyed.
+  TTransactionAction DefaultAction = TTransactionAction::taCommit;
+
+  void StartTransaction();
+  void Commit();
+  void CommitRetaining();
+  void Rollback();
+  void RollbackRetaining();
+  void EndTransaction(TTransactionAction action);
+  bool InTransaction() const;
+  bool Active() const { return InTransaction(); }
+  // Starts the transaction when it is not active.
+  void EnsureActive();
+
+  // The engine's transaction, for the layer's own classes; nullptr when inactive.
+  Firebird::ITransaction* Handle() const;
+
+ private:
+  friend class TDatabase;
+  friend class TQuery;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  TDatabase* database_ = nullptr;
+  std::vector<TQuery*> datasets_;
+
+  void CloseDataSets();
+  // The connection is closing: end with the default action, no retaining.
+  void EndForDisconnect();
+};
+
+}  // namespace db

@@ -1,0 +1,261 @@
+/*
+  Fiscora main database: registers, notes, counters, options, users and the
+  company row. The database's default character set is WIN1252; connections
+  talk UTF8 and Firebird converts at the boundary.
+
+  The script runs in isql's form (statements end with ';'), through the
+  program's database creation or through isql-fb on an empty database.
+*/
+
+/* Counters handed out by the data module: one row per counter, COD is the
+   last value given (NULL before first use). A counter missing its row gets
+   one, keyed by the generator. */
+CREATE TABLE TBCODIGOS2 (
+  ID     INTEGER NOT NULL,
+  TABELA VARCHAR(20) NOT NULL,
+  COD    INTEGER,
+  CONSTRAINT PK_TBCODIGOS2 PRIMARY KEY (ID),
+  CONSTRAINT UQ_TBCODIGOS2_TABELA UNIQUE (TABELA)
+);
+
+CREATE SEQUENCE GEN_TBCODIGOS2_ID;
+
+/* The issuing business (one row). */
+CREATE TABLE TB_SPEDF_EMPRESA (
+  ID            INTEGER NOT NULL,
+  COD_VER       INTEGER,
+  COD_FIN       INTEGER,
+  NOME_EMPRESA  VARCHAR(100),
+  CNPJ          VARCHAR(14),
+  CPF           VARCHAR(11),
+  UF            VARCHAR(2),
+  IE            VARCHAR(14),
+  COD_MUNICIPIO INTEGER,
+  IM            VARCHAR(20),
+  SUFRAMA       VARCHAR(9),
+  IND_PERFILA   CHAR(1),
+  IND_ATV       INTEGER,
+  FANTASIA      VARCHAR(60),
+  CEP           VARCHAR(8),
+  ENDERECO      VARCHAR(60),
+  NUMERO        VARCHAR(4),
+  BAIRRO        VARCHAR(30),
+  COMPLEMENTO   VARCHAR(50),
+  FONE          VARCHAR(11),
+  FAX           VARCHAR(11),
+  EMAIL         VARCHAR(40),
+  NOME_CIDADE   VARCHAR(40),
+  NFE           INTEGER,
+  REGIME        VARCHAR(30),
+  SINC          VARCHAR(1),
+  CONSTRAINT PK_TB_SPEDF_EMPRESA PRIMARY KEY (ID)
+);
+
+/* General options (one row). */
+CREATE TABLE TBOPCOESGERAIS (
+  ID               INTEGER NOT NULL,
+  PESQUISA_PADRAO  INTEGER,
+  PATBIN           VARCHAR(80),
+  PADRAO_CIDADE    VARCHAR(50),
+  PADRAO_UF        VARCHAR(2),
+  PADRAO_CEP       VARCHAR(8),
+  IBGECIDADE       VARCHAR(8),
+  IBGEUF           VARCHAR(2),
+  PAF              VARCHAR(1),
+  CFOP_VENDA       VARCHAR(4),
+  CSOSN_VENDA      VARCHAR(4),
+  CST_PIS_VENDA    VARCHAR(2),
+  CST_COFINS_VENDA VARCHAR(2),
+  FORCAR_CFOP      VARCHAR(1),
+  USA_DV           VARCHAR(1),
+  TIPO_ETQ         VARCHAR(10),
+  DIASCOBRANCA     INTEGER,
+  SOLICITA         INTEGER,
+  CONSTRAINT PK_TBOPCOESGERAIS PRIMARY KEY (ID)
+);
+
+/* Options of each terminal, keyed by the terminal code of Config.dat. */
+CREATE TABLE TBOPCOES (
+  CAIXA             VARCHAR(8) NOT NULL,
+  LOJA              VARCHAR(30),
+  CAB1              VARCHAR(48),
+  CAB2              VARCHAR(48),
+  CAB3              VARCHAR(48),
+  ATACADO           VARCHAR(1),
+  LEITORFIXO        CHAR(1),
+  PORTALIETOR       CHAR(4),
+  PORTA_IMP_BARRAS  CHAR(40),
+  MODELO_COD_BARRAS INTEGER,
+  TEMPERATURA       INTEGER,
+  CONSTRAINT PK_TBOPCOES PRIMARY KEY (CAIXA)
+);
+
+/* Operators. SENHA holds the salted hash of the password, never the password. */
+CREATE TABLE TBUSER (
+  COD       CHAR(6) NOT NULL,
+  NOME      VARCHAR(15),
+  ACESSO    INTEGER,
+  SENHA     VARCHAR(128),
+  VALIDADE  DATE,
+  ULTACESSO DATE,
+  EMPRESA   VARCHAR(8),
+  LIMITE    VARCHAR(1),
+  ERP       VARCHAR(1),
+  ECF       VARCHAR(1),
+  CONSTRAINT PK_TBUSER PRIMARY KEY (COD)
+);
+
+/* Notes: one row per note, its items and the documents it references.
+   A referenced document may outlive an abandoned note, so no foreign keys. */
+CREATE TABLE TBNFE (
+  ID                INTEGER NOT NULL,
+  NUMERO            INTEGER,
+  SERIE             INTEGER,
+  LOTE              INTEGER,
+  DATAEMISSAO       DATE,
+  DATAMOV           DATE,
+  HORAMOV           TIME,
+  TIPOMOV           INTEGER,
+  CLIENTE           VARCHAR(8),
+  NOME_CLIENTE      VARCHAR(60),
+  CPFCNPJ           VARCHAR(15),
+  ENDERECO          VARCHAR(100),
+  CIDADE            VARCHAR(50),
+  CEP               INTEGER,
+  UF                INTEGER,
+  BC_ICMS           NUMERIC(18,2),
+  VL_ICMS           NUMERIC(18,2),
+  BC_ICMS_ST        NUMERIC(18,2),
+  VL_ICMS_ST        NUMERIC(18,2),
+  VL_TOTAL_PRODUTOS NUMERIC(18,2),
+  VL_FRETE          NUMERIC(18,2),
+  VL_SEGURO         NUMERIC(18,2),
+  VL_DESCONTO       NUMERIC(18,2),
+  VL_DESPESAS       NUMERIC(18,2),
+  VL_IPI            NUMERIC(18,2),
+  VL_TOTAL_NOTA     NUMERIC(18,2),
+  INSC_MUN          VARCHAR(10),
+  VL_SERVICOS       NUMERIC(18,2),
+  BC_ISSQN          NUMERIC(18,2),
+  VL_ISSQN          NUMERIC(18,2),
+  EMAIL_CLIENTE     VARCHAR(50),
+  MANDOU_EMAIL      CHAR(3),
+  GEROU_NFE         CHAR(3),
+  TRANSMITIDA       CHAR(3),
+  IMPRIMIU_DANFE    CHAR(3),
+  NUM_VENDA         VARCHAR(8),
+  CHAVE             VARCHAR(44),
+  PROTOCOLO         VARCHAR(44),
+  MODELO            VARCHAR(10),
+  INFORMACOES       BLOB SUB_TYPE 0,
+  CNPJ_TRANSP       VARCHAR(15),
+  NOME_TRANSP       VARCHAR(40),
+  PAGAMENTO         VARCHAR(20),
+  VL_ISENTAS        NUMERIC(18,2),
+  XMLPATH           VARCHAR(250),
+  RECIBO            VARCHAR(44),
+  NATUREZA          VARCHAR(60),
+  DESTINATARIO      VARCHAR(1),
+  NOME_CIDADE       VARCHAR(50),
+  FRETE             INTEGER,
+  CIDADE_IBGE       INTEGER,
+  CANCELADA         CHAR(3),
+  JUSTIFICATIVA     VARCHAR(100),
+  UF_SIGLA          CHAR(2),
+  BAIRRO            VARCHAR(30),
+  NFEREF            VARCHAR(44),
+  DESTINO           INTEGER,
+  IERG              VARCHAR(20),
+  CCE               INTEGER,
+  XML_CCE           VARCHAR(200),
+  DATA_CCE          DATE,
+  PROTOCOLO_CAN     VARCHAR(44),
+  TIPOREF           INTEGER,
+  NECF              VARCHAR(15),
+  NCOO              VARCHAR(15),
+  VOL_QNT           NUMERIC(18,2),
+  VOL_ESPECIE       VARCHAR(20),
+  VOL_MARCA         VARCHAR(20),
+  VOL_NUMERACAO     VARCHAR(20),
+  VOL_PESO_BRUTO    NUMERIC(18,2),
+  VOL_PESO_LIQ      NUMERIC(18,2),
+  TRA_IE            VARCHAR(20),
+  TRA_MUNICIPIO     VARCHAR(30),
+  TRA_UF            VARCHAR(2),
+  TRA_ENDERECO      VARCHAR(50),
+  DTSAIDA           CHAR(1),
+  CNUMERO           INTEGER,
+  XML               BLOB SUB_TYPE 0,
+  DES_FONE          VARCHAR(20),
+  CONSTRAINT PK_TBNFE PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_TBNFE_DATAEMISSAO ON TBNFE (DATAEMISSAO);
+
+CREATE TABLE TBNFEDETS (
+  ID             INTEGER NOT NULL,
+  IDNFE          INTEGER,
+  PRODUTO        VARCHAR(14),
+  QNT            NUMERIC(18,2),
+  UND            VARCHAR(10),
+  ST             VARCHAR(3),
+  CFOP           VARCHAR(4),
+  VL_UNT         DOUBLE PRECISION,
+  VL_TOTAL       DOUBLE PRECISION,
+  BC_ICMS        DOUBLE PRECISION,
+  VL_ICMS        NUMERIC(18,2),
+  VL_IPI         NUMERIC(18,2),
+  AL_ICMS        NUMERIC(18,2),
+  AL_IPI         NUMERIC(18,2),
+  DESCRICAO      VARCHAR(120),
+  VL_ISSQN       NUMERIC(18,2),
+  BC_ISSQN       NUMERIC(18,2),
+  AL_ISSQN       NUMERIC(18,2),
+  ITEM           INTEGER,
+  TIPO_DOC       CHAR(1),
+  ENTRADA        CHAR(1),
+  NCM            VARCHAR(10),
+  PICMS          NUMERIC(18,2),
+  COD_PROD_NFE   VARCHAR(14),
+  VL_OUTRO       NUMERIC(18,2),
+  VL_DESCONTO    NUMERIC(18,2),
+  VL_TOTAL_BRUTO NUMERIC(18,2),
+  BC_ICMS_ST     NUMERIC(18,2),
+  VL_ICMS_ST     NUMERIC(18,2),
+  AL_ICMS_ST     NUMERIC(18,2),
+  INFADPROD      VARCHAR(256),
+  CST_PIS        INTEGER,
+  CST_COFINS     INTEGER,
+  CONSTRAINT PK_TBNFEDETS PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_TBNFEDETS_IDNFE ON TBNFEDETS (IDNFE);
+
+CREATE TABLE TBNFE_REF (
+  ID        INTEGER GENERATED BY DEFAULT AS IDENTITY,
+  NUMNFE    INTEGER,
+  TIPO      INTEGER,
+  CHAVE     VARCHAR(44),
+  ECFMODELO VARCHAR(50),
+  NECF      VARCHAR(50),
+  NCOO      VARCHAR(50),
+  CONSTRAINT PK_TBNFE_REF PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_TBNFE_REF_NUMNFE ON TBNFE_REF (NUMNFE);
+
+/* Seed rows: the counters the program takes (names in upper case, as the
+   data module looks them up) and the single row of general options. */
+INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'NFE', NULL);
+INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'NUMNFE', NULL);
+INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'SERIENFE', NULL);
+INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'NFEDET', NULL);
+INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'VENDAS', NULL);
+INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'PRODUTOS', NULL);
+INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'PRODCOMP', NULL);
+INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'CLIENTES', NULL);
+INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'FORNECEDORES', NULL);
+
+INSERT INTO TBOPCOESGERAIS (ID, PESQUISA_PADRAO, SOLICITA) VALUES (1, 1, 0);
+
+COMMIT;
