@@ -23,4 +23,13 @@ class EDatabaseError : public std::runtime_error {
   std::vector<std::intptr_t> codes_;
 };
 
+// Firebird error codes that callers test for (values of iberror.h).
+namespace errcode {
+inline constexpr std::intptr_t LockConflict = 335544345;
+inline constexpr std::intptr_t UpdateConflict = 335544451;
+inline constexpr std::intptr_t UniqueKeyViolation = 335544665;
+inline constexpr std::intptr_t TransliterationFailed = 335544565;
+inline constexpr std::intptr_t IoError = 335544344;
+}  // namespace errcode
+
 }  // namespace db

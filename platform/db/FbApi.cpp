@@ -4,6 +4,12 @@
 
 namespace db::fb {
 
+static_assert(errcode::LockConflict == isc_lock_conflict);
+static_assert(errcode::UpdateConflict == isc_update_conflict);
+static_assert(errcode::UniqueKeyViolation == isc_unique_key_violation);
+static_assert(errcode::TransliterationFailed == isc_transliteration_failed);
+static_assert(errcode::IoError == isc_io_error);
+
 Firebird::IMaster* Master() {
   static Firebird::IMaster* const master = Firebird::fb_get_master_interface();
   return master;

@@ -403,8 +403,10 @@ TValue TValue::ConvertTo(TValueKind kind, int scale, std::string_view name) cons
       if (kind_ == TValueKind::Integer) {
         v = Rescale(int_, scale_, scale);
       } else if (kind_ == TValueKind::Float) {
-        const double scaled = std::round(float_ * std::pow(10.0, -scale));
-        if (std::isfinite(scaled) && std::fabs(scaled) < 9.2e18) v = static_cast<std::int64_t>(scaled);
+        // Through the shortest decimal text, so 2.675 is 2.675 and rounds up.
+        char buf[400];
+        auto res = std::to_chars(buf, buf + sizeof buf, float_, std::chars_format::fixed);
+        if (std::isfinite(float_) && res.ec == std::errc()) v = ParseDecimal(std::string_view(buf, res.ptr), scale);
       } else if (kind_ == TValueKind::Text && scale == 0) {
         v = ToInt64(name);
       } else if (kind_ == TValueKind::Text) {

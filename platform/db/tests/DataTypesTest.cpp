@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "Database.h"
+#include "DbError.h"
+#include "Query.h"
+#include "RtlErrors.h"
+#include "TestDatabase.h"
+#include "Transaction.h"
+
+namespace {
+
+const char* kExtra =
+    "create table TIPOS (ID integer not null primary key, TXT varchar(20), FIXO char(6), VALOR numeric(18,2),"
+    " QTD numeric(18,4), REAL_ double precision, DATA date, HORA time, MOMENTO timestamp,"
+    " BIN blob sub_type 0, MEMO blob sub_type text character set WIN1252, FLAG boolean);";
+
+class DataTypes : public ::testing::Test {
+ protected:
+  dbtest::FreshDatabase fresh{kExtra};
+  db::TDatabase database;
+  db::TTransaction tr;
+  db::TUpdateSQL upd;
+  db::TQuery q;
+
+  void SetUp() override {
+    dbtest::Setup(database, fresh.Path());
+    tr.SetDefaultDatabase(&database);
+    tr.Params = {"read_committed", "rec_version", "nowait"};
+    database.SetDefaultTransaction(&tr);
+    upd.InsertSQL =
+        "insert into TIPOS values (:ID, :TXT, :FIXO, :VALOR, :QTD, :REAL_, :DATA, :HORA, :MOMENTO, :BIN, :MEMO, :FLAG)";
+    upd.ModifySQL =
+        "update TIPOS set TXT = :TXT, FIXO = :FIXO, VALOR = :VALOR, QTD = :QTD, REAL_ = :REAL_, DATA = :DATA,"
+        " HORA = :HORA, MOMENTO = :MOMENTO, BIN = :BIN, MEMO = :MEMO, FLAG = :FLAG where ID = :OLD_ID";
+    q.SetDatabase(&database);
+    q.SetUpdateObject(&upd);
+    q.SetSQL("select * from TIPOS where ID = :ID");
+  }
+
+  // Writes row `id` with `fill`, commits, reopens it through a new connection.
+  template <class Fill>
+  void WriteAndReopen(int id, Fill fill) {
+    q.ParamByName("ID").SetAsInteger(id);
+    q.Open();
+    q.Append();
+    q.FieldByName("ID").SetAsInteger(id);
+    fill(q);
+    q.Post();
+    tr.Commit();
+    database.Close();
+    database.Open();
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+  }
+
+  std::int64_t Scalar(const std::string& sql) {
+    db::TQuery s;
+    s.SetDatabase(&database);
+    s.SetSQL(sql);
+    s.Open();
+    return s.Fields(0).AsInt64();
+  }
+};
+
+TEST_F(DataTypes, AccentedTextIsStoredAsWin1252AndComesBackWhole) {
+  const std::string text = "Ação São Ñandú €—ü";  // 18 characters, every one in WIN1252
+  WriteAndReopen(1, [&](db::TQuery& d) {
+    d.FieldByName("TXT").SetAsString(text);
+    d.FieldByName("FIXO").SetAsString("ÁÉ");
+  });
+  EXPECT_EQ(q.FieldByName("TXT").AsString(), text);
+  EXPECT_EQ(q.FieldByName("TXT").Size(), 20);
+  // A CHAR column keeps its padding, counted in characters.
+  EXPECT_EQ(q.FieldByName("FIXO").AsString(), "ÁÉ    ");
+  EXPECT_EQ(Scalar("select octet_length(TXT) from TIPOS"), 18);
+}
+
+TEST_F(DataTypes, TwentyAccentedCharactersFitAVarchar20) {
+  const std::string text = "ÇÃÕÁÉÍÓÚÂÊÔÀçãõáéíóú";
+  WriteAndReopen(1, [&](db::TQuery& d) { d.FieldByName("TXT").SetAsString(text); });
+  EXPECT_EQ(q.FieldByName("TXT").AsString(), text);
+}
+
+TEST_F(DataTypes, TextWin1252CannotHoldIsRefusedAtSave) {
+  q.ParamByName("ID").SetAsInteger(1);
+  q.Open();
+  q.Append();
+  q.FieldByName("ID").SetAsInteger(1);
+  q.FieldByName("TXT").SetAsString("Ω grego");
+  try {
+    q.Post();
+    FAIL();
+  } catch (const db::EDatabaseError& e) {
+    EXPECT_TRUE(e.HasCode(db::errcode::TransliterationFailed)) << e.what();
+  }
+  EXPECT_EQ(q.State(), db::TDataSetState::dsInsert);
+}
+
+TEST_F(DataTypes, TooLongTextIsRefused) {
+  q.ParamByName("ID").SetAsInteger(1);
+  q.Open();
+  q.Append();
+  q.FieldByName("ID").SetAsInteger(1);
+  q.FieldByName("TXT").SetAsString(std::string(21, 'x'));
+  EXPECT_THROW(q.Post(), db::EDatabaseError);
+}
+
+TEST_F(DataTypes, BlobsRoundTrip) {
+  std::string binary;
+  for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += "<det nItem=\"" + std::to_string(i) + "\">Descrição</det>";
+  WriteAndReopen(1, [&](db::TQuery& d) {
+    d.FieldByName("BIN").SetAsBlob(binary + big);
+    d.FieldByName("MEMO").SetAsString("Observação: entrega às 8h");
+  });
+  EXPECT_EQ(q.FieldByName("BIN").AsString(), binary + big);
+  EXPECT_EQ(q.FieldByName("MEMO").AsString(), "Observação: entrega às 8h");
+  // The text blob is held in its own character set.
+  EXPECT_EQ(Scalar("select octet_length(MEMO) from TIPOS"), 25);
+}
+
+TEST_F(DataTypes, NumbersDatesAndTimes) {
+  const TDateTime moment = EncodeDateTime(2024, 2, 29, 23, 59, 58, 123);
+  WriteAndReopen(1, [&](db::TQuery& d) {
+    d.FieldByName("VALOR").SetAsCurrency(Currency::FromText("1234.565"));
+    d.FieldByName("QTD").SetAsString("0,3333");
+    d.FieldByName("REAL_").SetAsFloat(1.0 / 3.0);
+    d.FieldByName("DATA").SetAsDate(EncodeDate(1899, 12, 30));
+    d.FieldByName("HORA").SetAsTime(EncodeTime(13, 45, 30, 0));
+    d.FieldByName("MOMENTO").SetAsDateTime(moment);
+    d.FieldByName("FLAG").SetAsBoolean(true);
+  });
+  EXPECT_EQ(q.FieldByName("VALOR").AsCurrency(), Currency::FromText("1234.57"));
+  EXPECT_EQ(q.FieldByName("VALOR").AsString(), "1234,57");
+  EXPECT_EQ(q.FieldByName("QTD").AsCurrency(), Currency::FromText("0.3333"));
+  EXPECT_DOUBLE_EQ(q.FieldByName("REAL_").AsFloat(), 1.0 / 3.0);
+  EXPECT_EQ(q.FieldByName("DATA").AsDateTime(), 0.0);
+  EXPECT_EQ(q.FieldByName("HORA").AsString(), "13:45:30");
+  EXPECT_EQ(DateTimeToMilliseconds(q.FieldByName("MOMENTO").AsDateTime()), DateTimeToMilliseconds(moment));
+  EXPECT_TRUE(q.FieldByName("FLAG").AsBoolean());
+  EXPECT_EQ(q.FieldByName("DATA").DataKind(), db::TValueKind::Date);
+  EXPECT_EQ(q.FieldByName("VALOR").Scale(), -2);
+}
+
+TEST_F(DataTypes, NullsRoundTripAndRefuseConversion) {
+  WriteAndReopen(1, [](db::TQuery&) {});
+  for (int i = 1; i < q.FieldCount(); ++i) {
+    db::TField& f = q.Fields(i);
+    EXPECT_TRUE(f.IsNull()) << f.Name();
+    EXPECT_EQ(f.DisplayText(), "") << f.Name();
+  }
+  EXPECT_THROW(q.FieldByName("TXT").AsString(), EConvertError);
+  EXPECT_THROW(q.FieldByName("VALOR").AsInteger(), EConvertError);
+  // Clearing a value writes NULL back.
+  q.Edit();
+  q.FieldByName("TXT").SetAsString("x");
+  q.Post();
+  q.Edit();
+  q.FieldByName("TXT").Clear();
+  q.Post();
+  EXPECT_EQ(Scalar("select count(*) from TIPOS where TXT is null"), 1);
+}
+
+TEST_F(DataTypes, AssigningAValueThatDoesNotFitTheColumnFailsAtOnce) {
+  q.ParamByName("ID").SetAsInteger(1);
+  q.Open();
+  q.Append();
+  EXPECT_THROW(q.FieldByName("ID").SetAsString("doze"), EConvertError);
+  EXPECT_THROW(q.FieldByName("DATA").SetAsString("31/02/2024"), EConvertError);
+  q.FieldByName("ID").SetAsString("12");
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 12);
+}
+
+}  // namespace

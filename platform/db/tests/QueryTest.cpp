@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "Database.h"
+#include "DbError.h"
+#include "Query.h"
+#include "TestDatabase.h"
+#include "Transaction.h"
+
+namespace {
+
+class Queries : public ::testing::Test {
+ protected:
+  dbtest::FreshDatabase fresh;
+  db::TDatabase database;
+  db::TTransaction tr;
+  db::TUpdateSQL upCodigos;
+  db::TQuery q;
+
+  void SetUp() override {
+    dbtest::Setup(database, fresh.Path());
+    tr.SetDefaultDatabase(&database);
+    tr.Params = {"read_committed", "rec_version", "nowait"};
+    database.SetDefaultTransaction(&tr);
+    upCodigos.ModifySQL = "update TBCODIGOS2 set ID = :ID, TABELA = :TABELA, COD = :COD where ID = :OLD_ID";
+    upCodigos.InsertSQL = "insert into TBCODIGOS2 (ID, TABELA, COD) values (:ID, :TABELA, :COD)";
+    upCodigos.DeleteSQL = "delete from TBCODIGOS2 where ID = :OLD_ID";
+    q.SetDatabase(&database);
+    q.SetUpdateObject(&upCodigos);
+  }
+
+  int Cod(const std::string& tabela) {
+    db::TQuery s;
+    s.SetDatabase(&database);
+    s.SetSQL("select COD from TBCODIGOS2 where TABELA = :T");
+    s.ParamByName("T").SetAsString(tabela);
+    s.Open();
+    return s.IsEmpty() ? -1 : (s.Fields(0).IsNull() ? 0 : s.Fields(0).AsInteger());
+  }
+};
+
+TEST_F(Queries, NavigatesAndLocates) {
+  q.SetSQL("select * from TBCODIGOS2 order by ID");
+  int scrolls = 0;
+  q.AfterScroll = [&](db::TQuery&) { ++scrolls; };
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 9);
+  EXPECT_TRUE(q.Bof());
+  EXPECT_FALSE(q.Eof());
+  std::vector<std::string> names;
+  for (; !q.Eof(); q.Next()) names.push_back(q.FieldByName("tabela").AsString());
+  EXPECT_EQ(names.size(), 9u);
+  EXPECT_EQ(names.front(), "NFE");
+  EXPECT_EQ(q.RecNo(), 9);
+  q.Prior();
+  EXPECT_EQ(q.FieldByName("TABELA").AsString(), "CLIENTES");
+  EXPECT_TRUE(q.Locate("TABELA", "PRODUTOS"));
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 6);
+  EXPECT_FALSE(q.Locate("TABELA", "produtos"));
+  EXPECT_EQ(q.RecNo(), 6);
+  EXPECT_TRUE(q.Locate("TABELA", "prod", true, true));
+  EXPECT_EQ(q.FieldByName("TABELA").AsString(), "PRODUTOS");
+  EXPECT_GT(scrolls, 10);
+  EXPECT_THROW(q.FieldByName("NADA"), db::EDatabaseError);
+  q.Close();
+  EXPECT_THROW(q.FieldByName("ID"), db::EDatabaseError);
+}
+
+TEST_F(Queries, RepeatedAndUnknownParameters) {
+  q.SetSQL("select * from TBCODIGOS2 where TABELA = :T or (ID = :N and TABELA <> :t)");
+  EXPECT_EQ(q.Params().Count(), 2);
+  q.ParamByName("t").SetAsString("VENDAS");
+  q.ParamByName("N").SetAsInteger(1);
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 2);
+  EXPECT_THROW(q.ParamByName("X"), db::EDatabaseError);
+  // Values survive a change of SQL that keeps the name.
+  q.SetSQL("select * from TBCODIGOS2 where TABELA = :T");
+  EXPECT_EQ(q.ParamByName("T").AsString(), "VENDAS");
+}
+
+TEST_F(Queries, EditsInsertsAndDeletesThroughTheUpdateStatements) {
+  q.SetSQL("select * from TBCODIGOS2 where TABELA = :CAMPO");
+  q.ParamByName("CAMPO").SetAsString("VENDAS");
+  q.Open();
+  q.Edit();
+  q.FieldByName("COD").SetAsInteger(41);
+  q.Post();
+  EXPECT_EQ(q.FieldByName("COD").AsInteger(), 41);
+  q.Close();
+
+  // Edit on an empty result appends.
+  q.ParamByName("CAMPO").SetAsString("NOVO");
+  q.Open();
+  ASSERT_TRUE(q.IsEmpty());
+  q.Edit();
+  EXPECT_EQ(q.State(), db::TDataSetState::dsInsert);
+  q.FieldByName("ID").SetAsInteger(50);
+  q.FieldByName("TABELA").SetAsString("NOVO");
+  q.FieldByName("COD").SetAsInteger(1);
+  q.Post();
+  EXPECT_EQ(q.RecordCount(), 1);
+  tr.Commit();
+  EXPECT_EQ(Cod("VENDAS"), 41);
+  EXPECT_EQ(Cod("NOVO"), 1);
+
+  q.Open();
+  q.Delete();
+  EXPECT_TRUE(q.IsEmpty());
+  tr.Commit();
+  EXPECT_EQ(Cod("NOVO"), -1);
+}
+
+TEST_F(Queries, CancelDiscardsAndReadOnlyDatasetsRefuseToPost) {
+  q.SetSQL("select * from TBCODIGOS2 where TABELA = 'NFE'");
+  q.Open();
+  q.Edit();
+  q.FieldByName("COD").SetAsInteger(9);
+  q.Cancel();
+  EXPECT_TRUE(q.FieldByName("COD").IsNull());
+  EXPECT_THROW(q.FieldByName("COD").SetAsInteger(1), db::EDatabaseError);  // not editing
+  q.SetUpdateObject(nullptr);
+  q.Edit();
+  EXPECT_THROW(q.Post(), db::EDatabaseError);
+}
+
+TEST_F(Queries, AnEditOfARowRemovedMeanwhileIsNotLostSilently) {
+  q.SetSQL("select * from TBCODIGOS2 where TABELA = 'SERIENFE'");
+  q.Open();
+  {
+    db::TDatabase other;
+    dbtest::Setup(other, fresh.Path());
+    db::TTransaction otr;
+    otr.SetDefaultDatabase(&other);
+    db::TQuery del;
+    del.SetDatabase(&other);
+    del.SetTransaction(&otr);
+    del.SetSQL("delete from TBCODIGOS2 where TABELA = 'SERIENFE'");
+    del.ExecSQL();
+    otr.Commit();
+  }
+  q.Edit();
+  q.FieldByName("COD").SetAsInteger(3);
+  EXPECT_THROW(q.Post(), db::EDatabaseError);
+  EXPECT_EQ(q.State(), db::TDataSetState::dsEdit);
+}
+
+TEST_F(Queries, RefreshReadsBackWhatTheDatabaseAssigned) {
+  db::TUpdateSQL upRef;
+  upRef.InsertSQL = "insert into TBNFE_REF (NUMNFE, TIPO, CHAVE) values (:NUMNFE, :TIPO, :CHAVE)";
+  upRef.RefreshSQL = "select * from TBNFE_REF where NUMNFE = :NUMNFE and TIPO = :TIPO";
+  q.SetUpdateObject(&upRef);
+  q.SetSQL("select * from TBNFE_REF where NUMNFE = :IDNFE");
+  q.ParamByName("IDNFE").SetAsInteger(7);
+  q.Open();
+  q.Append();
+  q.FieldByName("NUMNFE").SetAsInteger(7);
+  q.FieldByName("TIPO").SetAsInteger(1);
+  q.FieldByName("CHAVE").SetAsString(std::string(44, '3'));
+  q.Post();
+  EXPECT_FALSE(q.FieldByName("ID").IsNull());
+  EXPECT_GE(q.FieldByName("ID").AsInteger(), 1);
+}
+
+TEST_F(Queries, DetailFollowsItsMaster) {
+  db::TQuery upd;
+  upd.SetDatabase(&database);
+  upd.SetSQL("insert into TBNFE (ID, NUMERO, MODELO) values (:ID, :N, '55')");
+  for (int id : {1, 2}) {
+    upd.ParamByName("ID").SetAsInteger(id);
+    upd.ParamByName("N").SetAsInteger(100 + id);
+    upd.ExecSQL();
+  }
+  upd.SetSQL("insert into TBNFEDETS (ID, IDNFE, DESCRICAO) values (:ID, :IDNFE, :D)");
+  for (int id : {10, 11, 20}) {
+    upd.ParamByName("ID").SetAsInteger(id);
+    upd.ParamByName("IDNFE").SetAsInteger(id / 10);
+    upd.ParamByName("D").SetAsString("Item " + std::to_string(id));
+    upd.ExecSQL();
+  }
+  db::TQuery master, detail;
+  master.SetDatabase(&database);
+  master.SetSQL("select * from TBNFE order by ID");
+  detail.SetDatabase(&database);
+  detail.SetSQL(db::SqlLines({"select * from TBNFEDETS", "where IDNFE=:ID", "order by ID"}));
+  detail.SetMasterSource(&master);
+  master.Open();
+  EXPECT_TRUE(detail.Active());
+  EXPECT_EQ(detail.RecordCount(), 2);
+  master.Next();
+  EXPECT_EQ(detail.RecordCount(), 1);
+  EXPECT_EQ(detail.FieldByName("DESCRICAO").AsString(), "Item 20");
+  master.Close();
+  EXPECT_FALSE(detail.Active());
+}
+
+TEST_F(Queries, OpenNeedsASelectAndConnectsOnDemand) {
+  EXPECT_FALSE(database.Connected());
+  q.SetSQL("update TBCODIGOS2 set COD = COD");
+  EXPECT_THROW(q.Open(), db::EDatabaseError);
+  EXPECT_TRUE(database.Connected());
+  EXPECT_TRUE(tr.InTransaction());
+  q.ExecSQL();
+  EXPECT_EQ(q.RowsAffected(), 9);
+  q.SetSQL("select * from TABELA_INEXISTENTE");
+  EXPECT_THROW(q.Open(), db::EDatabaseError);
+  EXPECT_FALSE(q.Active());
+}
+
+}  // namespace
