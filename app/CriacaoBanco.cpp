@@ -1,0 +1,129 @@
+#include "CriacaoBanco.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "DbError.h"
+#include "EsquemaBanco.h"
+#include "PasswordHash.h"
+#include "Script.h"
+#include "SqlText.h"
+#include "Utf8.h"
+
+namespace {
+
+constexpr std::size_t kMaxNome = 15;   // TBUSER.NOME
+constexpr std::size_t kMaxSenha = 10;  // what the login box takes
+constexpr std::size_t kMaxLoja = 30;   // TBOPCOES.LOJA
+
+std::vector<std::string> ColunasEmpresa(db::TDatabase& banco) {
+  db::TQuery q;
+  q.SetDatabase(&banco);
+  q.SetSQL("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'TB_SPEDF_EMPRESA'");
+  q.Open();
+  std::vector<std::string> out;
+  for (; !q.Eof(); q.Next()) out.push_back(q.Fields(0).AsString());
+  return out;
+}
+
+void InserirEmpresa(db::TDatabase& banco, const TNovoBanco& novo) {
+  std::vector<std::pair<std::string, std::string>> valores = {{"ID", "1"}, {"NFE", "0"}, {"NOME_EMPRESA", ""}, {"CNPJ", ""}};
+  const std::vector<std::string> existentes = ColunasEmpresa(banco);
+  for (const auto& [coluna, valor] : novo.Empresa) {
+    const std::string nome = utf8::AsciiUpper(utf8::Trim(coluna));
+    if (std::find(existentes.begin(), existentes.end(), nome) == existentes.end()) {
+      throw std::invalid_argument("Coluna desconhecida no cadastro da empresa: " + std::string(coluna));
+    }
+    auto it = std::find_if(valores.begin(), valores.end(), [&](const auto& v) { return v.first == nome; });
+    if (it != valores.end()) {
+      it->second = valor;
+    } else {
+      valores.emplace_back(nome, valor);
+    }
+  }
+  std::string colunas, marcadores;
+  for (std::size_t i = 0; i < valores.size(); ++i) {
+    colunas += (i ? ", " : "") + db::QuoteIdentifier(valores[i].first);
+    marcadores += (i ? ", :P" : ":P") + std::to_string(i);
+  }
+  db::TQuery q;
+  q.SetDatabase(&banco);
+  q.SetSQL("insert into TB_SPEDF_EMPRESA (" + colunas + ") values (" + marcadores + ")");
+  for (std::size_t i = 0; i < valores.size(); ++i) {
+    q.ParamByName("P" + std::to_string(i)).SetAsString(valores[i].second);
+  }
+  q.ExecSQL();
+}
+
+std::string NomeEmpresa(const TNovoBanco& novo) {
+  for (const auto& [coluna, valor] : novo.Empresa) {
+    if (utf8::AsciiUpper(utf8::Trim(coluna)) == "NOME_EMPRESA") return valor;
+  }
+  return {};
+}
+
+}  // namespace
+
+void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
+  const std::string operador = utf8::Upper(utf8::Trim(novo.Operador));
+  const std::string senha = utf8::Upper(novo.SenhaOperador);
+  if (operador.empty() || utf8::Length(operador) > kMaxNome) {
+    throw std::invalid_argument("O nome do operador deve ter de 1 a 15 caracteres");
+  }
+  if (senha.empty() || utf8::Length(senha) > kMaxSenha) {
+    throw std::invalid_argument("A senha do operador deve ter de 1 a 10 caracteres");
+  }
+  if (utf8::Trim(novo.Caixa).empty()) throw std::invalid_argument("Informe o código do caixa");
+
+  db::TDatabase banco;
+  banco.DatabaseName = novo.Caminho;
+  banco.Params = {"user_name=" + config.Usuario, "password=" + config.Senha};
+  db::TTransaction tr;
+  tr.SetDefaultDatabase(&banco);
+  tr.DefaultAction = db::TTransactionAction::taRollback;
+  banco.SetDefaultTransaction(&tr);
+
+  banco.CreateDatabase("WIN1252");
+  try {
+    db::ExecuteScript(banco, EsquemaBanco());
+    InserirEmpresa(banco, novo);
+
+    db::TQuery q;
+    q.SetDatabase(&banco);
+    q.SetSQL("insert into TBUSER (COD, NOME, ACESSO, SENHA) values ('000001', :NOME, 1, :SENHA)");
+    q.ParamByName("NOME").SetAsString(operador);
+    q.ParamByName("SENHA").SetAsString(db::HashPassword(senha));
+    q.ExecSQL();
+
+    q.SetSQL(
+        "insert into TBOPCOES (CAIXA, LOJA, CAB1, CAB2, CAB3, ATACADO) values (:CAIXA, :LOJA, '', '', '', 'N')");
+    q.ParamByName("CAIXA").SetAsString(std::string(utf8::Trim(novo.Caixa)));
+    q.ParamByName("LOJA").SetAsString(std::string(utf8::Left(NomeEmpresa(novo), kMaxLoja)));
+    q.ExecSQL();
+
+    tr.Commit();
+    banco.Close();
+  } catch (...) {
+    try {
+      banco.Close();
+    } catch (...) {
+    }
+    // Only the file made here is removed, never one that was there before.
+    if (db::TDatabase::IsLocalPath(novo.Caminho)) {
+      std::error_code ec;
+      std::filesystem::remove(novo.Caminho, ec);
+    }
+    throw;
+  }
+}
+
+void GravarArquivosCaminho(const std::string& pasta, const std::string& caminho, const std::string& caixa) {
+  for (const char* nome : {"Config.dat", "server.dat"}) {
+    const std::filesystem::path arquivo = std::filesystem::path(pasta) / nome;
+    std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
+    out << caminho << ';' << caixa << '\n';
+    if (!out.flush()) throw std::runtime_error("Não foi possível gravar " + arquivo.string());
+  }
+}

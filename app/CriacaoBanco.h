@@ -1,0 +1,29 @@
+#pragma once
+// A fresh main database: the schema script plus the rows the program needs to
+// start (the company row, the first operator and the options of one terminal).
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "untDados.h"
+
+struct TNovoBanco {
+  std::string Caminho;  // the file to create; an existing file is refused
+  // The first operator. Both are upper-cased, as the login box types them; the
+  // password (1 to 10 characters, as the login box takes) is stored as a hash.
+  std::string Operador = "ADMIN";
+  std::string SenhaOperador;
+  // Terminal code of the TBOPCOES row (the CAIXA of Config.dat).
+  std::string Caixa = "001";
+  // Columns of the company row (TB_SPEDF_EMPRESA) and their values as text.
+  // Unset: ID 1, NFE 0 (test environment), NOME_EMPRESA and CNPJ empty.
+  std::vector<std::pair<std::string, std::string>> Empresa;
+};
+
+// Raises std::invalid_argument for a bad operator, password or company column
+// and db::EDatabaseError for a database failure; a half-made file is removed.
+void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config = LerConfigDados());
+
+// Writes Config.dat and server.dat in `pasta`, both naming `caminho` with terminal `caixa`.
+void GravarArquivosCaminho(const std::string& pasta, const std::string& caminho, const std::string& caixa);

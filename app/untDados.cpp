@@ -1,0 +1,272 @@
+#include "untDados.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "DbError.h"
+#include "Generator.h"
+#include "Utf8.h"
+
+std::unique_ptr<TdmDados> dmDados;
+
+namespace {
+
+// The password the databases were delivered with.
+constexpr const char* kSenhaPadrao = "quillbarn";
+constexpr const char* kUsuarioPadrao = "SYSDBA";
+
+// Read committed, newest committed version, fail at once on a lock.
+const std::vector<std::string> kParamsTransacao = {"read_committed", "rec_version", "nowait"};
+
+const char* const kColunasOpcoes[] = {
+    "ID",         "PESQUISA_PADRAO",  "PATBIN",      "PADRAO_CIDADE", "PADRAO_UF",   "PADRAO_CEP",
+    "IBGECIDADE", "IBGEUF",           "PAF",         "CFOP_VENDA",    "CSOSN_VENDA", "CST_PIS_VENDA",
+    "CST_COFINS_VENDA", "FORCAR_CFOP", "USA_DV",     "TIPO_ETQ",      "DIASCOBRANCA", "SOLICITA",
+};
+
+std::string Ambiente(const char* nome, std::string padrao) {
+  const char* v = std::getenv(nome);
+  return v && *v ? std::string(v) : padrao;
+}
+
+std::string Preencher(std::string texto, std::int16_t largura) {
+  if (largura > 0 && texto.size() < static_cast<std::size_t>(largura)) {
+    texto.insert(0, static_cast<std::size_t>(largura) - texto.size(), '0');
+  }
+  return texto;
+}
+
+void Fechar(db::TDatabase& banco) noexcept {
+  try {
+    banco.Close();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+TConfigDados LerConfigDados() {
+  TConfigDados c;
+  c.Usuario = Ambiente("FISCORA_DB_USUARIO", kUsuarioPadrao);
+  c.Senha = Ambiente("FISCORA_DB_SENHA", kSenhaPadrao);
+  c.CaminhoImagens = Ambiente("FISCORA_DB_IMAGENS", c.CaminhoImagens);
+  return c;
+}
+
+// ---- TArquivoCaminho
+
+void TArquivoCaminho::Open() {
+  Close();
+  std::ifstream in(FileName, std::ios::binary);
+  std::string linha;
+  if (in && std::getline(in, linha)) {
+    if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    // Files written on Windows hold Windows-1252 text.
+    if (!utf8::IsValid(linha)) linha = utf8::FromCp1252(linha);
+    const std::size_t sep = linha.find(';');
+    caminho_ = utf8::Trim(std::string_view(linha).substr(0, sep));
+    if (sep != std::string::npos) {
+      const std::string_view resto = std::string_view(linha).substr(sep + 1);
+      caixa_ = utf8::Trim(resto.substr(0, resto.find(';')));
+    }
+    temRegistro_ = true;
+  }
+  // A missing or unreadable file is an empty one: reading its fields fails.
+  active_ = true;
+}
+
+void TArquivoCaminho::Close() {
+  active_ = false;
+  temRegistro_ = false;
+  caminho_.clear();
+  caixa_.clear();
+}
+
+std::string TArquivoCaminho::Campo(std::string_view nome) const {
+  if (!active_) throw std::runtime_error("Arquivo de configuração fechado");
+  const std::string n = utf8::AsciiUpper(nome);
+  if (n != "CAMINHO" && n != "CAIXA") throw std::runtime_error("Campo '" + std::string(nome) + "' não encontrado");
+  const std::string& valor = n == "CAMINHO" ? caminho_ : caixa_;
+  if (!temRegistro_ || valor.empty()) throw std::runtime_error("Campo '" + n + "' sem valor");
+  return valor;
+}
+
+// ---- TdmDados
+
+TdmDados::TdmDados(TConfigDados config, TInformacao informacao)
+    : config_(std::move(config)), informacao_(std::move(informacao)) {
+  const std::vector<std::string> params = {"user_name=" + config_.Usuario, "password=" + config_.Senha};
+  for (db::TDatabase* banco : {&BDValdrin, &BDServer, &BDax}) banco->Params = params;
+  BDax.DatabaseName = config_.CaminhoImagens;
+
+  for (auto [tr, banco] : {std::pair{&BDTrans, &BDValdrin}, std::pair{&tsCodigos, &BDValdrin},
+                           std::pair{&tsProdutos, &BDValdrin}, std::pair{&tsOpcoes, &BDValdrin},
+                           std::pair{&tsServer, &BDServer}, std::pair{&tsImg, &BDax}}) {
+    tr->SetDefaultDatabase(banco);
+    tr->Params = kParamsTransacao;
+  }
+  BDValdrin.SetDefaultTransaction(&BDTrans);
+  BDax.SetDefaultTransaction(&tsImg);
+  tsCodigos.DefaultAction = db::TTransactionAction::taCommitRetaining;
+
+  qrCodigos.SetDatabase(&BDValdrin);
+  qrCodigos.SetTransaction(&tsCodigos);
+  qrCodigos.SetSQL({"select * from  TBCODIGOS2", "WHERE TABELA = :CAMPO"});
+  // The row is written only while COD still holds the value read, so two
+  // workstations can never hand out the same number.
+  upCodigos.ModifySQL =
+      "update TBCODIGOS2 set ID = :ID, TABELA = :TABELA, COD = :COD "
+      "where ID = :OLD_ID and COD is not distinct from :OLD_COD";
+  upCodigos.InsertSQL = "insert into TBCODIGOS2 (ID, TABELA, COD) values (:ID, :TABELA, :COD)";
+  upCodigos.DeleteSQL = "delete from TBCODIGOS2 where ID = :OLD_ID";
+  upCodigos.RefreshSQL = "select * from TBCODIGOS2 where ID = :ID";
+  qrCodigos.SetUpdateObject(&upCodigos);
+
+  qrEmpresa.SetDatabase(&BDValdrin);
+  qrEmpresa.SetTransaction(&BDTrans);
+  qrEmpresa.SetSQL("select * from TB_SPEDF_EMPRESA");
+  upEmpresa.ModifySQL = "update TB_SPEDF_EMPRESA set SINC = :SINC where ID = :OLD_ID";
+  qrEmpresa.SetUpdateObject(&upEmpresa);
+
+  qrOpcoes.SetDatabase(&BDServer);
+  qrOpcoes.SetTransaction(&tsServer);
+  qrOpcoes.SetSQL("select * from TBOPCOESGERAIS");
+  std::string colunas, valores, atribuicoes;
+  for (const char* c : kColunasOpcoes) {
+    const std::string sep = colunas.empty() ? "" : ", ";
+    colunas += sep + c;
+    valores += sep + ":" + c;
+    atribuicoes += sep + c + " = :" + c;
+  }
+  upOpcoes.ModifySQL = "update TBOPCOESGERAIS set " + atribuicoes + " where ID = :OLD_ID";
+  upOpcoes.InsertSQL = "insert into TBOPCOESGERAIS (" + colunas + ") values (" + valores + ")";
+  upOpcoes.DeleteSQL = "delete from TBOPCOESGERAIS where ID = :OLD_ID";
+  upOpcoes.RefreshSQL = "select * from TBOPCOESGERAIS where ID = :ID";
+  qrOpcoes.SetUpdateObject(&upOpcoes);
+
+  tbCaminho.FileName = config_.ArquivoConfig;
+  tbserver.FileName = config_.ArquivoServidor;
+
+  // Loading connects the picture database to its path, quietly. The other two
+  // are connected by DataModuleCreate to the paths of the configuration files.
+  try {
+    BDax.Open();
+  } catch (const std::exception&) {
+  }
+  DataModuleCreate();
+}
+
+TdmDados::~TdmDados() {
+  Fechar(BDValdrin);
+  Fechar(BDServer);
+  Fechar(BDax);
+}
+
+void TdmDados::Informar(const std::string& texto) {
+  if (informacao_) informacao_(texto);
+}
+
+void TdmDados::DataModuleCreate() {
+  Fechar(BDValdrin);
+  std::string caminho;
+  try {
+    tbCaminho.Open();
+    caminho = tbCaminho.Campo("CAMINHO");
+  } catch (const std::exception&) {
+    Informar("Erro ao ler o arquivo de configuração");
+    caminho.clear();
+  }
+  BDValdrin.DatabaseName = caminho;
+  try {
+    BDValdrin.Open();
+  } catch (const std::exception&) {
+    Informar("Não foi concetar-se a base de dados");
+  }
+  tbCaminho.Close();
+  if (!ConectarServidor()) Informar("Não foi concetar-se ao servidor de dados");
+}
+
+bool TdmDados::ConectarServidor() {
+  Fechar(BDServer);
+  std::string caminho;
+  try {
+    tbserver.Open();
+    caminho = tbserver.Campo("CAMINHO");
+    tbserver.Close();
+  } catch (const std::exception&) {
+    tbserver.Close();
+    Informar("Não foi possível encontrar o servidor");
+    return false;
+  }
+  BDServer.DatabaseName = caminho;
+  try {
+    BDServer.Open();
+  } catch (const std::exception&) {
+    Informar("Não foi possível concetar-se ao servidor");
+    return false;
+  }
+  return true;
+}
+
+std::string TdmDados::LerProximoCodigo(std::string_view Nome, std::int16_t Largura) {
+  qrCodigos.Close();
+  qrCodigos.ParamByName("CAMPO").SetAsString(utf8::Upper(Nome));
+  qrCodigos.Open();
+  try {
+    const std::int64_t atual = qrCodigos.FieldByName("COD").AsInteger();
+    return Preencher(std::to_string(atual + 1), Largura);
+  } catch (const std::exception&) {
+    // No row yet, or never used (COD null): the first value is 1.
+    return Preencher("001", Largura);
+  }
+}
+
+std::string TdmDados::ProximoCodigo(std::string_view Nome, std::int16_t Largura) {
+  try {
+    const std::string texto = LerProximoCodigo(Nome, Largura);
+    qrCodigos.Edit();
+    if (qrCodigos.State() == db::TDataSetState::dsInsert) {
+      // A counter without its row gets a complete one, found again next time.
+      qrCodigos.FieldByName("ID").SetAsInteger(db::GenId(BDValdrin, tsCodigos, "GEN_TBCODIGOS2_ID"));
+      qrCodigos.FieldByName("TABELA").SetAsString(utf8::Upper(Nome));
+    }
+    qrCodigos.FieldByName("COD").SetAsString(texto);
+    qrCodigos.Post();
+    tsCodigos.Commit();
+    qrCodigos.Close();
+    return texto;
+  } catch (...) {
+    // Leave no half-taken value (nor its row lock) behind.
+    qrCodigos.Cancel();
+    qrCodigos.Close();
+    if (tsCodigos.InTransaction()) {
+      try {
+        tsCodigos.Rollback();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
+std::string TdmDados::ConsultarProximoCodigo(std::string_view Nome, std::int16_t Largura) {
+  const std::string texto = LerProximoCodigo(Nome, Largura);
+  tsCodigos.Rollback();
+  qrCodigos.Close();
+  return texto;
+}
+
+void TdmDados::solicitarcarga(int n) {
+  try {
+    qrOpcoes.Close();
+    qrOpcoes.Open();
+    qrOpcoes.Edit();
+    db::TField& solicita = qrOpcoes.FieldByName("SOLICITA");
+    solicita.SetAsInteger(solicita.AsInteger() + n);
+    qrOpcoes.Post();
+    tsServer.Commit();
+  } catch (const std::exception&) {
+    qrOpcoes.Cancel();
+  }
+}
