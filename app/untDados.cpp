@@ -222,6 +222,17 @@ std::string TdmDados::LerProximoCodigo(std::string_view Nome, std::int16_t Largu
   }
 }
 
+void TdmDados::DesfazerCodigos() noexcept {
+  qrCodigos.Cancel();
+  qrCodigos.Close();
+  if (tsCodigos.InTransaction()) {
+    try {
+      tsCodigos.Rollback();
+    } catch (...) {
+    }
+  }
+}
+
 std::string TdmDados::ProximoCodigo(std::string_view Nome, std::int16_t Largura) {
   try {
     const std::string texto = LerProximoCodigo(Nome, Largura);
@@ -237,23 +248,20 @@ std::string TdmDados::ProximoCodigo(std::string_view Nome, std::int16_t Largura)
     qrCodigos.Close();
     return texto;
   } catch (...) {
-    // Leave no half-taken value (nor its row lock) behind.
-    qrCodigos.Cancel();
-    qrCodigos.Close();
-    if (tsCodigos.InTransaction()) {
-      try {
-        tsCodigos.Rollback();
-      } catch (...) {
-      }
-    }
+    DesfazerCodigos();
     throw;
   }
 }
 
 std::string TdmDados::ConsultarProximoCodigo(std::string_view Nome, std::int16_t Largura) {
-  const std::string texto = LerProximoCodigo(Nome, Largura);
-  tsCodigos.Rollback();
-  qrCodigos.Close();
+  std::string texto;
+  try {
+    texto = LerProximoCodigo(Nome, Largura);
+  } catch (...) {
+    DesfazerCodigos();
+    throw;
+  }
+  DesfazerCodigos();
   return texto;
 }
 

@@ -101,6 +101,8 @@ class TdmDados {
 
   void Informar(const std::string& texto);
   std::string LerProximoCodigo(std::string_view Nome, std::int16_t Largura);
+  // Ends the counters' work leaving no half-taken value (nor its row lock) behind.
+  void DesfazerCodigos() noexcept;
 };
 
 // The program's data module, made at start-up and freed at shutdown.
