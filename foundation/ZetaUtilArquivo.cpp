@@ -131,8 +131,7 @@ std::pair<std::string, std::string> SplitMask(std::string_view mask) {
 }
 
 // "*" any run of characters, "?" one character; letter case ignored.
-bool MatchesMask(std::string_view name, std::string_view pattern) {
-  if (pattern == "*.*") pattern = "*";
+bool MatchesWildcards(std::string_view name, std::string_view pattern) {
   std::u32string n, p;
   for (std::size_t i = 0; i < name.size();) n += utf8::UpperChar(utf8::Next(name, i));
   for (std::size_t i = 0; i < pattern.size();) p += utf8::UpperChar(utf8::Next(pattern, i));
@@ -153,6 +152,13 @@ bool MatchesMask(std::string_view name, std::string_view pattern) {
   }
   while (pi < p.size() && p[pi] == U'*') ++pi;
   return pi == p.size();
+}
+
+// Like Windows file masks, a final ".*" also matches a name
+// without extension ("*.*" matches every name).
+bool MatchesMask(std::string_view name, std::string_view pattern) {
+  if (MatchesWildcards(name, pattern)) return true;
+  return pattern.ends_with(".*") && MatchesWildcards(name, pattern.substr(0, pattern.size() - 2));
 }
 
 struct MaskEntry {
