@@ -86,6 +86,19 @@ class DeflateState {
   z_stream zs_{};
 };
 
+// Hands zlib the next piece of the data once it has used the last one, and an
+// empty output buffer.
+void Feed(z_stream* zs, std::string_view data, std::size_t& fed, std::array<unsigned char, kBufferSize>& out) {
+  if (zs->avail_in == 0 && fed < data.size()) {
+    const std::size_t piece = std::min(data.size() - fed, kMaxPiece);
+    zs->next_in = const_cast<Bytef*>(Bytes(data) + fed);
+    zs->avail_in = static_cast<uInt>(piece);
+    fed += piece;
+  }
+  zs->next_out = out.data();
+  zs->avail_out = static_cast<uInt>(out.size());
+}
+
 struct Inflated {
   std::size_t consumed = 0;  // input bytes the compressed data took
   std::size_t length = 0;
@@ -101,14 +114,7 @@ Inflated InflateInto(std::string_view data, int windowBits, std::ostream& target
   result.crc = static_cast<std::uint32_t>(crc32(0, Z_NULL, 0));
   std::size_t fed = 0;
   for (;;) {
-    if (zs->avail_in == 0 && fed < data.size()) {
-      const std::size_t piece = std::min(data.size() - fed, kMaxPiece);
-      zs->next_in = const_cast<Bytef*>(Bytes(data) + fed);
-      zs->avail_in = static_cast<uInt>(piece);
-      fed += piece;
-    }
-    zs->next_out = out.data();
-    zs->avail_out = static_cast<uInt>(out.size());
+    Feed(zs, data, fed, out);
     const int rc = inflate(zs, Z_NO_FLUSH);
     if (rc == Z_NEED_DICT) Corrupt("zlib: preset dictionary required");
     if (rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR)
@@ -204,14 +210,7 @@ bool GzipStream(std::istream& source, std::ostream& target) {
   std::array<unsigned char, kBufferSize> out;
   std::size_t fed = 0;
   for (int rc = Z_OK; rc != Z_STREAM_END;) {
-    if (zs->avail_in == 0 && fed < data.size()) {
-      const std::size_t piece = std::min(data.size() - fed, kMaxPiece);
-      zs->next_in = const_cast<Bytef*>(Bytes(data) + fed);
-      zs->avail_in = static_cast<uInt>(piece);
-      fed += piece;
-    }
-    zs->next_out = out.data();
-    zs->avail_out = static_cast<uInt>(out.size());
+    Feed(zs, data, fed, out);
     rc = deflate(zs, fed == data.size() ? Z_FINISH : Z_NO_FLUSH);
     if (rc == Z_STREAM_ERROR) throw EZCompressionError(zs->msg ? zs->msg : zError(rc));
     member.append(reinterpret_cast<const char*>(out.data()), out.size() - zs->avail_out);

@@ -43,8 +43,9 @@ inline constexpr std::size_t kLimiteDescompactado = std::size_t{256} << 20;
 int DetectCompression(std::istream& stream);
 // Inflates the whole stream, rewound first, into the target: a gzip member
 // (header checked, CRC-32 and length of the trailer checked), otherwise a zlib
-// stream. Raises EReadError for fewer than four bytes and EZDecompressionError
-// for anything that is not complete, valid data.
+// stream; bytes after the end of the compressed data are ignored. Raises
+// EReadError for fewer than four bytes and EZDecompressionError for anything
+// that is not complete, valid data.
 bool InflateStream(std::istream& source, std::ostream& target);
 std::string InflateStreamToText(std::istream& stream);
 std::string InflateText(std::string_view text);
