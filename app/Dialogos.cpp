@@ -16,6 +16,13 @@ namespace {
 
 QString Q(const std::string& texto) { return QString::fromStdString(texto); }
 
+void Preencher(TCaixaMensagem& caixa, const TPedidoMensagem& pedido) {
+  caixa.Linha1->setText(Q(pedido.Linha1));
+  caixa.Linha2->setText(Q(pedido.Linha2));
+  caixa.Linha3->setText(Q(pedido.Linha3));
+  caixa.setFixedHeight(pedido.Altura);
+}
+
 // Each box is made for one call, shown modally over the active window and freed.
 class TDialogosQt : public TDialogos {
  public:
@@ -26,19 +33,13 @@ class TDialogosQt : public TDialogos {
 
   int Informacao(const TPedidoMensagem& pedido) override {
     TfrmInformacao caixa(QApplication::activeWindow());
-    caixa.Linha1->setText(Q(pedido.Linha1));
-    caixa.Linha2->setText(Q(pedido.Linha2));
-    caixa.Linha3->setText(Q(pedido.Linha3));
-    caixa.setFixedHeight(pedido.Altura);
+    Preencher(caixa, pedido);
     return caixa.exec();
   }
 
   int Pergunta(const TPedidoMensagem& pedido) override {
     TfrmInfo caixa(QApplication::activeWindow());
-    caixa.Linha1->setText(Q(pedido.Linha1));
-    caixa.Linha2->setText(Q(pedido.Linha2));
-    caixa.Linha3->setText(Q(pedido.Linha3));
-    caixa.setFixedHeight(pedido.Altura);
+    Preencher(caixa, pedido);
     caixa.lbbotao->setText(Q(pedido.Botao));
     return caixa.exec();
   }
