@@ -3,15 +3,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Utf8.h"
 #include "pcnConversaoNFe.h"
 
 namespace {
 
 constexpr std::pair<std::string_view, std::int32_t> SiglasUF[] = {
-    {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53},
-    {"ES", 32}, {"GO", 52}, {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15},
-    {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22}, {"RJ", 33}, {"RN", 24}, {"RS", 43},
-    {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17},
+    {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53}, {"ES", 32}, {"GO", 52},
+    {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15}, {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22},
+    {"RJ", 33}, {"RN", 24}, {"RS", 43}, {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17},
 };
 
 // The value names are the codes: the attribute names the schema.
@@ -31,13 +31,6 @@ constexpr TCodeEntry<TSchemaDFe> NomesSchemaDFe[] = {
     {"schprocBPe", schprocBPe},
     {"schprocEventoBPe", schprocEventoBPe},
 };
-
-std::string MaiusculasAscii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
 
 // Seeded with the NF-e converter so that no reader depends on a static object
 // of another file having registered it first.
@@ -63,7 +56,7 @@ std::string StateAbbrevFromCode(std::int32_t code) {
 const std::vector<TStrToTpEventoDFe>& ConversoresTpEvento() { return Registro(); }
 
 void RegistrarConversorTpEvento(TConversorTpEvento conversor, std::string_view tipoDFe) {
-  std::string tipo = MaiusculasAscii(tipoDFe);
+  std::string tipo = utf8::AsciiUpper(tipoDFe);
   auto& registro = Registro();
   for (const auto& entrada : registro)
     if (entrada.TipoDFe == tipo) return;
@@ -72,7 +65,7 @@ void RegistrarConversorTpEvento(TConversorTpEvento conversor, std::string_view t
 
 TCodigoTpEvento TextoParaTpEventoDFe(bool& ok, std::string_view code, std::string_view tipoDFe) {
   TCodigoTpEvento result = tpevNaoMapeado;
-  const std::string tipo = MaiusculasAscii(tipoDFe);
+  const std::string tipo = utf8::AsciiUpper(tipoDFe);
   for (const auto& entrada : Registro())
     if (entrada.TipoDFe == tipo) result = entrada.Conversor(ok, code);
   return result;

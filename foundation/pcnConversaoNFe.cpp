@@ -207,9 +207,8 @@ constexpr TParChave<int, std::string_view> TextosTpRest[] = {
 };
 
 constexpr TParChave<int, std::string_view> TextosCCorDENATRAN[] = {
-    {1, "01-AMARELO"}, {2, "02-AZUL"},    {3, "03-BEGE"},      {4, "04-BRANCA"},
-    {5, "05-CINZA"},   {6, "06-DOURADA"}, {7, "07-GRENÁ"},     {8, "08-LARANJA"},
-    {9, "09-MARROM"},  {10, "10-PRATA"},  {11, "11-PRETA"},    {12, "12-ROSA"},
+    {1, "01-AMARELO"}, {2, "02-AZUL"},    {3, "03-BEGE"},      {4, "04-BRANCA"},    {5, "05-CINZA"},  {6, "06-DOURADA"},
+    {7, "07-GRENÁ"},   {8, "08-LARANJA"}, {9, "09-MARROM"},    {10, "10-PRATA"},    {11, "11-PRETA"}, {12, "12-ROSA"},
     {13, "13-ROXA"},   {14, "14-VERDE"},  {15, "15-VERMELHA"}, {16, "16-FANTASIA"},
 };
 
@@ -225,15 +224,32 @@ constexpr TParChave<int, std::string_view> TextosEspVeic[] = {
 };
 
 constexpr TParChave<int, std::string_view> TextosTpVeic[] = {
-    {1, "01-BICICLETA"},       {2, "02-CICLOMOTOR"},       {3, "03-MOTONETA"},
-    {4, "04-MOTOCICLETA"},     {5, "05-TRICICLO"},         {6, "06-AUTOMÓVEL"},
-    {7, "07-MICROONIBUS"},     {8, "08-ONIBUS"},           {9, "09-BONDE"},
-    {10, "10-REBOQUE"},        {11, "11-SEMI-REBOQUE"},    {12, "12-CHARRETE"},
-    {13, "13-CAMIONETA"},      {14, "14-CAMINHÃO"},        {15, "15-CARROÇA"},
-    {16, "16-CARRO DE MÃO"},   {17, "17-CAMINHÃO TRATOR"}, {18, "18-TRATOR DE RODAS"},
-    {19, "19-TRATOR DE ESTEIRAS"}, {20, "20-TRATOR MISTO"}, {21, "21-QUADRICICLO"},
-    {22, "22-CHASSI/PLATAFORMA"}, {23, "23-CAMINHONETE"},  {24, "24-SIDE-CAR"},
-    {25, "25-UTILITÁRIO"},     {26, "26-MOTOR-CASA"},
+    {1, "01-BICICLETA"},
+    {2, "02-CICLOMOTOR"},
+    {3, "03-MOTONETA"},
+    {4, "04-MOTOCICLETA"},
+    {5, "05-TRICICLO"},
+    {6, "06-AUTOMÓVEL"},
+    {7, "07-MICROONIBUS"},
+    {8, "08-ONIBUS"},
+    {9, "09-BONDE"},
+    {10, "10-REBOQUE"},
+    {11, "11-SEMI-REBOQUE"},
+    {12, "12-CHARRETE"},
+    {13, "13-CAMIONETA"},
+    {14, "14-CAMINHÃO"},
+    {15, "15-CARROÇA"},
+    {16, "16-CARRO DE MÃO"},
+    {17, "17-CAMINHÃO TRATOR"},
+    {18, "18-TRATOR DE RODAS"},
+    {19, "19-TRATOR DE ESTEIRAS"},
+    {20, "20-TRATOR MISTO"},
+    {21, "21-QUADRICICLO"},
+    {22, "22-CHASSI/PLATAFORMA"},
+    {23, "23-CAMINHONETE"},
+    {24, "24-SIDE-CAR"},
+    {25, "25-UTILITÁRIO"},
+    {26, "26-MOTOR-CASA"},
 };
 
 constexpr TParChave<int, std::string_view> TextosTpComb[] = {
@@ -279,12 +295,9 @@ constexpr TCodeEntry<TCodigoModFrete> TextosModFreteAnteriores[] = {
 };
 
 constexpr TCodeEntry<TCodigoModFrete> TextosModFrete400[] = {
-    {"0 - REMETENTE", modfreteRemetente},
-    {"1 - DESTINATARIO", modfreteDestinatario},
-    {"2 - TERCEIROS", modfreteTerceiros},
-    {"3 - PROP/REMT", modfreteProprioRemetente},
-    {"4 - PROP/DEST", modfreteProprioDestinatario},
-    {"9 - SEM FRETE", modfreteSemFrete},
+    {"0 - REMETENTE", modfreteRemetente},           {"1 - DESTINATARIO", modfreteDestinatario},
+    {"2 - TERCEIROS", modfreteTerceiros},           {"3 - PROP/REMT", modfreteProprioRemetente},
+    {"4 - PROP/DEST", modfreteProprioDestinatario}, {"9 - SEM FRETE", modfreteSemFrete},
 };
 
 template <std::size_t N>
@@ -358,9 +371,7 @@ std::string VersaoQrCodeParaTexto(TpcnVersaoQrCode value) {
   return CodeTableLookupToText<TpcnVersaoQrCode>(value, CodigosVersaoQrCode);
 }
 
-double VersaoQrCodeParaNumero(TpcnVersaoQrCode value) {
-  return ValorDaChave(value, NumerosVersaoQrCode).value_or(0.0);
-}
+double VersaoQrCodeParaNumero(TpcnVersaoQrCode value) { return ValorDaChave(value, NumerosVersaoQrCode).value_or(0.0); }
 
 std::string TpOpParaTexto(TCodigoTpOp value) { return CodeTableLookupToText<TCodigoTpOp>(value, CodigosTpOp); }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TabelaCodigosTeste.h"
+#include "LeituraCodigosTeste.h"
 #include "pcnConversaoEventos.h"
 
 namespace {
@@ -97,40 +97,31 @@ TEST(TpEvento, SharedCodesAreWrittenAlikeForBothValues) {
 }
 
 TEST(TpAutor, TableBothWaysWithoutCodes4Or7Or8) {
-  ConferirIdaEVolta<TCodigoTpAutor>({{tpautorEmitente, "1"},
-                                     {tpautorDestinatario, "2"},
-                                     {tpautorEmpresa, "3"},
-                                     {tpautorFisco, "5"},
-                                     {tpautorRFB, "6"},
-                                     {tpautorOutrosOrgaos, "9"}},
-                                    TpAutorParaTexto, TextoParaTpAutor);
-  for (std::string_view codigo : {"4", "7", "8", "", " 1", "01"})
-    ConferirDesconhecido(TextoParaTpAutor, codigo, tpautorEmitente);
+  VerificarTabela<TCodigoTpAutor>({{tpautorEmitente, "1", "1"},
+                                   {tpautorDestinatario, "2", "2"},
+                                   {tpautorEmpresa, "3", "3"},
+                                   {tpautorFisco, "5", "5"},
+                                   {tpautorRFB, "6", "6"},
+                                   {tpautorOutrosOrgaos, "9", "9"}},
+                                  TpAutorParaTexto, TextoParaTpAutor, tpautorEmitente, {"4", "7", "8", "", "01"});
 }
 
 TEST(IndOp, TableBothWays) {
-  ConferirIdaEVolta<TCodigoIndOp>({{indopConsultaCSC, "1"}, {indopNovoCSC, "2"}, {indopRevogaCSC, "3"}},
-                                  IndOpParaTexto, TextoParaIndOp);
-  ConferirDesconhecido(TextoParaIndOp, "4", indopConsultaCSC);
-  ConferirDesconhecido(TextoParaIndOp, "", indopConsultaCSC);
+  VerificarTabela<TCodigoIndOp>({{indopConsultaCSC, "1", "1"}, {indopNovoCSC, "2", "2"}, {indopRevogaCSC, "3", "3"}},
+                                IndOpParaTexto, TextoParaIndOp, indopConsultaCSC, {"4", "0", ""});
 }
 
 TEST(CSitNFe, ReadsOneToFour) {
-  ConferirLeitura<TCodigoCSitNFe>({{csitnfe1, "1"}, {csitnfe2, "2"}, {csitnfe3, "3"}, {csitnfe4, "4"}},
-                                  TextoParaCSitNFe);
-  ConferirDesconhecido(TextoParaCSitNFe, "5", csitnfe1);
-  ConferirDesconhecido(TextoParaCSitNFe, "0", csitnfe1);
+  VerificarLeitura<TCodigoCSitNFe>({{csitnfe1, "1"}, {csitnfe2, "2"}, {csitnfe3, "3"}, {csitnfe4, "4"}},
+                                   TextoParaCSitNFe, csitnfe1, {"5", "0", "", "01"});
 }
 
 TEST(Modal, ReadsTwoDigitCodesOnly) {
-  ConferirLeitura<TCodigoModal>({{modalRodoviario, "01"},
-                                 {modalAereo, "02"},
-                                 {modalAquaviario, "03"},
-                                 {modalFerroviario, "04"},
-                                 {modalDutoviario, "05"},
-                                 {modalMultimodal, "06"}},
-                                TextoParaModal);
-  ConferirDesconhecido(TextoParaModal, "1", modalRodoviario);
-  ConferirDesconhecido(TextoParaModal, "6", modalRodoviario);
-  ConferirDesconhecido(TextoParaModal, "07", modalRodoviario);
+  VerificarLeitura<TCodigoModal>({{modalRodoviario, "01"},
+                                  {modalAereo, "02"},
+                                  {modalAquaviario, "03"},
+                                  {modalFerroviario, "04"},
+                                  {modalDutoviario, "05"},
+                                  {modalMultimodal, "06"}},
+                                 TextoParaModal, modalRodoviario, {"1", "6", "07", ""});
 }

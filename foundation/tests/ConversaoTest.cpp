@@ -10,10 +10,9 @@
 namespace {
 
 constexpr std::pair<std::string_view, std::int32_t> Estados[] = {
-    {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53},
-    {"ES", 32}, {"GO", 52}, {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15},
-    {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22}, {"RJ", 33}, {"RN", 24}, {"RS", 43},
-    {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17},
+    {"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23}, {"DF", 53}, {"ES", 32}, {"GO", 52},
+    {"MA", 21}, {"MT", 51}, {"MS", 50}, {"MG", 31}, {"PA", 15}, {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22},
+    {"RJ", 33}, {"RN", 24}, {"RS", 43}, {"RO", 11}, {"RR", 14}, {"SC", 42}, {"SP", 35}, {"SE", 28}, {"TO", 17},
 };
 
 TCodigoTpEvento SempreGtv(bool& ok, std::string_view) {
@@ -52,8 +51,7 @@ TEST(StateTable, UnknownAbbreviationsAndCodes) {
     SCOPED_TRACE(sigla);
     EXPECT_EQ(StateCodeFromAbbrev(sigla), -1);
   }
-  for (std::int32_t codigo : {90, 91, 0, -1, 10, 54})
-    EXPECT_EQ(StateAbbrevFromCode(codigo), "") << codigo;
+  for (std::int32_t codigo : {90, 91, 0, -1, 10, 54}) EXPECT_EQ(StateAbbrevFromCode(codigo), "") << codigo;
 }
 
 TEST(EventCodeRegistry, NFeConverterIsThereWithoutAnyStartUpCall) {

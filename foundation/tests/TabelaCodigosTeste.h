@@ -1,57 +1,70 @@
 #pragma once
-// Checks shared by the code-table tests: rows written as codes, codes read
-// back as values in any letter case, and the answer for an unknown code.
+// Checks a code table's conversions against the expected rows, one row per
+// value in ordinal order.
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <cctype>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 template <class E>
-using TLinhaTabela = std::pair<E, std::string_view>;
+struct TLinhaCodigo {
+  E valor;
+  std::string_view escrito;  // what the value is written as
+  std::string_view lido;     // the code it is read back from
+};
 
-inline std::string TrocarCaixa(std::string_view text, bool maiusculas) {
-  std::string result(text);
-  for (char& c : result) {
-    if (maiusculas && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!maiusculas && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
+template <class E>
+using TParaTexto = std::string (*)(E);
+
+template <class E>
+using TTextoPara = E (*)(bool&, std::string_view);
+
+inline std::string EmCaixa(std::string_view s, int (*conv)(int)) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(conv(static_cast<unsigned char>(c)));
+  return r;
 }
 
-template <class E, class ParaTexto>
-void ConferirEscrita(std::initializer_list<TLinhaTabela<E>> linhas, ParaTexto paraTexto) {
-  for (const auto& [valor, texto] : linhas) {
-    SCOPED_TRACE(testing::Message() << "value " << static_cast<int>(valor));
-    EXPECT_EQ(paraTexto(valor), texto);
-  }
-}
-
-template <class E, class ParaValor>
-void ConferirLeitura(std::initializer_list<TLinhaTabela<E>> linhas, ParaValor paraValor) {
-  for (const auto& [valor, texto] : linhas) {
-    for (const std::string& forma : {std::string(texto), TrocarCaixa(texto, false), TrocarCaixa(texto, true)}) {
-      SCOPED_TRACE(testing::Message() << "code \"" << forma << "\"");
+// Every row both ways (reading in any letter case), the rows in ordinal order,
+// and unknown codes, including a known code with a blank around it, reading
+// as the default with ok false.
+template <class E>
+void VerificarTabela(const std::vector<TLinhaCodigo<E>>& linhas, TParaTexto<E> paraTexto,
+                     TTextoPara<E> textoPara, E padrao,
+                     const std::vector<std::string_view>& desconhecidos = {}) {
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    const auto& l = linhas[i];
+    SCOPED_TRACE("ordinal " + std::to_string(i) + ", code \"" + std::string(l.lido) + "\"");
+    EXPECT_EQ(static_cast<std::size_t>(l.valor), i);
+    EXPECT_EQ(paraTexto(l.valor), l.escrito);
+    for (const std::string& codigo :
+         {std::string(l.lido), EmCaixa(l.lido, ::tolower), EmCaixa(l.lido, ::toupper)}) {
       bool ok = false;
-      EXPECT_EQ(paraValor(ok, forma), valor);
-      EXPECT_TRUE(ok);
+      EXPECT_EQ(textoPara(ok, codigo), l.valor) << codigo;
+      EXPECT_TRUE(ok) << codigo;
+    }
+    for (const std::string& codigo : {" " + std::string(l.lido), std::string(l.lido) + " "}) {
+      bool ok = true;
+      EXPECT_EQ(textoPara(ok, codigo), padrao) << '"' << codigo << '"';
+      EXPECT_FALSE(ok) << '"' << codigo << '"';
     }
   }
+  for (std::string_view codigo : desconhecidos) {
+    bool ok = true;
+    EXPECT_EQ(textoPara(ok, codigo), padrao) << '"' << codigo << '"';
+    EXPECT_FALSE(ok) << '"' << codigo << '"';
+  }
 }
 
-template <class E, class ParaTexto, class ParaValor>
-void ConferirIdaEVolta(std::initializer_list<TLinhaTabela<E>> linhas, ParaTexto paraTexto, ParaValor paraValor) {
-  ConferirEscrita(linhas, paraTexto);
-  ConferirLeitura(linhas, paraValor);
-}
-
-// A code outside the table: ok false and the table's default.
-template <class E, class ParaValor>
-void ConferirDesconhecido(ParaValor paraValor, std::string_view texto, E padrao) {
-  SCOPED_TRACE(testing::Message() << "unknown code \"" << texto << "\"");
-  bool ok = true;
-  EXPECT_EQ(paraValor(ok, texto), padrao);
-  EXPECT_FALSE(ok);
+// The printed text of every value, byte for byte.
+template <class E>
+void VerificarDescricoes(const std::vector<std::pair<E, std::string_view>>& linhas,
+                         TParaTexto<E> descricao) {
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(linhas[i].first), i);
+    EXPECT_EQ(descricao(linhas[i].first), linhas[i].second) << "ordinal " << i;
+  }
 }
