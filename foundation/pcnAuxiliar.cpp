@@ -7,19 +7,9 @@
 #include "RtlErrors.h"
 #include "ZetaUtil.h"
 #include "ZetaValidador.h"
+#include "pcnConversao.h"
 
 namespace {
-
-struct UF {
-  std::string_view sigla;
-  std::int32_t codigo;
-};
-
-constexpr std::array<UF, 27> kUFs = {{{"AC", 12}, {"AL", 27}, {"AP", 16}, {"AM", 13}, {"BA", 29}, {"CE", 23},
-                                      {"DF", 53}, {"ES", 32}, {"GO", 52}, {"MA", 21}, {"MT", 51}, {"MS", 50},
-                                      {"MG", 31}, {"PA", 15}, {"PB", 25}, {"PR", 41}, {"PE", 26}, {"PI", 22},
-                                      {"RJ", 33}, {"RN", 24}, {"RS", 43}, {"RO", 11}, {"RR", 14}, {"SC", 42},
-                                      {"SP", 35}, {"SE", 28}, {"TO", 17}}};
 
 constexpr std::array<std::int32_t, 20> kCodigosFracos = {
     0,        11111111, 22222222, 33333333, 44444444, 55555555, 66666666, 77777777, 88888888, 99999999,
@@ -75,27 +65,21 @@ bool IsModelo59(std::string_view key) { return ModeloDaChave(key) == "59"; }
 
 }  // namespace
 
-bool CodigoUFValido(std::int32_t code) {
-  return code == 90 || code == 91 ||
-         std::any_of(kUFs.begin(), kUFs.end(), [&](const UF& u) { return u.codigo == code; });
-}
+// The 27 states of the code table, plus 90 and 91 (read as DF) and "EX" (abroad).
+bool CodigoUFValido(std::int32_t code) { return code == 90 || code == 91 || !StateAbbrevFromCode(code).empty(); }
 
 bool SiglaUFValida(std::string_view abbreviation) {
-  return abbreviation == "EX" ||
-         std::any_of(kUFs.begin(), kUFs.end(), [&](const UF& u) { return u.sigla == abbreviation; });
+  return abbreviation == "EX" || StateCodeFromAbbrev(abbreviation) != -1;
 }
 
 std::string SiglaUFDoCodigo(std::int32_t code) {
   if (code == 90 || code == 91) return "DF";
-  for (const UF& u : kUFs)
-    if (u.codigo == code) return std::string(u.sigla);
-  return {};
+  return StateAbbrevFromCode(code);
 }
 
 std::int32_t CodigoDaSiglaUF(std::string_view abbreviation) {
-  for (const UF& u : kUFs)
-    if (u.sigla == abbreviation) return u.codigo;
-  return 0;
+  const std::int32_t code = StateCodeFromAbbrev(abbreviation);
+  return code < 0 ? 0 : code;
 }
 
 std::string IsoDateTimeText(TDateTime value) { return FormatDateTimeSlashed(value, "yyyy-mm-dd\"T\"hh:nn:ss"); }
