@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "LeituraCodigosTeste.h"
@@ -74,8 +75,10 @@ constexpr LinhaSchema Schemas[] = {
 }  // namespace
 
 TEST(ServicoNFe, NamesAndSchemasOfEveryService) {
-  for (const auto& linha : Servicos) {
+  for (std::size_t i = 0; i < std::size(Servicos); ++i) {
+    const auto& linha = Servicos[i];
     SCOPED_TRACE(linha.nome);
+    EXPECT_EQ(static_cast<std::size_t>(linha.valor), i);
     EXPECT_EQ(ServicoParaTexto(linha.valor), linha.nome);
     EXPECT_EQ(ServicoParaSchemaNFe(linha.valor), linha.schema);
     if (linha.nome != "RecepcaoEvento")
@@ -90,8 +93,10 @@ TEST(ServicoNFe, SharedEventNameReadsAsTheNationalService) {
 }
 
 TEST(SchemaNFe, NameWithoutPrefixAndEventCode) {
-  for (const auto& linha : Schemas) {
+  for (std::size_t i = 0; i < std::size(Schemas); ++i) {
+    const auto& linha = Schemas[i];
     SCOPED_TRACE(linha.texto);
+    EXPECT_EQ(static_cast<std::size_t>(linha.valor), i);
     EXPECT_EQ(SchemaNFeParaTexto(linha.valor), linha.texto);
     EXPECT_EQ(SchemaNFeParaCodigoEvento(linha.valor), linha.codigoEvento);
   }

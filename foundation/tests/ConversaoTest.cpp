@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <iterator>
 #include <string>
 
 #include "ZetaDFeException.h"
@@ -115,8 +116,10 @@ TEST(SchemaDFe, EveryNameWithAndWithoutPrefixAndVersion) {
       {schprocBPe, "procBPe"},
       {schprocEventoBPe, "procEventoBPe"},
   };
-  for (const auto& [valor, nome] : nomes) {
+  for (std::size_t i = 0; i < std::size(nomes); ++i) {
+    const auto& [valor, nome] = nomes[i];
     SCOPED_TRACE(nome);
+    EXPECT_EQ(static_cast<std::size_t>(valor), i);
     const std::string texto(nome);
     EXPECT_EQ(TextoParaSchemaDFe(texto + "_v1.01.xsd"), valor);
     EXPECT_EQ(TextoParaSchemaDFe(texto), valor);
