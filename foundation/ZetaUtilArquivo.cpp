@@ -84,12 +84,15 @@ void ReplaceAtomically(const std::string& fileName, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
   const fs::path target = ResolvedTarget(fileName);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // At most 50 characters of the name, so the temporary name stays within the
+  // system's limit however long the target's name is.
+  const std::string base(utf8::Left(target.filename().string(), 50));
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    temp = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter++) + "-" + std::to_string(stamp % 1000000));
+    temp = folder / ("." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                     std::to_string(stamp % 1000000));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) throw EFCreateError(fileName, SystemMessage(errno));
   }

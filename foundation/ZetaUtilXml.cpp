@@ -67,9 +67,10 @@ std::string CutTag(std::string_view xml, std::string_view tag, bool wholeElement
   const std::size_t open = upperXml.find("<" + upperTag);
   if (open == std::string::npos) return {};
   if (wholeElement) {
-    const std::size_t slash = upperXml.find("/" + upperTag);
-    if (slash == std::string::npos || slash < open) return {};
-    const std::size_t last = slash + 1 + upperTag.size();  // the closing ">"
+    // A closing tag, not the name after any "/" (a namespace URI ends ".../nfe").
+    const std::size_t close = upperXml.find("</" + upperTag);
+    if (close == std::string::npos || close < open) return {};
+    const std::size_t last = close + 2 + upperTag.size();  // the closing ">"
     return Between(xml, open, std::min(last + 1, xml.size()));
   }
   const std::size_t gt = upperXml.find('>', open);

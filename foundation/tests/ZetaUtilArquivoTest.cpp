@@ -150,6 +150,18 @@ TEST_F(ArquivoTest, WritingCreatesReplacesAndAppends) {
   GravarTextoArquivo("", "x", false, false, false);
 }
 
+TEST_F(ArquivoTest, ANameNearTheSystemLimitIsWrittenAndReplaced) {
+  // 245 bytes: the longest names leave no room to add to them.
+  std::string name;
+  for (int i = 0; i < 100; ++i) name += "é";
+  name += "-" + std::string(40, 'a') + ".xml";
+  ASSERT_EQ(name.size(), 245u);
+  RegravarArquivo(Path(name), "<a/>");
+  RegravarArquivo(Path(name), "<b/>");
+  EXPECT_EQ(ReadFile(Path(name)), "<b/>");
+  EXPECT_EQ(Names(dir_), std::set<std::string>{name});
+}
+
 TEST_F(ArquivoTest, EmptyText) {
   const std::string file = Path("nota.xml");
   WriteFile(file, "old");

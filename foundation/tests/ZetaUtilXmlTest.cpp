@@ -82,6 +82,10 @@ TEST(ZetaUtilXml, ExtractTagContent) {
   // A longer name with the same start matches first.
   EXPECT_EQ(ExtractTagContent("<nfeProc v=\"4\"><NFe>x</NFe></nfeProc>", "nfe", true),
             "<nfeProc v=\"4\"><NFe>x</NFe>");
+  // Only a closing tag ends the element, not the same name after a "/" in a value.
+  const std::string nfe = R"(<NFe xmlns="http://www.portalfiscal.inf.br/nfe"><x>a/nfe</x></NFe>)";
+  EXPECT_EQ(ExtractTagContent(nfe, "NFe", true), nfe);
+  EXPECT_EQ(ExtractTagContent("<x/b><b>1</b>", "b", true), "<b>1</b>");
   // Letter case of accented letters is ignored without moving positions.
   EXPECT_EQ(ExtractTagContent("<razão>é</razão>", "RAZÃO"), "é");
 }
