@@ -12,7 +12,7 @@
 
 #include "ZetaBase.h"
 
-enum TZetaValTipoDocto {
+enum TZetaValTipoDocto : int {
   docCPF,
   docCNPJ,
   docUF,
