@@ -5,3 +5,6 @@
 #include "ZetaUtilData.h"
 #include "ZetaUtilNumero.h"
 #include "ZetaUtilTexto.h"
+#include "ZetaCompress.h"
+#include "ZetaUtilArquivo.h"
+#include "ZetaUtilXml.h"

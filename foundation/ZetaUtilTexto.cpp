@@ -1,3 +1,411 @@
 #include "ZetaUtilTexto.h"
 
+#include <charconv>
+
+#include "RtlErrors.h"
+#include "Utf8.h"
+
+namespace {
+
+TConjuntoCaracteres MakeSet(std::string_view chars) {
+  TConjuntoCaracteres s;
+  for (const char c : chars) s.set(static_cast<unsigned char>(c));
+  return s;
+}
+
+constexpr std::string_view kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kLower = "abcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view kDigits = "0123456789";
+
+// Walks the characters of a text: f(code point, byte offset, byte size).
+template <class F>
+void ForEachChar(std::string_view s, F f) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t start = i;
+    const char32_t c = utf8::Next(s, i);
+    f(c, start, i - start);
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+}  // namespace
+
+const TConjuntoCaracteres CjLetras = MakeSet(std::string(kUpper) + std::string(kLower));
+const TConjuntoCaracteres CjDigitos = MakeSet(kDigits);
+const TConjuntoCaracteres CjLetrasEDigitos = CjLetras | CjDigitos;
+const TConjuntoCaracteres CjHexadecimais = CjDigitos | MakeSet("ABCDEFabcdef");
+const TConjuntoCaracteres CjBase64 = CjLetrasEDigitos | MakeSet("+/");
+
+bool CaractereNoConjunto(char32_t c, const TConjuntoCaracteres& set) {
+  const int code = utf8::Cp1252Code(c);
+  return code >= 0 && set.test(static_cast<std::size_t>(code));
+}
+
+bool CaractereEhLetra(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool CaractereEhDigito(char32_t c) { return c >= '0' && c <= '9'; }
+bool CaractereEhLetraOuDigito(char32_t c) { return CaractereEhLetra(c) || CaractereEhDigito(c); }
+bool CaractereEhHex(char32_t c) {
+  return CaractereEhDigito(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool CaractereEhBase64(char32_t c) { return CaractereEhLetraOuDigito(c) || c == '+' || c == '/'; }
+
+namespace {
+template <class Pred>
+bool AllChars(std::string_view text, Pred p) {
+  for (std::size_t i = 0; i < text.size();)
+    if (!p(utf8::Next(text, i))) return false;
+  return true;
+}
+}  // namespace
+
+bool IsAllDigits(std::string_view text) { return !text.empty() && AllChars(text, CaractereEhDigito); }
+bool SoLetrasEDigitos(std::string_view text) { return AllChars(text, CaractereEhLetraOuDigito); }
+bool SoDigitosHex(std::string_view text) { return AllChars(text, CaractereEhHex); }
+
+bool TextoEhBase64(std::string_view text) {
+  if (text.empty() || text.size() % 4 != 0) return false;
+  std::size_t padding = 0;
+  while (!text.empty() && text.back() == '=') {
+    text.remove_suffix(1);
+    if (++padding > 2) return false;
+  }
+  return AllChars(text, CaractereEhBase64);
+}
+
+bool IsBlankText(std::string_view text) { return text.empty(); }
+bool HasText(std::string_view text) { return !text.empty(); }
+bool InteiroEhZero(std::int32_t value) { return value == 0; }
+bool DecimalEhZero(double value) { return value == 0.0; }
+bool DecimalNaoZero(double value) { return !DecimalEhZero(value); }
+
+bool TagComecaComItem(std::string_view tag, std::string_view list) {
+  while (!list.empty()) {
+    list.remove_prefix(1);  // the bar before the entry
+    const std::size_t bar = list.find('|');
+    const std::string_view entry = list.substr(0, bar);
+    if (!entry.empty() && tag.starts_with(entry)) return true;
+    if (bar == std::string_view::npos) break;
+    list.remove_prefix(bar);
+  }
+  return false;
+}
+
 std::string NativeText(std::string_view text) { return std::string(text); }
+
+std::string KeepDigits(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  for (const char c : text)
+    if (c >= '0' && c <= '9') r += c;
+  return r;
+}
+
+std::string KeepLettersAndDigits(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  for (const char c : text)
+    if (CaractereEhLetraOuDigito(static_cast<unsigned char>(c))) r += c;
+  return r;
+}
+
+char32_t LetraSemAcento(char32_t c) {
+  // U+00C0..U+00FF are the Windows-1252 codes 192..255.
+  static constexpr char32_t kMap[64] = {
+      'A', 'A', 'A', 'A', 'A', 'A', 'A', 'C', 'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',  // 192-207
+      'D', 'N', 'O', 'O', 'O', 'O', 'O', 'x', '0', 'U', 'U', 'U', 'U', 'Y', 'b', 'B',  // 208-223
+      'a', 'a', 'a', 'a', 'a', 'a', 'a', 'c', 'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',  // 224-239
+      'o', 'n', 'o', 'o', 'o', 'o', 'o', '/', '0', 'u', 'u', 'u', 'u', 'y', 'b', 'y'}; // 240-255
+  if (c >= 0xC0 && c <= 0xFF) return kMap[c - 0xC0];
+  return c;
+}
+
+std::string StripAccents(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  ForEachChar(text, [&](char32_t c, std::size_t, std::size_t) {
+    const char32_t m = LetraSemAcento(c);
+    if (m == 8 || m == 10 || m == 13 || (m >= 32 && m <= 126))
+      r += static_cast<char>(m);
+    else
+      r += ' ';
+  });
+  return r;
+}
+
+std::string NormalizeLineBreaks(std::string_view text, std::string_view lineBreak) {
+  if (utf8::Trim(text).empty()) return std::string(text);
+  std::string lf;
+  lf.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      lf += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      lf += text[i];
+    }
+  }
+  if (lineBreak == "\n") return lf;
+  std::string r;
+  r.reserve(lf.size());
+  for (const char c : lf) {
+    if (c == '\n')
+      r += lineBreak;
+    else
+      r += c;
+  }
+  return r;
+}
+
+std::string FillLeftToWidth(std::string_view text, int width, char32_t fill) {
+  if (width <= 0) return {};
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::size_t len = utf8::Length(text);
+  if (len >= w) return std::string(utf8::Left(text, w));
+  return utf8::Repeat(fill, w - len) + std::string(text);
+}
+
+std::string FillRightToWidth(std::string_view text, int width, char32_t fill) {
+  if (width <= 0) return {};
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::size_t len = utf8::Length(text);
+  if (len >= w) return std::string(utf8::Left(text, w));
+  return std::string(text) + utf8::Repeat(fill, w - len);
+}
+
+std::string PreencherZerosTexto(std::string_view text, int width) {
+  return FillLeftToWidth(utf8::Trim(text), width, U'0');
+}
+
+std::string ZeroPaddedInt(std::int64_t value, int width) {
+  return PreencherZerosTexto(std::to_string(value), width);
+}
+
+std::string NumeroComZeros(std::int64_t value, int width) { return ZeroPaddedInt(value, width); }
+
+std::string RemoverZerosEsquerda(std::string_view text) {
+  std::size_t n = 0;
+  while (n + 1 < text.size() && text[n] == '0') ++n;
+  return std::string(text.substr(n));
+}
+
+std::string TextoOuPadrao(std::string_view value, std::string_view defaultValue, bool trim) {
+  const std::string_view probe = trim ? utf8::Trim(value) : value;
+  return std::string(probe.empty() ? defaultValue : value);
+}
+
+std::string RemoverOcorrencias(std::string_view pattern, std::string_view text) {
+  if (pattern.empty()) return std::string(text);
+  std::string r;
+  r.reserve(text.size());
+  std::size_t from = 1;
+  std::size_t b = 0;
+  while (true) {
+    const std::size_t p = utf8::Pos(pattern, text, from);
+    if (p == 0) break;
+    const std::size_t hit = utf8::ByteOffset(text, p - 1);
+    r.append(text.substr(b, hit - b));
+    b = hit + pattern.size();
+    from = utf8::CharIndex(text, b) + 1;
+  }
+  r.append(text.substr(b));
+  return r;
+}
+
+int ContarOcorrencias(std::string_view text, std::string_view sub) {
+  if (sub.empty()) return 0;
+  int n = 0;
+  std::size_t from = 1;
+  while (const std::size_t p = utf8::Pos(sub, text, from)) {
+    ++n;
+    from = p + 1;
+  }
+  return n;
+}
+
+int LastPosOf(std::string_view sub, std::string_view text) {
+  if (sub.empty()) return 0;
+  int last = 0;
+  std::size_t from = 1;
+  while (const std::size_t p = utf8::Pos(sub, text, from)) {
+    last = static_cast<int>(p);
+    from = p + 1;
+  }
+  return last;
+}
+
+int PosicaoDesde(std::string_view sub, std::string_view text, int start) {
+  if (sub.empty()) return 0;
+  return static_cast<int>(utf8::Pos(sub, text, start < 1 ? 1 : static_cast<std::size_t>(start)));
+}
+
+char32_t PrimeiroSeparadorPresente(std::string_view text, std::string_view candidates) {
+  if (candidates.empty()) candidates = ";,|";
+  for (std::size_t i = 0; i < candidates.size();) {
+    const std::size_t start = i;
+    const char32_t c = utf8::Next(candidates, i);
+    if (utf8::Pos(candidates.substr(start, i - start), text) > 0) return c;
+  }
+  return U' ';
+}
+
+int DividirTextoEmLista(std::string_view text, char32_t delimiter, std::vector<std::string>& list, char32_t quote) {
+  if (text.empty()) return 0;
+  const std::string delim = utf8::Encode(delimiter);
+  const std::string q = utf8::Encode(quote);
+  const bool quoting = quote != delimiter;
+  int count = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::string_view piece;
+    if (quoting && text.substr(i).starts_with(q)) {
+      const std::size_t start = i + q.size();
+      const std::size_t close = text.find(q, start);
+      if (close == std::string_view::npos) {
+        piece = text.substr(start);
+        i = text.size();
+      } else {
+        piece = text.substr(start, close - start);
+        // Skip the closing quote and the character after it (the delimiter).
+        i = close + q.size();
+        if (i < text.size()) i += utf8::CharSize(text, i);
+      }
+    } else {
+      const std::size_t d = text.find(delim, i);
+      if (d == std::string_view::npos) {
+        piece = text.substr(i);
+        i = text.size();
+      } else {
+        piece = text.substr(i, d - i);
+        i = d + delim.size();
+      }
+    }
+    list.emplace_back(piece);
+    ++count;
+  }
+  return count;
+}
+
+std::string TextoSemMarcacao(std::string_view text) {
+  std::string s(text);
+  std::size_t pos = 0;
+  while (true) {
+    std::size_t open = s.find('<', pos);
+    if (open == std::string::npos) break;
+    const std::size_t close = s.find('>', open + 1);
+    if (close == std::string::npos) break;
+    // For each '>' the nearest '<' before it opens the tag.
+    open = s.rfind('<', close);
+    s.erase(open, close - open + 1);
+  }
+  return s;
+}
+
+std::string BytesToHexText(std::string_view bytes) {
+  std::string r;
+  r.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    r += kHex[b >> 4];
+    r += kHex[b & 15];
+  }
+  return r;
+}
+
+bool TentarHexParaTexto(std::string_view text, std::string& result) {
+  const std::string_view t = utf8::Trim(text);
+  std::string r;
+  r.reserve(t.size() / 2);
+  for (std::size_t i = 0; i + 1 < t.size(); i += 2) {
+    const int hi = HexValue(t[i]);
+    const int lo = HexValue(t[i + 1]);
+    if (hi < 0 || lo < 0) {
+      result.clear();
+      return false;
+    }
+    r += static_cast<char>(hi * 16 + lo);
+  }
+  result = std::move(r);
+  return true;
+}
+
+std::string HexParaTexto(std::string_view text) {
+  std::string r;
+  if (!TentarHexParaTexto(text, r)) {
+    // Report the first bad pair as the integer conversion does.
+    const std::string_view t = utf8::Trim(text);
+    for (std::size_t i = 0; i + 1 < t.size(); i += 2)
+      if (HexValue(t[i]) < 0 || HexValue(t[i + 1]) < 0) RaiseInvalidInteger("$" + std::string(t.substr(i, 2)));
+  }
+  return r;
+}
+
+std::string DecodificarHexOuPadrao(std::string_view hex, std::string_view defaultValue) {
+  std::string r;
+  return TentarHexParaTexto(hex, r) ? r : std::string(defaultValue);
+}
+
+std::string EscaparNaoImprimiveis(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b >= 128) {
+      r += "\\x";
+      r += kHex[b >> 4];
+      r += kHex[b & 15];
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
+std::string CodigoParaCaractere(std::string_view token) {
+  if (token.size() > 1 && token[0] == '#') {
+    int code = 0;
+    const auto [p, ec] = std::from_chars(token.data() + 1, token.data() + token.size(), code);
+    if (ec == std::errc() && p == token.data() + token.size() && code >= 0) {
+      // Codes of a single byte are Windows-1252 characters.
+      const char32_t c = code < 256 ? utf8::FromCp1252(static_cast<unsigned char>(code)) : static_cast<char32_t>(code);
+      if (c <= 0x10FFFF) return utf8::Encode(c);
+    }
+  }
+  return std::string(token);
+}
+
+std::string MontarListaCaracteres(std::string_view text) {
+  const std::string_view t = utf8::Trim(text);
+  std::string r;
+  std::string token;
+  for (const char c : t) {
+    if (c == ',' && !token.empty()) {
+      r += CodigoParaCaractere(token);
+      token.clear();
+    } else {
+      token += c;  // a comma on an empty token is a literal comma
+    }
+  }
+  if (!token.empty()) r += CodigoParaCaractere(token);
+  return r;
+}
+
+std::string DecodificarListaCaracteres(std::string_view text) {
+  const std::size_t sep = text.find(" | ");
+  return MontarListaCaracteres(text.substr(0, sep));
+}
+
+std::string Trim(std::string_view text) { return std::string(utf8::Trim(text)); }
+std::string TrimLeft(std::string_view text) { return std::string(utf8::TrimLeft(text)); }
+std::string TrimRight(std::string_view text) { return std::string(utf8::TrimRight(text)); }
+std::string AnsiUpperCase(std::string_view text) { return utf8::Upper(text); }
+std::string AnsiLowerCase(std::string_view text) { return utf8::Lower(text); }
+int CharLength(std::string_view text) { return static_cast<int>(utf8::Length(text)); }
+std::string Copy(std::string_view text, int start, int count) { return std::string(utf8::Copy(text, start, count)); }

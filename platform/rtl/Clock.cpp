@@ -6,6 +6,8 @@
 namespace {
 std::atomic<bool> fixed{false};
 std::atomic<double> fixedValue{0.0};
+std::atomic<bool> offsetFixed{false};
+std::atomic<int> fixedOffset{0};
 }  // namespace
 
 namespace Clock {
@@ -22,6 +24,22 @@ TDateTime Now() {
 }
 
 TDateTime Today() { return DateOf(Now()); }
+
+int UtcOffsetMinutes() {
+  if (offsetFixed.load()) return fixedOffset.load();
+  tzset();  // a changed TZ is seen at once
+  const time_t now = time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return static_cast<int>(tm.tm_gmtoff / 60);
+}
+
+void SetUtcOffsetMinutes(int minutes) {
+  fixedOffset.store(minutes);
+  offsetFixed.store(true);
+}
+
+void ResetUtcOffset() { offsetFixed.store(false); }
 
 void SetNow(TDateTime value) {
   fixedValue.store(value);

@@ -1,0 +1,99 @@
+#include "Dialogos.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <limits>
+#include <utility>
+
+#include <Utf8.h>
+
+#include "UntInformacao.h"
+#include "UntPergunta.h"
+#include "untEntreTexto.h"
+
+namespace {
+
+QString Q(const std::string& texto) { return QString::fromStdString(texto); }
+
+void Preencher(TCaixaMensagem& caixa, const TPedidoMensagem& pedido) {
+  caixa.Linha1->setText(Q(pedido.Linha1));
+  caixa.Linha2->setText(Q(pedido.Linha2));
+  caixa.Linha3->setText(Q(pedido.Linha3));
+  caixa.setFixedHeight(pedido.Altura);
+}
+
+// Each box is made for one call, shown modally over the active window and freed.
+class TDialogosQt : public TDialogos {
+ public:
+  int AlturaTela() override {
+    const QScreen* tela = QGuiApplication::primaryScreen();
+    return tela != nullptr ? tela->geometry().height() : std::numeric_limits<int>::max();
+  }
+
+  int Informacao(const TPedidoMensagem& pedido) override {
+    TfrmInformacao caixa(QApplication::activeWindow());
+    Preencher(caixa, pedido);
+    return caixa.exec();
+  }
+
+  int Pergunta(const TPedidoMensagem& pedido) override {
+    TfrmInfo caixa(QApplication::activeWindow());
+    Preencher(caixa, pedido);
+    caixa.lbbotao->setText(Q(pedido.Botao));
+    return caixa.exec();
+  }
+
+  int Atencao(const std::string& texto, const std::string& tipo) override {
+    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Atenção"), Q(texto),
+                      QMessageBox::NoButton, QApplication::activeWindow());
+    if (tipo == "?") {
+      caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      caixa.setDefaultButton(QMessageBox::Yes);
+      return caixa.exec() == QMessageBox::Yes ? 6 : 7;
+    }
+    caixa.setStandardButtons(QMessageBox::Ok);
+    caixa.exec();
+    return 1;
+  }
+
+  TRespostaTexto EntradaTexto(const TPedidoTexto& pedido) override {
+    TFrmEntreTexto caixa(QApplication::activeWindow());
+    if (pedido.MaxLength > 0) caixa.edTexto->setMaxLength(pedido.MaxLength);
+    caixa.lbTitulo->SetTexto(Q(pedido.Titulo));
+    caixa.setWindowTitle(Q(pedido.Legenda));
+    caixa.lbTexto->setText(Q(pedido.Rotulo));
+    caixa.edTexto->setText(Q(utf8::Upper(pedido.Padrao)));
+    caixa.edTexto->end(false);
+    const int resultado = caixa.exec();
+    return {resultado, caixa.edTexto->text().toStdString()};
+  }
+
+  void Excecao(const std::string& mensagem) override {
+    std::string texto = mensagem;
+    // The default error display ends a sentence with a full stop.
+    if (!texto.empty()) {
+      const std::size_t ultimo = utf8::ByteOffset(texto, utf8::Length(texto) - 1);
+      if (utf8::CodePointAt(texto, ultimo) > U'.') texto += '.';
+    }
+    QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
+                          Q(texto));
+  }
+};
+
+std::unique_ptr<TDialogos>& Atuais() {
+  static std::unique_ptr<TDialogos> atuais;
+  return atuais;
+}
+
+}  // namespace
+
+TDialogos& Dialogos() {
+  auto& atuais = Atuais();
+  if (!atuais) atuais = std::make_unique<TDialogosQt>();
+  return *atuais;
+}
+
+std::unique_ptr<TDialogos> InstalarDialogos(std::unique_ptr<TDialogos> novos) {
+  return std::exchange(Atuais(), std::move(novos));
+}

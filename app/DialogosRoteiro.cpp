@@ -1,0 +1,57 @@
+#include "DialogosRoteiro.h"
+
+#include <utility>
+
+void TDialogosRoteiro::Responder(int resultado, std::string texto) {
+  Respostas.push_back({resultado, std::move(texto)});
+}
+
+bool TDialogosRoteiro::Proxima(TRespostaTexto& resposta) {
+  if (Respostas.empty()) return false;
+  resposta = std::move(Respostas.front());
+  Respostas.pop_front();
+  return true;
+}
+
+int TDialogosRoteiro::AlturaTela() { return Tela; }
+
+int TDialogosRoteiro::Informacao(const TPedidoMensagem& pedido) {
+  Chamadas.push_back({TTipoDialogo::Informacao, pedido, {}});
+  TRespostaTexto r;
+  return Proxima(r) ? r.Resultado : 1;
+}
+
+int TDialogosRoteiro::Pergunta(const TPedidoMensagem& pedido) {
+  Chamadas.push_back({TTipoDialogo::Pergunta, pedido, {}});
+  TRespostaTexto r;
+  return Proxima(r) ? r.Resultado : (pedido.Botao == "1" ? 6 : 7);
+}
+
+int TDialogosRoteiro::Atencao(const std::string& texto, const std::string& tipo) {
+  TChamadaDialogo c{TTipoDialogo::Atencao, {}, {}};
+  c.Mensagem.Linha1 = texto;
+  c.Mensagem.Botao = tipo;
+  Chamadas.push_back(std::move(c));
+  TRespostaTexto r;
+  return Proxima(r) ? r.Resultado : (tipo == "?" ? 6 : 1);
+}
+
+TRespostaTexto TDialogosRoteiro::EntradaTexto(const TPedidoTexto& pedido) {
+  Chamadas.push_back({TTipoDialogo::EntradaTexto, {}, pedido});
+  TRespostaTexto r;
+  return Proxima(r) ? r : TRespostaTexto{1, pedido.Padrao};
+}
+
+void TDialogosRoteiro::Excecao(const std::string& mensagem) {
+  TChamadaDialogo c{TTipoDialogo::Excecao, {}, {}};
+  c.Mensagem.Linha1 = mensagem;
+  Chamadas.push_back(std::move(c));
+}
+
+TRoteiroDialogos::TRoteiroDialogos() {
+  auto roteiro = std::make_unique<TDialogosRoteiro>();
+  roteiro_ = roteiro.get();
+  anteriores_ = InstalarDialogos(std::move(roteiro));
+}
+
+TRoteiroDialogos::~TRoteiroDialogos() { InstalarDialogos(std::move(anteriores_)); }

@@ -1,0 +1,34 @@
+#include "UntInformacao.h"
+
+#include <QHBoxLayout>
+
+#include "FontesCaixa.h"
+
+TfrmInformacao::TfrmInformacao(QWidget* parent)
+    : TCaixaMensagem(1, 612, QStyle::SP_MessageBoxInformation, parent) {
+  setObjectName("frmInformacao");
+  Titulo->SetTexto(QStringLiteral("Valdrin - Atenção "));
+  sbtnFechar = new QToolButton(Titulo);
+  sbtnFechar->setObjectName("sbtnFechar");
+  sbtnFechar->setAutoRaise(true);
+  sbtnFechar->setText(QStringLiteral("X"));
+  sbtnFechar->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+  auto* banda = new QHBoxLayout(Titulo);
+  banda->setContentsMargins(0, 0, 6, 0);
+  banda->addStretch();
+  banda->addWidget(sbtnFechar);
+
+  Linha2->setFixedHeight(Linha2->fontMetrics().lineSpacing() * 2);
+  Linha3->setFont(FonteCaixa(11, true));
+  Linha3->setStyleSheet(QStringLiteral("color: red;"));
+
+  btnOK = new QPushButton(QStringLiteral("&OK"), this);
+  btnOK->setObjectName("btnOK");
+  btnOK->setDefault(true);
+  auto* botoes = new QHBoxLayout;
+  botoes->addWidget(btnOK);
+  MontarBotoes(botoes);
+
+  connect(btnOK, &QPushButton::clicked, this, [this] { done(1); });
+  connect(sbtnFechar, &QToolButton::clicked, this, [this] { done(2); });
+}

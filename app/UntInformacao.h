@@ -1,0 +1,17 @@
+#pragma once
+// The information box: three lines of text and "&OK".
+
+#include <QPushButton>
+#include <QToolButton>
+
+#include "CaixaMensagem.h"
+
+class TfrmInformacao : public TCaixaMensagem {
+  Q_OBJECT
+
+ public:
+  explicit TfrmInformacao(QWidget* parent = nullptr);
+
+  QToolButton* sbtnFechar;  // in the title band, result 2
+  QPushButton* btnOK;       // result 1, also Escape
+};

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <Clock.h>
+#include <DateTime.h>
+
+#include "Appex.h"
+#include "DialogosRoteiro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kAsteriscos = "********************************";
+
+class TratarErros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char modelo[] = "/tmp/fiscora-appex-XXXXXX";
+    ASSERT_NE(mkdtemp(modelo), nullptr);
+    pasta_ = modelo;
+    log_ = (pasta_ / "Valdrinerros.log").string();
+    Clock::SetNow(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0));
+  }
+  void TearDown() override {
+    Clock::ResetNow();
+    fs::remove_all(pasta_);
+  }
+
+  std::string Conteudo() const {
+    std::ifstream f(log_, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  fs::path pasta_;
+  std::string log_;
+};
+
+TEST_F(TratarErros, FirstReportCreatesTheFileWithOneBlock) {
+  TRoteiroDialogos caixas;
+  TAppException erros;
+  erros.SetErrorLog(log_);
+  erros.SetFormAtual("CAD. PRODUTOS");
+  erros.SetShowExcep(false);
+  erros.LogException(nullptr, std::runtime_error("violation of PRIMARY or UNIQUE KEY"));
+  EXPECT_EQ(Conteudo(),
+            "Janela Ativa: CAD. PRODUTOS\n"
+            "Data e Hora: 05/03/2024 14:07:09\n"
+            "Mensagem: violation of PRIMARY or UNIQUE KEY\n" +
+                std::string(kAsteriscos) + "\n\n");
+  EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+TEST_F(TratarErros, BlocksAreAppendedAndOptionalLinesFollowTheProperties) {
+  TRoteiroDialogos caixas;
+  TAppException erros;
+  erros.SetErrorLog(log_);
+  erros.SetShowExcep(false);
+  erros.LogException(nullptr, std::runtime_error("primeira"));
+  erros.SetUserName("MARIA");
+  erros.SetFormAtual("Principal");
+  Clock::SetNow(EncodeDateTime(2024, 12, 31, 9, 5, 3, 999));
+  erros.LogException(nullptr, std::runtime_error("linha 1\r\nlinha 2"));
+  EXPECT_EQ(Conteudo(),
+            "Data e Hora: 05/03/2024 14:07:09\n"
+            "Mensagem: primeira\n" +
+                std::string(kAsteriscos) + "\n\n" +
+                "Janela Ativa: Principal\n"
+                "Usuário: MARIA\n"
+                "Data e Hora: 31/12/2024 09:05:03\n"
+                "Mensagem: linha 1\r\nlinha 2\n" +
+                kAsteriscos + "\n\n");
+}
+
+TEST_F(TratarErros, ShowsTheErrorAfterLoggingWhenAsked) {
+  TRoteiroDialogos caixas;
+  TAppException erros;
+  EXPECT_TRUE(erros.ShowExcep());
+  EXPECT_TRUE(erros.ErrorLog().empty());
+  EXPECT_TRUE(erros.FormAtual().empty());
+  EXPECT_TRUE(erros.UserName().empty());
+  erros.SetErrorLog(log_);
+  erros.LogException(nullptr, std::runtime_error("Falha"));
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Falha");
+  EXPECT_NE(Conteudo().find("Mensagem: Falha\n"), std::string::npos);
+}
+
+TEST_F(TratarErros, UnwritableLogRaisesAndShowsNothing) {
+  TRoteiroDialogos caixas;
+  TAppException erros;
+  erros.SetErrorLog((pasta_ / "sem-pasta" / "Valdrinerros.log").string());
+  EXPECT_THROW(erros.LogException(nullptr, std::runtime_error("x")), EInOutError);
+  erros.SetErrorLog(pasta_.string());  // a folder, not a file
+  EXPECT_THROW(erros.LogException(nullptr, std::runtime_error("x")), EInOutError);
+  EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+TEST_F(TratarErros, RelativePathResolvesAgainstTheCurrentFolder) {
+  TRoteiroDialogos caixas;
+  const fs::path antes = fs::current_path();
+  fs::current_path(pasta_);
+  TAppException erros;
+  erros.SetErrorLog("./Valdrinerros.log");
+  erros.SetShowExcep(false);
+  erros.LogException(nullptr, std::runtime_error("relativo"));
+  fs::current_path(antes);
+  EXPECT_NE(Conteudo().find("Mensagem: relativo\n"), std::string::npos);
+}
+
+}  // namespace

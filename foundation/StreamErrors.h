@@ -1,0 +1,42 @@
+#pragma once
+// The run-time library's stream and file errors: a file that cannot be created
+// or opened, a failed write, and a stream too short for what is read from it.
+
+#include <stdexcept>
+#include <string>
+
+class EStreamError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class EFileStreamError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+
+// 'Cannot create file "name". reason'
+class EFCreateError : public EFileStreamError {
+ public:
+  EFCreateError(const std::string& fileName, const std::string& reason)
+      : EFileStreamError("Cannot create file \"" + fileName + "\". " + reason) {}
+};
+
+// 'Cannot open file "name". reason'
+class EFOpenError : public EFileStreamError {
+ public:
+  EFOpenError(const std::string& fileName, const std::string& reason)
+      : EFileStreamError("Cannot open file \"" + fileName + "\". " + reason) {}
+};
+
+class EReadError : public EStreamError {
+ public:
+  EReadError() : EStreamError("Stream read error") {}
+};
+
+// 'Stream write error: "name". reason'
+class EWriteError : public EStreamError {
+ public:
+  EWriteError(const std::string& fileName, const std::string& reason)
+      : EStreamError("Stream write error: \"" + fileName + "\". " + reason) {}
+};

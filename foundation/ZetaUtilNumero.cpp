@@ -1,0 +1,385 @@
+#include "ZetaUtilNumero.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "RtlErrors.h"
+#include "Utf8.h"
+
+namespace {
+
+// A finite double as decimal digits (no leading zeros) times 10^exponent, from
+// its shortest round-trip text, so 2.675 is 2675e-3 and not 2.67499999...
+struct DecimalForm {
+  bool negative = false;
+  std::string digits;  // empty for zero
+  int exponent = 0;
+};
+
+// `precision` < 0 asks for the shortest form, else for precision + 1 significant digits.
+DecimalForm ToDecimalForm(double value, int precision = -1) {
+  DecimalForm f;
+  char buf[64];
+  const auto [end, ec] = precision < 0
+                             ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific)
+                             : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision);
+  std::string_view s(buf, ec == std::errc() ? static_cast<std::size_t>(end - buf) : 0);
+  if (!s.empty() && s[0] == '-') {
+    f.negative = true;
+    s.remove_prefix(1);
+  }
+  const std::size_t e = s.find('e');
+  int exp = 0;
+  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
+  std::string digits;
+  for (const char c : s.substr(0, e))
+    if (c != '.') digits += c;
+  f.exponent = exp - static_cast<int>(digits.size()) + 1;
+  while (!digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++f.exponent;
+  }
+  std::size_t lead = 0;
+  while (lead < digits.size() && digits[lead] == '0') ++lead;
+  f.digits = digits.substr(lead);
+  if (f.digits.empty()) f.exponent = 0;
+  return f;
+}
+
+// Integer and fraction digit strings of |value| rounded half away from zero to
+// `decimals` places. The integer string is empty for a zero integer part.
+void RoundedParts(const DecimalForm& f, int decimals, std::string& intPart, std::string& fracPart) {
+  // Fixed-point digits: all digits with `decimals` fraction places.
+  std::string fixed;
+  const int scale = f.exponent + decimals;  // power of ten of the last digit after scaling
+  bool roundUp = false;
+  if (scale >= 0) {
+    fixed = f.digits + std::string(static_cast<std::size_t>(scale), '0');
+  } else {
+    const std::size_t drop = static_cast<std::size_t>(-scale);
+    if (drop > f.digits.size()) {
+      fixed = "";
+    } else {
+      fixed = f.digits.substr(0, f.digits.size() - drop);
+      roundUp = f.digits[f.digits.size() - drop] >= '5';
+    }
+  }
+  if (roundUp) {
+    int k = static_cast<int>(fixed.size()) - 1;
+    while (k >= 0 && fixed[static_cast<std::size_t>(k)] == '9') fixed[static_cast<std::size_t>(k--)] = '0';
+    if (k < 0)
+      fixed.insert(fixed.begin(), '1');
+    else
+      ++fixed[static_cast<std::size_t>(k)];
+  }
+  if (fixed.size() < static_cast<std::size_t>(decimals) + 1)
+    fixed.insert(0, static_cast<std::size_t>(decimals) + 1 - fixed.size(), '0');
+  intPart = fixed.substr(0, fixed.size() - static_cast<std::size_t>(decimals));
+  fracPart = fixed.substr(fixed.size() - static_cast<std::size_t>(decimals));
+  std::size_t lead = 0;
+  while (lead < intPart.size() && intPart[lead] == '0') ++lead;
+  intPart.erase(0, lead);
+}
+
+struct MaskToken {
+  enum Kind { Zero, Hash, Point, Literal } kind;
+  std::string text;
+};
+
+struct MaskSection {
+  std::vector<MaskToken> tokens;
+  bool grouping = false;
+  bool percent = false;
+};
+
+std::vector<std::string_view> SplitSections(std::string_view mask) {
+  std::vector<std::string_view> sections;
+  char quote = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    const char c = mask[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == ';') {
+      sections.push_back(mask.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  sections.push_back(mask.substr(start));
+  return sections;
+}
+
+MaskSection ParseSection(std::string_view s) {
+  MaskSection m;
+  bool seenPoint = false;
+  auto literal = [&](std::string_view t) {
+    if (!m.tokens.empty() && m.tokens.back().kind == MaskToken::Literal)
+      m.tokens.back().text += t;
+    else
+      m.tokens.push_back({MaskToken::Literal, std::string(t)});
+  };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '0') {
+      m.tokens.push_back({MaskToken::Zero, {}});
+    } else if (c == '#') {
+      m.tokens.push_back({MaskToken::Hash, {}});
+    } else if (c == '.' && !seenPoint) {
+      seenPoint = true;
+      m.tokens.push_back({MaskToken::Point, {}});
+    } else if (c == ',') {
+      m.grouping = true;
+    } else if (c == '"' || c == '\'') {
+      const std::size_t close = s.find(c, i + 1);
+      const std::size_t end = close == std::string_view::npos ? s.size() : close;
+      literal(s.substr(i + 1, end - i - 1));
+      i = end;
+    } else {
+      if (c == '%') m.percent = true;
+      const std::size_t n = utf8::CharSize(s, i);
+      literal(s.substr(i, n));
+      i += n - 1;
+    }
+  }
+  return m;
+}
+
+// The masked text with explicit separators; thousandSep 0 means no grouping.
+std::string FormatWithMask(double value, std::string_view mask, char decimalSep, char thousandSep) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+  const std::vector<std::string_view> sections = SplitSections(mask);
+  MaskSection sec = ParseSection(sections[0]);
+  double v = sec.percent ? value * 100.0 : value;
+
+  auto countDecimals = [](const MaskSection& m, int& minDec, int& maxDec) {
+    minDec = maxDec = 0;
+    bool after = false;
+    for (const auto& t : m.tokens) {
+      if (t.kind == MaskToken::Point) after = true;
+      if (!after || (t.kind != MaskToken::Zero && t.kind != MaskToken::Hash)) continue;
+      ++maxDec;
+      if (t.kind == MaskToken::Zero) minDec = maxDec;
+    }
+  };
+  int minDec = 0;
+  int maxDec = 0;
+  countDecimals(sec, minDec, maxDec);
+  DecimalForm f = ToDecimalForm(v);
+  std::string intPart;
+  std::string fracPart;
+  RoundedParts(f, maxDec, intPart, fracPart);
+  const bool isZero = intPart.empty() && fracPart.find_first_not_of('0') == std::string::npos;
+
+  bool writeSign = f.negative && !isZero;
+  std::size_t chosen = 0;
+  if (isZero && sections.size() >= 3 && !sections[2].empty()) {
+    chosen = 2;
+  } else if (f.negative && !isZero && sections.size() >= 2 && !sections[1].empty()) {
+    chosen = 1;
+    writeSign = false;
+  }
+  if (chosen != 0) {
+    sec = ParseSection(sections[chosen]);
+    v = sec.percent ? std::fabs(value) * 100.0 : std::fabs(value);
+    countDecimals(sec, minDec, maxDec);
+    f = ToDecimalForm(v);
+    RoundedParts(f, maxDec, intPart, fracPart);
+  }
+
+  // Trailing optional decimals are dropped.
+  while (static_cast<int>(fracPart.size()) > minDec && fracPart.back() == '0') fracPart.pop_back();
+
+  int placeholders = 0;
+  int minInt = 0;
+  bool afterPoint = false;
+  for (const auto& t : sec.tokens) {
+    if (t.kind == MaskToken::Point) afterPoint = true;
+    if (afterPoint || (t.kind != MaskToken::Zero && t.kind != MaskToken::Hash)) continue;
+    ++placeholders;
+    if (t.kind == MaskToken::Zero && minInt == 0) minInt = -placeholders;  // remember first '0'
+  }
+  if (minInt < 0) minInt = placeholders + minInt + 1;
+  std::string digits = intPart;
+  if (static_cast<int>(digits.size()) < minInt) digits.insert(0, static_cast<std::size_t>(minInt) - digits.size(), '0');
+  const bool group = sec.grouping && thousandSep != 0;
+
+  std::string out;
+  if (writeSign) out += '-';
+  const int n = static_cast<int>(digits.size());
+  auto emitDigit = [&](int d) {
+    out += digits[static_cast<std::size_t>(d)];
+    const int right = n - 1 - d;
+    if (group && right > 0 && right % 3 == 0) out += thousandSep;
+  };
+  int k = 0;
+  bool anyDigit = false;
+  std::size_t fracIndex = 0;
+  afterPoint = false;
+  for (const auto& t : sec.tokens) {
+    switch (t.kind) {
+      case MaskToken::Literal:
+        if (afterPoint || anyDigit || k == 0 || k >= placeholders) out += t.text;
+        break;
+      case MaskToken::Point:
+        if (placeholders == 0)
+          for (int d = 0; d < n; ++d) emitDigit(d);
+        afterPoint = true;
+        if (!fracPart.empty()) out += decimalSep;
+        break;
+      case MaskToken::Zero:
+      case MaskToken::Hash:
+        if (afterPoint) {
+          if (fracIndex < fracPart.size()) out += fracPart[fracIndex++];
+        } else {
+          if (k == 0)
+            for (int d = 0; d < n - placeholders; ++d) emitDigit(d);
+          const int d = n - placeholders + k;
+          if (d >= 0) {
+            emitDigit(d);
+            anyDigit = true;
+          }
+          ++k;
+        }
+        break;
+    }
+  }
+  if (placeholders == 0 && !afterPoint)
+    for (int d = 0; d < n; ++d) emitDigit(d);
+  return out;
+}
+
+}  // namespace
+
+std::string DecimalMask(int decimals, bool grouping) {
+  if (decimals < 1) return "0";
+  return std::string(grouping ? "," : "") + "0." + std::string(static_cast<std::size_t>(decimals), '0');
+}
+
+std::string FormatDecimalComma(double value, std::string_view mask) {
+  return FormatWithMask(value, mask.empty() ? std::string_view(",0.00") : mask, ',', '.');
+}
+
+std::string FormatarValorMascara(double value, int maskKind) {
+  static constexpr std::string_view kMasks[] = {
+      "#,##0.00",         "#,###,##0.00",         "###,###,##0.00", "#,###,###,##0.00", "#,###,###,###,##0.00",
+      "###,###,###,###,##0.00", ",0.000", ",0.0000", "#00%"};
+  if (maskKind < 0 || maskKind > 8) return FormatDecimalComma(value, ",0.00");
+  return FormatDecimalComma(value, kMasks[maskKind]);
+}
+
+std::string FloatToTextWithSeparator(double value, char decimalChar, std::string_view mask) {
+  if (!mask.empty()) return FormatWithMask(value, mask, decimalChar, 0);
+  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+  if (value == 0) return "0";
+  // General form with 15 significant digits.
+  const DecimalForm f = ToDecimalForm(value, 14);
+  std::string out = f.negative ? "-" : "";
+  const std::string& digits = f.digits;
+  const int exp = f.exponent + static_cast<int>(digits.size()) - 1;
+  if (exp >= 15 || exp < -5) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += decimalChar;
+      out += digits.substr(1);
+    }
+    out += 'E';
+    out += std::to_string(exp);
+    return out;
+  }
+  if (exp < 0) {
+    out += '0';
+    out += decimalChar;
+    out += std::string(static_cast<std::size_t>(-exp - 1), '0');
+    out += digits;
+    return out;
+  }
+  const std::size_t intLen = static_cast<std::size_t>(exp) + 1;
+  if (digits.size() <= intLen) {
+    out += digits + std::string(intLen - digits.size(), '0');
+  } else {
+    out += digits.substr(0, intLen);
+    out += decimalChar;
+    out += digits.substr(intLen);
+  }
+  return out;
+}
+
+double TextoParaDecimal(std::string_view text) {
+  const std::string_view t = utf8::Trim(text);
+  std::string s;
+  s.reserve(t.size());
+  for (const char c : t) {
+    if (c == '.' || c == ',')
+      s += '.';
+    else if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e' || c == 'E')
+      s += c;
+    else
+      RaiseInvalidFloat(text);
+  }
+  std::string_view p = s;
+  if (p.starts_with('+')) p.remove_prefix(1);
+  if (p.empty() || p.starts_with('+')) RaiseInvalidFloat(text);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
+  if (ec != std::errc() || end != p.data() + p.size()) RaiseInvalidFloat(text);
+  return value;
+}
+
+double TextToFloatOr(std::string_view text, double defaultValue) {
+  if (text.empty()) return defaultValue;
+  try {
+    return TextoParaDecimal(text);
+  } catch (const EConvertError&) {
+    return defaultValue;
+  }
+}
+
+double ArredondarPara(double value, int exponent) {
+  const long double p = std::pow(10.0L, static_cast<long double>(exponent));
+  const long double v = static_cast<long double>(value);
+  const long double q = v >= 0 ? std::trunc(v / p + 0.5L) : std::trunc(v / p - 0.5L);
+  return static_cast<double>(q * p);
+}
+
+std::int64_t TruncarPreciso(double value) {
+  return static_cast<std::int64_t>(std::trunc(ArredondarPara(value, -9)));
+}
+
+std::string NormalizarSegmentoVersao(std::string_view segment) {
+  if (segment.empty()) return std::string(9, '0');
+  const std::string_view t = utf8::Trim(segment);
+  if (!t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (t.size() >= 9) return std::string(t.substr(0, 9));
+    return std::string(9 - t.size(), '0') + std::string(t);
+  }
+  return std::string(t);
+}
+
+double DiferencaEntreVersoes(std::string_view versionA, std::string_view versionB, char32_t separator) {
+  if (utf8::Trim(versionA) == utf8::Trim(versionB)) return 0;
+  const std::string sep = utf8::Encode(separator);
+  auto countSep = [&](std::string_view v) {
+    int n = 0;
+    for (std::size_t p = v.find(sep); p != std::string_view::npos; p = v.find(sep, p + sep.size())) ++n;
+    return n;
+  };
+  int k = std::max(countSep(versionA), countSep(versionB));
+  auto nextSegment = [&](std::string_view& rest) {
+    const std::size_t p = rest.find(sep);
+    std::string_view seg = rest.substr(0, p);
+    rest = p == std::string_view::npos ? std::string_view{} : rest.substr(p + sep.size());
+    return seg;
+  };
+  double result = 0;
+  std::string_view a = versionA;
+  std::string_view b = versionB;
+  for (; k >= 0; --k) {
+    const std::string sa = NormalizarSegmentoVersao(nextSegment(a));
+    const std::string sb = NormalizarSegmentoVersao(nextSegment(b));
+    if (sa != sb) result += (sa > sb ? 1 : -1) * std::pow(10.0, k);
+  }
+  return result;
+}

@@ -1,0 +1,133 @@
+#include "pcnAuxiliarFusoHorario.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "Clock.h"
+#include "ZetaUtil.h"
+
+namespace {
+
+constexpr std::string_view kEstadosComVerao = ".MT.MS.GO.MG.ES.RJ.SP.PR.SC.RS.DF.";
+constexpr std::string_view kEstadosMenos4 = ".AM.RR.RO.MT.MS.";
+constexpr std::string_view kEstadosMenos3 = ".AP.PA.MA.PI.TO.GO.CE.RN.PB.PE.AL.SE.BA.MG.ES.RJ.SP.PR.SC.RS.DF.";
+
+bool InList(std::string_view list, std::string_view state) {
+  return list.find("." + std::string(state) + ".") != std::string_view::npos;
+}
+
+bool ReadInt(std::string_view s, int& v) {
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+void TTimeZoneConf::Assign(const TTimeZoneConf& source) {
+  modo_ = source.modo_;
+  timeZoneStr_ = source.timeZoneStr_;
+}
+
+void TTimeZoneConf::SetModoDeteccao(TTimeZoneModoDeteccao value) {
+  if (value == modo_) return;
+  modo_ = value;
+  if (modo_ != tzManual)
+    timeZoneStr_.clear();
+  else if (timeZoneStr_.empty())
+    timeZoneStr_ = FusoHorarioDoSistema();
+}
+
+void TTimeZoneConf::SetTimeZoneStr(const std::string& value) {
+  if (value == timeZoneStr_) return;
+  if (modo_ != tzManual) {
+    timeZoneStr_.clear();
+    return;
+  }
+  if (Trim(value).empty()) {
+    timeZoneStr_ = FusoHorarioDoSistema();
+    return;
+  }
+  if (value.size() != 6) throw std::runtime_error("Tamanho de TimeZone deve ser 6. Ex: -03:00");
+  if (value[0] != '+' && value[0] != '-')
+    throw std::runtime_error("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
+  if (value[3] != ':') throw std::runtime_error("Quarto caractere deve ser \":\". Ex: -03:00");
+  int hour = 0;
+  if (!ReadInt(std::string_view(value).substr(1, 2), hour) || (value[0] == '-' ? -hour : hour) < -11 ||
+      (value[0] == '-' ? -hour : hour) > 14)
+    throw std::runtime_error("Hora deve estar entre -11 a +14. Ex: -03:00");
+  int minute = 0;
+  if (!ReadInt(std::string_view(value).substr(4, 2), minute) || minute < 0 || minute > 59)
+    throw std::runtime_error("Minuto deve estar entre 0 a 59. Ex: -03:00");
+  timeZoneStr_ = value;
+}
+
+TTimeZoneConf& TimeZoneConfGlobal() {
+  static TTimeZoneConf conf;
+  return conf;
+}
+
+std::string FusoHorarioDoSistema() {
+  const int offset = Clock::UtcOffsetMinutes();
+  const int magnitude = std::abs(offset);
+  return std::string(offset < 0 ? "-" : "+") + ZeroPaddedInt(magnitude / 60, 2) + ":" +
+         ZeroPaddedInt(magnitude % 60, 2);
+}
+
+std::string UtcOffsetForState(std::string_view state, TDateTime value) {
+  const TTimeZoneConf& conf = TimeZoneConfGlobal();
+  switch (conf.ModoDeteccao()) {
+    case tzSistema:
+      return FusoHorarioDoSistema();
+    case tzManual:
+      return conf.TimeZoneStr();
+    case tzPCN:
+      break;
+  }
+  if (state == "90" || state == "91" || state.empty()) state = "DF";
+  const bool verao = HorarioVeraoVigente(state, value);
+  if (InList(kEstadosMenos4, state)) return verao ? "-03:00" : "-04:00";
+  if (InList(kEstadosMenos3, state)) return verao ? "-02:00" : "-03:00";
+  if (state == "AC") return "-05:00";
+  return "-03:00";
+}
+
+bool HorarioVeraoVigente(std::string_view state, TDateTime value) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  DecodeDate(value, year, month, day);
+  const int season = month < 10 ? year - 1 : year;
+  const TDateTime start = InicioHorarioVerao(season);
+  const TDateTime end = FimHorarioVerao(season + 1);
+  // A plain search of the abbreviation in the list.
+  return value >= start && value <= end && !state.empty() && kEstadosComVerao.find(state) != std::string_view::npos;
+}
+
+TDateTime PrimeiroDomingo(int year, int month) {
+  const TDateTime first = EncodeDate(year, month, 1);
+  return first + (8 - DayOfWeek(first)) % 7;
+}
+
+TDateTime TerceiroDomingo(int year, int month) { return PrimeiroDomingo(year, month) + 14; }
+
+TDateTime DataPascoa(int year) {
+  const int a = (19 * (year % 19) + 24) % 30;
+  const int b = (2 * (year % 4) + 4 * (year % 7) + 6 * a + 5) % 7;
+  return a + b > 9 ? EncodeDate(year, 4, a + b - 9) : EncodeDate(year, 3, a + b + 22);
+}
+
+TDateTime DataCarnaval(int year) { return DataPascoa(year) - 47; }
+
+TDateTime InicioHorarioVerao(int year) {
+  if (year >= 2019) return 0;
+  if (year == 2018) return PrimeiroDomingo(2018, 11);
+  return TerceiroDomingo(year, 10);
+}
+
+TDateTime FimHorarioVerao(int year) {
+  if (year >= 2020) return 0;
+  TDateTime end = TerceiroDomingo(year, 2);
+  if (end == DataCarnaval(year) - 2) end += 7;
+  return end;
+}
