@@ -1,5 +1,7 @@
 #include "untDados.h"
 
+#include "untFuncoes.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -164,7 +166,10 @@ TdmDados::~TdmDados() {
 }
 
 void TdmDados::Informar(const std::string& texto) {
-  if (informacao_) informacao_(texto);
+  if (informacao_)
+    informacao_(texto);
+  else
+    ExibirMensagem(texto, "", "", "!", "1");
 }
 
 void TdmDados::DataModuleCreate() {

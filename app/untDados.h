@@ -52,7 +52,8 @@ class TArquivoCaminho {
 
 class TdmDados {
  public:
-  // Shows one information box whose first line is the text.
+  // Shows one information box whose first line is the text; when none is
+  // given the shared information box is used.
   using TInformacao = std::function<void(const std::string& texto)>;
 
   // Loading: sets up the components, connects the picture database (a failure

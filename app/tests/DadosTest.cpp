@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CriacaoBanco.h"
+#include "DialogosRoteiro.h"
 #include "DbError.h"
 #include "PasswordHash.h"
 #include "untDados.h"
@@ -237,6 +238,18 @@ TEST_F(DataModule, BadConfigurationShowsThePartsMessages) {
     EXPECT_EQ(dm->BDServer.Connected(), c.serverConnected) << c.name;
     if (fs::is_directory(dir.Path() / "Config.dat")) fs::remove(dir.Path() / "Config.dat");
   }
+}
+
+// Without a hook of its own the module shows the shared information box.
+TEST_F(DataModule, FailuresGoToTheSharedInformationBoxByDefault) {
+  TRoteiroDialogos caixas;
+  fs::remove(dir.Path() / "Config.dat");
+  TdmDados dm(Config());
+  ASSERT_EQ(caixas->Chamadas.size(), 2u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Informacao);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Erro ao ler o arquivo de configuração");
+  EXPECT_EQ(caixas->Chamadas[1].Mensagem.Linha1, "Não foi concetar-se a base de dados");
+  EXPECT_TRUE(dm.BDServer.Connected());
 }
 
 TEST_F(DataModule, ReconnectingTheServerRereadsServerDat) {
