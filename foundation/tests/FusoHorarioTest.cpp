@@ -134,6 +134,12 @@ TEST_F(FusoHorario, ConfigurationRules) {
       {"-x1:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
       {"-03:60", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
       {"-03:5x", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+      // Lengths and places count characters: an accented one counts once.
+      {"é03:00", "Primeiro caractere deve ser \"+,-\". Ex: -03:00"},
+      {"-03é00", "Quarto caractere deve ser \":\". Ex: -03:00"},
+      {"+0é:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
+      {"-03:0é", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+      {"-03:00é", "Tamanho de TimeZone deve ser 6. Ex: -03:00"},
   };
   for (const auto& b : bad) {
     try {
@@ -152,31 +158,6 @@ TEST_F(FusoHorario, ConfigurationRules) {
   EXPECT_EQ(UtcOffsetForState("SP", At(2019, 1, 1)), "+05:45");
   conf.SetModoDeteccao(tzPCN);
   EXPECT_EQ(conf.TimeZoneStr(), "");
-}
-
-// The offset text is checked by characters: an accented character counts once.
-TEST_F(FusoHorario, OffsetTextIsCheckedByCharacters) {
-  Clock::SetUtcOffsetMinutes(-180);
-  TTimeZoneConf conf;
-  conf.SetModoDeteccao(tzManual);
-  const struct {
-    const char* text;
-    const char* message;
-  } bad[] = {
-      {"é03:00", "Primeiro caractere deve ser \"+,-\". Ex: -03:00"},
-      {"-03é00", "Quarto caractere deve ser \":\". Ex: -03:00"},
-      {"+0é:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
-      {"-03:0é", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
-      {"-03:00é", "Tamanho de TimeZone deve ser 6. Ex: -03:00"},
-  };
-  for (const auto& b : bad) {
-    try {
-      conf.SetTimeZoneStr(b.text);
-      ADD_FAILURE() << b.text;
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), b.message) << b.text;
-    }
-  }
 }
 
 // Dates before any season, even in year 1, answer without raising.
