@@ -28,13 +28,17 @@ std::string ReplaceTextFlags(std::string_view text, std::string_view oldPattern,
   const bool mayHitInside = (static_cast<unsigned char>(needle[0]) & 0xC0) == 0x80;
   std::vector<std::size_t> matches;
   matches.reserve(32);
+  std::size_t boundary = 0;  // a character start at or before the search point
   for (std::size_t from = 0;;) {
     const std::size_t hit = hay.find(needle, from);
     if (hit == std::string_view::npos) break;
     // A byte match in the middle of a character is no match.
-    if (mayHitInside && utf8::ByteOffset(hay, utf8::CharIndex(hay, hit)) != hit) {
-      from = hit + 1;
-      continue;
+    if (mayHitInside) {
+      while (boundary < hit) boundary += utf8::CharSize(hay, boundary);
+      if (boundary != hit) {
+        from = hit + 1;
+        continue;
+      }
     }
     matches.push_back(hit);
     if ((flags & rfReplaceAll) == 0) break;

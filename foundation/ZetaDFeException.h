@@ -20,4 +20,8 @@ class EZetaDFeException : public std::runtime_error {
 class EZetaDFeExceptionNoPrivateKey : public EZetaDFeException {
  public:
   using EZetaDFeException::EZetaDFeException;
+  // Hides the parent's, which would make a parent object.
+  static EZetaDFeExceptionNoPrivateKey CreateTexto(const std::string& message) {
+    return EZetaDFeExceptionNoPrivateKey(AsIs{}, message);
+  }
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "RtlErrors.h"
@@ -152,7 +153,13 @@ std::string FormatWithMask(double value, std::string_view mask, char decimalSep,
   if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
   const std::vector<std::string_view> sections = SplitSections(mask);
   MaskSection sec = ParseSection(sections[0]);
-  double v = sec.percent ? value * 100.0 : value;
+  // "%" scales the decimal form by a hundred, exactly (a binary product would
+  // turn 0.145 into 14.499...).
+  auto formOf = [](const MaskSection& m, double x) {
+    DecimalForm d = ToDecimalForm(x);
+    if (m.percent && !d.digits.empty()) d.exponent += 2;
+    return d;
+  };
 
   auto countDecimals = [](const MaskSection& m, int& minDec, int& maxDec) {
     minDec = maxDec = 0;
@@ -167,7 +174,7 @@ std::string FormatWithMask(double value, std::string_view mask, char decimalSep,
   int minDec = 0;
   int maxDec = 0;
   countDecimals(sec, minDec, maxDec);
-  DecimalForm f = ToDecimalForm(v);
+  DecimalForm f = formOf(sec, value);
   std::string intPart;
   std::string fracPart;
   RoundedParts(f, maxDec, intPart, fracPart);
@@ -183,9 +190,8 @@ std::string FormatWithMask(double value, std::string_view mask, char decimalSep,
   }
   if (chosen != 0) {
     sec = ParseSection(sections[chosen]);
-    v = sec.percent ? std::fabs(value) * 100.0 : std::fabs(value);
     countDecimals(sec, minDec, maxDec);
-    f = ToDecimalForm(v);
+    f = formOf(sec, std::fabs(value));
     RoundedParts(f, maxDec, intPart, fracPart);
   }
 
@@ -345,7 +351,12 @@ double ArredondarPara(double value, int exponent) {
 }
 
 std::int64_t TruncarPreciso(double value) {
-  return static_cast<std::int64_t>(std::trunc(ArredondarPara(value, -9)));
+  // Beyond the 64-bit range the result is held at its ends; not-a-number gives 0.
+  const double t = std::trunc(ArredondarPara(value, -9));
+  if (std::isnan(t)) return 0;
+  if (t >= 0x1p63) return std::numeric_limits<std::int64_t>::max();
+  if (t < -0x1p63) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(t);
 }
 
 std::string NormalizarSegmentoVersao(std::string_view segment) {

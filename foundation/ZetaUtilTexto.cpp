@@ -27,10 +27,34 @@ void ForEachChar(std::string_view s, F f) {
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+// The next match of `sub` at or after byte `b` that begins on a character
+// boundary. `b` (a boundary) and `idx` (its 0-based character index) move along
+// to the match, so repeated searches walk the text once.
+std::size_t FindOnBoundary(std::string_view text, std::string_view sub, std::size_t& b, std::size_t& idx) {
+  while (b < text.size()) {
+    const std::size_t hit = text.find(sub, b);
+    if (hit == std::string_view::npos) return hit;
+    while (b < hit) {
+      b += utf8::CharSize(text, b);
+      ++idx;
+    }
+    if (b == hit) return hit;
+  }
+  return std::string_view::npos;
+}
+
+// Moves the boundary `b` forward to the first boundary at or after `target`.
+void AdvanceTo(std::string_view text, std::size_t target, std::size_t& b, std::size_t& idx) {
+  while (b < target && b < text.size()) {
+    b += utf8::CharSize(text, b);
+    ++idx;
+  }
+}
+
+int HexValue(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A') + 10;
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a') + 10;
   return -1;
 }
 
@@ -205,27 +229,26 @@ std::string RemoverOcorrencias(std::string_view pattern, std::string_view text) 
   if (pattern.empty()) return std::string(text);
   std::string r;
   r.reserve(text.size());
-  std::size_t from = 1;
+  std::size_t kept = 0;
   std::size_t b = 0;
-  while (true) {
-    const std::size_t p = utf8::Pos(pattern, text, from);
-    if (p == 0) break;
-    const std::size_t hit = utf8::ByteOffset(text, p - 1);
-    r.append(text.substr(b, hit - b));
-    b = hit + pattern.size();
-    from = utf8::CharIndex(text, b) + 1;
+  std::size_t idx = 0;
+  for (std::size_t hit; (hit = FindOnBoundary(text, pattern, b, idx)) != std::string_view::npos;) {
+    r.append(text.substr(kept, hit - kept));
+    kept = hit + pattern.size();
+    AdvanceTo(text, kept, b, idx);
   }
-  r.append(text.substr(b));
+  r.append(text.substr(kept));
   return r;
 }
 
 int ContarOcorrencias(std::string_view text, std::string_view sub) {
   if (sub.empty()) return 0;
   int n = 0;
-  std::size_t from = 1;
-  while (const std::size_t p = utf8::Pos(sub, text, from)) {
+  std::size_t b = 0;
+  std::size_t idx = 0;
+  while (FindOnBoundary(text, sub, b, idx) != std::string_view::npos) {
     ++n;
-    from = p + 1;
+    AdvanceTo(text, b + 1, b, idx);  // one character after the hit
   }
   return n;
 }
@@ -233,10 +256,11 @@ int ContarOcorrencias(std::string_view text, std::string_view sub) {
 int LastPosOf(std::string_view sub, std::string_view text) {
   if (sub.empty()) return 0;
   int last = 0;
-  std::size_t from = 1;
-  while (const std::size_t p = utf8::Pos(sub, text, from)) {
-    last = static_cast<int>(p);
-    from = p + 1;
+  std::size_t b = 0;
+  std::size_t idx = 0;
+  while (FindOnBoundary(text, sub, b, idx) != std::string_view::npos) {
+    last = static_cast<int>(idx) + 1;
+    AdvanceTo(text, b + 1, b, idx);
   }
   return last;
 }
@@ -319,14 +343,20 @@ std::string BytesToHexText(std::string_view bytes) {
   return r;
 }
 
-bool TentarHexParaTexto(std::string_view text, std::string& result) {
+namespace {
+// Reads the trimmed text as pairs of hexadecimal characters; an odd last
+// character is ignored. On a bad pair returns false and sets `badPair`.
+bool ReadHexPairs(std::string_view text, std::string& result, std::string_view& badPair) {
   const std::string_view t = utf8::Trim(text);
-  std::string r;
+  std::string r;  // the text may be a view of the result
   r.reserve(t.size() / 2);
-  for (std::size_t i = 0; i + 1 < t.size(); i += 2) {
-    const int hi = HexValue(t[i]);
-    const int lo = HexValue(t[i + 1]);
+  for (std::size_t i = 0; i < t.size();) {
+    const std::size_t start = i;
+    const int hi = HexValue(utf8::Next(t, i));
+    if (i >= t.size()) break;
+    const int lo = HexValue(utf8::Next(t, i));
     if (hi < 0 || lo < 0) {
+      badPair = t.substr(start, i - start);
       result.clear();
       return false;
     }
@@ -335,15 +365,18 @@ bool TentarHexParaTexto(std::string_view text, std::string& result) {
   result = std::move(r);
   return true;
 }
+}  // namespace
+
+bool TentarHexParaTexto(std::string_view text, std::string& result) {
+  std::string_view badPair;
+  return ReadHexPairs(text, result, badPair);
+}
 
 std::string HexParaTexto(std::string_view text) {
   std::string r;
-  if (!TentarHexParaTexto(text, r)) {
-    // Report the first bad pair as the integer conversion does.
-    const std::string_view t = utf8::Trim(text);
-    for (std::size_t i = 0; i + 1 < t.size(); i += 2)
-      if (HexValue(t[i]) < 0 || HexValue(t[i + 1]) < 0) RaiseInvalidInteger("$" + std::string(t.substr(i, 2)));
-  }
+  std::string_view badPair;
+  // Reported as the integer conversion of the pair does.
+  if (!ReadHexPairs(text, r, badPair)) RaiseInvalidInteger("$" + std::string(badPair));
   return r;
 }
 

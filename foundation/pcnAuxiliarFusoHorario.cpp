@@ -48,16 +48,17 @@ void TTimeZoneConf::SetTimeZoneStr(const std::string& value) {
     timeZoneStr_ = FusoHorarioDoSistema();
     return;
   }
-  if (value.size() != 6) throw std::runtime_error("Tamanho de TimeZone deve ser 6. Ex: -03:00");
-  if (value[0] != '+' && value[0] != '-')
+  // Lengths and places count characters.
+  if (CharLength(value) != 6) throw std::runtime_error("Tamanho de TimeZone deve ser 6. Ex: -03:00");
+  const std::string sign = Copy(value, 1, 1);
+  if (sign != "+" && sign != "-")
     throw std::runtime_error("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
-  if (value[3] != ':') throw std::runtime_error("Quarto caractere deve ser \":\". Ex: -03:00");
+  if (Copy(value, 4, 1) != ":") throw std::runtime_error("Quarto caractere deve ser \":\". Ex: -03:00");
   int hour = 0;
-  if (!ReadInt(std::string_view(value).substr(1, 2), hour) || (value[0] == '-' ? -hour : hour) < -11 ||
-      (value[0] == '-' ? -hour : hour) > 14)
+  if (!ReadInt(Copy(value, 2, 2), hour) || (sign == "-" ? -hour : hour) < -11 || (sign == "-" ? -hour : hour) > 14)
     throw std::runtime_error("Hora deve estar entre -11 a +14. Ex: -03:00");
   int minute = 0;
-  if (!ReadInt(std::string_view(value).substr(4, 2), minute) || minute < 0 || minute > 59)
+  if (!ReadInt(Copy(value, 5, 2), minute) || minute < 0 || minute > 59)
     throw std::runtime_error("Minuto deve estar entre 0 a 59. Ex: -03:00");
   timeZoneStr_ = value;
 }
@@ -98,6 +99,7 @@ bool HorarioVeraoVigente(std::string_view state, TDateTime value) {
   int day = 0;
   DecodeDate(value, year, month, day);
   const int season = month < 10 ? year - 1 : year;
+  if (season < 1) return false;  // no calendar year to hold a season
   const TDateTime start = InicioHorarioVerao(season);
   const TDateTime end = FimHorarioVerao(season + 1);
   // A plain search of the abbreviation in the list.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "Clock.h"
@@ -133,6 +134,12 @@ TEST_F(FusoHorario, ConfigurationRules) {
       {"-x1:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
       {"-03:60", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
       {"-03:5x", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+      // Lengths and places count characters: an accented one counts once.
+      {"é03:00", "Primeiro caractere deve ser \"+,-\". Ex: -03:00"},
+      {"-03é00", "Quarto caractere deve ser \":\". Ex: -03:00"},
+      {"+0é:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
+      {"-03:0é", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+      {"-03:00é", "Tamanho de TimeZone deve ser 6. Ex: -03:00"},
   };
   for (const auto& b : bad) {
     try {
@@ -151,4 +158,13 @@ TEST_F(FusoHorario, ConfigurationRules) {
   EXPECT_EQ(UtcOffsetForState("SP", At(2019, 1, 1)), "+05:45");
   conf.SetModoDeteccao(tzPCN);
   EXPECT_EQ(conf.TimeZoneStr(), "");
+}
+
+// Dates before any season, even in year 1, answer without raising.
+TEST_F(FusoHorario, EarliestDatesHaveNoDaylightSaving) {
+  UsePCN();
+  const TDateTime early = EncodeDate(1, 5, 1);
+  EXPECT_FALSE(HorarioVeraoVigente("SP", early));
+  EXPECT_EQ(UtcOffsetForState("SP", early), "-03:00");
+  EXPECT_EQ(UtcOffsetForState("SP", std::numeric_limits<double>::quiet_NaN()), "-03:00");
 }

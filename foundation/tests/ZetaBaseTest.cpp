@@ -61,3 +61,13 @@ TEST(ZetaDFeException, BothConstructorsKeepTheTextAndTheHierarchyCatches) {
     EXPECT_EQ(e.what(), msg);
   }
 }
+
+TEST(ZetaDFeException, CreateTextoOfTheChildMakesTheChild) {
+  try {
+    throw EZetaDFeExceptionNoPrivateKey::CreateTexto("sem chave");
+  } catch (const EZetaDFeExceptionNoPrivateKey& e) {
+    EXPECT_STREQ(e.what(), "sem chave");
+  } catch (...) {
+    ADD_FAILURE() << "caught as another class";
+  }
+}

@@ -104,3 +104,21 @@ TEST(ZetaUtilNumero, IgnoresTheProcessLocale) {
   EXPECT_DOUBLE_EQ(TextoParaDecimal("12,5"), 12.5);
   std::setlocale(LC_ALL, before.c_str());
 }
+
+// The percent sign scales the decimal form written, so the halves round as
+// they do without it.
+TEST(ZetaUtilNumero, PercentScalesTheDecimalForm) {
+  EXPECT_EQ(FormatDecimalComma(0.145, "#0%"), "15%");
+  EXPECT_EQ(FormatDecimalComma(0.285, "#00%"), "29%");
+  EXPECT_EQ(FormatDecimalComma(-0.285, "0.0%;(0.0%)"), "(28,5%)");
+  EXPECT_EQ(FormatarValorMascara(0.145, 8), "15%");
+  EXPECT_EQ(FormatDecimalComma(1e307, "0%"), "1" + std::string(309, '0') + "%");
+}
+
+TEST(ZetaUtilNumero, TruncationOfValuesBeyondTheIntegerRange) {
+  EXPECT_EQ(TruncarPreciso(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(TruncarPreciso(1e300), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(TruncarPreciso(std::numeric_limits<double>::infinity()), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(TruncarPreciso(-1e19), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(TruncarPreciso(-4e18), -4000000000000000000LL);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "RtlErrors.h"
 #include "ZetaUtil.h"
 
@@ -141,4 +143,41 @@ TEST(ZetaUtilTexto, CharacterLists) {
   EXPECT_EQ(DecodificarListaCaracteres("#59,#124 | comentário"), ";|");
   EXPECT_EQ(CodigoParaCaractere("#65"), "A");
   EXPECT_EQ(CodigoParaCaractere("65"), "65");
+}
+
+// Odd counts and bad pairs are judged by characters, not bytes.
+TEST(ZetaUtilTexto, HexPairsAreCharacters) {
+  EXPECT_EQ(HexParaTexto("41é"), "A");  // the odd last character is ignored
+  std::string out;
+  EXPECT_TRUE(TentarHexParaTexto(" 4142ç ", out));
+  EXPECT_EQ(out, "AB");
+  try {
+    HexParaTexto("4é41");
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'$4é' is not a valid integer value");
+  }
+}
+
+// Searches that repeat over a whole text walk it once: a large text with a
+// hit in every other character takes milliseconds, not minutes.
+TEST(ZetaUtilTexto, RepeatedSearchesStayLinear) {
+  std::string text;
+  for (int k = 0; k < 100000; ++k) text += "çb";
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(CharLength(RemoverOcorrencias("b", text)), 100000);
+  EXPECT_EQ(ContarOcorrencias(text, "b"), 100000);
+  EXPECT_EQ(LastPosOf("ç", text), 199999);
+  std::string accents;
+  for (int k = 0; k < 100000; ++k) accents += "é";
+  EXPECT_EQ(ReplaceTextFlags(accents, "\xA9", "-", rfReplaceAll), accents);  // never inside a character
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST(ZetaUtilTexto, SearchesRestartOnWholeCharacters) {
+  EXPECT_EQ(RemoverOcorrencias("ã", "ãaãbã"), "ab");
+  EXPECT_EQ(RemoverOcorrencias("\xA9", "é\xA9x"), "éx");  // a lone byte, not the tail of é
+  EXPECT_EQ(ContarOcorrencias("ããã", "ãã"), 2);
+  EXPECT_EQ(LastPosOf("ãã", "ããã"), 2);
+  EXPECT_EQ(LastPosOf("\xA9", "é\xA9é"), 2);
 }

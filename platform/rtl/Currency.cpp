@@ -50,15 +50,20 @@ bool ParseDecimal(std::string_view s, std::int64_t& raw) {
   }
   if (i != s.size()) return false;
   if (pointPos < 0) pointPos = static_cast<int>(digits.size());
-  // value = digits * 10^(pointPos - len + exp); we want value * 10^4.
-  int shift = pointPos - static_cast<int>(digits.size()) + exp + 4;
+  if (digits.find_first_not_of('0') == std::string::npos) {
+    raw = 0;  // zero whatever its exponent
+    return true;
+  }
+  // value = digits * 10^(pointPos - len + exp); we want value * 10^4. Wide
+  // enough for any exponent the text may carry.
+  const long long shift = static_cast<long long>(pointPos) - static_cast<long long>(digits.size()) + exp + 4;
   __int128 v = 0;
   const __int128 limit = static_cast<__int128>(INT64_MAX) * 10;
   std::size_t used = digits.size();
   if (shift < 0) {
     // Keep one digit past the fourth decimal for rounding.
-    const int drop = -shift;
-    if (static_cast<std::size_t>(drop) >= digits.size() + 1) {
+    const long long drop = -shift;
+    if (static_cast<unsigned long long>(drop) >= digits.size() + 1) {
       raw = 0;
       return true;
     }
@@ -72,7 +77,7 @@ bool ParseDecimal(std::string_view s, std::int64_t& raw) {
     const char next = digits[used];
     if (next >= '5') v += 1;
   } else {
-    for (int k = 0; k < shift; ++k) {
+    for (long long k = 0; k < shift; ++k) {
       v *= 10;
       if (v > limit) return false;
     }

@@ -1,5 +1,6 @@
 #include "DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "RtlErrors.h"
@@ -89,6 +90,11 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int se
 }
 
 std::int64_t DateTimeToMilliseconds(TDateTime value) {
+  // Not-a-number reads as unset; far-off values are held where the millisecond
+  // count still fits (some 27 million years either way).
+  constexpr double kLimitDays = 1e10;
+  if (std::isnan(value)) return 0;
+  value = std::clamp(value, -kLimitDays, kLimitDays);
   // The day part counts as signed, the time of day always forwards from it.
   const double day = std::trunc(value);
   std::int64_t ms = std::llround(std::fabs(value - day) * static_cast<double>(MSecsPerDay));

@@ -27,3 +27,12 @@ TEST(Currency, TextAndArithmetic) {
   EXPECT_LT(Currency(1), Currency(2));
   EXPECT_DOUBLE_EQ(Currency::FromText("1234.5678").ToDouble(), 1234.5678);
 }
+
+TEST(Currency, ExtremeExponentsInText) {
+  EXPECT_THROW(Currency::FromText("1e2147483647"), EConvertError);
+  EXPECT_THROW(Currency::FromText("1e2147483644"), EConvertError);
+  EXPECT_EQ(Currency::FromText("1e-2147483648").Raw(), 0);
+  EXPECT_EQ(Currency::FromText("0e2147483647").Raw(), 0);
+  EXPECT_EQ(Currency::FromText("5e-5").Raw(), 1);
+  EXPECT_EQ(Currency::FromText("12e2").Raw(), 12000000);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "Clock.h"
@@ -59,4 +60,19 @@ TEST(Clock, CanBeFixed) {
   EXPECT_EQ(Clock::Today(), EncodeDate(2026, 1, 2));
   Clock::ResetNow();
   EXPECT_GT(Clock::Now(), EncodeDate(2020, 1, 1));
+}
+
+// Values no calendar holds still decode to some date instead of undefined
+// arithmetic: not-a-number reads as unset, infinities as far-off years.
+TEST(DateTime, NonFiniteAndHugeValuesDecode) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(DecodeDateTime(nan), DecodeDateTime(0));
+  EXPECT_EQ(DateTimeToMilliseconds(nan), 0);
+  EXPECT_GT(DecodeDateTime(inf).Year, 9999);
+  EXPECT_GT(DecodeDateTime(1e300).Year, 9999);
+  EXPECT_LT(DecodeDateTime(-inf).Year, 1);
+  EXPECT_LT(DecodeDateTime(-1e300).Year, 1);
+  EXPECT_GE(DayOfWeek(nan), 1);
+  EXPECT_LE(DayOfWeek(inf), 7);
 }
