@@ -54,10 +54,11 @@ class TZetaObjectList {
   template <class Ptr, class Ref>
   class Iter {
    public:
-    using iterator_category = std::random_access_iterator_tag;
+    using iterator_category = std::forward_iterator_tag;
     using value_type = T;
     using difference_type = std::ptrdiff_t;
     using reference = Ref;
+    Iter() = default;
     explicit Iter(Ptr p) : p_(p) {}
     Ref operator*() const { return **p_; }
     auto* operator->() const { return p_->get(); }
@@ -65,7 +66,7 @@ class TZetaObjectList {
     Iter operator++(int) { Iter t = *this; ++p_; return t; }
     bool operator==(const Iter& o) const { return p_ == o.p_; }
    private:
-    Ptr p_;
+    Ptr p_{};
   };
   using iterator = Iter<typename std::vector<std::unique_ptr<T>>::iterator, T&>;
   using const_iterator = Iter<typename std::vector<std::unique_ptr<T>>::const_iterator, const T&>;
