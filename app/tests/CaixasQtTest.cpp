@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -155,6 +156,17 @@ TEST_F(CaixasQt, DefaultErrorDisplayEndsWithAFullStop) {
     Dialogos().Excecao(c.mensagem);
     EXPECT_EQ(mostrada, QString::fromUtf8(c.mostrada));
   }
+}
+
+TEST_F(CaixasQt, ABoxTheTestLeavesOpenIsReportedAndClosed) {
+  int resultado = 0;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        AoAbrirCaixa([](QWidget*) {});
+        resultado = ExibirMensagem("a", "b", "c", "!", "1");
+      },
+      "left open");
+  EXPECT_NE(resultado, 1);
 }
 
 TEST_F(CaixasQt, FormsCanBeBuiltAndDismissedDirectly) {

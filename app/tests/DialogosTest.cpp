@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -128,6 +129,12 @@ TEST(EntreTexto, BarcodeTitlesLimitTheEditTo13) {
     EXPECT_EQ(caixas->Chamadas[0].Texto.MaxLength, c.limite) << c.titulo;
     EXPECT_EQ(r, c.limite ? "7891234567895" : "78912345678951234") << c.titulo;
   }
+}
+
+TEST(Dialogos, AnUnscriptedBoxIsReportedInsteadOfAwaited) {
+  int resultado = 0;
+  EXPECT_NONFATAL_FAILURE(resultado = ExibirMensagem("a", "", "", "?", "2"), "unscripted");
+  EXPECT_EQ(resultado, 7);
 }
 
 TEST(Dialogos, InstallingHandsBackThePreviousBoxes) {

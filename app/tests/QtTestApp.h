@@ -3,15 +3,29 @@
 // before the first test and destroyed after the last (QtAmbiente.cpp); this
 // gives a way to act on a modal box once it is up without blocking the test.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 
-// Runs `acao` on the modal box as soon as one is shown.
+// Runs `acao` on the modal box as soon as one is shown. The action must end the
+// box; one it leaves open (a check inside failed early, say) is reported and
+// closed, so the test goes on instead of waiting forever.
 inline void AoAbrirCaixa(std::function<void(QWidget*)> acao, int tentativas = 200) {
   QTimer::singleShot(0, [acao = std::move(acao), tentativas]() mutable {
     if (QWidget* caixa = QApplication::activeModalWidget()) {
+      const QPointer<QWidget> aberta(caixa);
       acao(caixa);
+      if (aberta && aberta->isVisible()) {
+        ADD_FAILURE() << "a box was left open";
+        if (auto* dialogo = qobject_cast<QDialog*>(aberta.data()))
+          dialogo->done(-1);
+        else
+          aberta->close();
+      }
     } else if (tentativas > 0) {
       AoAbrirCaixa(std::move(acao), tentativas - 1);
     }
