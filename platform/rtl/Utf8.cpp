@@ -1,6 +1,7 @@
 #include "Utf8.h"
 
 #include <array>
+#include <stdexcept>
 
 namespace utf8 {
 
@@ -141,6 +142,7 @@ std::string_view Copy(std::string_view s, long long start, long long count) {
 std::string Repeat(char32_t cp, std::size_t n) {
   const std::string one = Encode(cp);
   std::string r;
+  if (n > r.max_size() / one.size()) throw std::length_error("utf8::Repeat: too long");
   r.reserve(one.size() * n);
   for (std::size_t k = 0; k < n; ++k) r += one;
   return r;

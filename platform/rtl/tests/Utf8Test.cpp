@@ -47,3 +47,7 @@ TEST(Utf8, CaseKeepsByteLengths) {
   EXPECT_EQ(utf8::AsciiUpper("ação"), "AçãO");
   EXPECT_EQ(utf8::Trim(" \t x y \r\n"), "x y");
 }
+
+TEST(Utf8, HugeRepeatFailsCleanly) {
+  EXPECT_THROW(utf8::Repeat(U'€', static_cast<std::size_t>(1) << 62), std::length_error);
+}
