@@ -44,21 +44,22 @@ TValueKind KindOf(unsigned type) {
   }
 }
 
+// A TDateTime before day 0 counts its day backwards but its time of day
+// forwards (-1.25 is 29/12/1899 06:00), and so do its milliseconds.
 void SplitDateTime(TDateTime value, ISC_DATE& date, ISC_TIME& time) {
   const std::int64_t ms = DateTimeToMilliseconds(value);
-  std::int64_t days = ms / MSecsPerDay;
+  const std::int64_t days = ms / MSecsPerDay;
   std::int64_t rest = ms % MSecsPerDay;
-  if (rest < 0) {
-    rest += MSecsPerDay;
-    --days;
-  }
+  if (rest < 0) rest = -rest;
   date = static_cast<ISC_DATE>(days + kIscDateOffset);
   time = static_cast<ISC_TIME>(rest * 10);
 }
 
 TDateTime JoinDateTime(ISC_DATE date, ISC_TIME time) {
-  const std::int64_t ms = (static_cast<std::int64_t>(date) - kIscDateOffset) * MSecsPerDay + (time + 5) / 10;
-  return MillisecondsToDateTime(ms);
+  const std::int64_t days = static_cast<std::int64_t>(date) - kIscDateOffset;
+  // Whole milliseconds: rounding up could carry a time into the next day.
+  const std::int64_t ms = time / 10;
+  return MillisecondsToDateTime(days * MSecsPerDay + (days < 0 ? -ms : ms));
 }
 
 template <class T>

@@ -143,6 +143,29 @@ TEST_F(DataTypes, NumbersDatesAndTimes) {
   EXPECT_EQ(q.FieldByName("VALOR").Scale(), -2);
 }
 
+// Before 30/12/1899 a TDateTime counts the day backwards but the time of day
+// forwards; the stored timestamp must be the same moment, not one mirrored
+// around midnight. A time written to the tenth of a millisecond just before
+// midnight stays on its own day.
+TEST_F(DataTypes, TimesOfDayKeepTheirDayBeforeTheBaseDateAndNearMidnight) {
+  const TDateTime old = EncodeDateTime(1850, 1, 1, 6, 30, 15, 250);
+  WriteAndReopen(1, [&](db::TQuery& d) { d.FieldByName("MOMENTO").SetAsDateTime(old); });
+  EXPECT_EQ(Scalar("select extract(year from MOMENTO) * 10000 + extract(month from MOMENTO) * 100 +"
+                   " extract(day from MOMENTO) from TIPOS"),
+            18500101);
+  EXPECT_EQ(Scalar("select extract(hour from MOMENTO) * 100 + extract(minute from MOMENTO) from TIPOS"), 630);
+  EXPECT_EQ(DateTimeToMilliseconds(q.FieldByName("MOMENTO").AsDateTime()), DateTimeToMilliseconds(old));
+
+  q.Close();
+  db::TQuery set;
+  set.SetDatabase(&database);
+  set.SetSQL("update TIPOS set HORA = '23:59:59.9999', MOMENTO = '1850-01-01 23:59:59.9999'");
+  set.ExecSQL();
+  q.Open();
+  EXPECT_EQ(q.FieldByName("HORA").AsString(), "23:59:59");
+  EXPECT_EQ(q.FieldByName("MOMENTO").AsString(), "01/01/1850 23:59:59");
+}
+
 TEST_F(DataTypes, NullsRoundTripAndRefuseConversion) {
   WriteAndReopen(1, [](db::TQuery&) {});
   for (int i = 1; i < q.FieldCount(); ++i) {
