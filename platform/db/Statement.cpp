@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "FbApi.h"
+#include "RtlErrors.h"
 #include "Transaction.h"
 #include "Utf8.h"
 
@@ -215,12 +216,29 @@ const std::vector<TColumnInfo>& TStatement::Columns() const { return impl_->colu
 
 bool TStatement::HasCursor() const { return impl_->hasCursor; }
 
-std::uint64_t TStatement::Execute(const std::vector<const TValue*>& values,
+std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given,
                                   std::vector<std::vector<TValue>>* rows) {
   fb::Status st;
   Impl& m = *impl_;
   const unsigned count = m.inMeta->getCount(&st);
-  if (values.size() != count) throw EDatabaseError("Número de parâmetros não confere com a instrução SQL");
+  if (given.size() != count) throw EDatabaseError("Número de parâmetros não confere com a instrução SQL");
+
+  // Text for a number, a date or a time reads as the layer shows such values
+  // ("DD/MM/YYYY", ',' as decimal mark): left to the engine, "01/02/2024" would
+  // be 2 January and "12,50" refused. Text the layer cannot read goes to the
+  // engine as it is, for the engine's own forms and messages.
+  std::vector<const TValue*> values = given;
+  std::vector<TValue> converted(count);
+  for (unsigned i = 0; i < count; ++i) {
+    if (!values[i] || values[i]->Kind() != TValueKind::Text) continue;
+    const TValueKind target = KindOf(m.inMeta->getType(&st, i) & ~1u);
+    if (target == TValueKind::Text || target == TValueKind::Blob || target == TValueKind::Null) continue;
+    try {
+      converted[i] = values[i]->ConvertTo(target, m.inMeta->getScale(&st, i), std::to_string(i + 1));
+      values[i] = &converted[i];
+    } catch (const EConvertError&) {
+    }
+  }
 
   // Describe each value in its own type so the engine converts it to the column's.
   fb::MetadataRef inMeta;
