@@ -120,6 +120,12 @@ void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
 }
 
 void GravarArquivosCaminho(const std::string& pasta, const std::string& caminho, const std::string& caixa) {
+  // The files are one ';'-separated line, with no quoting.
+  for (const std::string* valor : {&caminho, &caixa}) {
+    if (valor->find_first_of(";\r\n") != std::string::npos) {
+      throw std::invalid_argument("Caminho ou caixa com ';' ou quebra de linha não cabe em Config.dat: " + *valor);
+    }
+  }
   for (const char* nome : {"Config.dat", "server.dat"}) {
     const std::filesystem::path arquivo = std::filesystem::path(pasta) / nome;
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);

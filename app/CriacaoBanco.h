@@ -25,5 +25,6 @@ struct TNovoBanco {
 // and db::EDatabaseError for a database failure; a half-made file is removed.
 void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config = LerConfigDados());
 
-// Writes Config.dat and server.dat in `pasta`, both naming `caminho` with terminal `caixa`.
+// Writes Config.dat and server.dat in `pasta`, both naming `caminho` with terminal
+// `caixa`; raises std::invalid_argument when either holds ';' or a line break.
 void GravarArquivosCaminho(const std::string& pasta, const std::string& caminho, const std::string& caixa);

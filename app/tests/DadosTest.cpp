@@ -282,6 +282,27 @@ TEST_F(DataModule, ClosingKeepsWhatWasPosted) {
   EXPECT_EQ(dm->qrOpcoes.FieldByName("SOLICITA").AsInteger(), 5);
 }
 
+// The files hold one ';'-separated line: a path or terminal code that holds a
+// separator or a line break could not be read back as written.
+TEST(GravarArquivosCaminho, RefusesValuesTheOneLineFormatCannotHold) {
+  TempDir dir;
+  struct Case {
+    std::string caminho, caixa;
+  } cases[] = {{"/dados/a;b/base.fdb", "001"}, {"/dados/base.fdb", "0;1"}, {"/dados/base.fdb\n", "001"},
+               {"/dados/base.fdb", "001\r\nx"}};
+  for (const auto& c : cases) {
+    EXPECT_THROW(GravarArquivosCaminho(dir.Path().string(), c.caminho, c.caixa), std::invalid_argument) << c.caminho;
+    EXPECT_FALSE(fs::exists(dir.Path() / "Config.dat"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "server.dat"));
+  }
+  GravarArquivosCaminho(dir.Path().string(), "servidor:/dados/base.fdb", "001");
+  TArquivoCaminho arquivo;
+  arquivo.FileName = (dir.Path() / "server.dat").string();
+  arquivo.Open();
+  EXPECT_EQ(arquivo.Campo("CAMINHO"), "servidor:/dados/base.fdb");
+  EXPECT_EQ(arquivo.Campo("CAIXA"), "001");
+}
+
 TEST(CriarBancoDados, RefusesBadInputAndNeverTouchesAnExistingFile) {
   TempDir dir;
   TNovoBanco novo;

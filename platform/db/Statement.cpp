@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "FbApi.h"
+#include "RtlErrors.h"
 #include "Transaction.h"
 #include "Utf8.h"
 
@@ -44,21 +45,22 @@ TValueKind KindOf(unsigned type) {
   }
 }
 
+// A TDateTime before day 0 counts its day backwards but its time of day
+// forwards (-1.25 is 29/12/1899 06:00), and so do its milliseconds.
 void SplitDateTime(TDateTime value, ISC_DATE& date, ISC_TIME& time) {
   const std::int64_t ms = DateTimeToMilliseconds(value);
-  std::int64_t days = ms / MSecsPerDay;
+  const std::int64_t days = ms / MSecsPerDay;
   std::int64_t rest = ms % MSecsPerDay;
-  if (rest < 0) {
-    rest += MSecsPerDay;
-    --days;
-  }
+  if (rest < 0) rest = -rest;
   date = static_cast<ISC_DATE>(days + kIscDateOffset);
   time = static_cast<ISC_TIME>(rest * 10);
 }
 
 TDateTime JoinDateTime(ISC_DATE date, ISC_TIME time) {
-  const std::int64_t ms = (static_cast<std::int64_t>(date) - kIscDateOffset) * MSecsPerDay + (time + 5) / 10;
-  return MillisecondsToDateTime(ms);
+  const std::int64_t days = static_cast<std::int64_t>(date) - kIscDateOffset;
+  // Whole milliseconds: rounding up could carry a time into the next day.
+  const std::int64_t ms = time / 10;
+  return MillisecondsToDateTime(days * MSecsPerDay + (days < 0 ? -ms : ms));
 }
 
 template <class T>
@@ -214,12 +216,29 @@ const std::vector<TColumnInfo>& TStatement::Columns() const { return impl_->colu
 
 bool TStatement::HasCursor() const { return impl_->hasCursor; }
 
-std::uint64_t TStatement::Execute(const std::vector<const TValue*>& values,
+std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given,
                                   std::vector<std::vector<TValue>>* rows) {
   fb::Status st;
   Impl& m = *impl_;
   const unsigned count = m.inMeta->getCount(&st);
-  if (values.size() != count) throw EDatabaseError("Número de parâmetros não confere com a instrução SQL");
+  if (given.size() != count) throw EDatabaseError("Número de parâmetros não confere com a instrução SQL");
+
+  // Text for a number, a date or a time reads as the layer shows such values
+  // ("DD/MM/YYYY", ',' as decimal mark): left to the engine, "01/02/2024" would
+  // be 2 January and "12,50" refused. Text the layer cannot read goes to the
+  // engine as it is, for the engine's own forms and messages.
+  std::vector<const TValue*> values = given;
+  std::vector<TValue> converted(count);
+  for (unsigned i = 0; i < count; ++i) {
+    if (!values[i] || values[i]->Kind() != TValueKind::Text) continue;
+    const TValueKind target = KindOf(m.inMeta->getType(&st, i) & ~1u);
+    if (target == TValueKind::Text || target == TValueKind::Blob || target == TValueKind::Null) continue;
+    try {
+      converted[i] = values[i]->ConvertTo(target, m.inMeta->getScale(&st, i), std::to_string(i + 1));
+      values[i] = &converted[i];
+    } catch (const EConvertError&) {
+    }
+  }
 
   // Describe each value in its own type so the engine converts it to the column's.
   fb::MetadataRef inMeta;

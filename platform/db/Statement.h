@@ -1,7 +1,8 @@
 #pragma once
 // One prepared SQL statement with positional markers ('?'), run in a given
 // transaction. Values are handed over in their own types and Firebird converts
-// them to the columns' types; blobs are written and read whole.
+// them to the columns' types, except text for a number, date or time, which
+// reads as TValue reads it ("DD/MM/YYYY", ','); blobs are written and read whole.
 
 #include <cstdint>
 #include <memory>

@@ -143,6 +143,76 @@ TEST_F(DataTypes, NumbersDatesAndTimes) {
   EXPECT_EQ(q.FieldByName("VALOR").Scale(), -2);
 }
 
+// Before 30/12/1899 a TDateTime counts the day backwards but the time of day
+// forwards; the stored timestamp must be the same moment, not one mirrored
+// around midnight. A time written to the tenth of a millisecond just before
+// midnight stays on its own day.
+TEST_F(DataTypes, TimesOfDayKeepTheirDayBeforeTheBaseDateAndNearMidnight) {
+  const TDateTime old = EncodeDateTime(1850, 1, 1, 6, 30, 15, 250);
+  WriteAndReopen(1, [&](db::TQuery& d) { d.FieldByName("MOMENTO").SetAsDateTime(old); });
+  EXPECT_EQ(Scalar("select extract(year from MOMENTO) * 10000 + extract(month from MOMENTO) * 100 +"
+                   " extract(day from MOMENTO) from TIPOS"),
+            18500101);
+  EXPECT_EQ(Scalar("select extract(hour from MOMENTO) * 100 + extract(minute from MOMENTO) from TIPOS"), 630);
+  EXPECT_EQ(DateTimeToMilliseconds(q.FieldByName("MOMENTO").AsDateTime()), DateTimeToMilliseconds(old));
+
+  q.Close();
+  db::TQuery set;
+  set.SetDatabase(&database);
+  set.SetSQL("update TIPOS set HORA = '23:59:59.9999', MOMENTO = '1850-01-01 23:59:59.9999'");
+  set.ExecSQL();
+  q.Open();
+  EXPECT_EQ(q.FieldByName("HORA").AsString(), "23:59:59");
+  EXPECT_EQ(q.FieldByName("MOMENTO").AsString(), "01/01/1850 23:59:59");
+}
+
+// A parameter given as text reads as the layer writes values out ("DD/MM/YYYY",
+// ',' as decimal mark), so a value shown by one dataset can be handed to
+// another; text only the engine knows still goes to the engine.
+TEST_F(DataTypes, TextParametersForNumbersAndDatesReadAsTheLayerShowsThem) {
+  db::TQuery ins;
+  ins.SetDatabase(&database);
+  ins.SetSQL("insert into TIPOS (ID, DATA, MOMENTO, HORA, VALOR, REAL_) values (:ID, :DATA, :MOMENTO, :HORA, :VALOR, :REAL_)");
+  ins.ParamByName("ID").SetAsString("1");
+  ins.ParamByName("DATA").SetAsString("01/02/2024");
+  ins.ParamByName("MOMENTO").SetAsString("03/04/2024 10:20:30");
+  ins.ParamByName("HORA").SetAsString("07:08:09");
+  ins.ParamByName("VALOR").SetAsString("1234,565");
+  ins.ParamByName("REAL_").SetAsString("1,5");
+  ins.ExecSQL();
+  ins.ParamByName("ID").SetAsString("2");
+  ins.ParamByName("DATA").SetAsString("05.06.2024");  // the engine's own day.month.year
+  ins.ParamByName("MOMENTO").SetAsString("2024-07-08 11:12:13");
+  ins.ParamByName("VALOR").SetAsString("0.5");
+  ins.ExecSQL();
+  EXPECT_EQ(Scalar("select extract(month from DATA) * 100 + extract(day from DATA) from TIPOS where ID = 1"), 201);
+  EXPECT_EQ(Scalar("select extract(month from MOMENTO) * 100 + extract(day from MOMENTO) from TIPOS where ID = 1"),
+            403);
+  EXPECT_EQ(Scalar("select VALOR * 100 from TIPOS where ID = 1"), 123457);
+  EXPECT_EQ(Scalar("select REAL_ * 10 from TIPOS where ID = 1"), 15);
+  EXPECT_EQ(Scalar("select extract(month from DATA) * 100 + extract(day from DATA) from TIPOS where ID = 2"), 605);
+  EXPECT_EQ(Scalar("select VALOR * 100 from TIPOS where ID = 2"), 50);
+
+  // What one dataset shows selects the same row in another.
+  q.SetSQL("select * from TIPOS where DATA = :DATA and VALOR = :VALOR and HORA = :HORA");
+  q.ParamByName("DATA").SetAsString("01/02/2024");
+  q.ParamByName("VALOR").SetAsString("1234,57");
+  q.ParamByName("HORA").SetAsString("07:08:09");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("DATA").AsString(), "01/02/2024");
+  EXPECT_EQ(q.FieldByName("MOMENTO").AsString(), "03/04/2024 10:20:30");
+
+  ins.ParamByName("ID").SetAsString("3");
+  ins.ParamByName("VALOR").SetAsString("doze");
+  try {
+    ins.ExecSQL();
+    FAIL();
+  } catch (const db::EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("doze"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(DataTypes, NullsRoundTripAndRefuseConversion) {
   WriteAndReopen(1, [](db::TQuery&) {});
   for (int i = 1; i < q.FieldCount(); ++i) {
