@@ -5,39 +5,17 @@
 #include <memory>
 
 #include <Clock.h>
-#include <DateTime.h>
+#include <DateTimeText.h>
 
 #include "Dialogos.h"
 
 namespace {
-
-std::string TextoErroES(int codigo) {
-  switch (codigo) {
-    case ENOENT: return "File not found";
-    case EACCES:
-    case EPERM:
-    case EROFS: return "File access denied";
-    case ENOSPC: return "Disk full";
-    default: return "I/O error " + std::to_string(codigo);
-  }
-}
-
-// dd/mm/yyyy hh:nn:ss, as the workstation shows date and time.
-std::string DataHora(TDateTime valor) {
-  const TDateTimeParts p = DecodeDateTime(valor);
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%02d/%02d/%04d %02d:%02d:%02d", p.Day, p.Month, p.Year,
-                p.Hour, p.Minute, p.Second);
-  return texto;
-}
 
 struct FecharArquivo {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 }  // namespace
-
-EInOutError::EInOutError(int codigo) : std::runtime_error(TextoErroES(codigo)), ErrorCode(codigo) {}
 
 TAppException::TAppException(QObject* owner) : QObject(owner) {}
 
@@ -50,7 +28,7 @@ void TAppException::LogException(QObject*, const std::exception& E) {
   std::string bloco;
   if (!formAtual_.empty()) bloco += "Janela Ativa: " + formAtual_ + '\n';
   if (!userName_.empty()) bloco += "Usuário: " + userName_ + '\n';
-  bloco += "Data e Hora: " + DataHora(Clock::Now()) + '\n';
+  bloco += "Data e Hora: " + FormatarDataHora(Clock::Now(), "dd/mm/yyyy hh:nn:ss") + '\n';
   bloco += "Mensagem: " + std::string(E.what()) + '\n';
   bloco += std::string(32, '*') + '\n';
   bloco += '\n';

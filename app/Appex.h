@@ -6,12 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-// A log file that could not be opened, created or written.
-class EInOutError : public std::runtime_error {
- public:
-  explicit EInOutError(int codigo);
-  int ErrorCode;
-};
+#include "StreamErrors.h"  // EInOutError, raised by LogException
 
 class TAppException : public QObject {
   Q_OBJECT

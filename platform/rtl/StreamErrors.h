@@ -1,6 +1,7 @@
 #pragma once
 // The run-time library's stream and file errors: a file that cannot be created
-// or opened, a failed write, and a stream too short for what is read from it.
+// or opened, a failed write, a stream too short for what is read from it, and
+// an input/output error of the operating system.
 
 #include <stdexcept>
 #include <string>
@@ -39,4 +40,12 @@ class EWriteError : public EStreamError {
  public:
   EWriteError(const std::string& fileName, const std::string& reason)
       : EStreamError("Stream write error: \"" + fileName + "\". " + reason) {}
+};
+
+// An operating-system error while opening, creating or writing a file; the
+// message is the classic one for the code ("File not found", "Disk full" ...).
+class EInOutError : public std::runtime_error {
+ public:
+  explicit EInOutError(int codigo);
+  int ErrorCode;
 };
