@@ -6,31 +6,17 @@ const TStringCollection StringCollection;
 
 namespace {
 
-bool NoConjunto(char32_t c, const TConjuntoCaracteres& conjunto) {
-  const int code = utf8::Cp1252Code(c);
-  return code >= 0 && conjunto.test(static_cast<std::size_t>(code));
-}
-
 // The text's ends count as delimiters on either side of a word.
 bool DelimitadoAntes(std::string_view texto, std::size_t pos, const TConjuntoCaracteres& delim) {
   if (pos <= 1) return true;
-  return NoConjunto(utf8::CodePointAt(texto, utf8::ByteOffset(texto, pos - 2)), delim);
+  return CaractereNoConjunto(utf8::CodePointAt(texto, utf8::ByteOffset(texto, pos - 2)), delim);
 }
 
 bool DelimitadoDepois(std::string_view texto, std::size_t b, const TConjuntoCaracteres& delim) {
-  return b >= texto.size() || NoConjunto(utf8::CodePointAt(texto, b), delim);
+  return b >= texto.size() || CaractereNoConjunto(utf8::CodePointAt(texto, b), delim);
 }
 
 }  // namespace
-
-TConjuntoCaracteres ConjuntoDe(std::string_view caracteres) {
-  TConjuntoCaracteres r;
-  for (std::size_t i = 0; i < caracteres.size();) {
-    const int code = utf8::Cp1252Code(utf8::Next(caracteres, i));
-    if (code >= 0) r.set(static_cast<std::size_t>(code));
-  }
-  return r;
-}
 
 std::string TStringCollection::Maiusculas(std::string_view texto) const { return utf8::Upper(texto); }
 
@@ -85,7 +71,7 @@ std::string TStringCollection::ManterCaracteres(std::string_view texto,
   std::string r;
   for (std::size_t i = 0; i < texto.size();) {
     const std::size_t inicio = i;
-    if (NoConjunto(utf8::Next(texto, i), conjunto)) r.append(texto.substr(inicio, i - inicio));
+    if (CaractereNoConjunto(utf8::Next(texto, i), conjunto)) r.append(texto.substr(inicio, i - inicio));
   }
   return r;
 }
@@ -94,7 +80,7 @@ std::size_t TStringCollection::ContarCaracteres(std::string_view texto,
                                                 const TConjuntoCaracteres& conjunto) const {
   std::size_t n = 0;
   for (std::size_t i = 0; i < texto.size();)
-    if (NoConjunto(utf8::Next(texto, i), conjunto)) ++n;
+    if (CaractereNoConjunto(utf8::Next(texto, i), conjunto)) ++n;
   return n;
 }
 

@@ -3,17 +3,12 @@
 // used for upper-casing, searching, padding and filtering text. Text is UTF-8 and
 // every length or position counts characters; positions are 1-based, 0 = not found.
 
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// A set of the 256 Windows-1252 characters; a character outside that code page
-// is in no set.
-using TConjuntoCaracteres = std::bitset<256>;
+#include "ConjuntoCaracteres.h"
 
-// The set holding each character of a UTF-8 text.
-TConjuntoCaracteres ConjuntoDe(std::string_view caracteres);
 
 class TStringCollection {
  public:

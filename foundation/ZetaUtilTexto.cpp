@@ -7,12 +7,6 @@
 
 namespace {
 
-TConjuntoCaracteres MakeSet(std::string_view chars) {
-  TConjuntoCaracteres s;
-  for (const char c : chars) s.set(static_cast<unsigned char>(c));
-  return s;
-}
-
 constexpr std::string_view kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kLower = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kDigits = "0123456789";
@@ -62,16 +56,11 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 }  // namespace
 
-const TConjuntoCaracteres CjLetras = MakeSet(std::string(kUpper) + std::string(kLower));
-const TConjuntoCaracteres CjDigitos = MakeSet(kDigits);
+const TConjuntoCaracteres CjLetras = ConjuntoDe(std::string(kUpper) + std::string(kLower));
+const TConjuntoCaracteres CjDigitos = ConjuntoDe(kDigits);
 const TConjuntoCaracteres CjLetrasEDigitos = CjLetras | CjDigitos;
-const TConjuntoCaracteres CjHexadecimais = CjDigitos | MakeSet("ABCDEFabcdef");
-const TConjuntoCaracteres CjBase64 = CjLetrasEDigitos | MakeSet("+/");
-
-bool CaractereNoConjunto(char32_t c, const TConjuntoCaracteres& set) {
-  const int code = utf8::Cp1252Code(c);
-  return code >= 0 && set.test(static_cast<std::size_t>(code));
-}
+const TConjuntoCaracteres CjHexadecimais = CjDigitos | ConjuntoDe("ABCDEFabcdef");
+const TConjuntoCaracteres CjBase64 = CjLetrasEDigitos | ConjuntoDe("+/");
 
 bool CaractereEhLetra(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool CaractereEhDigito(char32_t c) { return c >= '0' && c <= '9'; }

@@ -3,15 +3,13 @@
 // lengths and positions count characters (never bytes) and positions are
 // 1-based, 0 meaning "not found". A character is a char32_t code point.
 
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A set of the 256 Windows-1252 characters; a character outside that code page
-// is in no set.
-using TConjuntoCaracteres = std::bitset<256>;
+#include "ConjuntoCaracteres.h"
+
 
 extern const TConjuntoCaracteres CjLetras;           // A-Z a-z
 extern const TConjuntoCaracteres CjDigitos;          // 0-9
@@ -19,7 +17,6 @@ extern const TConjuntoCaracteres CjLetrasEDigitos;   // A-Z a-z 0-9
 extern const TConjuntoCaracteres CjHexadecimais;     // 0-9 A-F a-f
 extern const TConjuntoCaracteres CjBase64;           // A-Z a-z 0-9 + /
 
-bool CaractereNoConjunto(char32_t c, const TConjuntoCaracteres& set);
 bool CaractereEhLetra(char32_t c);
 bool CaractereEhDigito(char32_t c);
 bool CaractereEhLetraOuDigito(char32_t c);
