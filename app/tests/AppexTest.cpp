@@ -9,6 +9,7 @@
 #include <DateTime.h>
 
 #include "Appex.h"
+#include "ArquivosTeste.h"
 #include "DialogosRoteiro.h"
 
 namespace {
@@ -20,25 +21,15 @@ const char* const kAsteriscos = "********************************";
 class TratarErros : public ::testing::Test {
  protected:
   void SetUp() override {
-    char modelo[] = "/tmp/fiscora-appex-XXXXXX";
-    ASSERT_NE(mkdtemp(modelo), nullptr);
-    pasta_ = modelo;
-    log_ = (pasta_ / "Valdrinerros.log").string();
+    log_ = temp_.File("Valdrinerros.log");
     Clock::SetNow(EncodeDateTime(2024, 3, 5, 14, 7, 9, 0));
   }
-  void TearDown() override {
-    Clock::ResetNow();
-    fs::remove_all(pasta_);
-  }
+  void TearDown() override { Clock::ResetNow(); }
 
-  std::string Conteudo() const {
-    std::ifstream f(log_, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string Conteudo() const { return ReadFile(log_); }
 
-  fs::path pasta_;
+  TempDir temp_{"fiscora-appex"};
+  const fs::path& pasta_ = temp_.Path();
   std::string log_;
 };
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "ArquivosTeste.h"
 #include "ZetaUtil.h"
 
 namespace fs = std::filesystem;
@@ -16,13 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kData = FISCORA_TEST_DATA "/compressao/";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Bytes(std::initializer_list<int> bytes) {
   std::string s;
@@ -63,18 +57,6 @@ std::pair<std::string, int> RunCommand(const std::string& command) {
   const int status = ::pclose(pipe.release());
   return {out, status};
 }
-
-class TempFolder {
- public:
-  TempFolder() : path_(fs::temp_directory_path() / ("fiscora-compress-" + std::to_string(::getpid()))) {
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 // An output stream that only counts what it is given.
 class CountingBuffer : public std::streambuf {
@@ -165,7 +147,7 @@ TEST(ZetaCompress, StreamsAreRewound) {
 
 TEST(ZetaCompress, GzipToolAcceptsOurOutput) {
   if (RunCommand("command -v gzip").second != 0) GTEST_SKIP() << "gzip not installed";
-  TempFolder temp;
+  TempDir temp("fiscora-compress");
   const std::string data = AllBytes() + RandomBytes(200000, 3);
   std::ofstream(temp.File("nota.gz"), std::ios::binary) << GzipText(data);
   EXPECT_EQ(RunCommand("gzip -t '" + temp.File("nota.gz") + "' 2>&1"), std::make_pair(std::string(), 0));
@@ -178,7 +160,7 @@ TEST(ZetaCompress, InflatesWhatTheGzipToolWrites) {
   // A member with the file's name and time in its header.
   EXPECT_EQ(InflateText(ReadFile(kData + "nfe.xml.gz")), ReadFile(kData + "nfe.xml"));
   if (RunCommand("command -v gzip").second != 0) GTEST_SKIP() << "gzip not installed";
-  TempFolder temp;
+  TempDir temp("fiscora-compress");
   const std::string data = RandomBytes(100000, 11);
   std::ofstream(temp.File("dados"), std::ios::binary) << data;
   for (const char* options : {"-1", "-9", "-n"}) {

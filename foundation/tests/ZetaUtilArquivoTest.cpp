@@ -15,18 +15,12 @@
 #include <zlib.h>
 
 #include "FiscoraVersion.h"
+#include "ArquivosTeste.h"
 #include "ZetaUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -40,17 +34,10 @@ std::set<std::string> Names(const fs::path& folder) {
 
 class ArquivoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("fiscora-arquivo-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return temp_.File(name); }
 
-  fs::path dir_;
+  TempDir temp_{"fiscora-arquivo"};
+  const fs::path& dir_ = temp_.Path();
 };
 
 }  // namespace

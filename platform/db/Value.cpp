@@ -1,5 +1,7 @@
 #include "Value.h"
 
+#include "DateTimeText.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -141,22 +143,8 @@ std::optional<double> ParseFloat(std::string_view text) {
   return v;
 }
 
-std::string Two(int v) {
-  std::string s = std::to_string(v);
-  return s.size() < 2 ? "0" + s : s;
-}
-
-std::string FormatDate(TDateTime v) {
-  const TDateTimeParts p = DecodeDateTime(v);
-  std::string year = std::to_string(p.Year);
-  if (year.size() < 4) year.insert(0, 4 - year.size(), '0');
-  return Two(p.Day) + "/" + Two(p.Month) + "/" + year;
-}
-
-std::string FormatTime(TDateTime v) {
-  const TDateTimeParts p = DecodeDateTime(v);
-  return Two(p.Hour) + ":" + Two(p.Minute) + ":" + Two(p.Second);
-}
+std::string FormatDate(TDateTime v) { return FormatarDataHora(v, "dd/mm/yyyy"); }
+std::string FormatTime(TDateTime v) { return FormatarDataHora(v, "hh:nn:ss"); }
 
 // Reads unsigned digits at `pos`; at most `maxDigits`.
 bool ReadNumber(std::string_view s, std::size_t& pos, int maxDigits, int& out) {

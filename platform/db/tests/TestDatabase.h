@@ -8,36 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "ArquivosTeste.h"
 #include "Database.h"
 #include "Script.h"
 
 namespace dbtest {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fiscora-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using ::TempDir;
 
 inline std::string SchemaScript() { return ReadFile(std::filesystem::path(FISCORA_SOURCE_DIR) / "resources/db/fiscora.sql"); }
 
