@@ -21,8 +21,7 @@ QLabel* NovaLinha(const char* nome, int pixels, bool negrito, QWidget* dono) {
 
 }  // namespace
 
-TCaixaMensagem::TCaixaMensagem(int resultadoEscape, int largura, QStyle::StandardPixmap icone,
-                               QWidget* parent)
+TCaixaMensagem::TCaixaMensagem(int resultadoEscape, int largura, QStyle::StandardPixmap icone, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), resultadoEscape_(resultadoEscape) {
   setFixedWidth(largura);
 

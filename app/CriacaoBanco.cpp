@@ -29,7 +29,8 @@ std::vector<std::string> ColunasEmpresa(db::TDatabase& banco) {
 }
 
 void InserirEmpresa(db::TDatabase& banco, const TNovoBanco& novo) {
-  std::vector<std::pair<std::string, std::string>> valores = {{"ID", "1"}, {"NFE", "0"}, {"NOME_EMPRESA", ""}, {"CNPJ", ""}};
+  std::vector<std::pair<std::string, std::string>> valores = {
+      {"ID", "1"}, {"NFE", "0"}, {"NOME_EMPRESA", ""}, {"CNPJ", ""}};
   const std::vector<std::string> existentes = ColunasEmpresa(banco);
   for (const auto& [coluna, valor] : novo.Empresa) {
     const std::string nome = utf8::AsciiUpper(utf8::Trim(coluna));
@@ -97,8 +98,7 @@ void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
     q.ParamByName("SENHA").SetAsString(db::HashPassword(senha));
     q.ExecSQL();
 
-    q.SetSQL(
-        "insert into TBOPCOES (CAIXA, LOJA, CAB1, CAB2, CAB3, ATACADO) values (:CAIXA, :LOJA, '', '', '', 'N')");
+    q.SetSQL("insert into TBOPCOES (CAIXA, LOJA, CAB1, CAB2, CAB3, ATACADO) values (:CAIXA, :LOJA, '', '', '', 'N')");
     q.ParamByName("CAIXA").SetAsString(std::string(utf8::Trim(novo.Caixa)));
     q.ParamByName("LOJA").SetAsString(std::string(utf8::Left(NomeEmpresa(novo), kMaxLoja)));
     q.ExecSQL();
@@ -108,8 +108,7 @@ void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
   } catch (...) {
     try {
       banco.Close();
-    } catch (...) {
-    }
+    } catch (...) {}
     // Only the file made here is removed, never one that was there before.
     if (db::TDatabase::IsLocalPath(novo.Caminho)) {
       std::error_code ec;

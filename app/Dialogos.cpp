@@ -45,8 +45,8 @@ class TDialogosQt : public TDialogos {
   }
 
   int Atencao(const std::string& texto, const std::string& tipo) override {
-    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Atenção"), Q(texto),
-                      QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Atenção"), Q(texto), QMessageBox::NoButton,
+                      QApplication::activeWindow());
     if (tipo == "?") {
       caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       caixa.setDefaultButton(QMessageBox::Yes);
@@ -76,8 +76,7 @@ class TDialogosQt : public TDialogos {
       const std::size_t ultimo = utf8::ByteOffset(texto, utf8::Length(texto) - 1);
       if (utf8::CodePointAt(texto, ultimo) > U'.') texto += '.';
     }
-    QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
-                          Q(texto));
+    QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), Q(texto));
   }
 };
 

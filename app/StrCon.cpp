@@ -20,21 +20,19 @@ bool DelimitadoDepois(std::string_view texto, std::size_t b, const TConjuntoCara
 
 std::string TStringCollection::Maiusculas(std::string_view texto) const { return utf8::Upper(texto); }
 
-std::size_t TStringCollection::PosicaoDe(std::string_view procurado, std::string_view texto,
-                                         long long inicio, bool ignorarCaixa) const {
+std::size_t TStringCollection::PosicaoDe(std::string_view procurado, std::string_view texto, long long inicio,
+                                         bool ignorarCaixa) const {
   const std::size_t de = inicio < 1 ? 1 : static_cast<std::size_t>(inicio);
   if (ignorarCaixa) return utf8::Pos(utf8::Upper(procurado), utf8::Upper(texto), de);
   return utf8::Pos(procurado, texto, de);
 }
 
 std::size_t TStringCollection::PosicaoPalavra(std::string_view palavra, std::string_view texto,
-                                              const TConjuntoCaracteres& delimitadores,
-                                              long long inicio) const {
+                                              const TConjuntoCaracteres& delimitadores, long long inicio) const {
   std::size_t pos = inicio < 1 ? 1 : static_cast<std::size_t>(inicio);
   while ((pos = utf8::Pos(palavra, texto, pos)) != 0) {
     const std::size_t b = utf8::ByteOffset(texto, pos - 1);
-    if (DelimitadoAntes(texto, pos, delimitadores) &&
-        DelimitadoDepois(texto, b + palavra.size(), delimitadores))
+    if (DelimitadoAntes(texto, pos, delimitadores) && DelimitadoDepois(texto, b + palavra.size(), delimitadores))
       return pos;
     ++pos;
   }
@@ -46,8 +44,7 @@ bool TStringCollection::ContemPalavra(std::string_view palavra, std::string_view
   return PosicaoPalavra(Maiusculas(palavra), Maiusculas(texto), kBranco, 0) > 0;
 }
 
-std::string TStringCollection::Preencher(std::string_view texto, std::int16_t largura,
-                                         char32_t caractere) const {
+std::string TStringCollection::Preencher(std::string_view texto, std::int16_t largura, char32_t caractere) const {
   const long long alvo = largura < 0 ? -static_cast<long long>(largura) : largura;
   const long long tamanho = static_cast<long long>(utf8::Length(texto));
   if (tamanho >= alvo) return std::string(texto);
@@ -66,8 +63,7 @@ int TStringCollection::CodigoPrimeiroCaractere(std::string_view texto) const {
   return code >= 0 ? code : static_cast<int>(c);
 }
 
-std::string TStringCollection::ManterCaracteres(std::string_view texto,
-                                                const TConjuntoCaracteres& conjunto) const {
+std::string TStringCollection::ManterCaracteres(std::string_view texto, const TConjuntoCaracteres& conjunto) const {
   std::string r;
   for (std::size_t i = 0; i < texto.size();) {
     const std::size_t inicio = i;
@@ -76,16 +72,14 @@ std::string TStringCollection::ManterCaracteres(std::string_view texto,
   return r;
 }
 
-std::size_t TStringCollection::ContarCaracteres(std::string_view texto,
-                                                const TConjuntoCaracteres& conjunto) const {
+std::size_t TStringCollection::ContarCaracteres(std::string_view texto, const TConjuntoCaracteres& conjunto) const {
   std::size_t n = 0;
   for (std::size_t i = 0; i < texto.size();)
     if (CaractereNoConjunto(utf8::Next(texto, i), conjunto)) ++n;
   return n;
 }
 
-std::string TStringCollection::Copiar(std::string_view texto, long long inicio,
-                                      long long quantidade) const {
+std::string TStringCollection::Copiar(std::string_view texto, long long inicio, long long quantidade) const {
   return std::string(utf8::Copy(texto, inicio, quantidade));
 }
 
@@ -94,8 +88,7 @@ std::string TStringCollection::CopiarAteFim(std::string_view texto, long long in
   return std::string(texto.substr(utf8::ByteOffset(texto, static_cast<std::size_t>(inicio - 1))));
 }
 
-std::string TStringCollection::Centralizar(std::string_view texto, long long largura,
-                                           char32_t caractere) const {
+std::string TStringCollection::Centralizar(std::string_view texto, long long largura, char32_t caractere) const {
   const long long tamanho = static_cast<long long>(utf8::Length(texto));
   if (tamanho >= largura) return std::string(texto);
   const long long antes = largura / 2 - tamanho / 2;

@@ -9,19 +9,17 @@
 
 #include "ConjuntoCaracteres.h"
 
-
 class TStringCollection {
  public:
   // Upper case by the Windows-1252 rules (accented letters included).
   std::string Maiusculas(std::string_view texto) const;
   // First occurrence of `procurado` at or after `inicio` (0 = whole text); the
   // position still counts from the text's beginning.
-  std::size_t PosicaoDe(std::string_view procurado, std::string_view texto, long long inicio,
-                        bool ignorarCaixa) const;
+  std::size_t PosicaoDe(std::string_view procurado, std::string_view texto, long long inicio, bool ignorarCaixa) const;
   // First case-sensitive occurrence of `palavra` with a delimiter (or the text's
   // start) before it and a delimiter (or the text's end) after it.
-  std::size_t PosicaoPalavra(std::string_view palavra, std::string_view texto,
-                             const TConjuntoCaracteres& delimitadores, long long inicio) const;
+  std::size_t PosicaoPalavra(std::string_view palavra, std::string_view texto, const TConjuntoCaracteres& delimitadores,
+                             long long inicio) const;
   // Whole blank-delimited word, ignoring case.
   bool ContemPalavra(std::string_view palavra, std::string_view texto) const;
   // Width > 0 pads on the right, < 0 on the left; never cuts.

@@ -4,8 +4,7 @@
 
 #include "FontesCaixa.h"
 
-TfrmInformacao::TfrmInformacao(QWidget* parent)
-    : TCaixaMensagem(1, 612, QStyle::SP_MessageBoxInformation, parent) {
+TfrmInformacao::TfrmInformacao(QWidget* parent) : TCaixaMensagem(1, 612, QStyle::SP_MessageBoxInformation, parent) {
   setObjectName("frmInformacao");
   Titulo->SetTexto(QStringLiteral("Valdrin - Atenção "));
   sbtnFechar = new QToolButton(Titulo);

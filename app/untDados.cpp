@@ -22,9 +22,10 @@ constexpr const char* kUsuarioPadrao = "SYSDBA";
 const std::vector<std::string> kParamsTransacao = {"read_committed", "rec_version", "nowait"};
 
 const char* const kColunasOpcoes[] = {
-    "ID",         "PESQUISA_PADRAO",  "PATBIN",      "PADRAO_CIDADE", "PADRAO_UF",   "PADRAO_CEP",
-    "IBGECIDADE", "IBGEUF",           "PAF",         "CFOP_VENDA",    "CSOSN_VENDA", "CST_PIS_VENDA",
-    "CST_COFINS_VENDA", "FORCAR_CFOP", "USA_DV",     "TIPO_ETQ",      "DIASCOBRANCA", "SOLICITA",
+    "ID",          "PESQUISA_PADRAO", "PATBIN",           "PADRAO_CIDADE", "PADRAO_UF",
+    "PADRAO_CEP",  "IBGECIDADE",      "IBGEUF",           "PAF",           "CFOP_VENDA",
+    "CSOSN_VENDA", "CST_PIS_VENDA",   "CST_COFINS_VENDA", "FORCAR_CFOP",   "USA_DV",
+    "TIPO_ETQ",    "DIASCOBRANCA",    "SOLICITA",
 };
 
 std::string Ambiente(const char* nome, std::string padrao) {
@@ -42,8 +43,7 @@ std::string Preencher(std::string texto, std::int16_t largura) {
 void Fechar(db::TDatabase& banco) noexcept {
   try {
     banco.Close();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 }  // namespace
@@ -102,9 +102,9 @@ TdmDados::TdmDados(TConfigDados config, TInformacao informacao)
   for (db::TDatabase* banco : {&BDValdrin, &BDServer, &BDax}) banco->Params = params;
   BDax.DatabaseName = config_.CaminhoImagens;
 
-  for (auto [tr, banco] : {std::pair{&BDTrans, &BDValdrin}, std::pair{&tsCodigos, &BDValdrin},
-                           std::pair{&tsProdutos, &BDValdrin}, std::pair{&tsOpcoes, &BDValdrin},
-                           std::pair{&tsServer, &BDServer}, std::pair{&tsImg, &BDax}}) {
+  for (auto [tr, banco] :
+       {std::pair{&BDTrans, &BDValdrin}, std::pair{&tsCodigos, &BDValdrin}, std::pair{&tsProdutos, &BDValdrin},
+        std::pair{&tsOpcoes, &BDValdrin}, std::pair{&tsServer, &BDServer}, std::pair{&tsImg, &BDax}}) {
     tr->SetDefaultDatabase(banco);
     tr->Params = kParamsTransacao;
   }
@@ -154,8 +154,7 @@ TdmDados::TdmDados(TConfigDados config, TInformacao informacao)
   // are connected by DataModuleCreate to the paths of the configuration files.
   try {
     BDax.Open();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   DataModuleCreate();
 }
 
@@ -233,8 +232,7 @@ void TdmDados::DesfazerCodigos() noexcept {
   if (tsCodigos.InTransaction()) {
     try {
       tsCodigos.Rollback();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 }
 

@@ -1,8 +1,8 @@
 #include "untEntreTexto.h"
 
 #include <QHBoxLayout>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <Utf8.h>
 
@@ -23,8 +23,7 @@ class TMaiusculas : public QValidator {
 }  // namespace
 
 TFrmEntreTexto::TFrmEntreTexto(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("FrmEntreTexto");
   setFixedSize(420, 170);
 

@@ -16,7 +16,7 @@ class TFrmEntreTexto : public QDialog {
 
   TBandaGradiente* lbTitulo;
   QLabel* lbTexto;
-  QLineEdit* edTexto;  // turns what is typed into upper case
+  QLineEdit* edTexto;        // turns what is typed into upper case
   QPushButton* btnOk;        // result 1
   QPushButton* btnCancelar;  // result 2, also Escape and the close button
 

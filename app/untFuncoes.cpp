@@ -30,14 +30,37 @@ int AlturaPergunta(std::size_t tamanhoLinha3) {
 
 int DigitoFonetico(char c) {
   switch (c) {
-    case 'C': case 'K': case 'Q': case 'S': case 'X': case 'Z': return 1;
-    case 'E': case 'I': case 'Y': return 2;
-    case 'L': case 'U': case 'V': case 'W': return 3;
-    case 'G': case 'J': return 4;
-    case 'B': case 'F': return 5;
-    case 'M': case 'N': return 6;
-    case 'D': case 'R': case 'T': return 7;
-    default: return 0;
+    case 'C':
+    case 'K':
+    case 'Q':
+    case 'S':
+    case 'X':
+    case 'Z':
+      return 1;
+    case 'E':
+    case 'I':
+    case 'Y':
+      return 2;
+    case 'L':
+    case 'U':
+    case 'V':
+    case 'W':
+      return 3;
+    case 'G':
+    case 'J':
+      return 4;
+    case 'B':
+    case 'F':
+      return 5;
+    case 'M':
+    case 'N':
+      return 6;
+    case 'D':
+    case 'R':
+    case 'T':
+      return 7;
+    default:
+      return 0;
   }
 }
 
@@ -71,8 +94,8 @@ int MsgAtencao(const std::string& texto, std::string_view tipo) {
   return Dialogos().Atencao(texto, std::string(tipo));
 }
 
-std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo,
-                       const std::string& Padrao, const std::string& Legenda) {
+std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo, const std::string& Padrao,
+                       const std::string& Legenda) {
   TPedidoTexto pedido{Titulo, Rotulo, Padrao, Legenda, 0};
   // A barcode never has more than 13 digits.
   if (StringCollection.ContemPalavra("BARRAS", Titulo)) pedido.MaxLength = 13;
@@ -113,9 +136,7 @@ std::string CodigoFonetico(std::string_view entrada) {
   return chave;
 }
 
-std::string FoneticaFrase(std::string_view texto) {
-  return std::string(utf8::Trim(CodigoFonetico(texto)));
-}
+std::string FoneticaFrase(std::string_view texto) { return std::string(utf8::Trim(CodigoFonetico(texto))); }
 
 std::string RemoverAcentos(std::string_view texto, bool maiusculas) {
   static constexpr std::u32string_view kCom = U"àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ";

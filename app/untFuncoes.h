@@ -15,8 +15,8 @@ int ExibirMensagem(const std::string& Linha1, const std::string& Linha2, const s
 // other kind shows nothing and answers 0.
 int MsgAtencao(const std::string& texto, std::string_view tipo);
 // The typed text (upper case), or empty when the box was not confirmed.
-std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo,
-                       const std::string& Padrao, const std::string& Legenda);
+std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo, const std::string& Padrao,
+                       const std::string& Legenda);
 
 // 8-character phonetic key padded with blanks; empty for 2 characters or fewer.
 std::string CodigoFonetico(std::string_view texto);

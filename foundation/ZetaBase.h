@@ -62,9 +62,17 @@ class TZetaObjectList {
     explicit Iter(Ptr p) : p_(p) {}
     Ref operator*() const { return **p_; }
     auto* operator->() const { return p_->get(); }
-    Iter& operator++() { ++p_; return *this; }
-    Iter operator++(int) { Iter t = *this; ++p_; return t; }
+    Iter& operator++() {
+      ++p_;
+      return *this;
+    }
+    Iter operator++(int) {
+      Iter t = *this;
+      ++p_;
+      return t;
+    }
     bool operator==(const Iter& o) const { return p_ == o.p_; }
+
    private:
     Ptr p_{};
   };

@@ -117,8 +117,7 @@ Inflated InflateInto(std::string_view data, int windowBits, std::ostream& target
     Feed(zs, data, fed, out);
     const int rc = inflate(zs, Z_NO_FLUSH);
     if (rc == Z_NEED_DICT) Corrupt("zlib: preset dictionary required");
-    if (rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR)
-      Corrupt(zs->msg ? zs->msg : zError(rc));
+    if (rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) Corrupt(zs->msg ? zs->msg : zError(rc));
     const std::size_t produced = out.size() - zs->avail_out;
     if (produced > kLimiteDescompactado - result.length) Corrupt("inflated data exceeds the size limit");
     result.length += produced;
@@ -184,8 +183,10 @@ int DetectCompression(std::istream& stream) {
 
 bool InflateStream(std::istream& source, std::ostream& target) {
   const std::string data = ReadWhole(source);
-  if (KindOf(data) == tcGzip) InflateGzip(data, target);
-  else InflateInto(data, MAX_WBITS, target);
+  if (KindOf(data) == tcGzip)
+    InflateGzip(data, target);
+  else
+    InflateInto(data, MAX_WBITS, target);
   return true;
 }
 

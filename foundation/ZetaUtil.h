@@ -2,9 +2,9 @@
 // Text, number, date, XML and file utilities of the fiscal layer.
 
 #include "StrUtilsEx.h"
+#include "ZetaCompress.h"
+#include "ZetaUtilArquivo.h"
 #include "ZetaUtilData.h"
 #include "ZetaUtilNumero.h"
 #include "ZetaUtilTexto.h"
-#include "ZetaCompress.h"
-#include "ZetaUtilArquivo.h"
 #include "ZetaUtilXml.h"

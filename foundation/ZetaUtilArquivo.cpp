@@ -120,8 +120,7 @@ void AppendBytes(const std::string& fileName, std::string_view bytes, bool exist
     if (exists) throw EFOpenError(fileName, SystemMessage(errno));
     throw EFCreateError(fileName, SystemMessage(errno));
   }
-  while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
-  }
+  while (::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {}
   if (const int error = WriteAll(file.get(), bytes)) throw EWriteError(fileName, SystemMessage(error));
   if (const int error = file.CloseNow()) throw EWriteError(fileName, SystemMessage(error));
 }
@@ -207,28 +206,47 @@ bool IsMalformedByte(char32_t cp) { return cp >= utf8::kEscapeBase + 0x80 && cp 
 
 std::string ControlName(char32_t c) {
   switch (c) {
-    case 0: return "[NUL]";
-    case 1: return "[SOH]";
-    case 2: return "[STX]";
-    case 3: return "[ETX]";
-    case 5: return "[ENQ]";
-    case 6: return "[ACK]";
-    case 8: return "[BS]";
-    case 9: return "[TAB]";
-    case 10: return "[LF]";
-    case 12: return "[FF]";
-    case 13: return "[CR]";
-    case 17: return "[WAK]";
-    case 21: return "[NAK]";
-    case 27: return "[ESC]";
-    case 28: return "[FS]";
-    case 29: return "[GS]";
-    default: break;
+    case 0:
+      return "[NUL]";
+    case 1:
+      return "[SOH]";
+    case 2:
+      return "[STX]";
+    case 3:
+      return "[ETX]";
+    case 5:
+      return "[ENQ]";
+    case 6:
+      return "[ACK]";
+    case 8:
+      return "[BS]";
+    case 9:
+      return "[TAB]";
+    case 10:
+      return "[LF]";
+    case 12:
+      return "[FF]";
+    case 13:
+      return "[CR]";
+    case 17:
+      return "[WAK]";
+    case 21:
+      return "[NAK]";
+    case 27:
+      return "[ESC]";
+    case 28:
+      return "[FS]";
+    case 29:
+      return "[GS]";
+    default:
+      break;
   }
   // The Windows-1252 code where the character has one, so logs read as before.
   long code = static_cast<long>(c);
-  if (IsMalformedByte(c)) code = static_cast<long>(c - utf8::kEscapeBase);
-  else if (const int cp1252 = utf8::Cp1252Code(c); cp1252 >= 0) code = cp1252;
+  if (IsMalformedByte(c))
+    code = static_cast<long>(c - utf8::kEscapeBase);
+  else if (const int cp1252 = utf8::Cp1252Code(c); cp1252 >= 0)
+    code = cp1252;
   return "[" + std::to_string(code) + "]";
 }
 
@@ -240,8 +258,10 @@ std::string SpellControlChars(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t at = i;
     const char32_t c = utf8::Next(text, i);
-    if (c >= 32 && c <= 126) r.append(text.substr(at, i - at));
-    else r += ControlName(c);
+    if (c >= 32 && c <= 126)
+      r.append(text.substr(at, i - at));
+    else
+      r += ControlName(c);
   }
   return r;
 }
@@ -249,8 +269,7 @@ std::string SpellControlChars(std::string_view text) {
 void AppendLogLine(const std::string& fileName, std::string_view text, bool spellControlChars) {
   if (fileName.empty()) return;
   try {
-    GravarTextoArquivo(fileName, spellControlChars ? SpellControlChars(text) : std::string(text), true, true,
-                       false);
+    GravarTextoArquivo(fileName, spellControlChars ? SpellControlChars(text) : std::string(text), true, true, false);
   } catch (...) {
     // A log line that cannot be written must not stop the work it records.
   }

@@ -269,9 +269,15 @@ std::string FormatDecimalComma(double value, std::string_view mask) {
 }
 
 std::string FormatarValorMascara(double value, int maskKind) {
-  static constexpr std::string_view kMasks[] = {
-      "#,##0.00",         "#,###,##0.00",         "###,###,##0.00", "#,###,###,##0.00", "#,###,###,###,##0.00",
-      "###,###,###,###,##0.00", ",0.000", ",0.0000", "#00%"};
+  static constexpr std::string_view kMasks[] = {"#,##0.00",
+                                                "#,###,##0.00",
+                                                "###,###,##0.00",
+                                                "#,###,###,##0.00",
+                                                "#,###,###,###,##0.00",
+                                                "###,###,###,###,##0.00",
+                                                ",0.000",
+                                                ",0.0000",
+                                                "#00%"};
   if (maskKind < 0 || maskKind > 8) return FormatDecimalComma(value, ",0.00");
   return FormatDecimalComma(value, kMasks[maskKind]);
 }

@@ -65,9 +65,7 @@ const TConjuntoCaracteres CjBase64 = CjLetrasEDigitos | ConjuntoDe("+/");
 bool CaractereEhLetra(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool CaractereEhDigito(char32_t c) { return c >= '0' && c <= '9'; }
 bool CaractereEhLetraOuDigito(char32_t c) { return CaractereEhLetra(c) || CaractereEhDigito(c); }
-bool CaractereEhHex(char32_t c) {
-  return CaractereEhDigito(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool CaractereEhHex(char32_t c) { return CaractereEhDigito(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool CaractereEhBase64(char32_t c) { return CaractereEhLetraOuDigito(c) || c == '+' || c == '/'; }
 
 namespace {
@@ -132,10 +130,10 @@ std::string KeepLettersAndDigits(std::string_view text) {
 char32_t LetraSemAcento(char32_t c) {
   // U+00C0..U+00FF are the Windows-1252 codes 192..255.
   static constexpr char32_t kMap[64] = {
-      'A', 'A', 'A', 'A', 'A', 'A', 'A', 'C', 'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',  // 192-207
-      'D', 'N', 'O', 'O', 'O', 'O', 'O', 'x', '0', 'U', 'U', 'U', 'U', 'Y', 'b', 'B',  // 208-223
-      'a', 'a', 'a', 'a', 'a', 'a', 'a', 'c', 'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',  // 224-239
-      'o', 'n', 'o', 'o', 'o', 'o', 'o', '/', '0', 'u', 'u', 'u', 'u', 'y', 'b', 'y'}; // 240-255
+      'A', 'A', 'A', 'A', 'A', 'A', 'A', 'C', 'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',   // 192-207
+      'D', 'N', 'O', 'O', 'O', 'O', 'O', 'x', '0', 'U', 'U', 'U', 'U', 'Y', 'b', 'B',   // 208-223
+      'a', 'a', 'a', 'a', 'a', 'a', 'a', 'c', 'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',   // 224-239
+      'o', 'n', 'o', 'o', 'o', 'o', 'o', '/', '0', 'u', 'u', 'u', 'u', 'y', 'b', 'y'};  // 240-255
   if (c >= 0xC0 && c <= 0xFF) return kMap[c - 0xC0];
   return c;
 }
@@ -197,9 +195,7 @@ std::string PreencherZerosTexto(std::string_view text, int width) {
   return FillLeftToWidth(utf8::Trim(text), width, U'0');
 }
 
-std::string ZeroPaddedInt(std::int64_t value, int width) {
-  return PreencherZerosTexto(std::to_string(value), width);
-}
+std::string ZeroPaddedInt(std::int64_t value, int width) { return PreencherZerosTexto(std::to_string(value), width); }
 
 std::string NumeroComZeros(std::int64_t value, int width) { return ZeroPaddedInt(value, width); }
 

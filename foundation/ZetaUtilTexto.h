@@ -10,12 +10,11 @@
 
 #include "ConjuntoCaracteres.h"
 
-
-extern const TConjuntoCaracteres CjLetras;           // A-Z a-z
-extern const TConjuntoCaracteres CjDigitos;          // 0-9
-extern const TConjuntoCaracteres CjLetrasEDigitos;   // A-Z a-z 0-9
-extern const TConjuntoCaracteres CjHexadecimais;     // 0-9 A-F a-f
-extern const TConjuntoCaracteres CjBase64;           // A-Z a-z 0-9 + /
+extern const TConjuntoCaracteres CjLetras;          // A-Z a-z
+extern const TConjuntoCaracteres CjDigitos;         // 0-9
+extern const TConjuntoCaracteres CjLetrasEDigitos;  // A-Z a-z 0-9
+extern const TConjuntoCaracteres CjHexadecimais;    // 0-9 A-F a-f
+extern const TConjuntoCaracteres CjBase64;          // A-Z a-z 0-9 + /
 
 bool CaractereEhLetra(char32_t c);
 bool CaractereEhDigito(char32_t c);

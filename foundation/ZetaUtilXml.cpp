@@ -21,12 +21,11 @@ constexpr std::array<Entity, 5> kBasicEntities = {{
 }};
 
 constexpr std::array<Entity, 27> kLetterEntities = {{
-    {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&acirc;", "â"},  {"&Acirc;", "Â"},  {"&atilde;", "ã"},
-    {"&Atilde;", "Ã"}, {"&agrave;", "à"}, {"&Agrave;", "À"}, {"&eacute;", "é"}, {"&Eacute;", "É"},
-    {"&ecirc;", "ê"},  {"&Ecirc;", "Ê"},  {"&iacute;", "í"}, {"&Iacute;", "Í"}, {"&oacute;", "ó"},
-    {"&Oacute;", "Ó"}, {"&otilde;", "õ"}, {"&Otilde;", "Õ"}, {"&ocirc;", "ô"},  {"&Ocirc;", "Ô"},
-    {"&uacute;", "ú"}, {"&Uacute;", "Ú"}, {"&uuml;", "ü"},   {"&Uuml;", "Ü"},   {"&ccedil;", "ç"},
-    {"&Ccedil;", "Ç"}, {"&apos;", "'"},
+    {"&aacute;", "á"}, {"&Aacute;", "Á"}, {"&acirc;", "â"},  {"&Acirc;", "Â"},  {"&atilde;", "ã"}, {"&Atilde;", "Ã"},
+    {"&agrave;", "à"}, {"&Agrave;", "À"}, {"&eacute;", "é"}, {"&Eacute;", "É"}, {"&ecirc;", "ê"},  {"&Ecirc;", "Ê"},
+    {"&iacute;", "í"}, {"&Iacute;", "Í"}, {"&oacute;", "ó"}, {"&Oacute;", "Ó"}, {"&otilde;", "õ"}, {"&Otilde;", "Õ"},
+    {"&ocirc;", "ô"},  {"&Ocirc;", "Ô"},  {"&uacute;", "ú"}, {"&Uacute;", "Ú"}, {"&uuml;", "ü"},   {"&Uuml;", "Ü"},
+    {"&ccedil;", "ç"}, {"&Ccedil;", "Ç"}, {"&apos;", "'"},
 }};
 
 // The entity of the table that starts at pos, or nullptr.
@@ -45,9 +44,12 @@ std::string HexReference(std::string_view digits) {
   for (const char c : digits) {
     if (!ok) break;
     int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      v = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      v = c - 'A' + 10;
     ok = v >= 0;
     cp = cp * 16 + static_cast<char32_t>(v < 0 ? 0 : v);
   }
@@ -97,12 +99,23 @@ std::string ConvertXmlEntities(std::string_view text, bool decode, bool fromUtf8
     r.reserve(text.size() + text.size() / 8);
     for (const char c : text) {
       switch (c) {
-        case '&': r += "&amp;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        case '"': r += "&quot;"; break;
-        case '\'': r += "&#39;"; break;
-        default: r += c;
+        case '&':
+          r += "&amp;";
+          break;
+        case '<':
+          r += "&lt;";
+          break;
+        case '>':
+          r += "&gt;";
+          break;
+        case '"':
+          r += "&quot;";
+          break;
+        case '\'':
+          r += "&#39;";
+          break;
+        default:
+          r += c;
       }
     }
     return r;
@@ -256,8 +269,8 @@ std::string StripXmlDeclaration(std::string_view text) {
 }
 
 std::string AcrescentarDeclaracaoXml(std::string_view xml, std::string_view declaration) {
-  const bool isDeclaration = declaration.size() >= 4 && declaration.substr(0, 2) == "<?" &&
-                             declaration.substr(declaration.size() - 2) == "?>";
+  const bool isDeclaration =
+      declaration.size() >= 4 && declaration.substr(0, 2) == "<?" && declaration.substr(declaration.size() - 2) == "?>";
   if (!isDeclaration || !ExtrairDeclaracaoXml(xml).empty()) return std::string(xml);
   return std::string(declaration) + std::string(xml);
 }

@@ -37,22 +37,21 @@ struct TRangePrefixGTIN {
 
 // GS1 prefixes allocated to national organisations and to special uses.
 constexpr std::array<TRangePrefixGTIN, 127> kPrefixosGTIN = {{
-    {0, 19}, {20, 29}, {30, 39}, {40, 49}, {50, 59}, {60, 139}, {200, 299}, {300, 379}, {380, 380},
-    {383, 383}, {385, 385}, {387, 387}, {389, 389}, {400, 440}, {450, 459}, {490, 499}, {460, 469},
-    {470, 470}, {471, 471}, {474, 474}, {475, 475}, {476, 476}, {477, 477}, {478, 478}, {479, 479},
-    {480, 480}, {481, 481}, {482, 482}, {483, 483}, {484, 484}, {485, 485}, {486, 486}, {487, 487},
-    {488, 488}, {489, 489}, {500, 509}, {520, 521}, {528, 528}, {529, 529}, {530, 530}, {531, 531},
-    {535, 535}, {539, 539}, {540, 549}, {560, 560}, {569, 569}, {570, 579}, {590, 590}, {594, 594},
-    {599, 599}, {600, 601}, {603, 603}, {604, 604}, {608, 608}, {609, 609}, {611, 611}, {613, 613},
-    {615, 615}, {616, 616}, {618, 618}, {619, 619}, {620, 620}, {621, 621}, {622, 622}, {623, 623},
-    {624, 624}, {625, 625}, {626, 626}, {627, 627}, {628, 628}, {629, 629}, {640, 649}, {690, 699},
-    {700, 709}, {729, 729}, {730, 739}, {740, 740}, {741, 741}, {742, 742}, {743, 743}, {744, 744},
-    {745, 745}, {746, 746}, {750, 750}, {754, 755}, {759, 759}, {760, 769}, {770, 771}, {773, 773},
-    {775, 775}, {777, 777}, {778, 779}, {780, 780}, {784, 784}, {786, 786}, {789, 790}, {800, 839},
-    {840, 849}, {850, 850}, {858, 858}, {859, 859}, {860, 860}, {865, 865}, {867, 867}, {868, 869},
-    {870, 879}, {880, 880}, {884, 884}, {885, 885}, {888, 888}, {890, 890}, {893, 893}, {896, 896},
-    {899, 899}, {900, 919}, {930, 939}, {940, 949}, {950, 950}, {951, 951}, {955, 955}, {958, 958},
-    {960, 969}, {977, 977}, {978, 979}, {980, 980}, {981, 984}, {990, 999},
+    {0, 19},    {20, 29},   {30, 39},   {40, 49},   {50, 59},   {60, 139},  {200, 299}, {300, 379}, {380, 380},
+    {383, 383}, {385, 385}, {387, 387}, {389, 389}, {400, 440}, {450, 459}, {490, 499}, {460, 469}, {470, 470},
+    {471, 471}, {474, 474}, {475, 475}, {476, 476}, {477, 477}, {478, 478}, {479, 479}, {480, 480}, {481, 481},
+    {482, 482}, {483, 483}, {484, 484}, {485, 485}, {486, 486}, {487, 487}, {488, 488}, {489, 489}, {500, 509},
+    {520, 521}, {528, 528}, {529, 529}, {530, 530}, {531, 531}, {535, 535}, {539, 539}, {540, 549}, {560, 560},
+    {569, 569}, {570, 579}, {590, 590}, {594, 594}, {599, 599}, {600, 601}, {603, 603}, {604, 604}, {608, 608},
+    {609, 609}, {611, 611}, {613, 613}, {615, 615}, {616, 616}, {618, 618}, {619, 619}, {620, 620}, {621, 621},
+    {622, 622}, {623, 623}, {624, 624}, {625, 625}, {626, 626}, {627, 627}, {628, 628}, {629, 629}, {640, 649},
+    {690, 699}, {700, 709}, {729, 729}, {730, 739}, {740, 740}, {741, 741}, {742, 742}, {743, 743}, {744, 744},
+    {745, 745}, {746, 746}, {750, 750}, {754, 755}, {759, 759}, {760, 769}, {770, 771}, {773, 773}, {775, 775},
+    {777, 777}, {778, 779}, {780, 780}, {784, 784}, {786, 786}, {789, 790}, {800, 839}, {840, 849}, {850, 850},
+    {858, 858}, {859, 859}, {860, 860}, {865, 865}, {867, 867}, {868, 869}, {870, 879}, {880, 880}, {884, 884},
+    {885, 885}, {888, 888}, {890, 890}, {893, 893}, {896, 896}, {899, 899}, {900, 919}, {930, 939}, {940, 949},
+    {950, 950}, {951, 951}, {955, 955}, {958, 958}, {960, 969}, {977, 977}, {978, 979}, {980, 980}, {981, 984},
+    {990, 999},
 }};
 
 constexpr std::array<std::string_view, 28> kUFs = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA",
@@ -60,27 +59,42 @@ constexpr std::array<std::string_view, 28> kUFs = {"AC", "AL", "AP", "AM", "BA",
                                                    "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
 
 // Characters an e-mail address may not hold.
-constexpr std::u32string_view kProibidosEmail =
-    U" àâêôûãõáéíóúçüñýÀÂÊÔÛÃÕÁÉÍÓÚÇÜÑÝ*;:\\|#$%&*§!()][{}<>˜ˆ´ªº+¹²³";
+constexpr std::u32string_view kProibidosEmail = U" àâêôûãõáéíóúçüñýÀÂÊÔÛÃÕÁÉÍÓÚÇÜÑÝ*;:\\|#$%&*§!()][{}<>˜ˆ´ªº+¹²³";
 
 std::string_view NomeTipoDocto(TZetaValTipoDocto tipo) {
   switch (tipo) {
-    case docCPF: return "CPF";
-    case docCNPJ: return "CNPJ";
-    case docUF: return "UF";
-    case docInscEst: return "Inscrição Estadual";
-    case docNumCheque: return "Número de Cheque";
-    case docPIS: return "PIS";
-    case docCEP: return "CEP";
-    case docCartaoCredito: return "Número de Cartão";
-    case docSuframa: return "SUFRAMA";
-    case docGTIN: return "GTIN";
-    case docRenavam: return "Renavam";
-    case docEmail: return "E-Mail";
-    case docCNH: return "Carteira Nacional de Habilitação";
-    case docPrefixoGTIN: return "Prefixo do Código GTIN";
-    case docCAEPF: return "CAEPF";
-    case docPlacaMercosul: return "Placa";
+    case docCPF:
+      return "CPF";
+    case docCNPJ:
+      return "CNPJ";
+    case docUF:
+      return "UF";
+    case docInscEst:
+      return "Inscrição Estadual";
+    case docNumCheque:
+      return "Número de Cheque";
+    case docPIS:
+      return "PIS";
+    case docCEP:
+      return "CEP";
+    case docCartaoCredito:
+      return "Número de Cartão";
+    case docSuframa:
+      return "SUFRAMA";
+    case docGTIN:
+      return "GTIN";
+    case docRenavam:
+      return "Renavam";
+    case docEmail:
+      return "E-Mail";
+    case docCNH:
+      return "Carteira Nacional de Habilitação";
+    case docPrefixoGTIN:
+      return "Prefixo do Código GTIN";
+    case docCAEPF:
+      return "CAEPF";
+    case docPlacaMercosul:
+      return "Placa";
   }
   throw std::runtime_error("Tipo de documento informado inválido!");
 }
@@ -180,22 +194,38 @@ bool TZetaValidador::Validar() {
 
 void TZetaValidador::ExecutarRegra() {
   switch (tipoDocto_) {
-    case docCPF: return RegraCPF();
-    case docCNPJ: return RegraCNPJ();
-    case docUF: return RegraUF(documentoLimpo_);
-    case docInscEst: return RegraInscricaoEstadual();
-    case docNumCheque: return RegraCheque();
-    case docPIS: return RegraPIS();
-    case docCEP: return RegraCEP();
-    case docCartaoCredito: return RegraCartao();
-    case docSuframa: return RegraSuframa();
-    case docGTIN: return RegraGTIN();
-    case docRenavam: return RegraRenavam();
-    case docEmail: return RegraEmail();
-    case docCNH: return RegraCNH();
-    case docPrefixoGTIN: return RegraPrefixoGTIN();
-    case docCAEPF: return RegraCAEPF();
-    case docPlacaMercosul: return RegraPlaca();
+    case docCPF:
+      return RegraCPF();
+    case docCNPJ:
+      return RegraCNPJ();
+    case docUF:
+      return RegraUF(documentoLimpo_);
+    case docInscEst:
+      return RegraInscricaoEstadual();
+    case docNumCheque:
+      return RegraCheque();
+    case docPIS:
+      return RegraPIS();
+    case docCEP:
+      return RegraCEP();
+    case docCartaoCredito:
+      return RegraCartao();
+    case docSuframa:
+      return RegraSuframa();
+    case docGTIN:
+      return RegraGTIN();
+    case docRenavam:
+      return RegraRenavam();
+    case docEmail:
+      return RegraEmail();
+    case docCNH:
+      return RegraCNH();
+    case docPrefixoGTIN:
+      return RegraPrefixoGTIN();
+    case docCAEPF:
+      return RegraCAEPF();
+    case docPlacaMercosul:
+      return RegraPlaca();
   }
   throw std::runtime_error("Tipo de documento informado inválido!");
 }
@@ -333,8 +363,7 @@ void TZetaValidador::RegraSuframa() {
   }
   calculadora_.RestaurarPadroes();
   digitosApurados_ = std::to_string(DigitoCalculado(std::string_view(doc).substr(0, 8)));
-  if (digitosApurados_.front() != doc[8])
-    mensagem_ = ComDigitos("Número SUFRAMA inválido.", " Dígito calculado: ");
+  if (digitosApurados_.front() != doc[8]) mensagem_ = ComDigitos("Número SUFRAMA inválido.", " Dígito calculado: ");
 }
 
 void TZetaValidador::RegraGTIN() {
@@ -399,9 +428,8 @@ void TZetaValidador::RegraEmail() {
   const std::size_t at = email.find(U'@');
   const bool valido = at != npos && email.find(U'@', at + 1) == npos && email.find(U'.') != npos &&
                       email.find(U"..") == npos && email.front() != U'.' && email.front() != U'@' &&
-                      email.back() != U'.' && email.back() != U'@' && email[at + 1] != U'.' &&
-                      email[at - 1] != U'.' && email.find(U'.', at + 2) != npos &&
-                      email.find_first_of(kProibidosEmail) == npos;
+                      email.back() != U'.' && email.back() != U'@' && email[at + 1] != U'.' && email[at - 1] != U'.' &&
+                      email.find(U'.', at + 2) != npos && email.find_first_of(kProibidosEmail) == npos;
   if (!valido) mensagem_ = "e-mail inválido!";
 }
 

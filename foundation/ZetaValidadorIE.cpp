@@ -58,12 +58,18 @@ struct QuandoIE {
 
   bool Vale(std::string_view n) const {
     switch (tipo) {
-      case Sempre: return true;
-      case Tamanho: return n.size() == tamanho;
-      case PrimeiroCaractere: return !n.empty() && de.find(n[0]) != std::string_view::npos;
-      case SegundoCaractereEm: return n.size() > 1 && de.find(n[1]) != std::string_view::npos;
-      case Abaixo: return n < de;
-      case Entre: return n >= de && n <= ate;
+      case Sempre:
+        return true;
+      case Tamanho:
+        return n.size() == tamanho;
+      case PrimeiroCaractere:
+        return !n.empty() && de.find(n[0]) != std::string_view::npos;
+      case SegundoCaractereEm:
+        return n.size() > 1 && de.find(n[1]) != std::string_view::npos;
+      case Abaixo:
+        return n < de;
+      case Entre:
+        return n >= de && n <= ate;
     }
     return false;
   }
@@ -165,8 +171,7 @@ bool ConfereToken(char c, std::string_view token) {
 }
 
 // The check digit of a 14-position number by one weight row and the letters.
-int CalcularDigito(std::string_view numero14, std::string_view tipo, int modulo, int linhaPesos,
-                   const RegraIE& regra) {
+int CalcularDigito(std::string_view numero14, std::string_view tipo, int modulo, int linhaPesos, const RegraIE& regra) {
   const auto& pesos = kPesos[static_cast<std::size_t>(linhaPesos - 1)];
   const bool somaDezenas = tipo.find('A') != std::string_view::npos;
   long long soma = 0;

@@ -51,8 +51,7 @@ void TTimeZoneConf::SetTimeZoneStr(const std::string& value) {
   // Lengths and places count characters.
   if (CharLength(value) != 6) throw std::runtime_error("Tamanho de TimeZone deve ser 6. Ex: -03:00");
   const std::string sign = Copy(value, 1, 1);
-  if (sign != "+" && sign != "-")
-    throw std::runtime_error("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
+  if (sign != "+" && sign != "-") throw std::runtime_error("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
   if (Copy(value, 4, 1) != ":") throw std::runtime_error("Quarto caractere deve ser \":\". Ex: -03:00");
   int hour = 0;
   if (!ReadInt(Copy(value, 2, 2), hour) || (sign == "-" ? -hour : hour) < -11 || (sign == "-" ? -hour : hour) > 14)

@@ -6,76 +6,195 @@
 #include <string_view>
 
 enum TCodigoOrig {
-  origNacional, origEstrangeiraImportacaoDireta, origEstrangeiraMercadoInterno,
-  origNacionalImportacao40a70, origNacionalProcessoBasico, origNacionalImportacaoAte40,
-  origEstrangeiraDiretaSemSimilar, origEstrangeiraInternoSemSimilar, origNacionalImportacaoAcima70
+  origNacional,
+  origEstrangeiraImportacaoDireta,
+  origEstrangeiraMercadoInterno,
+  origNacionalImportacao40a70,
+  origNacionalProcessoBasico,
+  origNacionalImportacaoAte40,
+  origEstrangeiraDiretaSemSimilar,
+  origEstrangeiraInternoSemSimilar,
+  origNacionalImportacaoAcima70
 };
 
 enum TCodigoCSTICMS {
-  csticms00, csticms10, csticms20, csticms30, csticms40, csticms41, csticms45,
-  csticms50, csticms51, csticms60, csticms70, csticms80, csticms81, csticms90,
-  csticmsPartilha10, csticmsPartilha90, csticmsRepasse41, csticmsNenhum,
-  csticms91, csticmsSN, csticmsRepasse60
+  csticms00,
+  csticms10,
+  csticms20,
+  csticms30,
+  csticms40,
+  csticms41,
+  csticms45,
+  csticms50,
+  csticms51,
+  csticms60,
+  csticms70,
+  csticms80,
+  csticms81,
+  csticms90,
+  csticmsPartilha10,
+  csticmsPartilha90,
+  csticmsRepasse41,
+  csticmsNenhum,
+  csticms91,
+  csticmsSN,
+  csticmsRepasse60
 };
 
 enum TCodigoCSOSN {
-  icmssnNenhum, icmssn101, icmssn102, icmssn103, icmssn201, icmssn202,
-  icmssn203, icmssn300, icmssn400, icmssn500, icmssn900
+  icmssnNenhum,
+  icmssn101,
+  icmssn102,
+  icmssn103,
+  icmssn201,
+  icmssn202,
+  icmssn203,
+  icmssn300,
+  icmssn400,
+  icmssn500,
+  icmssn900
 };
 
-enum TCodigoModBC {
-  modbcMargemValorAgregado, modbcPauta, modbcPrecoTabeladoMaximo, modbcValorOperacao, modbcNenhum
-};
+enum TCodigoModBC { modbcMargemValorAgregado, modbcPauta, modbcPrecoTabeladoMaximo, modbcValorOperacao, modbcNenhum };
 
 enum TCodigoModBCST {
-  modbcstPrecoTabelado, modbcstListaNegativa, modbcstListaPositiva, modbcstListaNeutra,
-  modbcstMargemValorAgregado, modbcstPauta, modbcstValorOperacao
+  modbcstPrecoTabelado,
+  modbcstListaNegativa,
+  modbcstListaPositiva,
+  modbcstListaNeutra,
+  modbcstMargemValorAgregado,
+  modbcstPauta,
+  modbcstValorOperacao
 };
 
 enum TCodigoMotDesICMS {
-  motdesTaxi, motdesDeficienteFisico, motdesProdutorAgropecuario, motdesFrotistaLocadora,
-  motdesDiplomaticoConsular, motdesAmazoniaLivreComercio, motdesSuframa,
-  motdesVendaOrgaoPublico, motdesOutros, motdesDeficienteCondutor,
-  motdesDeficienteNaoCondutor, motdesFomentoAgropecuario, motdesOlimpiadas2016,
+  motdesTaxi,
+  motdesDeficienteFisico,
+  motdesProdutorAgropecuario,
+  motdesFrotistaLocadora,
+  motdesDiplomaticoConsular,
+  motdesAmazoniaLivreComercio,
+  motdesSuframa,
+  motdesVendaOrgaoPublico,
+  motdesOutros,
+  motdesDeficienteCondutor,
+  motdesDeficienteNaoCondutor,
+  motdesFomentoAgropecuario,
+  motdesOlimpiadas2016,
   motdesSolicitadoFisco
 };
 
 enum TCodigoCSTIPI {
-  cstipi00, cstipi49, cstipi50, cstipi99, cstipi01, cstipi02, cstipi03,
-  cstipi04, cstipi05, cstipi51, cstipi52, cstipi53, cstipi54, cstipi55
+  cstipi00,
+  cstipi49,
+  cstipi50,
+  cstipi99,
+  cstipi01,
+  cstipi02,
+  cstipi03,
+  cstipi04,
+  cstipi05,
+  cstipi51,
+  cstipi52,
+  cstipi53,
+  cstipi54,
+  cstipi55
 };
 
 enum TCodigoCSTPIS {
-  cstpis01, cstpis02, cstpis03, cstpis04, cstpis05, cstpis06, cstpis07, cstpis08,
-  cstpis09, cstpis49, cstpis50, cstpis51, cstpis52, cstpis53, cstpis54, cstpis55,
-  cstpis56, cstpis60, cstpis61, cstpis62, cstpis63, cstpis64, cstpis65, cstpis66,
-  cstpis67, cstpis70, cstpis71, cstpis72, cstpis73, cstpis74, cstpis75, cstpis98,
+  cstpis01,
+  cstpis02,
+  cstpis03,
+  cstpis04,
+  cstpis05,
+  cstpis06,
+  cstpis07,
+  cstpis08,
+  cstpis09,
+  cstpis49,
+  cstpis50,
+  cstpis51,
+  cstpis52,
+  cstpis53,
+  cstpis54,
+  cstpis55,
+  cstpis56,
+  cstpis60,
+  cstpis61,
+  cstpis62,
+  cstpis63,
+  cstpis64,
+  cstpis65,
+  cstpis66,
+  cstpis67,
+  cstpis70,
+  cstpis71,
+  cstpis72,
+  cstpis73,
+  cstpis74,
+  cstpis75,
+  cstpis98,
   cstpis99
 };
 
 enum TCodigoCSTCOFINS {
-  cstcofins01, cstcofins02, cstcofins03, cstcofins04, cstcofins05, cstcofins06,
-  cstcofins07, cstcofins08, cstcofins09, cstcofins49, cstcofins50, cstcofins51,
-  cstcofins52, cstcofins53, cstcofins54, cstcofins55, cstcofins56, cstcofins60,
-  cstcofins61, cstcofins62, cstcofins63, cstcofins64, cstcofins65, cstcofins66,
-  cstcofins67, cstcofins70, cstcofins71, cstcofins72, cstcofins73, cstcofins74,
-  cstcofins75, cstcofins98, cstcofins99
+  cstcofins01,
+  cstcofins02,
+  cstcofins03,
+  cstcofins04,
+  cstcofins05,
+  cstcofins06,
+  cstcofins07,
+  cstcofins08,
+  cstcofins09,
+  cstcofins49,
+  cstcofins50,
+  cstcofins51,
+  cstcofins52,
+  cstcofins53,
+  cstcofins54,
+  cstcofins55,
+  cstcofins56,
+  cstcofins60,
+  cstcofins61,
+  cstcofins62,
+  cstcofins63,
+  cstcofins64,
+  cstcofins65,
+  cstcofins66,
+  cstcofins67,
+  cstcofins70,
+  cstcofins71,
+  cstcofins72,
+  cstcofins73,
+  cstcofins74,
+  cstcofins75,
+  cstcofins98,
+  cstcofins99
 };
 
-enum TCodigoCSitTrib {
-  csittribNenhum, csittribNormal, csittribRetida, csittribSubstituta, csittribIsenta
-};
+enum TCodigoCSitTrib { csittribNenhum, csittribNormal, csittribRetida, csittribSubstituta, csittribIsenta };
 
 enum TCodigoIndISS {
-  indissExigivel, indissNaoIncidencia, indissIsencao, indissExportacao, indissImunidade,
-  indissSuspensaJudicial, indissSuspensaAdministrativa
+  indissExigivel,
+  indissNaoIncidencia,
+  indissIsencao,
+  indissExportacao,
+  indissImunidade,
+  indissSuspensaJudicial,
+  indissSuspensaAdministrativa
 };
 
 enum TCodigoIndIncentivo { indincentivoSim, indincentivoNao };
 
 enum TCodigoCRegTrib {
-  cregtribMicroempresaMunicipal, cregtribEstimativa, cregtribSociedadeProfissionais,
-  cregtribCooperativa, cregtribMEI, cregtribMEEPP, cregtribNenhum
+  cregtribMicroempresaMunicipal,
+  cregtribEstimativa,
+  cregtribSociedadeProfissionais,
+  cregtribCooperativa,
+  cregtribMEI,
+  cregtribMEEPP,
+  cregtribNenhum
 };
 
 std::string OrigParaTexto(TCodigoOrig v);

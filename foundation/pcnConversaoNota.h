@@ -5,18 +5,17 @@
 #include <string>
 #include <string_view>
 
-enum TpcnTipoImpressao {
-  tiSemGeracao, tiRetrato, tiPaisagem, tiSimplificado, tiNFCe, tiMsgEletronica
-};
+enum TpcnTipoImpressao { tiSemGeracao, tiRetrato, tiPaisagem, tiSimplificado, tiNFCe, tiMsgEletronica };
 
-enum TpcnTipoEmissao {
-  teNormal, teContingencia, teSCAN, teDPEC, teFSDA, teSVCAN, teSVCRS, teSVCSP, teOffLine
-};
+enum TpcnTipoEmissao { teNormal, teContingencia, teSCAN, teDPEC, teFSDA, teSVCAN, teSVCRS, teSVCSP, teOffLine };
 
 enum TpcnTipoAmbiente { taProducao, taHomologacao };
 
 enum TCodigoProcEmi {
-  procemiAplicativoContribuinte, procemiAvulsaFisco, procemiAvulsaSiteFisco, procemiAplicativoFisco
+  procemiAplicativoContribuinte,
+  procemiAvulsaFisco,
+  procemiAvulsaSiteFisco,
+  procemiAplicativoFisco
 };
 
 enum TCodigoTpNF { tpnfEntrada, tpnfSaida };
@@ -26,8 +25,13 @@ enum TCodigoIdDest { iddestInterna, iddestInterestadual, iddestExterior };
 enum TCodigoIndFinal { indfinalNormal, indfinalConsumidorFinal };
 
 enum TCodigoIndPres {
-  indpresNaoSeAplica, indpresPresencial, indpresInternet, indpresTeleatendimento,
-  indpresEntregaDomicilio, indpresForaEstabelecimento, indpresOutros
+  indpresNaoSeAplica,
+  indpresPresencial,
+  indpresInternet,
+  indpresTeleatendimento,
+  indpresEntregaDomicilio,
+  indpresForaEstabelecimento,
+  indpresOutros
 };
 
 enum TCodigoModECF { modecfNenhum, modecfMaquinaRegistradora, modecfPDV, modecfECF };
@@ -38,9 +42,7 @@ enum TCodigoIndIEDest { indiedestContribuinte, indiedestIsento, indiedestNaoCont
 
 enum TCodigoIndTot { indtotCompoeTotal, indtotNaoCompoeTotal };
 
-enum TCodigoIndProc {
-  indprocSefaz, indprocJusticaFederal, indprocJusticaEstadual, indprocSecexRFB, indprocOutros
-};
+enum TCodigoIndProc { indprocSefaz, indprocJusticaFederal, indprocJusticaEstadual, indprocSecexRFB, indprocOutros };
 
 std::string TpImpParaTexto(TpcnTipoImpressao v);
 TpcnTipoImpressao TextoParaTpImp(bool& ok, std::string_view code);

@@ -8,27 +8,52 @@
 enum TCodigoIndPag { indpagAVista, indpagAPrazo, indpagOutros, indpagNenhum };
 
 enum TCodigoTPag {
-  tpagDinheiro, tpagCheque, tpagCartaoCredito, tpagCartaoDebito, tpagCreditoLoja,
-  tpagValeAlimentacao, tpagValeRefeicao, tpagValePresente, tpagValeCombustivel,
-  tpagDuplicataMercantil, tpagBoletoBancario, tpagSemPagamento, tpagOutro
+  tpagDinheiro,
+  tpagCheque,
+  tpagCartaoCredito,
+  tpagCartaoDebito,
+  tpagCreditoLoja,
+  tpagValeAlimentacao,
+  tpagValeRefeicao,
+  tpagValePresente,
+  tpagValeCombustivel,
+  tpagDuplicataMercantil,
+  tpagBoletoBancario,
+  tpagSemPagamento,
+  tpagOutro
 };
 
 enum TCodigoTpIntegra { tpintegraNenhum, tpintegraIntegrado, tpintegraNaoIntegrado };
 
 enum TCodigoTBand {
-  tbandVisa, tbandMastercard, tbandAmericanExpress, tbandSorocred, tbandDinersClub,
-  tbandElo, tbandHipercard, tbandAura, tbandCabal, tbandOutros
+  tbandVisa,
+  tbandMastercard,
+  tbandAmericanExpress,
+  tbandSorocred,
+  tbandDinersClub,
+  tbandElo,
+  tbandHipercard,
+  tbandAura,
+  tbandCabal,
+  tbandOutros
 };
 
 enum TCodigoTpViaTransp {
-  tpviaMaritima, tpviaFluvial, tpviaLacustre, tpviaAerea, tpviaPostal, tpviaFerroviaria,
-  tpviaRodoviaria, tpviaConduto, tpviaMeiosProprios, tpviaEntradaSaidaFicta,
-  tpviaCourier, tpviaHandcarry
+  tpviaMaritima,
+  tpviaFluvial,
+  tpviaLacustre,
+  tpviaAerea,
+  tpviaPostal,
+  tpviaFerroviaria,
+  tpviaRodoviaria,
+  tpviaConduto,
+  tpviaMeiosProprios,
+  tpviaEntradaSaidaFicta,
+  tpviaCourier,
+  tpviaHandcarry
 };
 
-enum TCodigoTpIntermedio {
-  tpintermedioContaPropria, tpintermedioContaOrdem, tpintermedioEncomenda
-};
+enum TCodigoTpIntermedio { tpintermedioContaPropria, tpintermedioContaOrdem, tpintermedioEncomenda };
 
 std::string IndPagParaTexto(TCodigoIndPag v);
 TCodigoIndPag TextoParaIndPag(bool& ok, std::string_view code);

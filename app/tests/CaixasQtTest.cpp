@@ -37,9 +37,7 @@ void Digitar(QWidget* alvo, const QString& texto) {
 // The real Qt boxes, shown offscreen and answered by simulated keys.
 class CaixasQt : public ::testing::Test {
  protected:
-  void SetUp() override {
-    anteriores_ = InstalarDialogos(nullptr);
-  }
+  void SetUp() override { anteriores_ = InstalarDialogos(nullptr); }
   void TearDown() override { InstalarDialogos(std::move(anteriores_)); }
 
  private:

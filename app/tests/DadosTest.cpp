@@ -8,8 +8,8 @@
 
 #include "ArquivosTeste.h"
 #include "CriacaoBanco.h"
-#include "DialogosRoteiro.h"
 #include "DbError.h"
+#include "DialogosRoteiro.h"
 #include "PasswordHash.h"
 #include "untDados.h"
 
@@ -197,19 +197,27 @@ TEST_F(DataModule, BadConfigurationShowsThePartsMessages) {
   } cases[] = {
       {"no Config.dat", [&] { fs::remove(dir.Path() / "Config.dat"); }, {readError, noDatabase}, false, true},
       {"empty Config.dat", [&] { WriteFile(dir.Path() / "Config.dat", ""); }, {readError, noDatabase}, false, true},
-      {"Config.dat without a path", [&] { WriteFile(dir.Path() / "Config.dat", ";001\n"); }, {readError, noDatabase},
-       false, true},
+      {"Config.dat without a path",
+       [&] { WriteFile(dir.Path() / "Config.dat", ";001\n"); },
+       {readError, noDatabase},
+       false,
+       true},
       {"unreadable Config.dat",
        [&] {
          fs::remove(dir.Path() / "Config.dat");
          fs::create_directory(dir.Path() / "Config.dat");
        },
-       {readError, noDatabase}, false, true},
+       {readError, noDatabase},
+       false,
+       true},
       {"missing database", [&] { WriteFile(dir.Path() / "Config.dat", missing + ";001"); }, {noDatabase}, false, true},
       {"not a database", [&] { WriteFile(dir.Path() / "Config.dat", garbage + ";001"); }, {noDatabase}, false, true},
       {"no server.dat", [&] { fs::remove(dir.Path() / "server.dat"); }, {noServerFile, serverSummary}, true, false},
-      {"server.dat names a missing database", [&] { WriteFile(dir.Path() / "server.dat", missing + ";001"); },
-       {noServer, serverSummary}, true, false},
+      {"server.dat names a missing database",
+       [&] { WriteFile(dir.Path() / "server.dat", missing + ";001"); },
+       {noServer, serverSummary},
+       true,
+       false},
   };
   for (const auto& c : cases) {
     GravarArquivosCaminho(dir.Path().string(), base, "002");
@@ -272,7 +280,9 @@ TEST(GravarArquivosCaminho, RefusesValuesTheOneLineFormatCannotHold) {
   TempDir dir;
   struct Case {
     std::string caminho, caixa;
-  } cases[] = {{"/dados/a;b/base.fdb", "001"}, {"/dados/base.fdb", "0;1"}, {"/dados/base.fdb\n", "001"},
+  } cases[] = {{"/dados/a;b/base.fdb", "001"},
+               {"/dados/base.fdb", "0;1"},
+               {"/dados/base.fdb\n", "001"},
                {"/dados/base.fdb", "001\r\nx"}};
   for (const auto& c : cases) {
     EXPECT_THROW(GravarArquivosCaminho(dir.Path().string(), c.caminho, c.caixa), std::invalid_argument) << c.caminho;

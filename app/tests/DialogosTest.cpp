@@ -36,19 +36,16 @@ TEST(ExibirMensagem, BoxHeightsFollowTheThirdLine) {
     int tela;
     int altura;
   } casos[] = {
-      {"!", 0, 768, 183},    {"!", 180, 768, 183},  {"!", 181, 768, 197},
-      {"!", 239, 768, 197},  {"!", 240, 768, 211},  {"!", 3000, 768, 718},
-      {"!", 3000, 855, 855}, {"!", 3000, 854, 804}, {"?", 120, 768, 173},
-      {"?", 159, 768, 173},  {"?", 160, 768, 187},  {"?", 3000, 768, 677},
-      {"?", 5000, 768, 718},
+      {"!", 0, 768, 183},    {"!", 180, 768, 183},  {"!", 181, 768, 197},  {"!", 239, 768, 197}, {"!", 240, 768, 211},
+      {"!", 3000, 768, 718}, {"!", 3000, 855, 855}, {"!", 3000, 854, 804}, {"?", 120, 768, 173}, {"?", 159, 768, 173},
+      {"?", 160, 768, 187},  {"?", 3000, 768, 677}, {"?", 5000, 768, 718},
   };
   for (const auto& c : casos) {
     TRoteiroDialogos caixas;
     caixas->Tela = c.tela;
     ExibirMensagem("", "", Linha(c.tamanho), c.tipo, "1");
     ASSERT_EQ(caixas->Chamadas.size(), 1u);
-    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Altura, c.altura)
-        << c.tipo << " " << c.tamanho << " on " << c.tela;
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Altura, c.altura) << c.tipo << " " << c.tamanho << " on " << c.tela;
   }
 }
 
@@ -115,12 +112,8 @@ TEST(EntreTexto, BarcodeTitlesLimitTheEditTo13) {
     const char* titulo;
     int limite;
   } casos[] = {
-      {"Código de Barras do Produto", 13},
-      {"BARRAS", 13},
-      {"barras do item", 13},
-      {"Código de Barras, Produto", 0},
-      {"CODIGODEBARRAS", 0},
-      {"Embarrasado", 0},
+      {"Código de Barras do Produto", 13}, {"BARRAS", 13},        {"barras do item", 13},
+      {"Código de Barras, Produto", 0},    {"CODIGODEBARRAS", 0}, {"Embarrasado", 0},
   };
   for (const auto& c : casos) {
     TRoteiroDialogos caixas;

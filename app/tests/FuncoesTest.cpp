@@ -22,18 +22,18 @@ TEST(CodigoFonetico, KeysOfNames) {
       {"AB", ""},
       {"ALEXANDRE", "32167272"},
       {"BAB", "5       "},
-      {"DAVID", "732     "},      // final D dropped
-      {"SAINT", "126     "},      // final T dropped
-      {"SMITH", "16272   "},      // TH -> TE
-      {"MARCUS", "671     "},     // US -> OS
-      {"MANUEL", "623     "},     // NUE -> NOE
-      {"AGNES", "432621  "},      // GN -> GUIN
-      {"D'AVILA", "7323    "},    // no I before an apostrophe
+      {"DAVID", "732     "},    // final D dropped
+      {"SAINT", "126     "},    // final T dropped
+      {"SMITH", "16272   "},    // TH -> TE
+      {"MARCUS", "671     "},   // US -> OS
+      {"MANUEL", "623     "},   // NUE -> NOE
+      {"AGNES", "432621  "},    // GN -> GUIN
+      {"D'AVILA", "7323    "},  // no I before an apostrophe
       {"DDA", "7       "},
       {"  JOAO \t", "4       "},
-      {"JOÃO", "4       "},       // accented letters have no digit
-      {"ÉÉ", ""},                 // two characters, however many bytes
-      {"david", "7327    "},      // the rules only see upper case
+      {"JOÃO", "4       "},   // accented letters have no digit
+      {"ÉÉ", ""},             // two characters, however many bytes
+      {"david", "7327    "},  // the rules only see upper case
       {"CHRISTOPHERSON", "17217271"},
   };
   for (const auto& c : casos) EXPECT_EQ(CodigoFonetico(c.texto), c.chave) << c.texto;
@@ -76,13 +76,13 @@ TEST(ValidarEAN13, CheckDigit) {
       {"7891234567895", true},
       {"7891234567896", false},
       {"1234567890128", true},
-      {"123456789012", true},    // 12 digits: checked as 0123456789012
+      {"123456789012", true},  // 12 digits: checked as 0123456789012
       {"0123456789012", true},
       {"123456789013", false},
-      {"", false},               // all zeros
+      {"", false},  // all zeros
       {"0000000000000", false},
       {"0000000000", false},
-      {"00000000000000", true},   // only a rest of exactly 12 zeros is refused
+      {"00000000000000", true},  // only a rest of exactly 12 zeros is refused
       {"00000000000010", false},
       {"00000000000017", true},
   };

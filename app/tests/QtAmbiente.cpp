@@ -57,7 +57,6 @@ class QtAmbiente : public ::testing::Environment {
   std::unique_ptr<TDialogos> anteriores_;
 };
 
-[[maybe_unused]] ::testing::Environment* const ambiente =
-    ::testing::AddGlobalTestEnvironment(new QtAmbiente);
+[[maybe_unused]] ::testing::Environment* const ambiente = ::testing::AddGlobalTestEnvironment(new QtAmbiente);
 
 }  // namespace

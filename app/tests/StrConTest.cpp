@@ -18,15 +18,10 @@ TEST(StringCollection, PosicaoDe) {
     bool ignorar;
     std::size_t esperado;
   } casos[] = {
-      {"AB", "xxABxxAB", 0, false, 3},
-      {"AB", "xxABxxAB", 4, false, 7},   // counted from the text's beginning
-      {"AB", "xxABxxAB", 3, false, 3},
-      {"AB", "xxABxxAB", 9, false, 0},
-      {"ab", "xxABxx", 0, false, 0},
-      {"ab", "xxABxx", 0, true, 3},
-      {"ção", "ação", 0, false, 2},      // characters, not bytes
-      {"ÇÃO", "ação", 0, true, 2},
-      {"", "abc", 0, false, 0},
+      {"AB", "xxABxxAB", 0, false, 3}, {"AB", "xxABxxAB", 4, false, 7},  // counted from the text's beginning
+      {"AB", "xxABxxAB", 3, false, 3}, {"AB", "xxABxxAB", 9, false, 0}, {"ab", "xxABxx", 0, false, 0},
+      {"ab", "xxABxx", 0, true, 3},    {"ção", "ação", 0, false, 2},  // characters, not bytes
+      {"ÇÃO", "ação", 0, true, 2},     {"", "abc", 0, false, 0},
   };
   for (const auto& c : casos)
     EXPECT_EQ(StringCollection.PosicaoDe(c.procurado, c.texto, c.inicio, c.ignorar), c.esperado)
@@ -45,7 +40,7 @@ TEST(StringCollection, PosicaoPalavra) {
       {"BARRAS", "BARRAS", 0, 1},
       {"BARRAS", "EMBARRASADO BARRAS,X", 0, 13},  // skips the one inside a word
       {"BARRAS", "BARRASX", 0, 0},
-      {"barras", "CODIGO DE BARRAS", 0, 0},       // case-sensitive
+      {"barras", "CODIGO DE BARRAS", 0, 0},  // case-sensitive
       {"AB", "AB AB", 2, 4},
       {"É", "Ó É", 0, 3},
       {"", "A B", 0, 0},

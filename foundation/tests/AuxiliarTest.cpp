@@ -13,7 +13,15 @@ std::string WithCheckDigit(const std::string& key43) {
   return key43 + std::to_string(dv);
 }
 
-const std::string kKey = WithCheckDigit("35" "2612" "11222333000181" "55" "001" "000000123" "1" "12345670");
+const std::string kKey = WithCheckDigit(
+    "35"
+    "2612"
+    "11222333000181"
+    "55"
+    "001"
+    "000000123"
+    "1"
+    "12345670");
 
 }  // namespace
 
@@ -80,16 +88,37 @@ TEST(Auxiliar, AccessKeyValidityAndFields) {
   std::string wrongDigit = kKey;
   wrongDigit.back() = static_cast<char>('0' + (kKey.back() - '0' + 1) % 10);
   EXPECT_FALSE(IsValidAccessKey(wrongDigit));
-  EXPECT_FALSE(IsValidAccessKey(WithCheckDigit("99" + kKey.substr(2, 41))));          // state
-  EXPECT_FALSE(IsValidAccessKey(WithCheckDigit("352613" + kKey.substr(6, 37))));      // month 13
-  EXPECT_FALSE(IsValidAccessKey(WithCheckDigit("352612" "11222333000182" + kKey.substr(20, 23))));  // CNPJ
+  EXPECT_FALSE(IsValidAccessKey(WithCheckDigit("99" + kKey.substr(2, 41))));      // state
+  EXPECT_FALSE(IsValidAccessKey(WithCheckDigit("352613" + kKey.substr(6, 37))));  // month 13
+  EXPECT_FALSE(
+      IsValidAccessKey(WithCheckDigit("352612"
+                                      "11222333000182" +
+                                      kKey.substr(20, 23))));  // CNPJ
   EXPECT_FALSE(IsValidAccessKey(kKey.substr(1)));
   EXPECT_FALSE(IsValidAccessKey(""));
 
   // Series 920-969: a person's CPF in digits 10-20.
-  const std::string cpfKey = WithCheckDigit("35" "2612" "000" "11144477735" "55" "920" "000000001" "1" "12345670");
+  const std::string cpfKey = WithCheckDigit(
+      "35"
+      "2612"
+      "000"
+      "11144477735"
+      "55"
+      "920"
+      "000000001"
+      "1"
+      "12345670");
   EXPECT_TRUE(IsValidAccessKey(cpfKey));
-  EXPECT_FALSE(IsValidAccessKey(WithCheckDigit("35" "2612" "000" "11144477736" "55" "920" "000000001" "1" "12345670")));
+  EXPECT_FALSE(
+      IsValidAccessKey(WithCheckDigit("35"
+                                      "2612"
+                                      "000"
+                                      "11144477736"
+                                      "55"
+                                      "920"
+                                      "000000001"
+                                      "1"
+                                      "12345670")));
 
   EXPECT_EQ(ModeloDaChave(kKey), "55");
   EXPECT_EQ(ModeloDaChave(wrongDigit), "");
@@ -102,7 +131,15 @@ TEST(Auxiliar, AccessKeyValidityAndFields) {
   EXPECT_EQ(DigitoDaChave("abc"), 0);
   EXPECT_EQ(CodigoUFDaChave("x"), 0);
 
-  const std::string sat = WithCheckDigit("35" "2612" "11222333000181" "59" "000123456" "000001" "12345" "6");
+  const std::string sat = WithCheckDigit(
+      "35"
+      "2612"
+      "11222333000181"
+      "59"
+      "000123456"
+      "000001"
+      "12345"
+      "6");
   ASSERT_EQ(ModeloDaChave(sat), "59");
   EXPECT_EQ(TipoEmissaoDaChave(sat), 0);
   EXPECT_EQ(SerieDaChave(sat), 123456);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "ZetaDFeException.h"

@@ -54,13 +54,12 @@ TEST_F(FusoHorario, StateTableWithDaylightSaving) {
       {"SP", At(2019, 2, 17, 0, 0, 1), "-03:00"},
       {"SP", At(2018, 11, 4, 0, 0), "-02:00"},
       {"SP", At(2018, 11, 3, 23, 59), "-03:00"},
-      {"RS", At(2012, 2, 26, 0, 0), "-02:00"},   // Carnival moved the end a week
+      {"RS", At(2012, 2, 26, 0, 0), "-02:00"},  // Carnival moved the end a week
       {"RS", At(2012, 2, 26, 0, 0, 1), "-03:00"},
       {"MS", At(2008, 10, 19, 0, 0), "-03:00"},
       {"MS", At(2008, 10, 18, 23, 0), "-04:00"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(UtcOffsetForState(c.state, c.when), c.offset) << c.state << " " << c.when;
+  for (const auto& c : cases) EXPECT_EQ(UtcOffsetForState(c.state, c.when), c.offset) << c.state << " " << c.when;
 }
 
 TEST_F(FusoHorario, SeasonsAndHolidays) {

@@ -182,12 +182,16 @@ std::vector<Variante> Variantes() {
   return {
       {"AC", "9 digits", [=](R& r) { return Padrao9("01" + d(r, 6)); }},
       {"AC", "13 digits", [=](R& r) { return DoisDigitos13("01" + d(r, 9)); }},
-      {"AL", "", [=](R& r) { return ModuloDez11("24" + d(r, 6), {9, 8, 7, 6, 5, 4, 3, 2}); }},
+      {"AL", "",
+       [=](R& r) {
+         return ModuloDez11("24" + d(r, 6), {9, 8, 7, 6, 5, 4, 3, 2});
+       }},
       {"AP", "below 030170010", [=](R& r) { return AP("0300" + d(r, 4)); }},
       {"AP", "030170010 to 030190229", [=](R& r) { return AP("03018" + d(r, 3)); }},
       {"AP", "from 030190230", [=](R& r) { return AP("0302" + d(r, 4)); }},
       {"AM", "", [=](R& r) { return Padrao9(d(r, 8)); }},
-      {"BA", "modulus 10", [=](R& r) { return BA(std::string(1, UmDe(r, "0123456789")) + UmDe(r, "0123458") + d(r, 5)); }},
+      {"BA", "modulus 10",
+       [=](R& r) { return BA(std::string(1, UmDe(r, "0123456789")) + UmDe(r, "0123458") + d(r, 5)); }},
       {"BA", "modulus 11", [=](R& r) { return BA(std::string(1, UmDe(r, "0123456789")) + UmDe(r, "679") + d(r, 5)); }},
       {"BA", "8 digits", [=](R& r) { return BA(d(r, 6)); }},
       {"CE", "", [=](R& r) { return Padrao9("0" + d(r, 7)); }},
@@ -206,8 +210,14 @@ std::vector<Variante> Variantes() {
       {"PE", "9 digits", [=](R& r) { return PE9(d(r, 7)); }},
       {"PI", "", [=](R& r) { return Padrao9("19" + d(r, 6)); }},
       {"RJ", "", [=](R& r) { return RJ(std::string(1, UmDe(r, "1789")) + d(r, 6)); }},
-      {"RN", "9 digits", [=](R& r) { return ModuloDez11("20" + d(r, 6), {9, 8, 7, 6, 5, 4, 3, 2}); }},
-      {"RN", "10 digits", [=](R& r) { return ModuloDez11("20" + d(r, 7), {10, 9, 8, 7, 6, 5, 4, 3, 2}); }},
+      {"RN", "9 digits",
+       [=](R& r) {
+         return ModuloDez11("20" + d(r, 6), {9, 8, 7, 6, 5, 4, 3, 2});
+       }},
+      {"RN", "10 digits",
+       [=](R& r) {
+         return ModuloDez11("20" + d(r, 7), {10, 9, 8, 7, 6, 5, 4, 3, 2});
+       }},
       {"RS", "", [=](R& r) { return RS(std::string(1, UmDe(r, "01234")) + d(r, 8)); }},
       {"RO", "9 digits", [=](R& r) { return RO9(std::string(1, UmDe(r, "123456789")) + d(r, 7)); }},
       {"RO", "14 digits", [=](R& r) { return RO14(d(r, 13)); }},
@@ -216,8 +226,7 @@ std::vector<Variante> Variantes() {
       {"SE", "", [=](R& r) { return Padrao9(d(r, 8)); }},
       {"SP", "12 digits", [=](R& r) { return SP(d(r, 8), d(r, 2)); }},
       {"SP", "rural producer", [=](R& r) { return SPRural(d(r, 8), d(r, 3)); }},
-      {"TO", "11 digits",
-       [=](R& r) { return TO11("29" + std::string(1, UmDe(r, "09")) + UmDe(r, "1239") + d(r, 6)); }},
+      {"TO", "11 digits", [=](R& r) { return TO11("29" + std::string(1, UmDe(r, "09")) + UmDe(r, "1239") + d(r, 6)); }},
       {"TO", "9 digits", [=](R& r) { return Padrao9(d(r, 8)); }},
   };
 }
@@ -245,19 +254,17 @@ TEST(InscricaoEstadual, EveryStateValidAndCorrupted) {
 
 TEST(InscricaoEstadual, TypedWithSeparators) {
   const std::string sp = SP("11004249", "11").numero;
-  EXPECT_EQ(ConferirInscricaoEstadual(sp.substr(0, 3) + "." + sp.substr(3, 3) + "." + sp.substr(6, 3) + "." +
-                                          sp.substr(9),
-                                      "SP"),
+  EXPECT_EQ(ConferirInscricaoEstadual(
+                sp.substr(0, 3) + "." + sp.substr(3, 3) + "." + sp.substr(6, 3) + "." + sp.substr(9), "SP"),
             "");
   const std::string mg = MG("06230790400").numero;
-  EXPECT_EQ(ConferirInscricaoEstadual(mg.substr(0, 3) + "." + mg.substr(3, 3) + "." + mg.substr(6, 3) + "/" +
-                                          mg.substr(9),
-                                      "MG"),
+  EXPECT_EQ(ConferirInscricaoEstadual(
+                mg.substr(0, 3) + "." + mg.substr(3, 3) + "." + mg.substr(6, 3) + "/" + mg.substr(9), "MG"),
             "");
   const std::string rural = SPRural("01001234", "001").numero;
-  EXPECT_EQ(ConferirInscricaoEstadual("p-" + rural.substr(1, 8) + "." + rural.substr(9, 1) + "/" + rural.substr(10),
-                                      "SP"),
-            "");
+  EXPECT_EQ(
+      ConferirInscricaoEstadual("p-" + rural.substr(1, 8) + "." + rural.substr(9, 1) + "/" + rural.substr(10), "SP"),
+      "");
 }
 
 TEST(InscricaoEstadual, IsentoAndStateChecks) {
@@ -349,7 +356,8 @@ TEST(InscricaoEstadual, SpecialRemainders) {
       achou = true;
       const bool faixa = inicio == "10110";
       EXPECT_EQ(ConferirInscricaoEstadual(base + (faixa ? "1" : "0"), "GO"), "") << base;
-      EXPECT_EQ(ConferirInscricaoEstadual(base + (faixa ? "0" : "1"), "GO"), Prefixo("GO") + "Dígito verificador inválido.")
+      EXPECT_EQ(ConferirInscricaoEstadual(base + (faixa ? "0" : "1"), "GO"),
+                Prefixo("GO") + "Dígito verificador inválido.")
           << base;
     }
     EXPECT_TRUE(achou) << inicio;

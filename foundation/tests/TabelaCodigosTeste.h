@@ -32,16 +32,14 @@ inline std::string EmCaixa(std::string_view s, int (*conv)(int)) {
 // and unknown codes, including a known code with a blank around it, reading
 // as the default with ok false.
 template <class E>
-void VerificarTabela(const std::vector<TLinhaCodigo<E>>& linhas, TParaTexto<E> paraTexto,
-                     TTextoPara<E> textoPara, E padrao,
-                     const std::vector<std::string_view>& desconhecidos = {}) {
+void VerificarTabela(const std::vector<TLinhaCodigo<E>>& linhas, TParaTexto<E> paraTexto, TTextoPara<E> textoPara,
+                     E padrao, const std::vector<std::string_view>& desconhecidos = {}) {
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     const auto& l = linhas[i];
     SCOPED_TRACE("ordinal " + std::to_string(i) + ", code \"" + std::string(l.lido) + "\"");
     EXPECT_EQ(static_cast<std::size_t>(l.valor), i);
     EXPECT_EQ(paraTexto(l.valor), l.escrito);
-    for (const std::string& codigo :
-         {std::string(l.lido), EmCaixa(l.lido, ::tolower), EmCaixa(l.lido, ::toupper)}) {
+    for (const std::string& codigo : {std::string(l.lido), EmCaixa(l.lido, ::tolower), EmCaixa(l.lido, ::toupper)}) {
       bool ok = false;
       EXPECT_EQ(textoPara(ok, codigo), l.valor) << codigo;
       EXPECT_TRUE(ok) << codigo;
@@ -61,8 +59,7 @@ void VerificarTabela(const std::vector<TLinhaCodigo<E>>& linhas, TParaTexto<E> p
 
 // The printed text of every value, byte for byte.
 template <class E>
-void VerificarDescricoes(const std::vector<std::pair<E, std::string_view>>& linhas,
-                         TParaTexto<E> descricao) {
+void VerificarDescricoes(const std::vector<std::pair<E, std::string_view>>& linhas, TParaTexto<E> descricao) {
   for (std::size_t i = 0; i < linhas.size(); ++i) {
     EXPECT_EQ(static_cast<std::size_t>(linhas[i].first), i);
     EXPECT_EQ(descricao(linhas[i].first), linhas[i].second) << "ordinal " << i;

@@ -178,11 +178,11 @@ std::vector<Caso> Casos() {
       {docGTIN, Corrompido(gtin13, 12), "", "Código GTIN inválido."},
       // GS1 prefixes
       {docPrefixoGTIN, gtin13, "", ""},
-      {docPrefixoGTIN, GTINValido("140123456789"), "", "Prefixo \"140\" do GTIN \"" + GTINValido("140123456789") +
-                                                           "\" informado inválido"},
+      {docPrefixoGTIN, GTINValido("140123456789"), "",
+       "Prefixo \"140\" do GTIN \"" + GTINValido("140123456789") + "\" informado inválido"},
       {docPrefixoGTIN, GTINValido("7891234"), "", ""},
-      {docPrefixoGTIN, GTINValido("1401234"), "", "Prefixo \"140\" do GTIN \"" + GTINValido("1401234") +
-                                                      "\" informado inválido"},
+      {docPrefixoGTIN, GTINValido("1401234"), "",
+       "Prefixo \"140\" do GTIN \"" + GTINValido("1401234") + "\" informado inválido"},
       {docPrefixoGTIN, GTINValido("000123456789"), "", "Prefixo do código GTIN inválido!"},
       {docPrefixoGTIN, GTINValido("1789123456789"), "", ""},
       {docPrefixoGTIN, "789.1234.56789-" + gtin13.substr(12), "", ""},
@@ -257,8 +257,8 @@ TEST(Validador, EmptyDocumentNamesTheKind) {
   };
   for (const auto& [tipo, nome] : nomes) {
     EXPECT_EQ(ConferirDocumento(tipo, "", "SP"), nome + " não pode ser vazio.");
-    EXPECT_EQ(ConferirDocumento(tipo, " ./- ", "SP"), tipo == docEmail ? "e-mail não pode conter menos do que 8 caracteres!"
-                                                                      : nome + " não pode ser vazio.");
+    EXPECT_EQ(ConferirDocumento(tipo, " ./- ", "SP"),
+              tipo == docEmail ? "e-mail não pode conter menos do que 8 caracteres!" : nome + " não pode ser vazio.");
     TZetaValidador v;
     v.SetTipoDocto(tipo);
     v.SetPermiteVazio(true);
@@ -352,10 +352,8 @@ TEST(Validador, AdjustsLengthWhenAsked) {
     std::string completo;
   };
   const std::vector<Ajuste> casos = {
-      {docCNPJ, CNPJValido("001222333000")},
-      {docCAEPF, CNPJValido("001222333000")},
-      {docPIS, PISValido("0203456789")},
-      {docCEP, "01310100"},
+      {docCNPJ, CNPJValido("001222333000")},     {docCAEPF, CNPJValido("001222333000")},
+      {docPIS, PISValido("0203456789")},         {docCEP, "01310100"},
       {docRenavam, RenavamValido("0063957981")},
   };
   for (const Ajuste& c : casos) {
@@ -507,14 +505,22 @@ TEST(Validador, AnyInputGivesAVerdict) {
   };
   auto lixo = [&]() -> std::string {
     switch (ate(7)) {
-      case 0: return bytes(ate(40));
-      case 1: return DigitosAleatorios(rng, static_cast<std::size_t>(ate(20)));
-      case 2: return deCaracteres("0123456789./- ", ate(24));
-      case 3: return deCaracteres("ABCXYZabcxyz0123456789@.", ate(30));
-      case 4: return "P" + DigitosAleatorios(rng, static_cast<std::size_t>(ate(14)));
-      case 5: return deCaracteres("0123456789", ate(16)) + "\xC3" + bytes(ate(3));  // broken sequences
-      case 6: return std::string(static_cast<std::size_t>(ate(3)), ' ') + "isento\t";
-      default: return "àçÉ€中😀" + deCaracteres("0123456789", ate(12));
+      case 0:
+        return bytes(ate(40));
+      case 1:
+        return DigitosAleatorios(rng, static_cast<std::size_t>(ate(20)));
+      case 2:
+        return deCaracteres("0123456789./- ", ate(24));
+      case 3:
+        return deCaracteres("ABCXYZabcxyz0123456789@.", ate(30));
+      case 4:
+        return "P" + DigitosAleatorios(rng, static_cast<std::size_t>(ate(14)));
+      case 5:
+        return deCaracteres("0123456789", ate(16)) + "\xC3" + bytes(ate(3));  // broken sequences
+      case 6:
+        return std::string(static_cast<std::size_t>(ate(3)), ' ') + "isento\t";
+      default:
+        return "àçÉ€中😀" + deCaracteres("0123456789", ate(12));
     }
   };
   const std::vector<std::string> ufs = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA",
@@ -522,17 +528,22 @@ TEST(Validador, AnyInputGivesAVerdict) {
                                         "RS", "RO", "RR", "SC", "SP", "SE", "TO", "EX"};
   auto complemento = [&]() -> std::string {
     switch (ate(4)) {
-      case 0: return "";
-      case 1: return bytes(ate(4));
-      case 2: return " " + ufs[static_cast<std::size_t>(ate(27))] + " ";
-      default: return ufs[static_cast<std::size_t>(ate(27))];
+      case 0:
+        return "";
+      case 1:
+        return bytes(ate(4));
+      case 2:
+        return " " + ufs[static_cast<std::size_t>(ate(27))] + " ";
+      default:
+        return ufs[static_cast<std::size_t>(ate(27))];
     }
   };
   const std::vector<std::string> ignorar = {"./-", "", " ", "0123456789", "\xFF", "é"};
   for (int tipo = docCPF; tipo <= docPlacaMercosul; ++tipo) {
     for (int i = 0; i < 500; ++i) {
-      const std::string doc =
-          i % 50 != 49 ? lixo() : ate(1) ? bytes(100000) : DigitosAleatorios(rng, 100000);  // very long
+      const std::string doc = i % 50 != 49 ? lixo()
+                              : ate(1)     ? bytes(100000)
+                                           : DigitosAleatorios(rng, 100000);  // very long
       const std::string comp = complemento();
       SCOPED_TRACE(std::to_string(tipo) + " " + std::to_string(i));
       TZetaValidador v;

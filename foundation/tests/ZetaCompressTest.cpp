@@ -219,8 +219,10 @@ TEST(ZetaCompress, TruncatedDataRaisesAtEveryLength) {
   for (const std::string& whole : {GzipText(data), ZlibCompress(data, 6)}) {
     for (std::size_t n = 0; n < whole.size(); ++n) {
       const std::string cut = whole.substr(0, n);
-      if (n < 4) EXPECT_THROW(InflateText(cut), EReadError) << n;
-      else EXPECT_THROW(InflateText(cut), EZDecompressionError) << n;
+      if (n < 4)
+        EXPECT_THROW(InflateText(cut), EReadError) << n;
+      else
+        EXPECT_THROW(InflateText(cut), EZDecompressionError) << n;
     }
   }
 }

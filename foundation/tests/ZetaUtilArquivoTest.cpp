@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zlib.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,19 +13,16 @@
 #include <set>
 #include <sstream>
 #include <thread>
-#include <zlib.h>
 
-#include "FiscoraVersion.h"
 #include "ArquivosTeste.h"
+#include "FiscoraVersion.h"
 #include "ZetaUtil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
@@ -43,7 +41,9 @@ class ArquivoTest : public ::testing::Test {
 }  // namespace
 
 TEST(ZetaUtilSistema, SpellControlChars) {
-  EXPECT_EQ(SpellControlChars("\x02" "A\x03"), "[STX]A[ETX]");
+  EXPECT_EQ(SpellControlChars("\x02"
+                              "A\x03"),
+            "[STX]A[ETX]");
   EXPECT_EQ(SpellControlChars("\x7F"), "[127]");
   EXPECT_EQ(SpellControlChars("\x04"), "[4]");
   EXPECT_EQ(SpellControlChars(std::string("a\0b", 3)), "a[NUL]b");
@@ -110,8 +110,8 @@ TEST(ZetaUtilSistema, LoadingAFunctionFromALibrary) {
 TEST(ZetaUtilSistema, MascararTexto) {
   EXPECT_EQ(MascararTexto("senha", ""), "senha");
   EXPECT_EQ(MascararTexto("", "k"), "");
-  EXPECT_EQ(MascararTexto("A", "k"), "*");        // 0x41 ^ 0x6B
-  EXPECT_EQ(MascararTexto("aXa", "a"), "a9a");    // equal bytes stay
+  EXPECT_EQ(MascararTexto("A", "k"), "*");      // 0x41 ^ 0x6B
+  EXPECT_EQ(MascararTexto("aXa", "a"), "a9a");  // equal bytes stay
   for (const std::string text : {"senha", "Senha€123 ç", "a much longer secret than its key"}) {
     const std::string masked = MascararTexto(text, "103045123");
     EXPECT_EQ(masked.size(), text.size());
@@ -216,7 +216,10 @@ TEST_F(ArquivoTest, AKilledWriterLeavesTheOldOrTheNewFileWhole) {
 TEST_F(ArquivoTest, AppendLogLine) {
   const std::string log = Path("log.txt");
   AppendLogLine(log, "um");
-  AppendLogLine(log, "\x02" "dois\x03", true);
+  AppendLogLine(log,
+                "\x02"
+                "dois\x03",
+                true);
   AppendLogLine(log, "\x02", false);
   EXPECT_EQ(ReadFile(log), "um\r\n[STX]dois[ETX]\r\n\x02\r\n");
   AppendLogLine("", "x");

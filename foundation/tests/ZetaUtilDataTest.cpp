@@ -28,11 +28,11 @@ TEST(ZetaUtilData, TextRoundTripKeepsEveryMillisecond) {
     const TDateTime t = EncodeDate(2024, 2, 29) + static_cast<double>(ms) / MSecsPerDay;
     const std::string text = FormatDateTimeSlashed(t, "yyyymmddhhnnsszzz");
     TDateTime back = 0;
-    ASSERT_TRUE(TryEncodeDateTime({std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
-                                   std::stoi(text.substr(6, 2)), std::stoi(text.substr(8, 2)),
-                                   std::stoi(text.substr(10, 2)), std::stoi(text.substr(12, 2)),
-                                   std::stoi(text.substr(14, 3))},
-                                  back));
+    ASSERT_TRUE(
+        TryEncodeDateTime({std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2)),
+                           std::stoi(text.substr(8, 2)), std::stoi(text.substr(10, 2)), std::stoi(text.substr(12, 2)),
+                           std::stoi(text.substr(14, 3))},
+                          back));
     ASSERT_EQ(DateTimeToMilliseconds(back), DateTimeToMilliseconds(t)) << text;
   }
 }

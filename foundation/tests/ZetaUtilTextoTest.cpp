@@ -54,7 +54,9 @@ TEST(ZetaUtilTexto, Cleaning) {
   EXPECT_EQ(KeepDigits("12.345-6/ç7"), "1234567");
   EXPECT_EQ(KeepLettersAndDigits("a-b ç 1"), "ab1");
   EXPECT_EQ(StripAccents("Ação São Paulo"), "Acao Sao Paulo");
-  EXPECT_EQ(StripAccents("a\tb\xC2\xA7" "c"), "a b c");  // tab and U+00A7 become blanks
+  EXPECT_EQ(StripAccents("a\tb\xC2\xA7"
+                         "c"),
+            "a b c");  // tab and U+00A7 become blanks
   EXPECT_EQ(StripAccents("ß×÷ØÞÿ"), "Bx/0by");
   EXPECT_EQ(StripAccents("a\r\nb\x08"), "a\r\nb\x08");
   EXPECT_EQ(StripAccents("€中"), "  ");
@@ -88,13 +90,8 @@ TEST(ZetaUtilTexto, SplittingIntoAList) {
     std::vector<std::string> pieces;
   };
   const Case cases[] = {
-      {"a,#b,c#,d", {"a", "b,c", "d"}},
-      {"a,", {"a"}},
-      {",a", {"", "a"}},
-      {"a,,b", {"a", "", "b"}},
-      {"#open,x", {"open,x"}},
-      {"x#y,z", {"x#y", "z"}},
-      {"", {}},
+      {"a,#b,c#,d", {"a", "b,c", "d"}}, {"a,", {"a"}},           {",a", {"", "a"}}, {"a,,b", {"a", "", "b"}},
+      {"#open,x", {"open,x"}},          {"x#y,z", {"x#y", "z"}}, {"", {}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> list{"kept"};

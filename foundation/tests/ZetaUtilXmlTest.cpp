@@ -80,8 +80,7 @@ TEST(ZetaUtilXml, ExtractTagContent) {
   EXPECT_EQ(ExtractTagContent("<a><b>1</a>", "b"), "");
   EXPECT_EQ(ExtractTagContent("<a><b>1</a>", "b", true), "");
   // A longer name with the same start matches first.
-  EXPECT_EQ(ExtractTagContent("<nfeProc v=\"4\"><NFe>x</NFe></nfeProc>", "nfe", true),
-            "<nfeProc v=\"4\"><NFe>x</NFe>");
+  EXPECT_EQ(ExtractTagContent("<nfeProc v=\"4\"><NFe>x</NFe></nfeProc>", "nfe", true), "<nfeProc v=\"4\"><NFe>x</NFe>");
   // Only a closing tag ends the element, not the same name after a "/" in a value.
   const std::string nfe = R"(<NFe xmlns="http://www.portalfiscal.inf.br/nfe"><x>a/nfe</x></NFe>)";
   EXPECT_EQ(ExtractTagContent(nfe, "NFe", true), nfe);
@@ -152,8 +151,7 @@ TEST(ZetaUtilXml, EnsureUtf8Xml) {
   // Windows-1252 bytes become UTF-8 and another encoding's declaration is replaced.
   EXPECT_EQ(EnsureUtf8Xml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9\x80</a>"),
             utf8Declaration + "<a>é€</a>");
-  EXPECT_EQ(EnsureUtf8Xml("<?xml-stylesheet href=\"a\"?><a/>"),
-            utf8Declaration + "<?xml-stylesheet href=\"a\"?><a/>");
+  EXPECT_EQ(EnsureUtf8Xml("<?xml-stylesheet href=\"a\"?><a/>"), utf8Declaration + "<?xml-stylesheet href=\"a\"?><a/>");
 }
 
 TEST(ZetaUtilXml, XmlParaTextoNativo) {

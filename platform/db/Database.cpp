@@ -18,8 +18,7 @@ TDatabase::TDatabase() : impl_(std::make_unique<Impl>()) {}
 TDatabase::~TDatabase() {
   try {
     Close();
-  } catch (...) {
-  }
+  } catch (...) {}
   impl_->att.Reset();
   for (TTransaction* t : transactions_) t->database_ = nullptr;
 }

@@ -67,8 +67,7 @@ class Handle {
     if (!p_) return;
     try {
       Finish();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (p_) std::exchange(p_, nullptr)->release();
   }
 

@@ -28,8 +28,8 @@ std::string Base64(const unsigned char* data, int size) {
 bool FromBase64(std::string_view text, std::vector<unsigned char>& out) {
   if (text.empty() || text.size() % 4 != 0) return false;
   out.assign(text.size() / 4 * 3, 0);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                static_cast<int>(text.size()));
+  const int n =
+      EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (n < 0) return false;
   std::size_t size = static_cast<std::size_t>(n);
   // EVP_DecodeBlock counts the padding as zero bytes.
@@ -42,10 +42,10 @@ bool FromBase64(std::string_view text, std::vector<unsigned char>& out) {
   return true;
 }
 
-bool Derive(std::string_view password, const unsigned char* salt, int saltSize, int iterations,
-            unsigned char* out, int outSize) {
-  return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, saltSize, iterations,
-                           EVP_sha256(), outSize, out) == 1;
+bool Derive(std::string_view password, const unsigned char* salt, int saltSize, int iterations, unsigned char* out,
+            int outSize) {
+  return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, saltSize, iterations, EVP_sha256(),
+                           outSize, out) == 1;
 }
 
 }  // namespace

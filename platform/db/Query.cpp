@@ -36,7 +36,8 @@ void TParams::Assign(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const bool seen = std::any_of(next.begin(), next.end(), [&](const auto& p) { return SameName(p->Name(), name); });
     if (seen) continue;
-    auto old = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p && SameName(p->Name(), name); });
+    auto old =
+        std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p && SameName(p->Name(), name); });
     if (old != items_.end()) {
       next.push_back(std::move(*old));
     } else {
@@ -141,11 +142,12 @@ void TQuery::BindFields(const std::vector<TColumnInfo>& columns) {
     TColumnInfo info = columns[i];
     // Repeated names (a join) get a suffix, as the classic datasets do.
     const std::string base = info.Name;
-    for (int n = 1; std::any_of(bound_.begin(), bound_.end(), [&](TField* f) { return SameName(f->Name(), info.Name); });
-         ++n) {
+    for (int n = 1;
+         std::any_of(bound_.begin(), bound_.end(), [&](TField* f) { return SameName(f->Name(), info.Name); }); ++n) {
       info.Name = base + "_" + std::to_string(n);
     }
-    auto it = std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return SameName(f->Name(), info.Name); });
+    auto it =
+        std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return SameName(f->Name(), info.Name); });
     TField* field;
     if (it != fields_.end()) {
       field = it->get();

@@ -111,11 +111,9 @@ void ExecuteScript(TDatabase& database, std::string_view script) {
       if (tr.InTransaction()) {
         try {
           tr.Rollback();
-        } catch (...) {
-        }
+        } catch (...) {}
       }
-      throw EDatabaseError(std::string(e.what()) + "\n" + std::string(utf8::Left(statement, 200)),
-                           {e.ErrorCode()});
+      throw EDatabaseError(std::string(e.what()) + "\n" + std::string(utf8::Left(statement, 200)), {e.ErrorCode()});
     }
   }
 }

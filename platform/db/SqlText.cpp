@@ -12,11 +12,16 @@ bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c =
 
 char ClosingQuote(char open) {
   switch (open) {
-    case '(': return ')';
-    case '[': return ']';
-    case '{': return '}';
-    case '<': return '>';
-    default: return open;
+    case '(':
+      return ')';
+    case '[':
+      return ']';
+    case '{':
+      return '}';
+    case '<':
+      return '>';
+    default:
+      return open;
   }
 }
 
@@ -47,8 +52,7 @@ TParsedSql ParseNamedParams(std::string_view sql) {
         ++j;
       }
       copyUntil(j < n ? j + 1 : n);
-    } else if ((c == 'q' || c == 'Q') && i + 2 < n && sql[i + 1] == '\'' &&
-               (i == 0 || !IsNameChar(sql[i - 1]))) {
+    } else if ((c == 'q' || c == 'Q') && i + 2 < n && sql[i + 1] == '\'' && (i == 0 || !IsNameChar(sql[i - 1]))) {
       // Alternate quoting: q'{...}'.
       const char close = ClosingQuote(sql[i + 2]);
       std::size_t j = i + 3;

@@ -20,9 +20,12 @@ constexpr unsigned kMaxVarying = 32765;
 
 unsigned BytesPerChar(unsigned charset) {
   switch (charset) {
-    case 3: return 3;  // UNICODE_FSS
-    case 4: return 4;  // UTF8
-    default: return 1;
+    case 3:
+      return 3;  // UNICODE_FSS
+    case 4:
+      return 4;  // UTF8
+    default:
+      return 1;
   }
 }
 
@@ -30,18 +33,27 @@ TValueKind KindOf(unsigned type) {
   switch (type) {
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64: return TValueKind::Integer;
+    case SQL_INT64:
+      return TValueKind::Integer;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return TValueKind::Float;
+    case SQL_D_FLOAT:
+      return TValueKind::Float;
     case SQL_TEXT:
-    case SQL_VARYING: return TValueKind::Text;
-    case SQL_TYPE_DATE: return TValueKind::Date;
-    case SQL_TYPE_TIME: return TValueKind::Time;
-    case SQL_TIMESTAMP: return TValueKind::DateTime;
-    case SQL_BLOB: return TValueKind::Blob;
-    case SQL_BOOLEAN: return TValueKind::Boolean;
-    default: return TValueKind::Null;
+    case SQL_VARYING:
+      return TValueKind::Text;
+    case SQL_TYPE_DATE:
+      return TValueKind::Date;
+    case SQL_TYPE_TIME:
+      return TValueKind::Time;
+    case SQL_TIMESTAMP:
+      return TValueKind::DateTime;
+    case SQL_BLOB:
+      return TValueKind::Blob;
+    case SQL_BOOLEAN:
+      return TValueKind::Boolean;
+    default:
+      return TValueKind::Null;
   }
 }
 
@@ -147,21 +159,31 @@ struct TStatement::Impl {
         const auto len = Load<unsigned short>(p);
         return TValue::Text(std::string(reinterpret_cast<const char*>(p + 2), len));
       }
-      case SQL_SHORT: return TValue::Integer(Load<short>(p), scale);
-      case SQL_LONG: return TValue::Integer(Load<int>(p), scale);
-      case SQL_INT64: return TValue::Integer(Load<std::int64_t>(p), scale);
-      case SQL_FLOAT: return TValue::Float(Load<float>(p));
+      case SQL_SHORT:
+        return TValue::Integer(Load<short>(p), scale);
+      case SQL_LONG:
+        return TValue::Integer(Load<int>(p), scale);
+      case SQL_INT64:
+        return TValue::Integer(Load<std::int64_t>(p), scale);
+      case SQL_FLOAT:
+        return TValue::Float(Load<float>(p));
       case SQL_DOUBLE:
-      case SQL_D_FLOAT: return TValue::Float(Load<double>(p));
-      case SQL_TYPE_DATE: return TValue::Date(JoinDateTime(Load<ISC_DATE>(p), 0));
-      case SQL_TYPE_TIME: return TValue::Time(JoinDateTime(kIscDateOffset, Load<ISC_TIME>(p)));
+      case SQL_D_FLOAT:
+        return TValue::Float(Load<double>(p));
+      case SQL_TYPE_DATE:
+        return TValue::Date(JoinDateTime(Load<ISC_DATE>(p), 0));
+      case SQL_TYPE_TIME:
+        return TValue::Time(JoinDateTime(kIscDateOffset, Load<ISC_TIME>(p)));
       case SQL_TIMESTAMP: {
         const auto ts = Load<ISC_TIMESTAMP>(p);
         return TValue::DateTime(JoinDateTime(ts.timestamp_date, ts.timestamp_time));
       }
-      case SQL_BLOB: return TValue::Blob(ReadBlob(Load<ISC_QUAD>(p)));
-      case SQL_BOOLEAN: return TValue::Boolean(*p != 0);
-      default: throw EDatabaseError("Tipo de coluna não suportado em \"" + columns[i].Name + "\"");
+      case SQL_BLOB:
+        return TValue::Blob(ReadBlob(Load<ISC_QUAD>(p)));
+      case SQL_BOOLEAN:
+        return TValue::Boolean(*p != 0);
+      default:
+        throw EDatabaseError("Tipo de coluna não suportado em \"" + columns[i].Name + "\"");
     }
   }
 };
@@ -172,8 +194,8 @@ TStatement::TStatement(TDatabase& db, TTransaction& tr, const std::string& sql) 
   if (!impl_->att) throw EDatabaseError("O banco de dados não está conectado");
   if (!impl_->tra) throw EDatabaseError("A transação não está ativa");
   fb::Status st;
-  impl_->stmt = fb::StatementHandle(impl_->att->prepare(&st, impl_->tra, static_cast<unsigned>(sql.size()),
-                                                        sql.c_str(), static_cast<unsigned>(db.SQLDialect),
+  impl_->stmt = fb::StatementHandle(impl_->att->prepare(&st, impl_->tra, static_cast<unsigned>(sql.size()), sql.c_str(),
+                                                        static_cast<unsigned>(db.SQLDialect),
                                                         Firebird::IStatement::PREPARE_PREFETCH_METADATA));
   impl_->type = impl_->stmt->getType(&st);
   if (impl_->type == isc_info_sql_stmt_start_trans || impl_->type == isc_info_sql_stmt_commit ||
@@ -216,8 +238,7 @@ const std::vector<TColumnInfo>& TStatement::Columns() const { return impl_->colu
 
 bool TStatement::HasCursor() const { return impl_->hasCursor; }
 
-std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given,
-                                  std::vector<std::vector<TValue>>* rows) {
+std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given, std::vector<std::vector<TValue>>* rows) {
   fb::Status st;
   Impl& m = *impl_;
   const unsigned count = m.inMeta->getCount(&st);
@@ -236,8 +257,7 @@ std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given,
     try {
       converted[i] = values[i]->ConvertTo(target, m.inMeta->getScale(&st, i), std::to_string(i + 1));
       values[i] = &converted[i];
-    } catch (const EConvertError&) {
-    }
+    } catch (const EConvertError&) {}
   }
 
   // Describe each value in its own type so the engine converts it to the column's.
@@ -251,12 +271,31 @@ std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given,
       unsigned type = 0, length = 0, charset = 0;
       int scale = 0;
       switch (v->Kind()) {
-        case TValueKind::Integer: type = SQL_INT64; length = 8; scale = v->Scale(); break;
-        case TValueKind::Float: type = SQL_DOUBLE; length = 8; break;
-        case TValueKind::Date: type = SQL_TYPE_DATE; length = sizeof(ISC_DATE); break;
-        case TValueKind::Time: type = SQL_TYPE_TIME; length = sizeof(ISC_TIME); break;
-        case TValueKind::DateTime: type = SQL_TIMESTAMP; length = sizeof(ISC_TIMESTAMP); break;
-        case TValueKind::Boolean: type = SQL_BOOLEAN; length = 1; break;
+        case TValueKind::Integer:
+          type = SQL_INT64;
+          length = 8;
+          scale = v->Scale();
+          break;
+        case TValueKind::Float:
+          type = SQL_DOUBLE;
+          length = 8;
+          break;
+        case TValueKind::Date:
+          type = SQL_TYPE_DATE;
+          length = sizeof(ISC_DATE);
+          break;
+        case TValueKind::Time:
+          type = SQL_TYPE_TIME;
+          length = sizeof(ISC_TIME);
+          break;
+        case TValueKind::DateTime:
+          type = SQL_TIMESTAMP;
+          length = sizeof(ISC_TIMESTAMP);
+          break;
+        case TValueKind::Boolean:
+          type = SQL_BOOLEAN;
+          length = 1;
+          break;
         case TValueKind::Text:
         case TValueKind::Blob:
           if (v->RawText().size() > kMaxVarying) {
@@ -266,7 +305,8 @@ std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given,
           length = static_cast<unsigned>(v->RawText().size());
           charset = v->Kind() == TValueKind::Text ? kCharsetUtf8 : kCharsetOctets;
           break;
-        case TValueKind::Null: break;
+        case TValueKind::Null:
+          break;
       }
       b->setType(&st, i, type);
       b->setSubType(&st, i, 0);
@@ -291,7 +331,8 @@ std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given,
     ISC_DATE date = 0;
     ISC_TIME time = 0;
     switch (type) {
-      case SQL_NULL: break;
+      case SQL_NULL:
+        break;
       case SQL_BLOB: {
         const std::string bytes = v->Kind() == TValueKind::Text || v->Kind() == TValueKind::Blob
                                       ? v->RawText()
@@ -299,11 +340,23 @@ std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given,
         Store(p, m.WriteBlob(bytes));
         break;
       }
-      case SQL_INT64: Store(p, v->RawInteger()); break;
-      case SQL_DOUBLE: Store(p, v->RawFloat()); break;
-      case SQL_BOOLEAN: *p = v->RawBoolean() ? 1 : 0; break;
-      case SQL_TYPE_DATE: SplitDateTime(v->RawFloat(), date, time); Store(p, date); break;
-      case SQL_TYPE_TIME: SplitDateTime(v->RawFloat(), date, time); Store(p, time); break;
+      case SQL_INT64:
+        Store(p, v->RawInteger());
+        break;
+      case SQL_DOUBLE:
+        Store(p, v->RawFloat());
+        break;
+      case SQL_BOOLEAN:
+        *p = v->RawBoolean() ? 1 : 0;
+        break;
+      case SQL_TYPE_DATE:
+        SplitDateTime(v->RawFloat(), date, time);
+        Store(p, date);
+        break;
+      case SQL_TYPE_TIME:
+        SplitDateTime(v->RawFloat(), date, time);
+        Store(p, time);
+        break;
       case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         SplitDateTime(v->RawFloat(), ts.timestamp_date, ts.timestamp_time);
@@ -316,7 +369,8 @@ std::uint64_t TStatement::Execute(const std::vector<const TValue*>& given,
         std::memcpy(p + 2, s.data(), s.size());
         break;
       }
-      default: throw EDatabaseError("Tipo de parâmetro não suportado");
+      default:
+        throw EDatabaseError("Tipo de parâmetro não suportado");
     }
   }
 

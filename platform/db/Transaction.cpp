@@ -20,10 +20,14 @@ unsigned char TpbTag(const std::string& word) {
     const char* word;
     unsigned char tag;
   } kTags[] = {
-      {"read_committed", isc_tpb_read_committed}, {"rec_version", isc_tpb_rec_version},
-      {"no_rec_version", isc_tpb_no_rec_version}, {"concurrency", isc_tpb_concurrency},
-      {"consistency", isc_tpb_consistency},       {"wait", isc_tpb_wait},
-      {"nowait", isc_tpb_nowait},                 {"read", isc_tpb_read},
+      {"read_committed", isc_tpb_read_committed},
+      {"rec_version", isc_tpb_rec_version},
+      {"no_rec_version", isc_tpb_no_rec_version},
+      {"concurrency", isc_tpb_concurrency},
+      {"consistency", isc_tpb_consistency},
+      {"wait", isc_tpb_wait},
+      {"nowait", isc_tpb_nowait},
+      {"read", isc_tpb_read},
       {"write", isc_tpb_write},
   };
   const std::string w = utf8::AsciiLower(utf8::Trim(word));
@@ -40,8 +44,7 @@ TTransaction::TTransaction() : impl_(std::make_unique<Impl>()) {}
 TTransaction::~TTransaction() {
   try {
     EndForDisconnect();
-  } catch (...) {
-  }
+  } catch (...) {}
   impl_->tra.Reset();
   CloseDataSets();
   SetDefaultDatabase(nullptr);
@@ -136,8 +139,7 @@ void TTransaction::EndForDisconnect() {
   } catch (...) {
     try {
       Rollback();
-    } catch (...) {
-    }
+    } catch (...) {}
     throw;
   }
 }

@@ -109,7 +109,8 @@ Currency Currency::FromText(std::string_view text) {
 
 std::string Currency::ToString() const {
   const bool neg = raw_ < 0;
-  const unsigned long long a = neg ? 0ULL - static_cast<unsigned long long>(raw_) : static_cast<unsigned long long>(raw_);
+  const unsigned long long a =
+      neg ? 0ULL - static_cast<unsigned long long>(raw_) : static_cast<unsigned long long>(raw_);
   std::string s = std::to_string(a / Scale);
   unsigned long long frac = a % Scale;
   if (frac != 0) {

@@ -38,8 +38,14 @@ class Currency {
   Currency operator*(Currency o) const;  // rounded to four decimals
   Currency operator*(double factor) const;
   Currency operator/(Currency o) const;  // rounded to four decimals
-  Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
-  Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+  Currency& operator+=(Currency o) {
+    raw_ += o.raw_;
+    return *this;
+  }
+  Currency& operator-=(Currency o) {
+    raw_ -= o.raw_;
+    return *this;
+  }
 
  private:
   std::int64_t raw_ = 0;

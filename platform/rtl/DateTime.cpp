@@ -47,15 +47,13 @@ int DaysInAMonth(int year, int month) {
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month))
-    return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month)) return false;
   out = static_cast<double>(DaysFromCivil(year, month, day) + UnixEpochDays);
   return true;
 }
 
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out) {
-  if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999)
-    return false;
+  if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 || msec > 999) return false;
   out = static_cast<double>(((hour * 60LL + min) * 60 + sec) * 1000 + msec) / static_cast<double>(MSecsPerDay);
   return true;
 }
@@ -164,8 +162,7 @@ int DayOfWeek(TDateTime value) {
 TDateTime IncMilliSecond(TDateTime value, std::int64_t n) {
   const TDateTimeParts p = DecodeDateTime(value);
   const std::int64_t days = DaysFromCivil(p.Year, p.Month, p.Day) + UnixEpochDays;
-  const std::int64_t ms = days * MSecsPerDay +
-                          ((p.Hour * 60LL + p.Minute) * 60 + p.Second) * 1000 + p.MilliSecond + n;
+  const std::int64_t ms = days * MSecsPerDay + ((p.Hour * 60LL + p.Minute) * 60 + p.Second) * 1000 + p.MilliSecond + n;
   std::int64_t d = ms / MSecsPerDay;
   std::int64_t t = ms % MSecsPerDay;
   if (t < 0) {
@@ -181,9 +178,7 @@ TDateTime IncMinute(TDateTime value, std::int64_t n) { return IncMilliSecond(val
 TDateTime IncHour(TDateTime value, std::int64_t n) { return IncMilliSecond(value, n * 3600000); }
 TDateTime IncDay(TDateTime value, int n) { return IncMilliSecond(value, n * MSecsPerDay); }
 
-TDateTime UnixToDateTime(std::int64_t seconds) {
-  return IncSecond(static_cast<double>(UnixEpochDays), seconds);
-}
+TDateTime UnixToDateTime(std::int64_t seconds) { return IncSecond(static_cast<double>(UnixEpochDays), seconds); }
 
 std::int64_t DateTimeToUnix(TDateTime value) {
   const TDateTimeParts p = DecodeDateTime(value);

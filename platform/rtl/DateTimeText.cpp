@@ -9,8 +9,8 @@ constexpr std::string_view kMesCurto[] = {"jan", "fev", "mar", "abr", "mai", "ju
 constexpr std::string_view kMesLongo[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
                                           "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
 constexpr std::string_view kDiaCurto[] = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
-constexpr std::string_view kDiaLongo[] = {"domingo", "segunda-feira", "terça-feira", "quarta-feira",
-                                          "quinta-feira", "sexta-feira", "sábado"};
+constexpr std::string_view kDiaLongo[] = {"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                                          "quinta-feira", "sexta-feira",   "sábado"};
 
 std::string Two(int v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
 
@@ -106,4 +106,3 @@ std::string FormatarDataHora(TDateTime value, std::string_view mask) {
   }
   return out;
 }
-

@@ -172,7 +172,8 @@ TEST_F(DataTypes, TimesOfDayKeepTheirDayBeforeTheBaseDateAndNearMidnight) {
 TEST_F(DataTypes, TextParametersForNumbersAndDatesReadAsTheLayerShowsThem) {
   db::TQuery ins;
   ins.SetDatabase(&database);
-  ins.SetSQL("insert into TIPOS (ID, DATA, MOMENTO, HORA, VALOR, REAL_) values (:ID, :DATA, :MOMENTO, :HORA, :VALOR, :REAL_)");
+  ins.SetSQL(
+      "insert into TIPOS (ID, DATA, MOMENTO, HORA, VALOR, REAL_) values (:ID, :DATA, :MOMENTO, :HORA, :VALOR, :REAL_)");
   ins.ParamByName("ID").SetAsString("1");
   ins.ParamByName("DATA").SetAsString("01/02/2024");
   ins.ParamByName("MOMENTO").SetAsString("03/04/2024 10:20:30");

@@ -18,8 +18,12 @@ TEST(TDatabase, PlainPathsAreLocalHostPathsAreNot) {
     const char* name;
     bool local;
   } cases[] = {
-      {"/dados/base.fdb", true},       {"base.fdb", true},         {"./x:y.fdb", true},
-      {"servidor:/dados/base.fdb", false}, {"servidor/3051:/dados/b.fdb", false}, {"inet://servidor/base", false},
+      {"/dados/base.fdb", true},
+      {"base.fdb", true},
+      {"./x:y.fdb", true},
+      {"servidor:/dados/base.fdb", false},
+      {"servidor/3051:/dados/b.fdb", false},
+      {"inet://servidor/base", false},
       {"", true},
   };
   for (const auto& c : cases) EXPECT_EQ(db::TDatabase::IsLocalPath(c.name), c.local) << c.name;

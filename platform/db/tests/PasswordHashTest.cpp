@@ -18,9 +18,9 @@ TEST(PasswordHash, VerifiesOnlyTheSamePassword) {
 TEST(PasswordHash, OtherStoredFormsNeverMatch) {
   std::string tampered = db::HashPassword("ABC");
   tampered.back() = tampered.back() == 'A' ? 'B' : 'A';
-  for (const std::string& stored : {std::string("ABC"), std::string(), std::string("pbkdf2-sha256$1$$"),
-                                    std::string("pbkdf2-sha256$0$AAAA$AAAA"), std::string("md5$1$AAAA$AAAA"),
-                                    tampered}) {
+  for (const std::string& stored :
+       {std::string("ABC"), std::string(), std::string("pbkdf2-sha256$1$$"), std::string("pbkdf2-sha256$0$AAAA$AAAA"),
+        std::string("md5$1$AAAA$AAAA"), tampered}) {
     EXPECT_FALSE(db::VerifyPassword("ABC", stored)) << stored;
   }
 }

@@ -14,7 +14,8 @@ struct ParamCase {
 TEST(ParseNamedParams, ReplacesOnlyRealMarkers) {
   const ParamCase cases[] = {
       {"select * from T where A = :a and B = :B_2", "select * from T where A = ? and B = ?", {"A", "B_2"}},
-      {"update T set X = :X where ID = :OLD_ID or ID = :x", "update T set X = ? where ID = ? or ID = ?",
+      {"update T set X = :X where ID = :OLD_ID or ID = :x",
+       "update T set X = ? where ID = ? or ID = ?",
        {"X", "OLD_ID", "X"}},
       {"select ':no' from T where A = :yes", "select ':no' from T where A = ?", {"YES"}},
       {"select 'it''s :no' from T", "select 'it''s :no' from T", {}},

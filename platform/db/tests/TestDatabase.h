@@ -16,7 +16,9 @@ namespace dbtest {
 
 using ::TempDir;
 
-inline std::string SchemaScript() { return ReadFile(std::filesystem::path(FISCORA_SOURCE_DIR) / "resources/db/fiscora.sql"); }
+inline std::string SchemaScript() {
+  return ReadFile(std::filesystem::path(FISCORA_SOURCE_DIR) / "resources/db/fiscora.sql");
+}
 
 inline void Setup(db::TDatabase& database, const std::string& path) {
   database.DatabaseName = path;

@@ -5,7 +5,7 @@
 
 TEST(Currency, FromDoubleUsesTheShortestDecimalForm) {
   EXPECT_EQ(Currency::FromDouble(2.675).Raw(), 26750);
-  EXPECT_EQ(Currency::FromDouble(1.00005).Raw(), 10001);   // half away from zero
+  EXPECT_EQ(Currency::FromDouble(1.00005).Raw(), 10001);  // half away from zero
   EXPECT_EQ(Currency::FromDouble(-1.00005).Raw(), -10001);
   EXPECT_EQ(Currency::FromDouble(0.1 + 0.2).Raw(), 3000);
   EXPECT_EQ(Currency::FromDouble(1e-9).Raw(), 0);

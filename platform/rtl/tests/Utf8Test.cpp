@@ -36,8 +36,7 @@ TEST(Utf8, Windows1252Mapping) {
   EXPECT_EQ(utf8::Cp1252Code(U'中'), -1);
   EXPECT_EQ(utf8::ToCp1252("Ação€中"), "A\xE7\xE3o\x80?");
   EXPECT_EQ(utf8::FromCp1252(std::string("A\xE7\xE3o\x80")), "Ação€");
-  for (int b = 0; b < 256; ++b)
-    EXPECT_EQ(utf8::Cp1252Code(utf8::FromCp1252(static_cast<unsigned char>(b))), b) << b;
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(utf8::Cp1252Code(utf8::FromCp1252(static_cast<unsigned char>(b))), b) << b;
 }
 
 TEST(Utf8, CaseKeepsByteLengths) {
