@@ -13,7 +13,8 @@ std::string Reference(const std::string& bytes) {
   std::string out;
   unsigned bits = 0;
   int count = 0;
-  for (unsigned char c : bytes) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     bits = (bits << 8) | c;
     count += 8;
     while (count >= 6) {

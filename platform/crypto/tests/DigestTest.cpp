@@ -9,7 +9,8 @@ namespace {
 std::string Hex(const std::string& bytes) {
   static const char* kDigits = "0123456789abcdef";
   std::string out;
-  for (unsigned char c : bytes) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     out += kDigits[c >> 4];
     out += kDigits[c & 15];
   }
