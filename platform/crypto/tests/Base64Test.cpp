@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "Base64.h"
 #include "CryptoError.h"
+#include "Exception.h"
 
 namespace {
+
+static_assert(std::is_base_of_v<Exception, crypto::ECryptoError>);
 
 // A plain bit-by-bit encoder, to check the library's on long inputs.
 std::string Reference(const std::string& bytes) {
