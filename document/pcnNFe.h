@@ -162,21 +162,10 @@ struct TDest {
   std::string email;
 };
 
-// retirada and entrega carry the same fields; their country has no default.
-struct TLocalParte {
+// retirada and entrega: a party and its address; their country has no default.
+struct TLocalParte : TEnderecoParte {
   std::string CNPJCPF;
   std::string xNome;
-  std::string xLgr;
-  std::string nro;
-  std::string xCpl;
-  std::string xBairro;
-  std::int32_t cMun = 0;
-  std::string xMun;
-  std::string UF;
-  std::int32_t CEP = 0;
-  std::int32_t cPais = 0;
-  std::string xPais;
-  std::string fone;
   std::string email;
   std::string IE;
 };

@@ -61,22 +61,22 @@ struct TdetExportCollectionItem {
 };
 class TdetExportCollection : public TZetaObjectList<TdetExportCollectionItem> {};
 
-struct TRastroCollectionItem {
+// A batch of the product: rastro, and the batch fields of med.
+struct TLoteProduto {
   std::string nLote;
   Currency qLote;
   TDateTime dFab = 0;
   TDateTime dVal = 0;
+};
+
+struct TRastroCollectionItem : TLoteProduto {
   std::string cAgreg;
 };
 class TRastroCollection : public TZetaObjectList<TRastroCollectionItem> {};
 
-struct TmedCollectionItem {
+struct TmedCollectionItem : TLoteProduto {
   std::string cProdANVISA;
   std::string xMotivoIsencao;
-  std::string nLote;
-  Currency qLote;
-  TDateTime dFab = 0;
-  TDateTime dVal = 0;
   Currency vPMC;
 };
 class TmedCollection : public TZetaObjectList<TmedCollectionItem> {};
