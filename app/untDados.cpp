@@ -87,10 +87,12 @@ void TArquivoCaminho::Close() {
 
 std::string TArquivoCaminho::Campo(std::string_view nome) const {
   if (!active_) throw std::runtime_error("Arquivo de configuração fechado");
-  const std::string n = utf8::AsciiUpper(nome);
-  if (n != "CAMINHO" && n != "CAIXA") throw std::runtime_error("Campo '" + std::string(nome) + "' não encontrado");
-  const std::string& valor = n == "CAMINHO" ? caminho_ : caixa_;
-  if (!temRegistro_ || valor.empty()) throw std::runtime_error("Campo '" + n + "' sem valor");
+  const bool caminho = utf8::SameText(nome, "CAMINHO");
+  if (!caminho && !utf8::SameText(nome, "CAIXA"))
+    throw std::runtime_error("Campo '" + std::string(nome) + "' não encontrado");
+  const std::string& valor = caminho ? caminho_ : caixa_;
+  if (!temRegistro_ || valor.empty())
+    throw std::runtime_error("Campo '" + std::string(caminho ? "CAMINHO" : "CAIXA") + "' sem valor");
   return valor;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Utf8.h"
 #include "ZetaUtil.h"
 #include "ZetaValidador.h"
 
@@ -197,7 +198,7 @@ int CalcularDigito(std::string_view numero14, std::string_view tipo, int modulo,
 }  // namespace
 
 void TZetaValidador::RegraInscricaoEstadual() {
-  if (AnsiUpperCase(Trim(documentoLimpo_)) == "ISENTO") return;
+  if (utf8::SameText(utf8::Trim(documentoLimpo_), "ISENTO")) return;
   if (complemento_.empty()) {
     mensagem_ = "Informe a UF no campo Complemento";
     return;
@@ -253,6 +254,6 @@ void TZetaValidador::RegraInscricaoEstadual() {
       confere(regra.TipoY, regra.ModuloY, regra.PesosY, dvy);
   }
 
-  numero = Trim(numero);
+  numero = std::string(utf8::Trim(numero));
   if (!erro.empty()) mensagem_ = "Insc.Estadual inválida para " + complemento_ + " " + erro;
 }
