@@ -281,7 +281,11 @@ std::string SpellControlChars(std::string_view text) {
 void AppendLogLine(const std::string& fileName, std::string_view text, bool spellControlChars) {
   if (fileName.empty()) return;
   try {
-    GravarTextoArquivo(fileName, spellControlChars ? SpellControlChars(text) : std::string(text), true, true, false);
+    // Straight to the end of the file: an empty line is still a line.
+    std::string line = spellControlChars ? SpellControlChars(text) : std::string(text);
+    line += "\r\n";
+    std::error_code ec;
+    AppendBytes(fileName, line, fs::exists(fs::path(fileName), ec));
   } catch (...) {
     // A log line that cannot be written must not stop the work it records.
   }

@@ -222,7 +222,8 @@ TEST_F(ArquivoTest, AppendLogLine) {
                 "dois\x03",
                 true);
   AppendLogLine(log, "\x02", false);
-  EXPECT_EQ(ReadFile(log), "um\r\n[STX]dois[ETX]\r\n\x02\r\n");
+  AppendLogLine(log, "");
+  EXPECT_EQ(ReadFile(log), "um\r\n[STX]dois[ETX]\r\n\x02\r\n\r\n");
   AppendLogLine("", "x");
   AppendLogLine(Path("missing/log.txt"), "x");  // swallowed
   AppendLogLine(dir_.string(), "x");            // a folder: swallowed
