@@ -124,6 +124,12 @@ std::size_t CharIndex(std::string_view s, std::size_t byteOffset) {
   return n;
 }
 
+std::size_t LastCharStart(std::string_view s) {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < s.size(); i += CharSize(s, i)) last = i;
+  return last;
+}
+
 std::string_view Left(std::string_view s, std::size_t n) { return s.substr(0, ByteOffset(s, n)); }
 
 std::string_view Right(std::string_view s, std::size_t n) {

@@ -30,6 +30,8 @@ std::size_t Length(std::string_view s);
 std::size_t ByteOffset(std::string_view s, std::size_t charIndex);
 // 0-based character index of a byte offset.
 std::size_t CharIndex(std::string_view s, std::size_t byteOffset);
+// Byte offset where the last character starts (0 for an empty text).
+std::size_t LastCharStart(std::string_view s);
 
 // Leftmost / rightmost n characters.
 std::string_view Left(std::string_view s, std::size_t n);

@@ -21,6 +21,9 @@ TEST(Utf8, MalformedBytesAreCharactersOfTheirOwn) {
   EXPECT_EQ(utf8::Left(bad, 2), "a\xC3");
   EXPECT_EQ(utf8::Upper(bad), "A\xC3(Z\xFF");
   EXPECT_EQ(utf8::Length(std::string("\xE2\x82", 2)), 2u);  // truncated sequence
+  EXPECT_EQ(utf8::LastCharStart(std::string("a\xE2\x82", 3)), 2u);
+  EXPECT_EQ(utf8::LastCharStart("aç"), 1u);
+  EXPECT_EQ(utf8::LastCharStart(""), 0u);
 }
 
 TEST(Utf8, PositionsAreInCharacters) {
