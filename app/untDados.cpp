@@ -1,5 +1,6 @@
 #include "untDados.h"
 
+#include "Exception.h"
 #include "untFuncoes.h"
 
 #include <cstdlib>
@@ -86,13 +87,12 @@ void TArquivoCaminho::Close() {
 }
 
 std::string TArquivoCaminho::Campo(std::string_view nome) const {
-  if (!active_) throw std::runtime_error("Arquivo de configuração fechado");
+  if (!active_) throw Exception("Arquivo de configuração fechado");
   const bool caminho = utf8::SameText(nome, "CAMINHO");
-  if (!caminho && !utf8::SameText(nome, "CAIXA"))
-    throw std::runtime_error("Campo '" + std::string(nome) + "' não encontrado");
+  if (!caminho && !utf8::SameText(nome, "CAIXA")) throw Exception("Campo '" + std::string(nome) + "' não encontrado");
   const std::string& valor = caminho ? caminho_ : caixa_;
   if (!temRegistro_ || valor.empty())
-    throw std::runtime_error("Campo '" + std::string(caminho ? "CAMINHO" : "CAIXA") + "' sem valor");
+    throw Exception("Campo '" + std::string(caminho ? "CAMINHO" : "CAIXA") + "' sem valor");
   return valor;
 }
 

@@ -146,8 +146,7 @@ TDateTime DateOf(TDateTime value) { return static_cast<double>(DateTimeToMillise
 TDateTime TimeOf(TDateTime value) {
   const TDateTimeParts p = DecodeDateTime(value);
   TDateTime r = 0;
-  TryEncodeTime(p.Hour, p.Minute, p.Second, p.MilliSecond, r);
-  return r;
+  return TryEncodeTime(p.Hour, p.Minute, p.Second, p.MilliSecond, r) ? r : 0;
 }
 
 int DayOfWeek(TDateTime value) {
