@@ -1,6 +1,7 @@
 #pragma once
 // The run-time library's own errors that fiscal code raises and callers catch:
-// conversion of text to numbers and dates, and list indexing.
+// conversion of text to numbers and dates, arithmetic past a type's range, and
+// list indexing.
 
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,13 @@
 class EConvertError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A result that does not fit its type (money past its 64-bit range), raised
+// instead of a silently wrapped value.
+class EOverflow : public std::overflow_error {
+ public:
+  using std::overflow_error::overflow_error;
 };
 
 class EListError : public std::runtime_error {
