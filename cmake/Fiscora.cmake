@@ -37,16 +37,3 @@ function(fiscora_tests target)
   set_tests_properties(${target}.pt_BR PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;${ARG_ENV}")
 endfunction()
-
-# fiscora_benchmarks(<target> [DEPS <targets>...])
-# Speed checks in <folder>/bench form one Google Benchmark binary: the build makes
-# it so it stays compiling, ctest never runs it; run it by hand on a quiet machine.
-function(fiscora_benchmarks target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
-endfunction()

@@ -137,5 +137,3 @@ BENCHMARK(GzipOurStream)->Name("Gzip/GzipStream")->Unit(benchmark::kMillisecond)
 BENCHMARK(InflateZlib)->Name("Inflate/zlib_direct")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(InflateOurText)->Name("Inflate/InflateText")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(InflateOurStream)->Name("Inflate/InflateStream")->Unit(benchmark::kMillisecond)->MinTime(2);
-
-BENCHMARK_MAIN();
