@@ -14,7 +14,7 @@ TEST(Currency, FromDoubleUsesTheShortestDecimalForm) {
   EXPECT_EQ(Currency::FromDouble(0.1 + 0.2).Raw(), 3000);
   EXPECT_EQ(Currency::FromDouble(1e-9).Raw(), 0);
   EXPECT_EQ(Currency::FromDouble(123456789.1234).Raw(), 1234567891234);
-  EXPECT_THROW(Currency::FromDouble(1e300), std::overflow_error);
+  EXPECT_THROW(Currency::FromDouble(1e300), EOverflow);
 }
 
 TEST(Currency, TextAndArithmetic) {
