@@ -126,6 +126,8 @@ class TQuery {
   std::function<void(TQuery&)> AfterScroll;
 
   // Opening connects the database and starts the transaction when needed.
+  // Text given for a number parameter that does not read as a number raises
+  // EConvertError (as ExecSQL and Post do); the engine's failures raise EDatabaseError.
   void Open();
   void Close();
   bool Active() const { return state_ != TDataSetState::dsInactive; }
