@@ -5,13 +5,10 @@
 
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
-#include <stdlib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,12 +16,10 @@
 #include "Database.h"
 #include "FbApi.h"
 #include "Query.h"
-#include "Script.h"
+#include "TestDatabase.h"
 #include "Transaction.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 enum class Kind { Int, Text, Money, Real };
 
@@ -91,51 +86,30 @@ std::string InsertSql(bool named) {
   return "insert into TBNFEDETS (" + columns + ") values (" + markers + ")";
 }
 
-// A fresh database made from the schema, removed with its folder afterwards.
-class FreshDatabase {
+// A fresh database from the schema with asynchronous writes: the disk's speed
+// is not what is measured here.
+class BenchDatabase {
  public:
-  FreshDatabase() {
-    std::string templ = (fs::temp_directory_path() / "fiscora-bench-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp");
-    dir_ = templ;
-    path_ = (dir_ / "base.fdb").string();
-    std::ifstream in(fs::path(FISCORA_SOURCE_DIR) / "resources/db/fiscora.sql", std::ios::binary);
-    std::ostringstream schema;
-    schema << in.rdbuf();
-    db::TDatabase database;
-    database.DatabaseName = path_;
-    database.Params = {"user_name=SYSDBA"};
-    database.CreateDatabase("WIN1252");
-    db::ExecuteScript(database, schema.str());
-    database.Close();
-    // Asynchronous writes: the disk's speed is not what is measured here.
+  BenchDatabase() {
     db::fb::Xpb dpb(Firebird::IXpbBuilder::DPB);
     dpb.String(isc_dpb_user_name, "SYSDBA");
     dpb.Int(isc_dpb_force_write, 0);
     dpb.String(isc_dpb_config, "Providers=Engine12");
     db::fb::Status st;
-    db::fb::AttachmentHandle(db::fb::Provider()->attachDatabase(&st, path_.c_str(), dpb.Length(), dpb.Buffer()))
+    db::fb::AttachmentHandle(db::fb::Provider()->attachDatabase(&st, Path().c_str(), dpb.Length(), dpb.Buffer()))
         .Finish();
   }
-  ~FreshDatabase() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return fresh_.Path(); }
 
  private:
-  fs::path dir_;
-  std::string path_;
+  dbtest::FreshDatabase fresh_;
 };
 
 void LayerInsert(benchmark::State& state) {
-  FreshDatabase fresh;
+  BenchDatabase fresh;
   db::TDatabase database;
-  database.DatabaseName = fresh.Path();
-  database.Params = {"user_name=SYSDBA"};
   db::TTransaction tr;
-  tr.SetDefaultDatabase(&database);
-  database.SetDefaultTransaction(&tr);
+  dbtest::Connect(database, tr, fresh.Path(), {});
   db::TQuery q;
   q.SetDatabase(&database);
   q.SetSQL(InsertSql(true));
@@ -173,7 +147,7 @@ void Store(unsigned char* p, T v) {
 
 void ApiInsert(benchmark::State& state) {
   using namespace db::fb;
-  FreshDatabase fresh;
+  BenchDatabase fresh;
   Xpb dpb(Firebird::IXpbBuilder::DPB);
   dpb.String(isc_dpb_user_name, "SYSDBA");
   dpb.String(isc_dpb_lc_ctype, "UTF8");
@@ -236,5 +210,3 @@ BENCHMARK(LayerInsert)->Iterations(100000)->UseRealTime()->Unit(benchmark::kMill
 BENCHMARK(ApiInsert)->Iterations(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -58,9 +58,8 @@ TEST(TDatabase, PlainPathsAreLocalHostPathsAreNot) {
 TEST(TDatabase, CreatesFromSchemaAndReconnects) {
   FreshDatabase fresh;
   db::TDatabase database;
-  dbtest::Setup(database, fresh.Path());
   db::TTransaction tr;
-  database.SetDefaultTransaction(&tr);
+  dbtest::Connect(database, tr, fresh.Path(), {});
   database.SetConnected(true);
   EXPECT_TRUE(database.Connected());
   database.Open();  // connecting again does nothing
@@ -121,9 +120,8 @@ TEST(TDatabase, RejectsUnknownParametersAndOtherCharsets) {
 TEST(TDatabase, ALostLinkDisconnectsAndConnectingAgainAttachesAnew) {
   FreshDatabase fresh;
   db::TDatabase database;
-  dbtest::Setup(database, fresh.Path());
   db::TTransaction tr, other;
-  database.SetDefaultTransaction(&tr);
+  dbtest::Connect(database, tr, fresh.Path());
   other.SetDefaultDatabase(&database);
   db::TQuery count, update, remove;
   for (db::TQuery* q : {&count, &update, &remove}) q->SetDatabase(&database);
@@ -171,9 +169,8 @@ TEST(ExecuteScript, AFailureKeepsEveryFirebirdCode) {
   FreshDatabase fresh;
   const std::string statement = "create table TBCODIGOS2 (X integer)";
   db::TDatabase database;
-  dbtest::Setup(database, fresh.Path());
   db::TTransaction tr;
-  database.SetDefaultTransaction(&tr);
+  dbtest::Connect(database, tr, fresh.Path());
   db::TQuery q;
   q.SetDatabase(&database);
   q.SetSQL(statement);
