@@ -216,8 +216,8 @@ TEST_F(DataTypes, TextTheLayerCannotReadAsANumberIsRefused) {
     const char* column;
     const char* text;
   } cases[] = {
-      {"ID", "0.6"},    {"ID", "1,5"},      {"ID", "2.0"},     {"ID", "doze"},  {"ID", ""},
-      {"VALOR", "1e3"}, {"VALOR", "1.2.3"}, {"VALOR", "R$ 5"}, {"REAL_", "um"}, {"REAL_", "1,5,0"},
+      {"ID", "0.6"},      {"ID", "1,5"},      {"ID", "2.0"},     {"ID", "doze"},  {"ID", ""},
+      {"VALOR", "1 000"}, {"VALOR", "1.2.3"}, {"VALOR", "R$ 5"}, {"REAL_", "um"}, {"REAL_", "1,5,0"},
   };
   db::TQuery ins;
   ins.SetDatabase(&database);
