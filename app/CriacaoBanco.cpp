@@ -7,6 +7,7 @@
 
 #include "DbError.h"
 #include "EsquemaBanco.h"
+#include "Exception.h"
 #include "PasswordHash.h"
 #include "Script.h"
 #include "SqlText.h"
@@ -95,7 +96,7 @@ void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
     q.SetDatabase(&banco);
     q.SetSQL("insert into TBUSER (COD, NOME, ACESSO, SENHA) values ('000001', :NOME, 1, :SENHA)");
     q.ParamByName("NOME").SetAsString(operador);
-    q.ParamByName("SENHA").SetAsString(db::HashPassword(senha));
+    q.ParamByName("SENHA").SetAsString(crypto::HashPassword(senha));
     q.ExecSQL();
 
     q.SetSQL("insert into TBOPCOES (CAIXA, LOJA, CAB1, CAB2, CAB3, ATACADO) values (:CAIXA, :LOJA, '', '', '', 'N')");
@@ -129,6 +130,6 @@ void GravarArquivosCaminho(const std::string& pasta, const std::string& caminho,
     const std::filesystem::path arquivo = std::filesystem::path(pasta) / nome;
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
     out << caminho << ';' << caixa << '\n';
-    if (!out.flush()) throw std::runtime_error("Não foi possível gravar " + arquivo.string());
+    if (!out.flush()) throw Exception("Não foi possível gravar " + arquivo.string());
   }
 }

@@ -1,5 +1,6 @@
 #include "untDados.h"
 
+#include "Exception.h"
 #include "untFuncoes.h"
 
 #include <cstdlib>
@@ -86,11 +87,11 @@ void TArquivoCaminho::Close() {
 }
 
 std::string TArquivoCaminho::Campo(std::string_view nome) const {
-  if (!active_) throw std::runtime_error("Arquivo de configuração fechado");
+  if (!active_) throw Exception("Arquivo de configuração fechado");
   const std::string n = utf8::AsciiUpper(nome);
-  if (n != "CAMINHO" && n != "CAIXA") throw std::runtime_error("Campo '" + std::string(nome) + "' não encontrado");
+  if (n != "CAMINHO" && n != "CAIXA") throw Exception("Campo '" + std::string(nome) + "' não encontrado");
   const std::string& valor = n == "CAMINHO" ? caminho_ : caixa_;
-  if (!temRegistro_ || valor.empty()) throw std::runtime_error("Campo '" + n + "' sem valor");
+  if (!temRegistro_ || valor.empty()) throw Exception("Campo '" + n + "' sem valor");
   return valor;
 }
 

@@ -188,10 +188,10 @@ TDateTime ModificationTime(const fs::path& path) {
   std::tm local{};
   if (!::localtime_r(&st.st_mtime, &local)) return 0;
   TDateTime value = 0;
-  TryEncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                     std::min(local.tm_sec, 59), 0},
-                    value);
-  return value;
+  const bool ok = TryEncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                     std::min(local.tm_sec, 59), 0},
+                                    value);
+  return ok ? value : 0;
 }
 
 // Sort key that ignores letter case and accents, the way a person reads names.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "Base64.h"
 #include "RtlErrors.h"
 #include "Utf8.h"
 
@@ -81,15 +82,7 @@ bool IsAllDigits(std::string_view text) { return !text.empty() && AllChars(text,
 bool SoLetrasEDigitos(std::string_view text) { return AllChars(text, CaractereEhLetraOuDigito); }
 bool SoDigitosHex(std::string_view text) { return AllChars(text, CaractereEhHex); }
 
-bool TextoEhBase64(std::string_view text) {
-  if (text.empty() || text.size() % 4 != 0) return false;
-  std::size_t padding = 0;
-  while (!text.empty() && text.back() == '=') {
-    text.remove_suffix(1);
-    if (++padding > 2) return false;
-  }
-  return AllChars(text, CaractereEhBase64);
-}
+bool TextoEhBase64(std::string_view text) { return crypto::IsBase64(text); }
 
 bool IsBlankText(std::string_view text) { return text.empty(); }
 bool HasText(std::string_view text) { return !text.empty(); }

@@ -61,7 +61,7 @@ std::string TextoSemMarcacao(std::string_view text);
 std::string BytesToHexText(std::string_view bytes);
 // Raises EConvertError on a pair that is not hexadecimal.
 std::string HexParaTexto(std::string_view text);
-bool TentarHexParaTexto(std::string_view text, std::string& result);
+[[nodiscard]] bool TentarHexParaTexto(std::string_view text, std::string& result);
 std::string DecodificarHexOuPadrao(std::string_view hex, std::string_view defaultValue);
 std::string EscaparNaoImprimiveis(std::string_view text);
 std::string DecodificarListaCaracteres(std::string_view text);

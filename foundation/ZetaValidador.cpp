@@ -2,9 +2,9 @@
 
 #include <array>
 #include <charconv>
-#include <stdexcept>
 #include <vector>
 
+#include "Exception.h"
 #include "Utf8.h"
 #include "ZetaUtil.h"
 
@@ -96,7 +96,7 @@ std::string_view NomeTipoDocto(TZetaValTipoDocto tipo) {
     case docPlacaMercosul:
       return "Placa";
   }
-  throw std::runtime_error("Tipo de documento informado inválido!");
+  throw Exception("Tipo de documento informado inválido!");
 }
 
 std::u32string CodePoints(std::string_view text) {
@@ -188,7 +188,7 @@ bool TZetaValidador::Validar() {
   if (mensagem_.empty()) return true;
 
   if (onMsgErro_) onMsgErro_(mensagem_);
-  if (raiseExcept_) throw std::runtime_error(mensagem_);
+  if (raiseExcept_) throw Exception(mensagem_);
   return false;
 }
 
@@ -227,7 +227,7 @@ void TZetaValidador::ExecutarRegra() {
     case docPlacaMercosul:
       return RegraPlaca();
   }
-  throw std::runtime_error("Tipo de documento informado inválido!");
+  throw Exception("Tipo de documento informado inválido!");
 }
 
 void TZetaValidador::AjustarPara(int width) { documentoLimpo_ = FillLeftToWidth(documentoLimpo_, width, U'0'); }

@@ -72,14 +72,14 @@ class TZetaValidador : public TZetaComponent {
   void SetAjustarTamanho(bool value) { ajustarTamanho_ = value; }
   bool PermiteVazio() const { return permiteVazio_; }
   void SetPermiteVazio(bool value) { permiteVazio_ = value; }
-  // A failed check throws std::runtime_error with the message.
+  // A failed check throws the general Exception with the message.
   bool RaiseExcept() const { return raiseExcept_; }
   void SetRaiseExcept(bool value) { raiseExcept_ = value; }
   const TZetaValidadorMsg& OnMsgErro() const { return onMsgErro_; }
   void SetOnMsgErro(TZetaValidadorMsg handler) { onMsgErro_ = std::move(handler); }
 
   // Runs the check of TipoDocto on Documento. A kind outside the enumeration
-  // throws std::runtime_error whatever RaiseExcept says.
+  // throws the general Exception whatever RaiseExcept says.
   bool Validar();
   // The message of the last check (empty when it passed).
   const std::string& UltimaMensagem() const { return mensagem_; }

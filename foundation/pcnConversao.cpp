@@ -1,8 +1,8 @@
 #include "pcnConversao.h"
 
-#include <stdexcept>
 #include <utility>
 
+#include "Exception.h"
 #include "Utf8.h"
 #include "pcnConversaoNFe.h"
 
@@ -76,6 +76,6 @@ TSchemaDFe TextoParaSchemaDFe(std::string_view text) {
   if (!nome.starts_with("sch")) nome.insert(0, "sch");
   bool ok = false;
   const TSchemaDFe result = CodeTableLookupFromText<TSchemaDFe>(ok, nome, NomesSchemaDFe);
-  if (!ok) throw std::runtime_error("\"" + nome + "\" não é um valor TSchemaDFe válido.");
+  if (!ok) throw Exception("\"" + nome + "\" não é um valor TSchemaDFe válido.");
   return result;
 }

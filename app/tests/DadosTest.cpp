@@ -75,8 +75,8 @@ TEST_F(DataModule, SeedRowsLetTheFirstOperatorAndTerminalIn) {
   q.Open();
   ASSERT_TRUE(q.Locate("NOME", "GERENTE"));
   EXPECT_EQ(q.FieldByName("ACESSO").AsInteger(), 1);
-  EXPECT_TRUE(db::VerifyPassword("ABC123", q.FieldByName("SENHA").AsString()));
-  EXPECT_FALSE(db::VerifyPassword("abc123", q.FieldByName("SENHA").AsString()));
+  EXPECT_TRUE(crypto::VerifyPassword("ABC123", q.FieldByName("SENHA").AsString()));
+  EXPECT_FALSE(crypto::VerifyPassword("abc123", q.FieldByName("SENHA").AsString()));
 
   dm->tbCaminho.Open();
   q.SetSQL({"select * from TBOPCOES", "where caixa = :caixa"});

@@ -3,16 +3,17 @@
 // message text and its error codes, so callers can show it and test for it.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Exception.h"
+
 namespace db {
 
-class EDatabaseError : public std::runtime_error {
+class EDatabaseError : public Exception {
  public:
   explicit EDatabaseError(const std::string& message, std::vector<std::intptr_t> codes = {})
-      : std::runtime_error(message), codes_(std::move(codes)) {}
+      : Exception(message), codes_(std::move(codes)) {}
 
   // Firebird's first error code (iberror.h); 0 for failures found by the layer itself.
   std::intptr_t ErrorCode() const { return codes_.empty() ? 0 : codes_.front(); }

@@ -142,15 +142,13 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec) {
 TDateTime DateOf(TDateTime value) {
   const TDateTimeParts p = DecodeDateTime(value);
   TDateTime r = 0;
-  TryEncodeDate(p.Year, p.Month, p.Day, r);
-  return r;
+  return TryEncodeDate(p.Year, p.Month, p.Day, r) ? r : 0;
 }
 
 TDateTime TimeOf(TDateTime value) {
   const TDateTimeParts p = DecodeDateTime(value);
   TDateTime r = 0;
-  TryEncodeTime(p.Hour, p.Minute, p.Second, p.MilliSecond, r);
-  return r;
+  return TryEncodeTime(p.Hour, p.Minute, p.Second, p.MilliSecond, r) ? r : 0;
 }
 
 int DayOfWeek(TDateTime value) {

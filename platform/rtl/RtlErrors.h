@@ -2,18 +2,19 @@
 // The run-time library's own errors that fiscal code raises and callers catch:
 // conversion of text to numbers and dates, and list indexing.
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-class EConvertError : public std::runtime_error {
+#include "Exception.h"
+
+class EConvertError : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
-class EListError : public std::runtime_error {
+class EListError : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
 // "'abc' is not a valid integer value"

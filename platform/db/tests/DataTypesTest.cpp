@@ -14,19 +14,14 @@ const char* kExtra =
     " QTD numeric(18,4), REAL_ double precision, DATA date, HORA time, MOMENTO timestamp,"
     " BIN blob sub_type 0, MEMO blob sub_type text character set WIN1252, FLAG boolean);";
 
-class DataTypes : public ::testing::Test {
+class DataTypes : public dbtest::ConnectedDatabase {
  protected:
-  dbtest::FreshDatabase fresh{kExtra};
-  db::TDatabase database;
-  db::TTransaction tr;
+  DataTypes() : ConnectedDatabase(kExtra) {}
+
   db::TUpdateSQL upd;
   db::TQuery q;
 
   void SetUp() override {
-    dbtest::Setup(database, fresh.Path());
-    tr.SetDefaultDatabase(&database);
-    tr.Params = {"read_committed", "rec_version", "nowait"};
-    database.SetDefaultTransaction(&tr);
     upd.InsertSQL =
         "insert into TIPOS values (:ID, :TXT, :FIXO, :VALOR, :QTD, :REAL_, :DATA, :HORA, :MOMENTO, :BIN, :MEMO, :FLAG)";
     upd.ModifySQL =

@@ -32,9 +32,8 @@ TEST(TDatabase, PlainPathsAreLocalHostPathsAreNot) {
 TEST(TDatabase, CreatesFromSchemaAndReconnects) {
   FreshDatabase fresh;
   db::TDatabase database;
-  dbtest::Setup(database, fresh.Path());
   db::TTransaction tr;
-  database.SetDefaultTransaction(&tr);
+  dbtest::Connect(database, tr, fresh.Path(), {});
   database.SetConnected(true);
   EXPECT_TRUE(database.Connected());
   database.Open();  // connecting again does nothing

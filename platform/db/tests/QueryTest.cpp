@@ -8,19 +8,12 @@
 
 namespace {
 
-class Queries : public ::testing::Test {
+class Queries : public dbtest::ConnectedDatabase {
  protected:
-  dbtest::FreshDatabase fresh;
-  db::TDatabase database;
-  db::TTransaction tr;
   db::TUpdateSQL upCodigos;
   db::TQuery q;
 
   void SetUp() override {
-    dbtest::Setup(database, fresh.Path());
-    tr.SetDefaultDatabase(&database);
-    tr.Params = {"read_committed", "rec_version", "nowait"};
-    database.SetDefaultTransaction(&tr);
     upCodigos.ModifySQL = "update TBCODIGOS2 set ID = :ID, TABELA = :TABELA, COD = :COD where ID = :OLD_ID";
     upCodigos.InsertSQL = "insert into TBCODIGOS2 (ID, TABELA, COD) values (:ID, :TABELA, :COD)";
     upCodigos.DeleteSQL = "delete from TBCODIGOS2 where ID = :OLD_ID";

@@ -3,6 +3,7 @@
 // judge the generator's text with the generator's ideas.
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
