@@ -1,12 +1,13 @@
 #include "ZetaDFeUtil.h"
 
+#include "Base64.h"
 #include "Clock.h"
 #include "DateTimeText.h"
+#include "Digest.h"
 #include "Random.h"
 #include "Utf8.h"
 #include "XmlDSig_p.h"
 #include "ZetaDFeException.h"
-#include "ZetaDFeHash_p.h"
 #include "ZetaUtilTexto.h"
 #include "ZetaUtilXml.h"
 #include "ZetaValidador.h"
@@ -163,5 +164,5 @@ std::string LocalizarURIReferencia(std::string_view xml, std::string_view tag, s
 }
 
 std::string CodificarHashCSRT(std::string_view csrt, std::string_view chaveAcesso) {
-  return Sha1Base64(std::string(csrt) + std::string(chaveAcesso));
+  return crypto::EncodeBase64(crypto::Digest(crypto::TDigest::Sha1, std::string(csrt) + std::string(chaveAcesso)));
 }

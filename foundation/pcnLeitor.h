@@ -80,8 +80,9 @@ class TLeitor {
   // the format; empty content gives the format's empty value. With a guard
   // tag, a field that comes after the guard's opening reads as empty. Raises
   // EConvertError for date and time content that is not a date or time, and
-  // for a boolean that is neither "true" nor "false"; a format outside the
-  // enumeration raises it too.
+  // Exception "Tag <TAG> com conteúdo inválido. " + content for a boolean that
+  // is none of true, false, 1 and 0 (an absent one too) and for a format
+  // outside the enumeration.
   TValorLido LerCampo(TFormatoCampo formato, std::string_view tag, std::string_view tagGuarda = "") const;
   // The text of "CNPJ" in the group, or of "CPF" when that is blank.
   std::string LerCNPJCPF(std::string_view tagGuarda = "") const;

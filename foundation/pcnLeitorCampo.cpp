@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Exception.h"
 #include "RtlErrors.h"
 #include "Utf8.h"
 #include "ZetaUtilNumero.h"
@@ -91,7 +92,7 @@ TDateTime DataHora(TFormatoCampo formato, std::string_view t) {
 }
 
 [[noreturn]] void ConteudoInvalido(std::string_view tag, std::string_view conteudo) {
-  throw EConvertError("Tag <" + std::string(tag) + "> com conteúdo inválido. " + std::string(conteudo));
+  throw Exception("Tag <" + std::string(tag) + "> com conteúdo inválido. " + std::string(conteudo));
 }
 
 // XML Schema's boolean forms.

@@ -240,11 +240,11 @@ TEST(Leitor, BooleanAndUnknownFormats) {
   try {
     l.LerCampo(fcBooleano, "ausente");
     FAIL();
-  } catch (const EConvertError& e) {
+  } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "Tag <AUSENTE> com conteúdo inválido. ");
   }
-  EXPECT_THROW(l.LerCampo(fcBooleano, "n"), EConvertError);
-  EXPECT_THROW(l.LerCampo(static_cast<TFormatoCampo>(99), "b"), EConvertError);
+  EXPECT_THROW(l.LerCampo(fcBooleano, "n"), Exception);
+  EXPECT_THROW(l.LerCampo(static_cast<TFormatoCampo>(99), "b"), Exception);
 }
 
 TEST(Leitor, CnpjOrElseCpf) {
@@ -371,7 +371,10 @@ TEST(Leitor, RandomMarkupNeverBreaksTheReader) {
       for (int f = fcTexto; f <= fcTextoComZeros; ++f) {
         try {
           l.LerCampo(static_cast<TFormatoCampo>(f), tag, tags[rng() % 5]);
-        } catch (const EConvertError&) {}
+        } catch (const EConvertError&) {
+        } catch (const Exception& e) {
+          EXPECT_NE(std::string(e.what()).find("com conteúdo inválido"), std::string::npos);
+        }
       }
       l.LerAtributo(tag, tags[rng() % 5]);
       LocalizarAtributo(tag, texto, static_cast<int>(rng() % 300));
