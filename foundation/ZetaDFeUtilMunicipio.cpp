@@ -24,12 +24,12 @@ std::string ArquivoDaUF(std::string_view siglaUF, std::string_view pasta) {
 }
 
 // Calls visitar(codigo, nome) for each line in file order until it answers
-// true; false when the file is missing. Raises EFOpenError for a file that
+// true; nothing when the file is missing. Raises EFOpenError for a file that
 // exists but cannot be read.
 template <class F>
-bool PercorrerLinhas(const std::string& arquivo, F visitar) {
+void PercorrerLinhas(const std::string& arquivo, F visitar) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(arquivo, ec)) return false;
+  if (!std::filesystem::is_regular_file(arquivo, ec)) return;
   std::ifstream in(arquivo, std::ios::binary);
   if (!in) throw EFOpenError(arquivo, "");
   std::string linha;
@@ -37,9 +37,14 @@ bool PercorrerLinhas(const std::string& arquivo, F visitar) {
     const std::string texto = AnsiTextToUtf8(linha);
     const std::string_view codigo = utf8::Trim(utf8::Left(texto, kLarguraCodigo));
     const std::string_view nome = utf8::Trim(utf8::Copy(texto, kColunaNome, static_cast<long long>(texto.size())));
-    if (visitar(codigo, nome)) break;
+    if (visitar(codigo, nome)) return;
   }
-  return true;
+}
+
+// The code columns read as a number; -1 when they hold anything else.
+std::int64_t CodigoDaLinha(std::string_view codigo) {
+  if (codigo.empty() || codigo.size() > 9 || !IsAllDigits(codigo)) return -1;
+  return std::stoll(std::string(codigo));
 }
 
 std::string ChaveDeNome(std::string_view nome) { return utf8::AsciiUpper(utf8::Trim(StripAccents(nome))); }
@@ -47,10 +52,9 @@ std::string ChaveDeNome(std::string_view nome) { return utf8::AsciiUpper(utf8::T
 }  // namespace
 
 std::string LocalizarNomeMunicipio(std::string_view siglaUF, std::int32_t codigo, std::string_view pasta) {
-  const std::string procurado = std::to_string(codigo);
   std::string resultado;
   PercorrerLinhas(ArquivoDaUF(siglaUF, pasta), [&](std::string_view cod, std::string_view nome) {
-    if (cod != procurado || nome.empty()) return false;
+    if (CodigoDaLinha(cod) != codigo || nome.empty()) return false;
     resultado = nome;
     return true;
   });
@@ -70,6 +74,7 @@ std::int32_t LocalizarCodigoMunicipio(std::string_view nome, std::string_view si
     return true;
   });
   if (!achou) return 0;
-  if (codigo.empty() || !IsAllDigits(codigo) || codigo.size() > 9) RaiseInvalidInteger(codigo);
-  return static_cast<std::int32_t>(std::stol(codigo));
+  const std::int64_t valor = CodigoDaLinha(codigo);
+  if (valor < 0) RaiseInvalidInteger(codigo);
+  return static_cast<std::int32_t>(valor);
 }
