@@ -1,6 +1,7 @@
 #pragma once
 // The run-time library's own errors that fiscal code raises and callers catch:
-// conversion of text to numbers and dates, and list indexing.
+// conversion of text to numbers and dates, arithmetic past a type's range, and
+// list indexing.
 
 #include <string>
 #include <string_view>
@@ -8,6 +9,13 @@
 #include "Exception.h"
 
 class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A result that does not fit its type (money past its 64-bit range), raised
+// instead of a silently wrapped value.
+class EOverflow : public Exception {
  public:
   using Exception::Exception;
 };
