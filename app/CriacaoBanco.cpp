@@ -34,11 +34,15 @@ void InserirEmpresa(db::TDatabase& banco, const TNovoBanco& novo) {
       {"ID", "1"}, {"NFE", "0"}, {"NOME_EMPRESA", ""}, {"CNPJ", ""}};
   const std::vector<std::string> existentes = ColunasEmpresa(banco);
   for (const auto& [coluna, valor] : novo.Empresa) {
-    const std::string nome = utf8::AsciiUpper(utf8::Trim(coluna));
-    if (std::find(existentes.begin(), existentes.end(), nome) == existentes.end()) {
+    const std::string_view pedida = utf8::Trim(coluna);
+    const auto existente = std::find_if(existentes.begin(), existentes.end(),
+                                        [&](const std::string& e) { return utf8::SameText(e, pedida); });
+    if (existente == existentes.end()) {
       throw std::invalid_argument("Coluna desconhecida no cadastro da empresa: " + std::string(coluna));
     }
-    auto it = std::find_if(valores.begin(), valores.end(), [&](const auto& v) { return v.first == nome; });
+    const std::string& nome = *existente;
+    auto it =
+        std::find_if(valores.begin(), valores.end(), [&](const auto& v) { return utf8::SameText(v.first, nome); });
     if (it != valores.end()) {
       it->second = valor;
     } else {
@@ -61,7 +65,7 @@ void InserirEmpresa(db::TDatabase& banco, const TNovoBanco& novo) {
 
 std::string NomeEmpresa(const TNovoBanco& novo) {
   for (const auto& [coluna, valor] : novo.Empresa) {
-    if (utf8::AsciiUpper(utf8::Trim(coluna)) == "NOME_EMPRESA") return valor;
+    if (utf8::SameText(utf8::Trim(coluna), "NOME_EMPRESA")) return valor;
   }
   return {};
 }

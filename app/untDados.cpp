@@ -90,10 +90,11 @@ void TArquivoCaminho::Close() {
 
 std::string TArquivoCaminho::Campo(std::string_view nome) const {
   if (!active_) throw Exception("Arquivo de configuração fechado");
-  const std::string n = utf8::AsciiUpper(nome);
-  if (n != "CAMINHO" && n != "CAIXA") throw Exception("Campo '" + std::string(nome) + "' não encontrado");
-  const std::string& valor = n == "CAMINHO" ? caminho_ : caixa_;
-  if (!temRegistro_ || valor.empty()) throw Exception("Campo '" + n + "' sem valor");
+  const bool caminho = utf8::SameText(nome, "CAMINHO");
+  if (!caminho && !utf8::SameText(nome, "CAIXA")) throw Exception("Campo '" + std::string(nome) + "' não encontrado");
+  const std::string& valor = caminho ? caminho_ : caixa_;
+  if (!temRegistro_ || valor.empty())
+    throw Exception("Campo '" + std::string(caminho ? "CAMINHO" : "CAIXA") + "' sem valor");
   return valor;
 }
 

@@ -159,7 +159,7 @@ void TZetaValidador::DefinirDocumento(std::string_view value) {
 }
 
 std::string TZetaValidador::LimparDocumento(std::string_view text) const {
-  if (tipoDocto_ == docEmail) return Trim(text);
+  if (tipoDocto_ == docEmail) return std::string(utf8::Trim(text));
   const std::u32string ignorar = CodePoints(ignorarChar_);
   std::string result;
   result.reserve(text.size());
@@ -172,7 +172,7 @@ std::string TZetaValidador::LimparDocumento(std::string_view text) const {
     else
       result.append(text.substr(start, pos - start));
   }
-  return Trim(result);
+  return std::string(utf8::Trim(result));
 }
 
 bool TZetaValidador::Validar() {
@@ -325,7 +325,7 @@ void TZetaValidador::RegraCEP() {
     mensagem_ = "CEP deve ter 8 dígitos. (Apenas números)";
     return;
   }
-  complemento_ = Trim(complemento_);
+  complemento_ = std::string(utf8::Trim(complemento_));
   if (!complemento_.empty()) {
     RegraUF(complemento_);
     if (!mensagem_.empty()) return;

@@ -56,18 +56,16 @@ std::string StateAbbrevFromCode(std::int32_t code) {
 const std::vector<TStrToTpEventoDFe>& ConversoresTpEvento() { return Registro(); }
 
 void RegistrarConversorTpEvento(TConversorTpEvento conversor, std::string_view tipoDFe) {
-  std::string tipo = utf8::AsciiUpper(tipoDFe);
   auto& registro = Registro();
   for (const auto& entrada : registro)
-    if (entrada.TipoDFe == tipo) return;
-  registro.push_back({conversor, std::move(tipo)});
+    if (utf8::SameText(entrada.TipoDFe, tipoDFe)) return;
+  registro.push_back({conversor, utf8::AsciiUpper(tipoDFe)});
 }
 
 TCodigoTpEvento TextoParaTpEventoDFe(bool& ok, std::string_view code, std::string_view tipoDFe) {
   TCodigoTpEvento result = tpevNaoMapeado;
-  const std::string tipo = utf8::AsciiUpper(tipoDFe);
   for (const auto& entrada : Registro())
-    if (entrada.TipoDFe == tipo) result = entrada.Conversor(ok, code);
+    if (utf8::SameText(entrada.TipoDFe, tipoDFe)) result = entrada.Conversor(ok, code);
   return result;
 }
 

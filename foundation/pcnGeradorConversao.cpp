@@ -169,10 +169,10 @@ TDateTime DataDoValor(const TValorCampo& valor) {
 
 bool BooleanoDoValor(const TValorCampo& valor) {
   return std::visit(Overload{[&](const std::string& s) {
-                               const std::string t = utf8::AsciiLower(utf8::Trim(s));
+                               const std::string_view t = utf8::Trim(s);
                                std::int64_t n = 0;
-                               if (t == "true") return true;
-                               if (t == "false") return false;
+                               if (utf8::SameText(t, "true")) return true;
+                               if (utf8::SameText(t, "false")) return false;
                                if (InteiroDoTexto(t, n)) return n != 0;
                                RecusarConversao(valor, "Boolean");
                              },

@@ -61,7 +61,7 @@ std::string SemIdDoGrupo(std::string_view linha) {
   std::string r(utf8::Trim(linha.substr(fecha + 1)));
   const std::string_view nome = std::string_view(r).substr(0, r.find('|'));
   if (utf8::Length(nome) <= 2 || nome == "NOTA FISCAL") return r;
-  const std::size_t ultimo = utf8::ByteOffset(nome, utf8::Length(nome) - 1);
+  const std::size_t ultimo = utf8::LastCharStart(nome);
   const char32_t c = utf8::CodePointAt(nome, ultimo);
   if (c >= U'0' && c <= U'9') return r;
   const std::size_t tamanho = utf8::CharSize(nome, ultimo);

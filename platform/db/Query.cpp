@@ -11,14 +11,6 @@ namespace db {
 
 namespace {
 
-char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Compared in place: parameters are looked up by name for every row written.
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return AsciiUpperChar(x) == AsciiUpperChar(y); });
-}
-
 const TValue& NullValue() {
   static const TValue null;
   return null;
@@ -40,10 +32,11 @@ std::string SqlLines(std::initializer_list<std::string_view> lines) {
 void TParams::Assign(const std::vector<std::string>& names) {
   std::vector<std::unique_ptr<TParam>> next;
   for (const std::string& name : names) {
-    const bool seen = std::any_of(next.begin(), next.end(), [&](const auto& p) { return SameName(p->Name(), name); });
+    const bool seen =
+        std::any_of(next.begin(), next.end(), [&](const auto& p) { return utf8::SameText(p->Name(), name); });
     if (seen) continue;
     auto old =
-        std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p && SameName(p->Name(), name); });
+        std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p && utf8::SameText(p->Name(), name); });
     if (old != items_.end()) {
       next.push_back(std::move(*old));
     } else {
@@ -55,7 +48,7 @@ void TParams::Assign(const std::vector<std::string>& names) {
 
 TParam* TParams::FindParam(std::string_view name) {
   for (auto& p : items_) {
-    if (SameName(p->Name(), name)) return p.get();
+    if (utf8::SameText(p->Name(), name)) return p.get();
   }
   return nullptr;
 }
@@ -143,7 +136,7 @@ std::vector<const TValue*> TQuery::ParamValues() const {
     const std::string& name = parsed_.Names[i];
     // The list holds the names in the order of their first use: look there first.
     const int at = static_cast<int>(i);
-    TParam& p = at < params.Count() && SameName(params[at].Name(), name) ? params[at] : params.ParamByName(name);
+    TParam& p = at < params.Count() && utf8::SameText(params[at].Name(), name) ? params[at] : params.ParamByName(name);
     values.push_back(&p.Value());
   }
   return values;
@@ -157,11 +150,12 @@ void TQuery::BindFields(const std::vector<TColumnInfo>& columns) {
     // Repeated names (a join) get a suffix, as the classic datasets do.
     const std::string base = info.Name;
     for (int n = 1;
-         std::any_of(bound_.begin(), bound_.end(), [&](TField* f) { return SameName(f->Name(), info.Name); }); ++n) {
+         std::any_of(bound_.begin(), bound_.end(), [&](TField* f) { return utf8::SameText(f->Name(), info.Name); });
+         ++n) {
       info.Name = base + "_" + std::to_string(n);
     }
-    auto it =
-        std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return SameName(f->Name(), info.Name); });
+    auto it = std::find_if(fields_.begin(), fields_.end(),
+                           [&](const auto& f) { return utf8::SameText(f->Name(), info.Name); });
     TField* field;
     if (it != fields_.end()) {
       field = it->get();
@@ -286,13 +280,13 @@ void TQuery::SetRecNo(int recNo) {
 bool TQuery::Locate(std::string_view fieldName, std::string_view value, bool caseInsensitive, bool partialKey) {
   CheckBrowseMode();
   const TField& field = FieldByName(fieldName);
-  const std::string wanted = caseInsensitive ? utf8::Upper(value) : std::string(value);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const TValue& v = rows_[i][static_cast<std::size_t>(field.index_)];
     if (v.IsNull()) continue;
-    std::string text = v.DisplayText();
-    if (caseInsensitive) text = utf8::Upper(text);
-    if (partialKey ? text.starts_with(wanted) : text == wanted) {
+    const std::string text = v.DisplayText();
+    const bool found = caseInsensitive ? (partialKey ? utf8::StartsWithText(text, value) : utf8::SameText(text, value))
+                                       : (partialKey ? text.starts_with(value) : text == value);
+    if (found) {
       cur_ = static_cast<int>(i);
       bof_ = eof_ = false;
       Scrolled();
@@ -304,7 +298,7 @@ bool TQuery::Locate(std::string_view fieldName, std::string_view value, bool cas
 
 TField* TQuery::FindField(std::string_view name) const {
   for (TField* f : bound_) {
-    if (SameName(f->Name(), name)) return f;
+    if (utf8::SameText(f->Name(), name)) return f;
   }
   return nullptr;
 }

@@ -30,9 +30,8 @@ unsigned char TpbTag(const std::string& word) {
       {"read", isc_tpb_read},
       {"write", isc_tpb_write},
   };
-  const std::string w = utf8::AsciiLower(utf8::Trim(word));
   for (const auto& t : kTags) {
-    if (w == t.word) return t.tag;
+    if (utf8::SameText(utf8::Trim(word), t.word)) return t.tag;
   }
   throw EDatabaseError("Parâmetro de transação desconhecido: " + std::string(utf8::Trim(word)));
 }

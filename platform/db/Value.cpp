@@ -290,9 +290,9 @@ bool TValue::ToBoolean(std::string_view name) const {
     case TValueKind::Integer:
       return int_ != 0;
     case TValueKind::Text: {
-      const std::string t = utf8::AsciiLower(utf8::Trim(text_));
-      if (t == "true") return true;
-      if (t == "false") return false;
+      const std::string_view t = utf8::Trim(text_);
+      if (utf8::SameText(t, "true")) return true;
+      if (utf8::SameText(t, "false")) return false;
       break;
     }
     default:

@@ -139,11 +139,9 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec) {
   msec = p.MilliSecond;
 }
 
-TDateTime DateOf(TDateTime value) {
-  const TDateTimeParts p = DecodeDateTime(value);
-  TDateTime r = 0;
-  return TryEncodeDate(p.Year, p.Month, p.Day, r) ? r : 0;
-}
+// The day part of the whole millisecond count, so the day is the one the value
+// decodes to, also outside the years 1-9999.
+TDateTime DateOf(TDateTime value) { return static_cast<double>(DateTimeToMilliseconds(value) / MSecsPerDay); }
 
 TDateTime TimeOf(TDateTime value) {
   const TDateTimeParts p = DecodeDateTime(value);
