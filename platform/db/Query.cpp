@@ -47,8 +47,15 @@ void TParams::Assign(const std::vector<std::string>& names) {
 }
 
 TParam* TParams::FindParam(std::string_view name) {
-  for (auto& p : items_) {
-    if (utf8::SameText(p->Name(), name)) return p.get();
+  // Names are unique, so where the search starts changes nothing but its
+  // length: after the last one found, as parameters are mostly set in order.
+  const std::size_t n = items_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (next_ + k) % n;
+    if (utf8::SameText(items_[i]->Name(), name)) {
+      next_ = i + 1;
+      return items_[i].get();
+    }
   }
   return nullptr;
 }
@@ -129,15 +136,10 @@ void TQuery::CheckBrowseMode() {
 }
 
 std::vector<const TValue*> TQuery::ParamValues() const {
-  auto& params = const_cast<TParams&>(params_);
   std::vector<const TValue*> values;
   values.reserve(parsed_.Names.size());
-  for (std::size_t i = 0; i < parsed_.Names.size(); ++i) {
-    const std::string& name = parsed_.Names[i];
-    // The list holds the names in the order of their first use: look there first.
-    const int at = static_cast<int>(i);
-    TParam& p = at < params.Count() && utf8::SameText(params[at].Name(), name) ? params[at] : params.ParamByName(name);
-    values.push_back(&p.Value());
+  for (const std::string& name : parsed_.Names) {
+    values.push_back(&const_cast<TParams&>(params_).ParamByName(name).Value());
   }
   return values;
 }

@@ -55,6 +55,7 @@ class TParams {
 
  private:
   std::vector<std::unique_ptr<TParam>> items_;
+  std::size_t next_ = 0;  // where the next search starts
 };
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
