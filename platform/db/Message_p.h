@@ -40,7 +40,8 @@ class TInputMessage {
   TValueKind Kind(unsigned i) const { return params_[i].kind; }
   int Scale(unsigned i) const { return params_[i].scale; }
 
-  // Writes one value per parameter (nullptr or NULL: NULL); blobs are written first.
+  // Writes one value per parameter (nullptr or NULL: NULL); blob values are
+  // created in `blobs` on the way.
   void Fill(const std::vector<const TValue*>& values, const TBlobContext& blobs);
   // What to hand to execute/openCursor; nullptr without parameters.
   Firebird::IMessageMetadata* Metadata() const { return Count() > 0 ? described_.get() : nullptr; }
