@@ -1,14 +1,11 @@
 #include "pcnSignature.h"
 
+#include "XmlDSig_p.h"
 #include "ZetaUtilXml.h"
 
 namespace {
 
-constexpr std::string_view kNamespace = "http://www.w3.org/2000/09/xmldsig#";
-constexpr std::string_view kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
-constexpr std::string_view kRsaSha1 = "http://www.w3.org/2000/09/xmldsig#rsa-sha1";
-constexpr std::string_view kEnveloped = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
-constexpr std::string_view kSha1 = "http://www.w3.org/2000/09/xmldsig#sha1";
+using namespace xmldsig;
 
 // The digest (28 characters for SHA-1) and the signature value (344 for a
 // 2048-bit key, 684 for 4096) stay well inside this.

@@ -2,17 +2,13 @@
 // Checks of written XML by libxml2's own command-line tool, so the tests do not
 // judge the generator's text with the generator's ideas.
 
-#include <cstdio>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include "ArquivosTeste.h"
+#include "ComandoTeste.h"
 
-struct ResultadoXmllint {
-  int status = -1;
-  std::string saida;  // standard output and error together
-};
+using ResultadoXmllint = ResultadoComando;
 
 // Runs xmllint with the arguments (quoted by the caller for the shell, inside
 // single quotes) on the text saved as a file.
@@ -23,15 +19,7 @@ inline ResultadoXmllint Xmllint(const std::string& argumentos, const std::string
     std::ofstream out(arquivo, std::ios::binary);
     out << xml;
   }
-  ResultadoXmllint r;
-  const std::string comando = "xmllint " + argumentos + " '" + arquivo + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(comando.c_str(), "r"), pclose);
-  if (!pipe) return r;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0) r.saida.append(buffer, n);
-  r.status = pclose(pipe.release());
-  return r;
+  return Executar("xmllint " + argumentos + " '" + arquivo + "' 2>&1");
 }
 
 // Empty when the text is a well-formed document, else xmllint's complaint.
