@@ -1,17 +1,13 @@
 #include "pcnProcNFe.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "StreamErrors.h"
 #include "Utf8.h"
 #include "ZetaUtilXml.h"
 #include "pcnAuxiliar.h"
 #include "pcnAuxiliarFusoHorario.h"
 #include "pcnConstantesNFe.h"
+#include "pcnLeitor.h"
 
 namespace {
 
@@ -25,45 +21,11 @@ bool ArquivoExiste(const std::string& nome) {
   return !nome.empty() && std::filesystem::is_regular_file(nome, ec);
 }
 
-// The file's lines, each ended by CR LF, whatever break the file used.
+// The file's lines, each ended by CR LF, as the reader loads them.
 std::string CarregarLinhas(const std::string& nome) {
-  std::ifstream in(nome, std::ios::binary);
-  if (!in) throw EFOpenError(nome, std::strerror(errno));
-  std::ostringstream bruto;
-  bruto << in.rdbuf();
-  const std::string texto = bruto.str();
-  std::string linhas;
-  linhas.reserve(texto.size() + texto.size() / 40);
-  std::size_t inicio = 0;
-  while (inicio < texto.size()) {
-    std::size_t fim = texto.find_first_of("\r\n", inicio);
-    if (fim == std::string::npos) fim = texto.size();
-    linhas.append(texto, inicio, fim - inicio);
-    linhas += "\r\n";
-    if (fim < texto.size() && texto[fim] == '\r' && fim + 1 < texto.size() && texto[fim + 1] == '\n') ++fim;
-    inicio = fim + 1;
-  }
-  return linhas;
-}
-
-// The i-th protNFe element of a reply (1-based) as it stands, empty when there
-// is none: each earlier element is skipped through its closing tag.
-std::string GrupoProtNFe(std::string_view resposta, int ocorrencia) {
-  constexpr std::string_view kFecho = "</protNFe>";
-  std::size_t desde = 0;
-  for (int i = 1; i < ocorrencia; ++i) {
-    const std::size_t fecho = resposta.find(kFecho, desde);
-    if (fecho == std::string_view::npos) return {};
-    desde = fecho + kFecho.size();
-  }
-  const std::size_t fecho = resposta.find(kFecho, desde);
-  if (fecho == std::string_view::npos) return {};
-  const std::string_view trecho = resposta.substr(desde, fecho + kFecho.size() - desde);
-  for (std::string_view abertura : {"<protNFe>", "<protNFe "}) {
-    const std::size_t pos = trecho.find(abertura);
-    if (pos != std::string_view::npos) return std::string(trecho.substr(pos));
-  }
-  return {};
+  TLeitor leitor;
+  leitor.AbrirArquivo(nome);
+  return leitor.Arquivo();
 }
 
 int DoisDigitos(std::string_view texto) {
@@ -124,13 +86,14 @@ void TProcNFe::ReunirProtocolo() {
 // never attaches another note's protocol; the alerts of the groups passed over
 // are dropped once one matches, and only those.
 void TProcNFe::ProtocoloDoRecibo() {
-  const std::string resposta = CarregarLinhas(ArquivoRetConsReci);
+  TLeitor leitor;
+  leitor.AbrirArquivo(ArquivoRetConsReci);
   const std::size_t alertasAntes = gerador_.ListaDeAlertas().size();
   for (int i = 1;; ++i) {
-    const std::string grupo = GrupoProtNFe(resposta, i);
+    const std::string grupo = leitor.RecortarGrupo(1, "protNFe", "", i);
     if (grupo.empty()) return;
-    const std::string chave = DecodificarTextoXML(ConteudoEntreTags(grupo, "chNFe", true));
-    const std::string numero = DecodificarTextoXML(ConteudoEntreTags(grupo, "nProt", true));
+    const std::string chave = leitor.LerCampo(fcTexto, "chNFe").Texto();
+    const std::string numero = leitor.LerCampo(fcTexto, "nProt").Texto();
     if (!Branco(chNFe) && chave == chNFe && !Branco(numero)) {
       nProt = numero;
       TextoProtNFe = grupo;
