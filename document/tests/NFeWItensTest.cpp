@@ -11,20 +11,6 @@ namespace {
 
 using Lista = std::vector<std::string>;
 
-// Modulo 11 with weights 2..9 repeating from the rightmost digit; 10 and 11 give 0.
-char DigitoMod11(std::string_view digitos) {
-  int soma = 0;
-  int peso = 2;
-  for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int d = 11 - soma % 11;
-  return static_cast<char>('0' + (d >= 10 ? 0 : d));
-}
-
-std::string ComDigito(std::string base) { return base + DigitoMod11(base); }
-
 class ItensTest : public ItensComData, public ::testing::Test {};
 
 TEST_F(ItensTest, PlainItemHasTheProdShapeOfLayout400) {
@@ -168,7 +154,9 @@ TEST_F(ItensTest, CestGoesWithScaleAndManufacturerOnlyWhenItHasDigits) {
     const Lista tags = Tags(Elemento(e.xml, "prod"));
     EXPECT_EQ(Lista(tags.begin() + 4, tags.begin() + 4 + static_cast<long>(c.tags.size())), c.tags);
     EXPECT_EQ(Valor(e.xml, "CEST"), c.valorCest);
-    if (c.escala == indescalaNaoRelevante) EXPECT_EQ(Valor(e.xml, "indEscala"), "N");
+    if (c.escala == indescalaNaoRelevante) {
+      EXPECT_EQ(Valor(e.xml, "indEscala"), "N");
+    }
     EXPECT_TRUE(AlertasDoProd(e).empty());
   }
 }
