@@ -24,7 +24,7 @@ void NotaDe50Itens(benchmark::State& state) {
     benchmark::DoNotOptimize(w.BuildXml());
     bytes = w.Gerador().ArquivoFormatoXML().size();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(NotaDe50Itens)->Unit(benchmark::kMicrosecond);
