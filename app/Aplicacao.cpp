@@ -1,6 +1,7 @@
 #include "Aplicacao.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -98,6 +99,8 @@ int ExecutarFiscora() {
   }
   CriarJanelas();
 
+  // Without a window manager a maximised window keeps its size: give it the screen.
+  if (const QScreen* tela = QGuiApplication::primaryScreen()) frmPrincipal->setGeometry(tela->availableGeometry());
   frmPrincipal->showMaximized();
   const int codigo = QApplication::exec();
   Liberar();

@@ -116,8 +116,8 @@ void TfrmPrincipal::MontarBarra() {
       {"RxSpeedButton2", "Emitir NFe", QStyle::SP_FileDialogNewFolder, EmitirNfe1},
       {"RxSpeedButton3", "Gerenciar NFe", QStyle::SP_FileDialogDetailedView, GerenciarNFE1},
       {"RxSpeedButton6", "Cad. Clientes", QStyle::SP_DirHomeIcon, CadCliente1},
-      {"RxSpeedButton1", "Cad. produtos", QStyle::SP_DriveHDIcon, CadProdutos1},
-      {"RxSpeedButton5", "Fornecedores", QStyle::SP_ComputerIcon, CadFornecedores1},
+      {"RxSpeedButton1", "Cad. produtos", QStyle::SP_DirIcon, CadProdutos1},
+      {"RxSpeedButton5", "Fornecedores", QStyle::SP_DirOpenIcon, CadFornecedores1},
       {"RxSpeedButton8", "Configurar", QStyle::SP_FileDialogInfoView, Configurar1},
       {"RxSpeedButton10", "Fechar", QStyle::SP_DialogCloseButton, Sair1},
   };
@@ -129,6 +129,9 @@ void TfrmPrincipal::MontarBarra() {
     botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     botao->setAutoRaise(true);
     botao->setFixedSize(74, 76);
+    QFont fonte = botao->font();
+    fonte.setPixelSize(10);
+    botao->setFont(fonte);
     QAction* acao = b.Acao;
     connect(botao, &QToolButton::clicked, acao, &QAction::trigger);
     SpeedBar1->addWidget(botao);

@@ -99,7 +99,11 @@ void TfrmSenha::showEvent(QShowEvent* event) {
 
 void TfrmSenha::reject() { BitBtn1Click(); }
 
-void TfrmSenha::BitBtn1Click() { principal_.FinalizarOSistema(); }
+void TfrmSenha::BitBtn1Click() {
+  principal_.FinalizarOSistema();
+  // The program is ending; the box goes with the loop it ran.
+  QDialog::done(QDialog::Rejected);
+}
 
 void TfrmSenha::Falhou(const char* mensagem) {
   if (++falhas_ >= kFalhasAntesDeEsperar) {
