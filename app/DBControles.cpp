@@ -34,6 +34,13 @@ QString MascaraQt(const std::string& mascara) {
   return qt;
 }
 
+// While editing, a decimal column shows all its places ("13,50"), nothing else.
+std::string TextoEdicao(const db::TValue& valor) {
+  if (valor.Kind() != db::TValueKind::Integer || valor.Scale() == 0) return valor.DisplayText();
+  const int casas = valor.Scale() < 0 ? -valor.Scale() : valor.Scale();
+  return FormatWithMask(valor.ToFloat(""), "0." + std::string(static_cast<std::size_t>(casas), '0'), ',', 0);
+}
+
 }  // namespace
 
 std::string TextoExibicao(const db::TValue& valor, const std::string& formato) {
@@ -116,7 +123,7 @@ void TDBEdit::Mostrar() {
   if (!mascara_.empty()) {
     setText(Q(SoDigitos(Q(valor.DisplayText()))));
   } else if (Fonte()->Editando()) {
-    setText(Q(valor.DisplayText()));
+    setText(Q(TextoEdicao(valor)));
   } else {
     setText(Q(TextoExibicao(valor, formato_)));
   }
