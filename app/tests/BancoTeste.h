@@ -20,8 +20,6 @@ class TBancoTeste {
 
   TBancoTeste() {
     setenv("FISCORA_DADOS", dir.Path().c_str(), 1);
-    // The embedded engine keeps its lock files where the test run says.
-    if (const char* travas = std::getenv("FIREBIRD_LOCK")) std::filesystem::create_directories(travas);
     TNovoBanco novo;
     novo.Caminho = Base();
     novo.Operador = kOperador;
