@@ -116,8 +116,8 @@ void TfrmPrincipal::MontarBarra() {
       {"RxSpeedButton2", "Emitir NFe", QStyle::SP_FileDialogNewFolder, EmitirNfe1},
       {"RxSpeedButton3", "Gerenciar NFe", QStyle::SP_FileDialogDetailedView, GerenciarNFE1},
       {"RxSpeedButton6", "Cad. Clientes", QStyle::SP_DirHomeIcon, CadCliente1},
-      {"RxSpeedButton1", "Cad. produtos", QStyle::SP_DirIcon, CadProdutos1},
-      {"RxSpeedButton5", "Fornecedores", QStyle::SP_DirOpenIcon, CadFornecedores1},
+      {"RxSpeedButton1", "Cad. produtos", QStyle::SP_FileIcon, CadProdutos1},
+      {"RxSpeedButton5", "Fornecedores", QStyle::SP_FileDialogContentsView, CadFornecedores1},
       {"RxSpeedButton8", "Configurar", QStyle::SP_FileDialogInfoView, Configurar1},
       {"RxSpeedButton10", "Fechar", QStyle::SP_DialogCloseButton, Sair1},
   };
@@ -145,7 +145,8 @@ void TfrmPrincipal::MontarStatus() {
   for (int i = 0; i < 6; ++i) {
     auto* painel = new QLabel(StatusBar2);
     painel->setObjectName(QStringLiteral("Painel%1").arg(i));
-    painel->setFixedWidth(kPaineis[i].Largura);
+    // The panel's width; a longer text widens it rather than being cut.
+    painel->setMinimumWidth(kPaineis[i].Largura);
     painel->setAlignment(kPaineis[i].Alinhamento | Qt::AlignVCenter);
     painel->setFrameShape(QFrame::Panel);
     painel->setFrameShadow(QFrame::Sunken);
