@@ -7,6 +7,7 @@
 
 #include "DbError.h"
 #include "EsquemaBanco.h"
+#include "Exception.h"
 #include "PasswordHash.h"
 #include "Script.h"
 #include "SqlText.h"
@@ -33,11 +34,15 @@ void InserirEmpresa(db::TDatabase& banco, const TNovoBanco& novo) {
       {"ID", "1"}, {"NFE", "0"}, {"NOME_EMPRESA", ""}, {"CNPJ", ""}};
   const std::vector<std::string> existentes = ColunasEmpresa(banco);
   for (const auto& [coluna, valor] : novo.Empresa) {
-    const std::string nome = utf8::AsciiUpper(utf8::Trim(coluna));
-    if (std::find(existentes.begin(), existentes.end(), nome) == existentes.end()) {
+    const std::string_view pedida = utf8::Trim(coluna);
+    const auto existente = std::find_if(existentes.begin(), existentes.end(),
+                                        [&](const std::string& e) { return utf8::SameText(e, pedida); });
+    if (existente == existentes.end()) {
       throw std::invalid_argument("Coluna desconhecida no cadastro da empresa: " + std::string(coluna));
     }
-    auto it = std::find_if(valores.begin(), valores.end(), [&](const auto& v) { return v.first == nome; });
+    const std::string& nome = *existente;
+    auto it =
+        std::find_if(valores.begin(), valores.end(), [&](const auto& v) { return utf8::SameText(v.first, nome); });
     if (it != valores.end()) {
       it->second = valor;
     } else {
@@ -60,7 +65,7 @@ void InserirEmpresa(db::TDatabase& banco, const TNovoBanco& novo) {
 
 std::string NomeEmpresa(const TNovoBanco& novo) {
   for (const auto& [coluna, valor] : novo.Empresa) {
-    if (utf8::AsciiUpper(utf8::Trim(coluna)) == "NOME_EMPRESA") return valor;
+    if (utf8::SameText(utf8::Trim(coluna), "NOME_EMPRESA")) return valor;
   }
   return {};
 }
@@ -95,7 +100,7 @@ void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
     q.SetDatabase(&banco);
     q.SetSQL("insert into TBUSER (COD, NOME, ACESSO, SENHA) values ('000001', :NOME, 1, :SENHA)");
     q.ParamByName("NOME").SetAsString(operador);
-    q.ParamByName("SENHA").SetAsString(db::HashPassword(senha));
+    q.ParamByName("SENHA").SetAsString(crypto::HashPassword(senha));
     q.ExecSQL();
 
     q.SetSQL("insert into TBOPCOES (CAIXA, LOJA, CAB1, CAB2, CAB3, ATACADO) values (:CAIXA, :LOJA, '', '', '', 'N')");
@@ -129,6 +134,6 @@ void GravarArquivosCaminho(const std::string& pasta, const std::string& caminho,
     const std::filesystem::path arquivo = std::filesystem::path(pasta) / nome;
     std::ofstream out(arquivo, std::ios::binary | std::ios::trunc);
     out << caminho << ';' << caixa << '\n';
-    if (!out.flush()) throw std::runtime_error("Não foi possível gravar " + arquivo.string());
+    if (!out.flush()) throw Exception("Não foi possível gravar " + arquivo.string());
   }
 }

@@ -73,8 +73,7 @@ class TDialogosQt : public TDialogos {
     std::string texto = mensagem;
     // The default error display ends a sentence with a full stop.
     if (!texto.empty()) {
-      const std::size_t ultimo = utf8::ByteOffset(texto, utf8::Length(texto) - 1);
-      if (utf8::CodePointAt(texto, ultimo) > U'.') texto += '.';
+      if (utf8::CodePointAt(texto, utf8::LastCharStart(texto)) > U'.') texto += '.';
     }
     QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), Q(texto));
   }

@@ -7,9 +7,9 @@ const TStringCollection StringCollection;
 namespace {
 
 // The text's ends count as delimiters on either side of a word.
-bool DelimitadoAntes(std::string_view texto, std::size_t pos, const TConjuntoCaracteres& delim) {
-  if (pos <= 1) return true;
-  return CaractereNoConjunto(utf8::CodePointAt(texto, utf8::ByteOffset(texto, pos - 2)), delim);
+bool DelimitadoAntes(const utf8::Cursor& c, const TConjuntoCaracteres& delim) {
+  char32_t antes = 0;
+  return !c.Before(antes) || CaractereNoConjunto(antes, delim);
 }
 
 bool DelimitadoDepois(std::string_view texto, std::size_t b, const TConjuntoCaracteres& delim) {
@@ -29,12 +29,11 @@ std::size_t TStringCollection::PosicaoDe(std::string_view procurado, std::string
 
 std::size_t TStringCollection::PosicaoPalavra(std::string_view palavra, std::string_view texto,
                                               const TConjuntoCaracteres& delimitadores, long long inicio) const {
-  std::size_t pos = inicio < 1 ? 1 : static_cast<std::size_t>(inicio);
-  while ((pos = utf8::Pos(palavra, texto, pos)) != 0) {
-    const std::size_t b = utf8::ByteOffset(texto, pos - 1);
-    if (DelimitadoAntes(texto, pos, delimitadores) && DelimitadoDepois(texto, b + palavra.size(), delimitadores))
-      return pos;
-    ++pos;
+  if (palavra.empty()) return 0;
+  // One walk: each near miss resumes one character after itself.
+  for (utf8::Cursor c(texto, inicio < 1 ? 0 : static_cast<std::size_t>(inicio - 1)); c.Find(palavra); c.Step()) {
+    if (DelimitadoAntes(c, delimitadores) && DelimitadoDepois(texto, c.Byte() + palavra.size(), delimitadores))
+      return c.Index() + 1;
   }
   return 0;
 }

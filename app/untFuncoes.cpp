@@ -64,10 +64,6 @@ int DigitoFonetico(char c) {
   }
 }
 
-bool TerminaCom(const std::string& s, std::string_view fim) {
-  return s.size() >= fim.size() && std::string_view(s).substr(s.size() - fim.size()) == fim;
-}
-
 int ValorDigito(char32_t c) {
   if (c < U'0' || c > U'9') RaiseInvalidInteger(utf8::Encode(c));
   return static_cast<int>(c - U'0');
@@ -115,8 +111,8 @@ std::string CodigoFonetico(std::string_view entrada) {
   // multi-byte character, so byte offsets are safe for them.
   if (s.back() == 'D') s.pop_back();
   if (!s.empty() && s.back() == 'T') s.pop_back();
-  if (TerminaCom(s, "TH")) s.back() = 'E';
-  if (TerminaCom(s, "US")) s[s.size() - 2] = 'O';
+  if (s.ends_with("TH")) s.back() = 'E';
+  if (s.ends_with("US")) s[s.size() - 2] = 'O';
   if (const auto p = s.find("NUE"); p != std::string::npos) s[p + 1] = 'O';
   if (const auto p = s.find('D'); p != std::string::npos && p + 1 < s.size() &&
                                   std::string_view("AEIOUD'").find(s[p + 1]) == std::string_view::npos)
@@ -165,22 +161,22 @@ double Arredondar2(double x) {
 }
 
 bool ValidarEAN13(std::string_view codigo) {
-  std::string s(codigo);
-  const std::size_t tamanho = utf8::Length(s);
-  if (tamanho < 13) s.insert(0, 13 - tamanho, '0');
+  // The characters are read once; the sum then runs from the right.
+  std::u32string s;
+  s.reserve(codigo.size());
+  for (std::size_t i = 0; i < codigo.size();) s += utf8::Next(codigo, i);
+  if (s.size() < 13) s.insert(0, 13 - s.size(), U'0');
 
-  const std::size_t ultimo = utf8::ByteOffset(s, utf8::Length(s) - 1);
-  const char32_t verificador = utf8::CodePointAt(s, ultimo);
-  const std::string_view resto = std::string_view(s).substr(0, ultimo);
-  if (resto == "000000000000") return false;
+  const char32_t verificador = s.back();
+  s.pop_back();
+  if (s == U"000000000000") return false;
 
-  int soma = 0;
+  int d = 0;  // the last digit of the sum
   int peso = 3;
-  for (std::size_t n = utf8::Length(resto); n > 0; --n) {
-    soma += peso * ValorDigito(utf8::CodePointAt(resto, utf8::ByteOffset(resto, n - 1)));
+  for (auto c = s.rbegin(); c != s.rend(); ++c) {
+    d = (d + peso * ValorDigito(*c)) % 10;
     peso = 4 - peso;
   }
-  const int d = soma % 10;
   const int dv = ValorDigito(verificador);
   return d == 0 ? dv == 0 : dv == 10 - d;
 }

@@ -8,11 +8,11 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <iostream>
-#include <stdexcept>
 
 #include "DbError.h"
 #include "Dialogos.h"
 #include "Encerramento.h"
+#include "Exception.h"
 #include "JanelasPendentes.h"
 #include "PastaDados.h"
 #include "untAguarde.h"
@@ -240,7 +240,7 @@ void TfrmPrincipal::FinalizarOSistema() {
   Etapa([] {
     frmPesProd.reset();
     frmPesCli.reset();
-    if (!dmDados) throw std::runtime_error("Encerramento: o módulo de dados já foi liberado");
+    if (!dmDados) throw Exception("Encerramento: o módulo de dados já foi liberado");
     if (dmDados->BDTrans.InTransaction()) dmDados->BDTrans.Commit();
     dmDados->BDValdrin.Close();
     dmDados.reset();

@@ -135,7 +135,7 @@ void TfrmSenha::BitBtn2Click() {
     }
     const db::TField& guardada = usuarios.FieldByName("SENHA");
     // Only the salted hash is compared; a null or plain-text value never matches.
-    const bool confere = !guardada.IsNull() && db::VerifyPassword(senha, guardada.AsString());
+    const bool confere = !guardada.IsNull() && crypto::VerifyPassword(senha, guardada.AsString());
     if (!confere) {
       usuarios.Close();
       Falhou("Senha Incorreta");

@@ -5,6 +5,7 @@
 
 #include "DbError.h"
 #include "Dialogos.h"
+#include "Exception.h"
 #include "untDados.h"
 
 std::unique_ptr<TfrmSobre> frmSobre;
@@ -47,7 +48,7 @@ void TfrmSobre::showEvent(QShowEvent* event) {
     try {
       dmDados->tbCaminho.Open();
       caixa = dmDados->tbCaminho.Campo("CAIXA");
-    } catch (const std::runtime_error&) {
+    } catch (const Exception&) {
       // No terminal code reads as a terminal without options.
     }
     try {

@@ -29,7 +29,7 @@ function(fiscora_tests target)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} fiscora_testmain GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} fiscora_testing GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     FISCORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     FISCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

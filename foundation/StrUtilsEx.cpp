@@ -24,25 +24,12 @@ std::string ReplaceTextFlags(std::string_view text, std::string_view oldPattern,
     }
   }
 
-  // Only a pattern that begins with a continuation byte can match inside a character.
-  const bool mayHitInside = (static_cast<unsigned char>(needle[0]) & 0xC0) == 0x80;
+  // Matches never overlap: the next search starts behind the last match.
   std::vector<std::size_t> matches;
   matches.reserve(32);
-  std::size_t boundary = 0;  // a character start at or before the search point
-  for (std::size_t from = 0;;) {
-    const std::size_t hit = hay.find(needle, from);
-    if (hit == std::string_view::npos) break;
-    // A byte match in the middle of a character is no match.
-    if (mayHitInside) {
-      while (boundary < hit) boundary += utf8::CharSize(hay, boundary);
-      if (boundary != hit) {
-        from = hit + 1;
-        continue;
-      }
-    }
-    matches.push_back(hit);
+  for (utf8::Cursor c(hay); c.Find(needle); c.StepTo(c.Byte() + needle.size())) {
+    matches.push_back(c.Byte());
     if ((flags & rfReplaceAll) == 0) break;
-    from = hit + needle.size();
   }
   if (matches.empty()) return std::string(text);
 

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <istream>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "Exception.h"
 #include "StreamErrors.h"
 
 // Kinds answered by DetectCompression.
@@ -20,9 +20,9 @@ enum TTipoCompressao : int {
   tcZip = 3,   // 50 4B 03 04 (recognised, never unpacked)
 };
 
-class EZlibError : public std::runtime_error {
+class EZlibError : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 class EZCompressionError : public EZlibError {
  public:

@@ -2,7 +2,7 @@
 
 #include "ZetaUtil.h"
 
-EZetaDFeException::EZetaDFeException(const std::string& message) : std::runtime_error(NativeText(message)) {}
+EZetaDFeException::EZetaDFeException(const std::string& message) : Exception(NativeText(message)) {}
 
 EZetaDFeException EZetaDFeException::CreateTexto(const std::string& message) {
   return EZetaDFeException(AsIs{}, message);

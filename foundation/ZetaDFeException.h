@@ -1,10 +1,11 @@
 #pragma once
 // Exceptions raised by the fiscal-document layer.
 
-#include <stdexcept>
 #include <string>
 
-class EZetaDFeException : public std::runtime_error {
+#include "Exception.h"
+
+class EZetaDFeException : public Exception {
  public:
   // The message passes through NativeText.
   explicit EZetaDFeException(const std::string& message);
@@ -13,7 +14,7 @@ class EZetaDFeException : public std::runtime_error {
 
  protected:
   struct AsIs {};
-  EZetaDFeException(AsIs, const std::string& message) : std::runtime_error(message) {}
+  EZetaDFeException(AsIs, const std::string& message) : Exception(message) {}
 };
 
 // A certificate whose private key cannot be exported.

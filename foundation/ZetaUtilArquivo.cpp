@@ -125,6 +125,18 @@ void AppendBytes(const std::string& fileName, std::string_view bytes, bool exist
   if (const int error = file.CloseNow()) throw EWriteError(fileName, SystemMessage(error));
 }
 
+// Creates the file with the bytes only if it is still missing: one that appeared
+// since it was looked for is left as it is.
+void CreateIfMissing(const std::string& fileName, std::string_view bytes) {
+  FileHandle file(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file.valid()) {
+    if (errno == EEXIST) return;
+    throw EFCreateError(fileName, SystemMessage(errno));
+  }
+  if (const int error = WriteAll(file.get(), bytes)) throw EWriteError(fileName, SystemMessage(error));
+  if (const int error = file.CloseNow()) throw EWriteError(fileName, SystemMessage(error));
+}
+
 // Folder part of a mask (with its "/") and the name pattern after it.
 std::pair<std::string, std::string> SplitMask(std::string_view mask) {
   const std::size_t slash = mask.rfind('/');
@@ -188,10 +200,10 @@ TDateTime ModificationTime(const fs::path& path) {
   std::tm local{};
   if (!::localtime_r(&st.st_mtime, &local)) return 0;
   TDateTime value = 0;
-  TryEncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                     std::min(local.tm_sec, 59), 0},
-                    value);
-  return value;
+  const bool ok = TryEncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                     std::min(local.tm_sec, 59), 0},
+                                    value);
+  return ok ? value : 0;
 }
 
 // Sort key that ignores letter case and accents, the way a person reads names.
@@ -269,7 +281,11 @@ std::string SpellControlChars(std::string_view text) {
 void AppendLogLine(const std::string& fileName, std::string_view text, bool spellControlChars) {
   if (fileName.empty()) return;
   try {
-    GravarTextoArquivo(fileName, spellControlChars ? SpellControlChars(text) : std::string(text), true, true, false);
+    // Straight to the end of the file: an empty line is still a line.
+    std::string line = spellControlChars ? SpellControlChars(text) : std::string(text);
+    line += "\r\n";
+    std::error_code ec;
+    AppendBytes(fileName, line, fs::exists(fs::path(fileName), ec));
   } catch (...) {
     // A log line that cannot be written must not stop the work it records.
   }
@@ -280,19 +296,20 @@ void GravarTextoArquivo(const std::string& fileName, std::string_view text, bool
   if (fileName.empty()) return;
   std::error_code ec;
   const bool exists = fs::exists(fs::path(fileName), ec);
-  if (exists && text.empty() && !append)
-    throw EFCreateError(fileName, "An empty text does not replace an existing file.");
+  // An empty text leaves an existing file alone, whatever the flags.
+  if (exists && text.empty()) return;
   if (!exists && createFolders) {
     const fs::path folder = fs::path(fileName).parent_path();
     if (!folder.empty() && !fs::create_directories(folder, ec) && ec) throw EFCreateError(fileName, ec.message());
   }
   std::string bytes(text);
   if (lineBreak) bytes += "\r\n";
-  if (append) {
-    if (!bytes.empty() || !exists) AppendBytes(fileName, bytes, exists);
-  } else {
+  if (text.empty())
+    CreateIfMissing(fileName, bytes);
+  else if (append)
+    AppendBytes(fileName, bytes, exists);
+  else
     ReplaceAtomically(fileName, bytes);
-  }
 }
 
 void RegravarArquivo(const std::string& fileName, std::string_view text) {
@@ -322,7 +339,7 @@ void ListarArquivosPorMascara(std::string_view mask, std::vector<std::string>& l
 bool AnyFileMatches(std::string_view mask) { return !MatchingEntries(mask).empty(); }
 
 std::string WithTrailingBackslash(std::string_view path) {
-  std::string r = Trim(path);
+  std::string r(utf8::Trim(path));
   if (!r.empty() && r.back() != '/') r += '/';
   return r;
 }

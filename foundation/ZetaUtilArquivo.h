@@ -19,13 +19,13 @@ std::string SpellControlChars(std::string_view text);
 void AppendLogLine(const std::string& fileName, std::string_view text, bool spellControlChars = false);
 
 // Writes the text (and CR LF with lineBreak) to the file; nothing for an empty
-// name. With append and an existing file the text is added at its end, other
-// appenders waiting meanwhile. Otherwise the file is created or replaced as a
-// whole: the text goes to a temporary file in the same folder, is flushed and
-// renamed over the old file, so a crash leaves the old or the new file, never
-// half of one. An empty text never replaces an existing file: that raises
-// EFCreateError and leaves the file as it was. createFolders makes a missing
-// folder and its parents. Raises EFCreateError / EFOpenError / EWriteError.
+// name, nor for an empty text when the file exists (whatever the flags: the file
+// stays as it was). With append and an existing file the text is added at its
+// end, other appenders waiting meanwhile. Otherwise the file is created or
+// replaced as a whole: the text goes to a temporary file in the same folder, is
+// flushed and renamed over the old file, so a crash leaves the old or the new
+// file, never half of one. createFolders makes a missing folder and its
+// parents. Raises EFCreateError / EFOpenError / EWriteError.
 void GravarTextoArquivo(const std::string& fileName, std::string_view text, bool append, bool lineBreak,
                         bool createFolders);
 // GravarTextoArquivo with the three flags off: the file created or replaced.

@@ -5,10 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "FormatoNumero.h"
 #include "RtlErrors.h"
 #include "Utf8.h"
-
-#include "FormatoNumero.h"
 
 std::string DecimalMask(int decimals, bool grouping) {
   if (decimals < 1) return "0";

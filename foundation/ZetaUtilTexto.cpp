@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "Base64.h"
 #include "RtlErrors.h"
 #include "Utf8.h"
 
@@ -18,30 +19,6 @@ void ForEachChar(std::string_view s, F f) {
     const std::size_t start = i;
     const char32_t c = utf8::Next(s, i);
     f(c, start, i - start);
-  }
-}
-
-// The next match of `sub` at or after byte `b` that begins on a character
-// boundary. `b` (a boundary) and `idx` (its 0-based character index) move along
-// to the match, so repeated searches walk the text once.
-std::size_t FindOnBoundary(std::string_view text, std::string_view sub, std::size_t& b, std::size_t& idx) {
-  while (b < text.size()) {
-    const std::size_t hit = text.find(sub, b);
-    if (hit == std::string_view::npos) return hit;
-    while (b < hit) {
-      b += utf8::CharSize(text, b);
-      ++idx;
-    }
-    if (b == hit) return hit;
-  }
-  return std::string_view::npos;
-}
-
-// Moves the boundary `b` forward to the first boundary at or after `target`.
-void AdvanceTo(std::string_view text, std::size_t target, std::size_t& b, std::size_t& idx) {
-  while (b < target && b < text.size()) {
-    b += utf8::CharSize(text, b);
-    ++idx;
   }
 }
 
@@ -81,15 +58,7 @@ bool IsAllDigits(std::string_view text) { return !text.empty() && AllChars(text,
 bool SoLetrasEDigitos(std::string_view text) { return AllChars(text, CaractereEhLetraOuDigito); }
 bool SoDigitosHex(std::string_view text) { return AllChars(text, CaractereEhHex); }
 
-bool TextoEhBase64(std::string_view text) {
-  if (text.empty() || text.size() % 4 != 0) return false;
-  std::size_t padding = 0;
-  while (!text.empty() && text.back() == '=') {
-    text.remove_suffix(1);
-    if (++padding > 2) return false;
-  }
-  return AllChars(text, CaractereEhBase64);
-}
+bool TextoEhBase64(std::string_view text) { return crypto::IsBase64(text); }
 
 bool IsBlankText(std::string_view text) { return text.empty(); }
 bool HasText(std::string_view text) { return !text.empty(); }
@@ -99,7 +68,7 @@ bool DecimalNaoZero(double value) { return !DecimalEhZero(value); }
 
 bool TagComecaComItem(std::string_view tag, std::string_view list) {
   while (!list.empty()) {
-    list.remove_prefix(1);  // the bar before the entry
+    list.remove_prefix(utf8::CharSize(list, 0));  // the bar (or whatever stands first) before the entry
     const std::size_t bar = list.find('|');
     const std::string_view entry = list.substr(0, bar);
     if (!entry.empty() && tag.starts_with(entry)) return true;
@@ -215,12 +184,9 @@ std::string RemoverOcorrencias(std::string_view pattern, std::string_view text) 
   std::string r;
   r.reserve(text.size());
   std::size_t kept = 0;
-  std::size_t b = 0;
-  std::size_t idx = 0;
-  for (std::size_t hit; (hit = FindOnBoundary(text, pattern, b, idx)) != std::string_view::npos;) {
-    r.append(text.substr(kept, hit - kept));
-    kept = hit + pattern.size();
-    AdvanceTo(text, kept, b, idx);
+  for (utf8::Cursor c(text); c.Find(pattern); c.StepTo(kept)) {
+    r.append(text.substr(kept, c.Byte() - kept));
+    kept = c.Byte() + pattern.size();
   }
   r.append(text.substr(kept));
   return r;
@@ -229,24 +195,14 @@ std::string RemoverOcorrencias(std::string_view pattern, std::string_view text) 
 int ContarOcorrencias(std::string_view text, std::string_view sub) {
   if (sub.empty()) return 0;
   int n = 0;
-  std::size_t b = 0;
-  std::size_t idx = 0;
-  while (FindOnBoundary(text, sub, b, idx) != std::string_view::npos) {
-    ++n;
-    AdvanceTo(text, b + 1, b, idx);  // one character after the hit
-  }
+  for (utf8::Cursor c(text); c.Find(sub); c.Step()) ++n;  // the next search starts one character on
   return n;
 }
 
 int LastPosOf(std::string_view sub, std::string_view text) {
   if (sub.empty()) return 0;
   int last = 0;
-  std::size_t b = 0;
-  std::size_t idx = 0;
-  while (FindOnBoundary(text, sub, b, idx) != std::string_view::npos) {
-    last = static_cast<int>(idx) + 1;
-    AdvanceTo(text, b + 1, b, idx);
-  }
+  for (utf8::Cursor c(text); c.Find(sub); c.Step()) last = static_cast<int>(c.Index()) + 1;
   return last;
 }
 
@@ -302,19 +258,24 @@ int DividirTextoEmLista(std::string_view text, char32_t delimiter, std::vector<s
   return count;
 }
 
+// For each ">" the nearest "<" before it opens the tag; what stays on either
+// side of a removed tag joins and may form a new one ("<a<b>>" goes whole). So
+// the text is read once, the "<" still open kept on a stack: a ">" cuts the
+// result back to the last of them.
 std::string TextoSemMarcacao(std::string_view text) {
-  std::string s(text);
-  std::size_t pos = 0;
-  while (true) {
-    std::size_t open = s.find('<', pos);
-    if (open == std::string::npos) break;
-    const std::size_t close = s.find('>', open + 1);
-    if (close == std::string::npos) break;
-    // For each '>' the nearest '<' before it opens the tag.
-    open = s.rfind('<', close);
-    s.erase(open, close - open + 1);
+  std::string r;
+  r.reserve(text.size());
+  std::vector<std::size_t> open;
+  for (const char c : text) {
+    if (c == '>' && !open.empty()) {
+      r.resize(open.back());
+      open.pop_back();
+      continue;
+    }
+    if (c == '<') open.push_back(r.size());
+    r += c;
   }
-  return s;
+  return r;
 }
 
 std::string BytesToHexText(std::string_view bytes) {
@@ -419,11 +380,3 @@ std::string DecodificarListaCaracteres(std::string_view text) {
   const std::size_t sep = text.find(" | ");
   return MontarListaCaracteres(text.substr(0, sep));
 }
-
-std::string Trim(std::string_view text) { return std::string(utf8::Trim(text)); }
-std::string TrimLeft(std::string_view text) { return std::string(utf8::TrimLeft(text)); }
-std::string TrimRight(std::string_view text) { return std::string(utf8::TrimRight(text)); }
-std::string AnsiUpperCase(std::string_view text) { return utf8::Upper(text); }
-std::string AnsiLowerCase(std::string_view text) { return utf8::Lower(text); }
-int CharLength(std::string_view text) { return static_cast<int>(utf8::Length(text)); }
-std::string Copy(std::string_view text, int start, int count) { return std::string(utf8::Copy(text, start, count)); }

@@ -61,21 +61,9 @@ std::string TextoSemMarcacao(std::string_view text);
 std::string BytesToHexText(std::string_view bytes);
 // Raises EConvertError on a pair that is not hexadecimal.
 std::string HexParaTexto(std::string_view text);
-bool TentarHexParaTexto(std::string_view text, std::string& result);
+[[nodiscard]] bool TentarHexParaTexto(std::string_view text, std::string& result);
 std::string DecodificarHexOuPadrao(std::string_view hex, std::string_view defaultValue);
 std::string EscaparNaoImprimiveis(std::string_view text);
 std::string DecodificarListaCaracteres(std::string_view text);
 std::string MontarListaCaracteres(std::string_view text);
 std::string CodigoParaCaractere(std::string_view token);
-
-// Trims blanks and control characters at both ends (and at one end).
-std::string Trim(std::string_view text);
-std::string TrimLeft(std::string_view text);
-std::string TrimRight(std::string_view text);
-// Upper/lower case of the Windows-1252 letters (accented ones included).
-std::string AnsiUpperCase(std::string_view text);
-std::string AnsiLowerCase(std::string_view text);
-// Length in characters.
-int CharLength(std::string_view text);
-// Characters from a 1-based position, count of them.
-std::string Copy(std::string_view text, int start, int count);

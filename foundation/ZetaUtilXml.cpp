@@ -155,7 +155,7 @@ std::string TratarTextoXML(bool collapseBlanks, std::string_view text, bool stri
     r = std::move(collapsed);
   }
   if (replaceLineBreaks) r = NormalizeLineBreaks(r, lineBreak);
-  return Trim(r);
+  return std::string(utf8::Trim(r));
 }
 
 std::string DecodificarTextoXML(std::string_view text) {
@@ -164,7 +164,7 @@ std::string DecodificarTextoXML(std::string_view text) {
     std::string r(text);
     r.erase(open, kCdataOpen.size());
     if (const std::size_t close = r.find("]]>"); close != std::string::npos) r.erase(close, 3);
-    return Trim(r);
+    return std::string(utf8::Trim(r));
   }
   std::string r;
   r.reserve(text.size());
@@ -183,7 +183,7 @@ std::string DecodificarTextoXML(std::string_view text) {
       r += text[i++];
     }
   }
-  return Trim(r);
+  return std::string(utf8::Trim(r));
 }
 
 std::string ExtractTagContent(std::string_view xml, std::string_view tag, bool wholeElement, bool withNamespace) {
@@ -200,7 +200,7 @@ std::string ExtractTagContent(std::string_view xml, std::string_view tag, bool w
 std::string FirstTagContent(const std::vector<std::string>& tags, std::string_view xml, bool wholeElement,
                             bool withNamespace) {
   for (const auto& tag : tags) {
-    std::string r = Trim(ExtractTagContent(xml, tag, wholeElement, withNamespace));
+    std::string r(utf8::Trim(ExtractTagContent(xml, tag, wholeElement, withNamespace)));
     if (!r.empty()) return r;
   }
   return {};

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <charconv>
-#include <stdexcept>
 #include <vector>
 
+#include "Exception.h"
 #include "Utf8.h"
 #include "ZetaUtil.h"
 
@@ -96,7 +96,7 @@ std::string_view NomeTipoDocto(TZetaValTipoDocto tipo) {
     case docPlacaMercosul:
       return "Placa";
   }
-  throw std::runtime_error("Tipo de documento informado inválido!");
+  throw Exception("Tipo de documento informado inválido!");
 }
 
 std::u32string CodePoints(std::string_view text) {
@@ -159,7 +159,7 @@ void TZetaValidador::DefinirDocumento(std::string_view value) {
 }
 
 std::string TZetaValidador::LimparDocumento(std::string_view text) const {
-  if (tipoDocto_ == docEmail) return Trim(text);
+  if (tipoDocto_ == docEmail) return std::string(utf8::Trim(text));
   const std::u32string ignorar = CodePoints(ignorarChar_);
   std::string result;
   result.reserve(text.size());
@@ -172,7 +172,7 @@ std::string TZetaValidador::LimparDocumento(std::string_view text) const {
     else
       result.append(text.substr(start, pos - start));
   }
-  return Trim(result);
+  return std::string(utf8::Trim(result));
 }
 
 bool TZetaValidador::Validar() {
@@ -188,7 +188,7 @@ bool TZetaValidador::Validar() {
   if (mensagem_.empty()) return true;
 
   if (onMsgErro_) onMsgErro_(mensagem_);
-  if (raiseExcept_) throw std::runtime_error(mensagem_);
+  if (raiseExcept_) throw Exception(mensagem_);
   return false;
 }
 
@@ -227,7 +227,7 @@ void TZetaValidador::ExecutarRegra() {
     case docPlacaMercosul:
       return RegraPlaca();
   }
-  throw std::runtime_error("Tipo de documento informado inválido!");
+  throw Exception("Tipo de documento informado inválido!");
 }
 
 void TZetaValidador::AjustarPara(int width) { documentoLimpo_ = FillLeftToWidth(documentoLimpo_, width, U'0'); }
@@ -325,7 +325,7 @@ void TZetaValidador::RegraCEP() {
     mensagem_ = "CEP deve ter 8 dígitos. (Apenas números)";
     return;
   }
-  complemento_ = Trim(complemento_);
+  complemento_ = std::string(utf8::Trim(complemento_));
   if (!complemento_.empty()) {
     RegraUF(complemento_);
     if (!mensagem_.empty()) return;

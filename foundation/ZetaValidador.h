@@ -72,14 +72,14 @@ class TZetaValidador : public TZetaComponent {
   void SetAjustarTamanho(bool value) { ajustarTamanho_ = value; }
   bool PermiteVazio() const { return permiteVazio_; }
   void SetPermiteVazio(bool value) { permiteVazio_ = value; }
-  // A failed check throws std::runtime_error with the message.
+  // A failed check throws the general Exception with the message.
   bool RaiseExcept() const { return raiseExcept_; }
   void SetRaiseExcept(bool value) { raiseExcept_ = value; }
   const TZetaValidadorMsg& OnMsgErro() const { return onMsgErro_; }
   void SetOnMsgErro(TZetaValidadorMsg handler) { onMsgErro_ = std::move(handler); }
 
   // Runs the check of TipoDocto on Documento. A kind outside the enumeration
-  // throws std::runtime_error whatever RaiseExcept says.
+  // throws the general Exception whatever RaiseExcept says.
   bool Validar();
   // The message of the last check (empty when it passed).
   const std::string& UltimaMensagem() const { return mensagem_; }
@@ -145,3 +145,27 @@ std::string ConferirCNPJouCPF(std::string_view documento);
 std::string DigitoModulo11Pesos(std::string_view digitos, std::int32_t pesoInicial, std::int32_t pesoFinal);
 // The GTIN check digit of the digits that precede it.
 std::string DigitoGTIN(std::string_view digitos);
+
+// Printed forms of stored numbers. They never validate: whatever the input,
+// the result has the mask's shape.
+//
+// The value laid into the mask from the right: each "*" takes the value's next
+// character (the trimmed value's last first) or "0" once it is used up; other
+// mask characters stay. Value characters beyond the "*" count are dropped.
+std::string PreencherMascara(std::string_view valor, std::string_view mascara);
+// By the number of digits once leading zeros are dropped (and the default
+// area code's first two characters put in front of 9 digits or fewer):
+// "****-****", "*****-****", "(**)****-****" (or "0***-***-****" for
+// 0800-like numbers), "(**)*****-****", "+**(**)****-****",
+// "+**(**)*****-****". Empty for no digit or only zeros.
+std::string MascararTelefone(std::string_view telefone, std::string_view dddPadrao = "");
+// "999.999.999-99" of the digits left-filled with "0" (a longer text keeps its leftmost 11).
+std::string MascararCPF(std::string_view texto);
+// "99.999.999/9999-99" of the digits left-filled with "0" (a longer text keeps its leftmost 14).
+std::string MascararCNPJ(std::string_view texto);
+// CNPJ for exactly 14 digits, CPF for any other count, empty for none.
+std::string MascararCNPJouCPF(std::string_view texto);
+// "99999-999": fewer than 5 digits left-filled to 5, then exactly 5 completed
+// with "000", any other count left-filled (or cut) to 8.
+std::string MascararCEP(std::string_view texto);
+std::string MascararCEPNumero(std::int32_t cep);

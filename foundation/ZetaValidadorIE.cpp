@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Utf8.h"
 #include "ZetaUtil.h"
 #include "ZetaValidador.h"
 
@@ -160,11 +161,9 @@ std::array<std::string_view, kPosicoes> ExpandirMascara(std::string_view mascara
   return result;
 }
 
-bool Digito(char c) { return c >= '0' && c <= '9'; }
-
 bool ConfereToken(char c, std::string_view token) {
   if (token.empty()) return c == ' ';
-  if (token == "DVX" || token == "DVY") return Digito(c);
+  if (token == "DVX" || token == "DVY") return CaractereEhDigito(static_cast<unsigned char>(c));
   if (token.find(',') != std::string_view::npos) return token.find(c) != std::string_view::npos;
   if (token.find('-') != std::string_view::npos && token.size() >= 3) return c >= token[0] && c <= token[2];
   return token.size() == 1 && c == token[0];
@@ -176,7 +175,7 @@ int CalcularDigito(std::string_view numero14, std::string_view tipo, int modulo,
   const bool somaDezenas = tipo.find('A') != std::string_view::npos;
   long long soma = 0;
   for (std::size_t p = 0; p < kPosicoes; ++p) {
-    if (!Digito(numero14[p])) continue;
+    if (!CaractereEhDigito(static_cast<unsigned char>(numero14[p]))) continue;
     const int produto = (numero14[p] - '0') * pesos[kPosicoes - 1 - p];
     soma += produto;
     if (somaDezenas) soma += produto / 10;
@@ -197,7 +196,7 @@ int CalcularDigito(std::string_view numero14, std::string_view tipo, int modulo,
 }  // namespace
 
 void TZetaValidador::RegraInscricaoEstadual() {
-  if (AnsiUpperCase(Trim(documentoLimpo_)) == "ISENTO") return;
+  if (utf8::SameText(utf8::Trim(documentoLimpo_), "ISENTO")) return;
   if (complemento_.empty()) {
     mensagem_ = "Informe a UF no campo Complemento";
     return;
@@ -207,7 +206,7 @@ void TZetaValidador::RegraInscricaoEstadual() {
 
   std::string& numero = documentoLimpo_;
   if (numero.size() < 2 || !IsAllDigits(std::string_view(numero).substr(1)) ||
-      !(Digito(numero[0]) || numero[0] == 'P')) {
+      !(CaractereEhDigito(static_cast<unsigned char>(numero[0])) || numero[0] == 'P')) {
     mensagem_ = "Caracteres inválidos na Inscrição Estadual";
     return;
   }
@@ -253,6 +252,6 @@ void TZetaValidador::RegraInscricaoEstadual() {
       confere(regra.TipoY, regra.ModuloY, regra.PesosY, dvy);
   }
 
-  numero = Trim(numero);
+  numero = std::string(utf8::Trim(numero));
   if (!erro.empty()) mensagem_ = "Insc.Estadual inválida para " + complemento_ + " " + erro;
 }

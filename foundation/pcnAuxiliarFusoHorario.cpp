@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "Clock.h"
+#include "Exception.h"
+#include "Utf8.h"
 #include "ZetaUtil.h"
 
 namespace {
@@ -44,21 +45,22 @@ void TTimeZoneConf::SetTimeZoneStr(const std::string& value) {
     timeZoneStr_.clear();
     return;
   }
-  if (Trim(value).empty()) {
+  if (utf8::Trim(value).empty()) {
     timeZoneStr_ = FusoHorarioDoSistema();
     return;
   }
   // Lengths and places count characters.
-  if (CharLength(value) != 6) throw std::runtime_error("Tamanho de TimeZone deve ser 6. Ex: -03:00");
-  const std::string sign = Copy(value, 1, 1);
-  if (sign != "+" && sign != "-") throw std::runtime_error("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
-  if (Copy(value, 4, 1) != ":") throw std::runtime_error("Quarto caractere deve ser \":\". Ex: -03:00");
+  if (utf8::Length(value) != 6) throw Exception("Tamanho de TimeZone deve ser 6. Ex: -03:00");
+  const std::string_view sign = utf8::Copy(value, 1, 1);
+  if (sign != "+" && sign != "-") throw Exception("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
+  if (utf8::Copy(value, 4, 1) != ":") throw Exception("Quarto caractere deve ser \":\". Ex: -03:00");
   int hour = 0;
-  if (!ReadInt(Copy(value, 2, 2), hour) || (sign == "-" ? -hour : hour) < -11 || (sign == "-" ? -hour : hour) > 14)
-    throw std::runtime_error("Hora deve estar entre -11 a +14. Ex: -03:00");
+  if (!ReadInt(utf8::Copy(value, 2, 2), hour) || (sign == "-" ? -hour : hour) < -11 ||
+      (sign == "-" ? -hour : hour) > 14)
+    throw Exception("Hora deve estar entre -11 a +14. Ex: -03:00");
   int minute = 0;
-  if (!ReadInt(Copy(value, 5, 2), minute) || minute < 0 || minute > 59)
-    throw std::runtime_error("Minuto deve estar entre 0 a 59. Ex: -03:00");
+  if (!ReadInt(utf8::Copy(value, 5, 2), minute) || minute < 0 || minute > 59)
+    throw Exception("Minuto deve estar entre 0 a 59. Ex: -03:00");
   timeZoneStr_ = value;
 }
 

@@ -20,7 +20,7 @@ class TTimeZoneConf {
   TTimeZoneModoDeteccao ModoDeteccao() const { return modo_; }
   void SetModoDeteccao(TTimeZoneModoDeteccao value);
   const std::string& TimeZoneStr() const { return timeZoneStr_; }
-  // Raises std::runtime_error with the reason when the text is no offset.
+  // Raises the general Exception with the reason when the text is no offset.
   void SetTimeZoneStr(const std::string& value);
 
  private:

@@ -1,8 +1,8 @@
 #include "pcnConversao.h"
 
-#include <stdexcept>
 #include <utility>
 
+#include "Exception.h"
 #include "Utf8.h"
 #include "pcnConversaoNFe.h"
 
@@ -56,18 +56,16 @@ std::string StateAbbrevFromCode(std::int32_t code) {
 const std::vector<TStrToTpEventoDFe>& ConversoresTpEvento() { return Registro(); }
 
 void RegistrarConversorTpEvento(TConversorTpEvento conversor, std::string_view tipoDFe) {
-  std::string tipo = utf8::AsciiUpper(tipoDFe);
   auto& registro = Registro();
   for (const auto& entrada : registro)
-    if (entrada.TipoDFe == tipo) return;
-  registro.push_back({conversor, std::move(tipo)});
+    if (utf8::SameText(entrada.TipoDFe, tipoDFe)) return;
+  registro.push_back({conversor, utf8::AsciiUpper(tipoDFe)});
 }
 
 TCodigoTpEvento TextoParaTpEventoDFe(bool& ok, std::string_view code, std::string_view tipoDFe) {
   TCodigoTpEvento result = tpevNaoMapeado;
-  const std::string tipo = utf8::AsciiUpper(tipoDFe);
   for (const auto& entrada : Registro())
-    if (entrada.TipoDFe == tipo) result = entrada.Conversor(ok, code);
+    if (utf8::SameText(entrada.TipoDFe, tipoDFe)) result = entrada.Conversor(ok, code);
   return result;
 }
 
@@ -76,6 +74,6 @@ TSchemaDFe TextoParaSchemaDFe(std::string_view text) {
   if (!nome.starts_with("sch")) nome.insert(0, "sch");
   bool ok = false;
   const TSchemaDFe result = CodeTableLookupFromText<TSchemaDFe>(ok, nome, NomesSchemaDFe);
-  if (!ok) throw std::runtime_error("\"" + nome + "\" não é um valor TSchemaDFe válido.");
+  if (!ok) throw Exception("\"" + nome + "\" não é um valor TSchemaDFe válido.");
   return result;
 }

@@ -51,7 +51,7 @@ enum TSchemaDFe {
 };
 
 // The schema of a distributed document from its schema attribute ("resNFe_v1.01").
-// Raises std::runtime_error for a name that is not a TSchemaDFe value's.
+// Raises the general Exception (not EZetaDFeException) for a name that is not a TSchemaDFe value's.
 TSchemaDFe TextoParaSchemaDFe(std::string_view text);
 
 enum TDetFormato { tdetInteger, tdetMascara };

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <utility>
 
+#include "Utf8.h"
+
 template <class E>
 using TCodeEntry = std::pair<std::string_view, E>;
 
 template <class E>
 using TCodeTable = std::span<const TCodeEntry<E>>;
-
-bool CodigosIguaisSemCaixa(std::string_view a, std::string_view b);
 
 // The code of the value (the last entry that has it); empty when none.
 template <class E>
@@ -31,7 +31,7 @@ template <class E>
 E CodeTableLookupFromText(bool& ok, std::string_view code, TCodeTable<E> table) {
   const TCodeEntry<E>* found = nullptr;
   for (const auto& entry : table)
-    if (CodigosIguaisSemCaixa(entry.first, code)) found = &entry;
+    if (utf8::SameText(entry.first, code)) found = &entry;
   ok = found != nullptr;
   if (found) return found->second;
   return table.front().second;

@@ -8,9 +8,11 @@
 
 #include "pcnConversaoEventos.h"
 
-enum TpcnModeloDF { moNFe, moNFCe };
+// Fixed underlying types: a number outside the named ones is still a value of the
+// type, and the conversions answer for it.
+enum TpcnModeloDF : int { moNFe, moNFCe };
 
-enum TpcnVersaoDF { ve200, ve300, ve310, ve400 };
+enum TpcnVersaoDF : int { ve200, ve300, ve310, ve400 };
 
 enum TpcnVersaoQrCode { veqr000, veqr100, veqr200 };
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include <Clock.h>
 #include <DateTime.h>
@@ -11,6 +10,7 @@
 #include "Appex.h"
 #include "ArquivosTeste.h"
 #include "DialogosRoteiro.h"
+#include "Exception.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(TratarErros, FirstReportCreatesTheFileWithOneBlock) {
   erros.SetErrorLog(log_);
   erros.SetFormAtual("CAD. PRODUTOS");
   erros.SetShowExcep(false);
-  erros.LogException(nullptr, std::runtime_error("violation of PRIMARY or UNIQUE KEY"));
+  erros.LogException(nullptr, Exception("violation of PRIMARY or UNIQUE KEY"));
   EXPECT_EQ(Conteudo(),
             "Janela Ativa: CAD. PRODUTOS\n"
             "Data e Hora: 05/03/2024 14:07:09\n"
@@ -53,11 +53,11 @@ TEST_F(TratarErros, BlocksAreAppendedAndOptionalLinesFollowTheProperties) {
   TAppException erros;
   erros.SetErrorLog(log_);
   erros.SetShowExcep(false);
-  erros.LogException(nullptr, std::runtime_error("primeira"));
+  erros.LogException(nullptr, Exception("primeira"));
   erros.SetUserName("MARIA");
   erros.SetFormAtual("Principal");
   Clock::SetNow(EncodeDateTime(2024, 12, 31, 9, 5, 3, 999));
-  erros.LogException(nullptr, std::runtime_error("linha 1\r\nlinha 2"));
+  erros.LogException(nullptr, Exception("linha 1\r\nlinha 2"));
   EXPECT_EQ(Conteudo(),
             "Data e Hora: 05/03/2024 14:07:09\n"
             "Mensagem: primeira\n" +
@@ -77,7 +77,7 @@ TEST_F(TratarErros, ShowsTheErrorAfterLoggingWhenAsked) {
   EXPECT_TRUE(erros.FormAtual().empty());
   EXPECT_TRUE(erros.UserName().empty());
   erros.SetErrorLog(log_);
-  erros.LogException(nullptr, std::runtime_error("Falha"));
+  erros.LogException(nullptr, Exception("Falha"));
   ASSERT_EQ(caixas->Chamadas.size(), 1u);
   EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Falha");
@@ -88,9 +88,9 @@ TEST_F(TratarErros, UnwritableLogRaisesAndShowsNothing) {
   TRoteiroDialogos caixas;
   TAppException erros;
   erros.SetErrorLog((pasta_ / "sem-pasta" / "Valdrinerros.log").string());
-  EXPECT_THROW(erros.LogException(nullptr, std::runtime_error("x")), EInOutError);
+  EXPECT_THROW(erros.LogException(nullptr, Exception("x")), EInOutError);
   erros.SetErrorLog(pasta_.string());  // a folder, not a file
-  EXPECT_THROW(erros.LogException(nullptr, std::runtime_error("x")), EInOutError);
+  EXPECT_THROW(erros.LogException(nullptr, Exception("x")), EInOutError);
   EXPECT_TRUE(caixas->Chamadas.empty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(TratarErros, RelativePathResolvesAgainstTheCurrentFolder) {
   TAppException erros;
   erros.SetErrorLog("./Valdrinerros.log");
   erros.SetShowExcep(false);
-  erros.LogException(nullptr, std::runtime_error("relativo"));
+  erros.LogException(nullptr, Exception("relativo"));
   fs::current_path(antes);
   EXPECT_NE(Conteudo().find("Mensagem: relativo\n"), std::string::npos);
 }

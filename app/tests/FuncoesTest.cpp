@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -93,6 +94,18 @@ TEST(ValidarEAN13, NonDigitRaisesConversionError) {
   EXPECT_THROW(ValidarEAN13("78912345A7895"), EConvertError);
   EXPECT_THROW(ValidarEAN13("789123456789X"), EConvertError);
   EXPECT_THROW(ValidarEAN13("789 234567895"), EConvertError);
+}
+
+// Leading zeros weigh nothing, so a megabyte of them in front of a code gives
+// the code's own answer; the digits are read in one walk.
+TEST(ValidarEAN13, AMegabyteOfDigitsIsReadOnce) {
+  const std::string zeros(1 << 20, '0');
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_TRUE(ValidarEAN13(zeros + "7891234567895"));
+  EXPECT_FALSE(ValidarEAN13(zeros + "7891234567896"));
+  EXPECT_TRUE(ValidarEAN13(zeros));  // only a rest of exactly twelve zeros is refused
+  EXPECT_THROW(ValidarEAN13("A" + zeros + "7891234567895"), EConvertError);
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
 }
 
 TEST(ValidarChaveNFe, Modulus11) {

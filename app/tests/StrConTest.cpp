@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "StrCon.h"
 
 namespace {
@@ -55,6 +58,26 @@ TEST(StringCollection, ContemPalavraIgnoresCaseAndNeedsBlanks) {
   EXPECT_TRUE(StringCollection.ContemPalavra("barras", "BARRAS"));
   EXPECT_FALSE(StringCollection.ContemPalavra("BARRAS", "Código de Barras, do Produto"));
   EXPECT_FALSE(StringCollection.ContemPalavra("BARRAS", "Embarrasado"));
+}
+
+// A megabyte with a near miss every few characters is searched in one walk.
+TEST(StringCollection, WordSearchOverAMegabyteStaysLinear) {
+  const TConjuntoCaracteres branco = ConjuntoDe(" ");
+  std::string texto;
+  std::size_t caracteres = 0;
+  for (int k = 0; k < 70000; ++k) {
+    texto += "ÉBARRAS BARRASÇ ";  // 16 characters, both near misses
+    caracteres += 16;
+  }
+  texto += "BARRAS";
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(StringCollection.PosicaoPalavra("BARRAS", texto, branco, 0), caracteres + 1);
+  EXPECT_EQ(StringCollection.PosicaoPalavra("BARRAS", texto, branco, static_cast<long long>(caracteres)),
+            caracteres + 1);
+  EXPECT_EQ(StringCollection.PosicaoPalavra("BARRA", texto, branco, 0), 0u);
+  EXPECT_TRUE(StringCollection.ContemPalavra("barras", texto));
+  EXPECT_FALSE(StringCollection.ContemPalavra("barras", texto.substr(0, texto.size() - 6)));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
 }
 
 TEST(StringCollection, PreencherPadsByCharactersAndNeverCuts) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 
+#include "Exception.h"
 #include "ZetaDFeException.h"
 #include "pcnConversao.h"
 
@@ -31,7 +31,7 @@ std::string MensagemDoErro(std::string_view text) {
     TextoParaSchemaDFe(text);
   } catch (const EZetaDFeException&) {
     return "EZetaDFeException";
-  } catch (const std::runtime_error& e) {
+  } catch (const Exception& e) {
     return e.what();
   }
   return "no exception";

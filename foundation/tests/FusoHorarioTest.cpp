@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <limits>
-#include <stdexcept>
 
 #include "Clock.h"
+#include "Exception.h"
 #include "pcnAuxiliarFusoHorario.h"
 
 namespace {
@@ -144,7 +144,7 @@ TEST_F(FusoHorario, ConfigurationRules) {
     try {
       conf.SetTimeZoneStr(b.text);
       ADD_FAILURE() << b.text;
-    } catch (const std::runtime_error& e) {
+    } catch (const Exception& e) {
       EXPECT_STREQ(e.what(), b.message) << b.text;
     }
     EXPECT_EQ(conf.TimeZoneStr(), "-03:00");  // unchanged

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DigitosTeste.h"
+#include "Exception.h"
 #include "ZetaValidador.h"
 
 namespace {
@@ -398,7 +398,7 @@ TEST(Validador, ReportsThroughEventAndException) {
   try {
     v.Validar();
     ADD_FAILURE() << "no exception";
-  } catch (const std::runtime_error& e) {
+  } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "CPF inválido !");
   }
   EXPECT_EQ(recebidas, (std::vector<std::string>{"CPF inválido !", "CPF inválido !"}));
@@ -415,7 +415,7 @@ TEST(Validador, KindOutsideTheEnumerationRaises) {
     try {
       v.Validar();
       ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& e) {
+    } catch (const Exception& e) {
       EXPECT_STREQ(e.what(), "Tipo de documento informado inválido!");
     }
   }

@@ -74,6 +74,26 @@ class CountingBuffer : public std::streambuf {
   }
 };
 
+// An input stream that cannot seek and hands out its bytes a few at a time, as
+// a pipe does.
+class PipeBuffer : public std::streambuf {
+ public:
+  explicit PipeBuffer(std::string data) : data_(std::move(data)) {}
+
+ protected:
+  int_type underflow() override {
+    if (at_ == data_.size()) return traits_type::eof();
+    const std::size_t n = std::min<std::size_t>(1000, data_.size() - at_);
+    setg(data_.data() + at_, data_.data() + at_, data_.data() + at_ + n);
+    at_ += n;
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string data_;
+  std::size_t at_ = 0;
+};
+
 }  // namespace
 
 TEST(ZetaCompress, DetectCompressionByBitsOfTheFirstBytes) {
@@ -116,10 +136,11 @@ TEST(ZetaCompress, GzipMemberLayout) {
   EXPECT_EQ(member.substr(0, 10), Bytes({0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0}));
   const auto le32 = [&](std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(member[at + i]);
+    for (std::size_t i = 4; i-- > 0;) v = v << 8 | static_cast<unsigned char>(member[at + i]);
     return v;
   };
-  EXPECT_EQ(le32(member.size() - 8), crc32(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+  EXPECT_EQ(le32(member.size() - 8),
+            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
   EXPECT_EQ(le32(member.size() - 4), data.size());
 }
 
@@ -143,6 +164,17 @@ TEST(ZetaCompress, StreamsAreRewound) {
   std::istringstream again(gz.str());
   EXPECT_EQ(GzipStreamToText(source), gz.str());
   EXPECT_EQ(InflateStreamToText(again), "<nfe/>");
+}
+
+TEST(ZetaCompress, StreamsThatCannotSeekAreReadToTheEnd) {
+  const std::string data = RandomBytes(700000, 17);
+  PipeBuffer plain(data);
+  std::istream plainIn(&plain);
+  const std::string gz = GzipStreamToText(plainIn);
+  EXPECT_TRUE(InflateText(gz) == data);
+  PipeBuffer compressed(gz);
+  std::istream compressedIn(&compressed);
+  EXPECT_TRUE(InflateStreamToText(compressedIn) == data);
 }
 
 TEST(ZetaCompress, GzipToolAcceptsOurOutput) {
@@ -186,7 +218,7 @@ TEST(ZetaCompress, GzipHeaderFieldsAreSkippedAndChecked) {
   const std::string body = ours.substr(10);  // deflate data and trailer
   std::string header = Bytes({0x1F, 0x8B, 8, 4 | 8 | 16 | 2, 1, 2, 3, 4, 0, 3});
   header += Bytes({5, 0}) + "extra" + std::string("nome.xml") + '\0' + std::string("comentário") + '\0';
-  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), header.size()) & 0xFFFF;
+  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), static_cast<uInt>(header.size())) & 0xFFFF;
   EXPECT_EQ(InflateText(header + Bytes({int(crc & 0xFF), int(crc >> 8)}) + body), data);
   EXPECT_THROW(InflateText(header + Bytes({int(crc & 0xFF) ^ 1, int(crc >> 8)}) + body), EZDecompressionError);
 }

@@ -152,15 +152,16 @@ TEST_F(ArquivoTest, ANameNearTheSystemLimitIsWrittenAndReplaced) {
 TEST_F(ArquivoTest, EmptyText) {
   const std::string file = Path("nota.xml");
   WriteFile(file, "old");
-  // Replacing a file by nothing is refused, and the file stays as it was.
-  EXPECT_THROW(GravarTextoArquivo(file, "", false, false, false), EFCreateError);
-  EXPECT_THROW(RegravarArquivo(file, ""), EFCreateError);
+  // An empty text leaves an existing file as it was, whatever the flags.
+  for (const bool append : {false, true})
+    for (const bool lineBreak : {false, true})
+      for (const bool createFolders : {false, true}) {
+        EXPECT_NO_THROW(GravarTextoArquivo(file, "", append, lineBreak, createFolders));
+        EXPECT_EQ(ReadFile(file), "old") << append << lineBreak << createFolders;
+      }
+  EXPECT_NO_THROW(RegravarArquivo(file, ""));
   EXPECT_EQ(ReadFile(file), "old");
-  // Appending nothing changes nothing; appending a line break writes it.
-  GravarTextoArquivo(file, "", true, false, false);
-  EXPECT_EQ(ReadFile(file), "old");
-  GravarTextoArquivo(file, "", true, true, false);
-  EXPECT_EQ(ReadFile(file), "old\r\n");
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"nota.xml"});
   // A missing file is created, empty or holding only the line break.
   GravarTextoArquivo(Path("vazio"), "", false, false, false);
   EXPECT_TRUE(fs::exists(Path("vazio")));
@@ -221,7 +222,8 @@ TEST_F(ArquivoTest, AppendLogLine) {
                 "dois\x03",
                 true);
   AppendLogLine(log, "\x02", false);
-  EXPECT_EQ(ReadFile(log), "um\r\n[STX]dois[ETX]\r\n\x02\r\n");
+  AppendLogLine(log, "");
+  EXPECT_EQ(ReadFile(log), "um\r\n[STX]dois[ETX]\r\n\x02\r\n\r\n");
   AppendLogLine("", "x");
   AppendLogLine(Path("missing/log.txt"), "x");  // swallowed
   AppendLogLine(dir_.string(), "x");            // a folder: swallowed

@@ -14,6 +14,26 @@ TEST(ZetaUtilData, Formatting) {
   EXPECT_EQ(DataHoraCompacta(t), "20210305090703");
 }
 
+// The date part prints the same date as the whole, also past the years 1-9999.
+TEST(ZetaUtilData, DatePartOutsideTheCalendarRange) {
+  const TDateTime lastDay = EncodeDate(9999, 12, 31);
+  const TDateTime firstDay = EncodeDate(1, 1, 1);
+  struct Case {
+    TDateTime value;
+    const char* date;
+  };
+  const Case cases[] = {
+      {lastDay + 0.75, "31/12/9999"}, {lastDay + 1.75, "01/01/10000"},
+      {lastDay + 367, "01/01/10001"}, {firstDay - 1.5, "31/12/0000"},  // the day before, at noon
+      {firstDay - 0.5, "01/01/0001"},  // before day 0 the time counts forwards from the day
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatDateSlashed(c.value), c.date) << c.value;
+    EXPECT_EQ(FormatDateSlashed(c.value), FormatDateTimeSlashed(c.value, "DD/MM/YYYY")) << c.value;
+    EXPECT_EQ(FormatDateSlashed(c.value, "hh:nn"), "00:00") << c.value;
+  }
+}
+
 TEST(ZetaUtilData, CompactTextToDateTime) {
   EXPECT_EQ(TextoCompactoParaDataHora("20210305090703"), EncodeDateTime(2021, 3, 5, 9, 7, 3, 0));
   EXPECT_EQ(TextoCompactoParaDataHora(" 20210305 "), EncodeDate(2021, 3, 5));

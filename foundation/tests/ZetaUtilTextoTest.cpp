@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "RtlErrors.h"
+#include "Utf8.h"
 #include "ZetaUtil.h"
 
 TEST(ZetaUtilTexto, Predicates) {
@@ -21,6 +22,21 @@ TEST(ZetaUtilTexto, Predicates) {
   EXPECT_TRUE(TagComecaComItem("infNFe", "|det|inf|"));
   EXPECT_FALSE(TagComecaComItem("InfNFe", "|det|inf|"));
   EXPECT_FALSE(TagComecaComItem("x", "||"));
+}
+
+// The list's first character is dropped whole, whatever it is, so a list that
+// does not open with a bar still reads its entries.
+TEST(ZetaUtilTexto, TagListsDropTheirFirstCharacter) {
+  struct Case {
+    const char* tag;
+    const char* list;
+    bool begins;
+  };
+  const Case cases[] = {
+      {"infNFe", "Ãinf|", true}, {"infNFe", "éx|inf|", true}, {"det", "€det", true},       {"infNFe", "inf|", false},
+      {"nf", "ãinf|", false},    {"x", "é", false},           {"\x83inf", "Ãinf|", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TagComecaComItem(c.tag, c.list), c.begins) << c.tag << " in " << c.list;
 }
 
 TEST(ZetaUtilTexto, Base64Shape) {
@@ -46,8 +62,6 @@ TEST(ZetaUtilTexto, FillingAndCuttingKeepWholeCharacters) {
   EXPECT_EQ(RemoverZerosEsquerda("000"), "0");
   EXPECT_EQ(RemoverZerosEsquerda("00120"), "120");
   EXPECT_EQ(RemoverZerosEsquerda(""), "");
-  EXPECT_EQ(Copy("São Paulo", 1, 3), "São");
-  EXPECT_EQ(CharLength("coração"), 7);
 }
 
 TEST(ZetaUtilTexto, Cleaning) {
@@ -120,6 +134,10 @@ TEST(ZetaUtilTexto, MarkupAndHex) {
   EXPECT_EQ(TextoSemMarcacao("<p>a<b>b</b></p>"), "ab");
   EXPECT_EQ(TextoSemMarcacao("a < b"), "a < b");
   EXPECT_EQ(TextoSemMarcacao("a<<b>c"), "a<c");
+  EXPECT_EQ(TextoSemMarcacao("<a<b>>x"), "x");  // what is left after a tag joins into a new one
+  EXPECT_EQ(TextoSemMarcacao("<<>>"), "");
+  EXPECT_EQ(TextoSemMarcacao("a>b<c>d>"), "a>bd>");
+  EXPECT_EQ(TextoSemMarcacao("é<ç>ã<"), "éã<");
   EXPECT_EQ(BytesToHexText("A\n\xFF"), "410AFF");
   EXPECT_EQ(HexParaTexto("414"), "A");
   EXPECT_EQ(HexParaTexto(" 4142 "), "AB");
@@ -162,12 +180,26 @@ TEST(ZetaUtilTexto, RepeatedSearchesStayLinear) {
   std::string text;
   for (int k = 0; k < 100000; ++k) text += "çb";
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(CharLength(RemoverOcorrencias("b", text)), 100000);
+  EXPECT_EQ(utf8::Length(RemoverOcorrencias("b", text)), 100000u);
   EXPECT_EQ(ContarOcorrencias(text, "b"), 100000);
   EXPECT_EQ(LastPosOf("ç", text), 199999);
   std::string accents;
   for (int k = 0; k < 100000; ++k) accents += "é";
   EXPECT_EQ(ReplaceTextFlags(accents, "\xA9", "-", rfReplaceAll), accents);  // never inside a character
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+// A megabyte of short tags is read once, not once per tag.
+TEST(ZetaUtilTexto, MarkupRemovalStaysLinear) {
+  std::string text;
+  std::string expected;
+  for (int k = 0; k < 120000; ++k) {
+    text += "<b>é</b>";
+    expected += "é";
+  }
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(TextoSemMarcacao(text), expected);
+  EXPECT_EQ(TextoSemMarcacao("<" + text), "<" + expected);  // an unclosed "<" in front stays
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 

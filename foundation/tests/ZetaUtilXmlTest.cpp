@@ -28,7 +28,7 @@ TEST(ZetaUtilXml, DecodingUndoesEncodingForEveryCharacter) {
   const std::string encoded = ConvertXmlEntities(all, false);
   EXPECT_EQ(encoded.find('<'), std::string::npos);
   EXPECT_EQ(ConvertXmlEntities(encoded, true), all);
-  EXPECT_EQ(DecodificarTextoXML(encoded), Trim(all));
+  EXPECT_EQ(DecodificarTextoXML(encoded), utf8::Trim(all));
 }
 
 TEST(ZetaUtilXml, DecodingFromUtf8) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "FbApi.h"
+#include "Statement.h"
 #include "Transaction.h"
 #include "Utf8.h"
 
@@ -11,6 +12,7 @@ namespace db {
 
 struct TDatabase::Impl {
   fb::AttachmentHandle att;
+  std::vector<TStatement*> statements;  // prepared on this connection, to free before it ends
 };
 
 TDatabase::TDatabase() : impl_(std::make_unique<Impl>()) {}
@@ -21,6 +23,7 @@ TDatabase::~TDatabase() {
   } catch (...) {}
   impl_->att.Reset();
   for (TTransaction* t : transactions_) t->database_ = nullptr;
+  for (TStatement* s : impl_->statements) s->DatabaseGone();
 }
 
 void TDatabase::SetDefaultTransaction(TTransaction* t) {
@@ -29,9 +32,8 @@ void TDatabase::SetDefaultTransaction(TTransaction* t) {
 }
 
 bool TDatabase::IsLocalPath(std::string_view name) {
-  const std::string lower = utf8::AsciiLower(name);
   for (std::string_view prefix : {"inet://", "inet4://", "inet6://", "xnet://", "wnet://"}) {
-    if (lower.starts_with(prefix)) return false;
+    if (utf8::StartsWithText(name, prefix)) return false;
   }
   if (name.starts_with("\\\\")) return false;
   if (name.empty() || name.front() == '/' || name.front() == '.') return true;
@@ -43,21 +45,21 @@ void TDatabase::Attach(bool create, std::string_view characterSet, int pageSize)
   fb::Xpb dpb(Firebird::IXpbBuilder::DPB);
   for (const std::string& line : Params) {
     const std::size_t eq = line.find('=');
-    const std::string name = utf8::AsciiLower(utf8::Trim(std::string_view(line).substr(0, eq)));
+    const std::string_view name = utf8::Trim(std::string_view(line).substr(0, eq));
     const std::string_view value = eq == std::string::npos ? std::string_view() : std::string_view(line).substr(eq + 1);
     if (name.empty()) continue;
-    if (name == "user_name") {
+    if (utf8::SameText(name, "user_name")) {
       dpb.String(isc_dpb_user_name, value);
-    } else if (name == "password") {
+    } else if (utf8::SameText(name, "password")) {
       dpb.String(isc_dpb_password, value);
-    } else if (name == "sql_role_name") {
+    } else if (utf8::SameText(name, "sql_role_name")) {
       dpb.String(isc_dpb_sql_role_name, value);
-    } else if (name == "lc_ctype") {
-      if (utf8::AsciiUpper(utf8::Trim(value)) != "UTF8") {
+    } else if (utf8::SameText(name, "lc_ctype")) {
+      if (!utf8::SameText(utf8::Trim(value), "UTF8")) {
         throw EDatabaseError("Conjunto de caracteres da conexão não suportado: " + std::string(value));
       }
     } else {
-      throw EDatabaseError("Parâmetro de conexão desconhecido: " + name);
+      throw EDatabaseError("Parâmetro de conexão desconhecido: " + std::string(name));
     }
   }
   dpb.String(isc_dpb_lc_ctype, "UTF8");
@@ -99,6 +101,7 @@ void TDatabase::Close() {
       if (!first) first = std::current_exception();
     }
   }
+  for (TStatement* s : impl_->statements) s->Unprepare();
   try {
     impl_->att.Finish();
   } catch (...) {
@@ -119,5 +122,23 @@ void TDatabase::SetConnected(bool value) {
 }
 
 Firebird::IAttachment* TDatabase::Attachment() const { return impl_->att.get(); }
+
+void TDatabase::Register(TStatement* s) { impl_->statements.push_back(s); }
+
+void TDatabase::Unregister(TStatement* s) {
+  auto& list = impl_->statements;
+  list.erase(std::remove(list.begin(), list.end(), s), list.end());
+}
+
+void TDatabase::CheckLink(const EDatabaseError& e) noexcept {
+  if (e.LinkLost()) Drop();
+}
+
+void TDatabase::Drop() noexcept {
+  for (TStatement* s : impl_->statements) s->Unprepare();
+  const std::vector<TTransaction*> transactions = transactions_;
+  for (TTransaction* t : transactions) t->Abandon();
+  impl_->att.Reset();
+}
 
 }  // namespace db

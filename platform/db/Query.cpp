@@ -11,8 +11,6 @@ namespace db {
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) { return utf8::AsciiUpper(a) == utf8::AsciiUpper(b); }
-
 const TValue& NullValue() {
   static const TValue null;
   return null;
@@ -34,10 +32,11 @@ std::string SqlLines(std::initializer_list<std::string_view> lines) {
 void TParams::Assign(const std::vector<std::string>& names) {
   std::vector<std::unique_ptr<TParam>> next;
   for (const std::string& name : names) {
-    const bool seen = std::any_of(next.begin(), next.end(), [&](const auto& p) { return SameName(p->Name(), name); });
+    const bool seen =
+        std::any_of(next.begin(), next.end(), [&](const auto& p) { return utf8::SameText(p->Name(), name); });
     if (seen) continue;
     auto old =
-        std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p && SameName(p->Name(), name); });
+        std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p && utf8::SameText(p->Name(), name); });
     if (old != items_.end()) {
       next.push_back(std::move(*old));
     } else {
@@ -48,8 +47,15 @@ void TParams::Assign(const std::vector<std::string>& names) {
 }
 
 TParam* TParams::FindParam(std::string_view name) {
-  for (auto& p : items_) {
-    if (SameName(p->Name(), name)) return p.get();
+  // Names are unique, so where the search starts changes nothing but its
+  // length: after the last one found, as parameters are mostly set in order.
+  const std::size_t n = items_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (next_ + k) % n;
+    if (utf8::SameText(items_[i]->Name(), name)) {
+      next_ = i + 1;
+      return items_[i].get();
+    }
   }
   return nullptr;
 }
@@ -93,6 +99,8 @@ TQuery::~TQuery() {
 
 void TQuery::SetSQL(std::string_view sql) {
   Close();
+  if (sql == sql_) return;
+  prepared_.Reset();
   sql_ = sql;
   parsed_ = ParseNamedParams(sql_);
   params_.Assign(parsed_.Names);
@@ -130,6 +138,7 @@ void TQuery::CheckBrowseMode() {
 
 std::vector<const TValue*> TQuery::ParamValues() const {
   std::vector<const TValue*> values;
+  values.reserve(parsed_.Names.size());
   for (const std::string& name : parsed_.Names) {
     values.push_back(&const_cast<TParams&>(params_).ParamByName(name).Value());
   }
@@ -144,11 +153,12 @@ void TQuery::BindFields(const std::vector<TColumnInfo>& columns) {
     // Repeated names (a join) get a suffix, as the classic datasets do.
     const std::string base = info.Name;
     for (int n = 1;
-         std::any_of(bound_.begin(), bound_.end(), [&](TField* f) { return SameName(f->Name(), info.Name); }); ++n) {
+         std::any_of(bound_.begin(), bound_.end(), [&](TField* f) { return utf8::SameText(f->Name(), info.Name); });
+         ++n) {
       info.Name = base + "_" + std::to_string(n);
     }
-    auto it =
-        std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return SameName(f->Name(), info.Name); });
+    auto it = std::find_if(fields_.begin(), fields_.end(),
+                           [&](const auto& f) { return utf8::SameText(f->Name(), info.Name); });
     TField* field;
     if (it != fields_.end()) {
       field = it->get();
@@ -173,10 +183,10 @@ void TQuery::Open() {
       if (TField* f = master_->FindField(params_[i].Name())) params_[i].SetValue(f->Value());
     }
   }
-  TStatement stmt(db, tr, parsed_.Sql);
+  TStatement& stmt = prepared_.Get(db, tr, parsed_.Sql);
   if (!stmt.HasCursor()) throw EDatabaseError("A instrução SQL não retorna registros");
   std::vector<std::vector<TValue>> rows;
-  stmt.Execute(ParamValues(), &rows);
+  stmt.Execute(tr, ParamValues(), &rows);
   rows_ = std::move(rows);
   BindFields(stmt.Columns());
   state_ = TDataSetState::dsBrowse;
@@ -212,8 +222,8 @@ void TQuery::ExecSQL() {
   TTransaction& tr = ResolveTransaction();
   db.Open();
   tr.EnsureActive();
-  TStatement stmt(db, tr, parsed_.Sql);
-  rowsAffected_ = static_cast<std::int64_t>(stmt.Execute(ParamValues(), nullptr));
+  TStatement& stmt = prepared_.Get(db, tr, parsed_.Sql);
+  rowsAffected_ = static_cast<std::int64_t>(stmt.Execute(tr, ParamValues(), nullptr));
 }
 
 void TQuery::Scrolled() {
@@ -304,13 +314,13 @@ void TQuery::SetRecNo(int recNo) {
 bool TQuery::Locate(std::string_view fieldName, std::string_view value, bool caseInsensitive, bool partialKey) {
   CheckBrowseMode();
   const TField& field = FieldByName(fieldName);
-  const std::string wanted = caseInsensitive ? utf8::Upper(value) : std::string(value);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const TValue& v = rows_[i][static_cast<std::size_t>(field.index_)];
     if (v.IsNull()) continue;
-    std::string text = v.DisplayText();
-    if (caseInsensitive) text = utf8::Upper(text);
-    if (partialKey ? text.starts_with(wanted) : text == wanted) {
+    const std::string text = v.DisplayText();
+    const bool found = caseInsensitive ? (partialKey ? utf8::StartsWithText(text, value) : utf8::SameText(text, value))
+                                       : (partialKey ? text.starts_with(value) : text == value);
+    if (found) {
       cur_ = static_cast<int>(i);
       bof_ = eof_ = false;
       Scrolled();
@@ -322,7 +332,7 @@ bool TQuery::Locate(std::string_view fieldName, std::string_view value, bool cas
 
 TField* TQuery::FindField(std::string_view name) const {
   for (TField* f : bound_) {
-    if (SameName(f->Name(), name)) return f;
+    if (utf8::SameText(f->Name(), name)) return f;
   }
   return nullptr;
 }
@@ -384,16 +394,19 @@ const TValue* TQuery::UpdateValue(const std::string& name, bool inserting) const
   throw EDatabaseError("Campo '" + name + "' não encontrado");
 }
 
-std::uint64_t TQuery::RunUpdate(const std::string& sql, bool inserting, std::vector<std::vector<TValue>>* rows,
-                                std::vector<TColumnInfo>* columns) {
-  const TParsedSql parsed = ParseNamedParams(sql);
+std::uint64_t TQuery::RunUpdate(TUpdateStatement& slot, const std::string& sql, bool inserting,
+                                std::vector<std::vector<TValue>>* rows, std::vector<TColumnInfo>* columns) {
+  if (slot.text != sql) {
+    slot.parsed = ParseNamedParams(sql);
+    slot.text = sql;
+  }
   std::vector<const TValue*> values;
-  for (const std::string& name : parsed.Names) values.push_back(UpdateValue(name, inserting));
+  for (const std::string& name : slot.parsed.Names) values.push_back(UpdateValue(name, inserting));
   TDatabase& db = ResolveDatabase();
   TTransaction& tr = *openIn_;
   tr.EnsureActive();
-  TStatement stmt(db, tr, parsed.Sql);
-  const std::uint64_t n = stmt.Execute(values, rows);
+  TStatement& stmt = slot.prepared.Get(db, tr, slot.parsed.Sql);
+  const std::uint64_t n = stmt.Execute(tr, values, rows);
   if (columns) *columns = stmt.Columns();
   return n;
 }
@@ -408,14 +421,14 @@ void TQuery::Post() {
   if (update_) sql = inserting ? &update_->InsertSQL : &update_->ModifySQL;
   if (!sql || sql->empty()) throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
 
-  const std::uint64_t changed = RunUpdate(*sql, inserting, nullptr);
+  const std::uint64_t changed = RunUpdate(inserting ? insert_ : modify_, *sql, inserting, nullptr);
   if (!inserting && changed == 0) {
     throw EDatabaseError("O registro não foi gravado: foi alterado ou excluído por outro usuário");
   }
   if (!update_->RefreshSQL.empty()) {
     std::vector<std::vector<TValue>> rows;
     std::vector<TColumnInfo> cols;
-    RunUpdate(update_->RefreshSQL, inserting, &rows, &cols);
+    RunUpdate(refresh_, update_->RefreshSQL, inserting, &rows, &cols);
     if (rows.size() == 1) {
       for (std::size_t i = 0; i < cols.size() && i < rows[0].size(); ++i) {
         if (TField* f = FindField(cols[i].Name)) edit_[static_cast<std::size_t>(f->index_)] = rows[0][i];
@@ -446,7 +459,7 @@ void TQuery::Delete() {
   if (!update_ || update_->DeleteSQL.empty()) {
     throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
   }
-  if (RunUpdate(update_->DeleteSQL, false, nullptr) == 0) {
+  if (RunUpdate(delete_, update_->DeleteSQL, false, nullptr) == 0) {
     throw EDatabaseError("O registro não foi excluído: foi alterado ou excluído por outro usuário");
   }
   rows_.erase(rows_.begin() + cur_);

@@ -45,13 +45,12 @@ bool SkipQuoted(std::string_view s, std::size_t& i) {
 
 // "SET TERM x": the new terminator, or empty when the statement is something else.
 std::string SetTermArgument(std::string_view statement) {
-  const std::string upper = utf8::AsciiUpper(statement);
   std::size_t i = 0;
   for (std::string_view word : {"SET", "TERM"}) {
-    while (i < upper.size() && IsBlank(upper[i])) ++i;
-    if (upper.compare(i, word.size(), word) != 0) return {};
+    while (i < statement.size() && IsBlank(statement[i])) ++i;
+    if (!utf8::StartsWithText(statement.substr(i), word)) return {};
     i += word.size();
-    if (i >= upper.size() || !IsBlank(upper[i])) return {};
+    if (i >= statement.size() || !IsBlank(statement[i])) return {};
   }
   return std::string(utf8::Trim(statement.substr(i)));
 }
@@ -100,12 +99,11 @@ void ExecuteScript(TDatabase& database, std::string_view script) {
   tr.SetDefaultDatabase(&database);
   tr.DefaultAction = TTransactionAction::taRollback;
   for (const std::string& statement : SplitScript(script)) {
-    const std::string upper = utf8::AsciiUpper(statement);
-    if (upper == "COMMIT" || upper == "COMMIT WORK") continue;
+    if (utf8::SameText(statement, "COMMIT") || utf8::SameText(statement, "COMMIT WORK")) continue;
     try {
       tr.StartTransaction();
       TStatement stmt(database, tr, statement);
-      stmt.Execute({}, nullptr);
+      stmt.Execute(tr, {}, nullptr);
       tr.Commit();
     } catch (const EDatabaseError& e) {
       if (tr.InTransaction()) {
@@ -113,7 +111,7 @@ void ExecuteScript(TDatabase& database, std::string_view script) {
           tr.Rollback();
         } catch (...) {}
       }
-      throw EDatabaseError(std::string(e.what()) + "\n" + std::string(utf8::Left(statement, 200)), {e.ErrorCode()});
+      throw EDatabaseError(std::string(e.what()) + "\n" + std::string(utf8::Left(statement, 200)), e.ErrorCodes());
     }
   }
 }

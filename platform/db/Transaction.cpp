@@ -30,9 +30,8 @@ unsigned char TpbTag(const std::string& word) {
       {"read", isc_tpb_read},
       {"write", isc_tpb_write},
   };
-  const std::string w = utf8::AsciiLower(utf8::Trim(word));
   for (const auto& t : kTags) {
-    if (w == t.word) return t.tag;
+    if (utf8::SameText(utf8::Trim(word), t.word)) return t.tag;
   }
   throw EDatabaseError("Parâmetro de transação desconhecido: " + std::string(utf8::Trim(word)));
 }
@@ -66,6 +65,15 @@ bool TTransaction::InTransaction() const { return static_cast<bool>(impl_->tra);
 Firebird::ITransaction* TTransaction::Handle() const { return impl_->tra.get(); }
 
 void TTransaction::StartTransaction() {
+  try {
+    Start();
+  } catch (const EDatabaseError& e) {
+    if (database_) database_->CheckLink(e);
+    throw;
+  }
+}
+
+void TTransaction::Start() {
   if (InTransaction()) throw EDatabaseError("A transação já está ativa");
   if (!database_) throw EDatabaseError("A transação não tem banco de dados");
   if (!database_->Connected()) throw EDatabaseError("O banco de dados não está conectado");
@@ -91,6 +99,15 @@ void TTransaction::CloseDataSets() {
 }
 
 void TTransaction::EndTransaction(TTransactionAction action) {
+  try {
+    End(action);
+  } catch (const EDatabaseError& e) {
+    if (database_) database_->CheckLink(e);
+    throw;
+  }
+}
+
+void TTransaction::End(TTransactionAction action) {
   if (!InTransaction()) throw EDatabaseError("A transação não está ativa");
   fb::Status st;
   Firebird::ITransaction* t = impl_->tra.get();
@@ -125,6 +142,13 @@ void TTransaction::Commit() { EndTransaction(TTransactionAction::taCommit); }
 void TTransaction::CommitRetaining() { EndTransaction(TTransactionAction::taCommitRetaining); }
 void TTransaction::Rollback() { EndTransaction(TTransactionAction::taRollback); }
 void TTransaction::RollbackRetaining() { EndTransaction(TTransactionAction::taRollbackRetaining); }
+
+void TTransaction::Abandon() noexcept {
+  impl_->tra.Reset();
+  try {
+    CloseDataSets();
+  } catch (...) {}
+}
 
 void TTransaction::EndForDisconnect() {
   if (!InTransaction()) return;

@@ -7,32 +7,13 @@
 #include <limits>
 #include <optional>
 
+#include "DecimalText.h"
 #include "RtlErrors.h"
 #include "Utf8.h"
 
 namespace db {
 
 namespace {
-
-constexpr std::int64_t kPow10[] = {1LL,
-                                   10LL,
-                                   100LL,
-                                   1000LL,
-                                   10000LL,
-                                   100000LL,
-                                   1000000LL,
-                                   10000000LL,
-                                   100000000LL,
-                                   1000000000LL,
-                                   10000000000LL,
-                                   100000000000LL,
-                                   1000000000000LL,
-                                   10000000000000LL,
-                                   100000000000000LL,
-                                   1000000000000000LL,
-                                   10000000000000000LL,
-                                   100000000000000000LL,
-                                   1000000000000000000LL};
 
 [[noreturn]] void RaiseNull(std::string_view name) {
   throw EConvertError("Valor nulo em \"" + std::string(name) + "\" não pode ser convertido");
@@ -42,69 +23,9 @@ constexpr std::int64_t kPow10[] = {1LL,
   throw EConvertError("O valor de \"" + std::string(name) + "\" não pode ser lido como " + std::string(target));
 }
 
-// value * 10^from rescaled to 10^to, rounding half away from zero.
-std::optional<std::int64_t> Rescale(std::int64_t value, int from, int to) {
-  if (from == to) return value;
-  if (from > to) {
-    const int d = from - to;
-    if (d > 18) return value == 0 ? std::optional<std::int64_t>(0) : std::nullopt;
-    std::int64_t out;
-    if (__builtin_mul_overflow(value, kPow10[d], &out)) return std::nullopt;
-    return out;
-  }
-  const int d = to - from;
-  if (d > 18) return 0;
-  const std::int64_t div = kPow10[d];
-  std::int64_t q = value / div;
-  const std::int64_t r = value % div;
-  if (r != 0 && (r < 0 ? -r : r) * 2 >= div) q += (value < 0 ? -1 : 1);
-  return q;
-}
-
-// Decimal text ("-12,50", "3.1") as an integer at 10^scale; no grouping marks.
-std::optional<std::int64_t> ParseDecimal(std::string_view text, int scale) {
-  text = utf8::Trim(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  std::int64_t digits = 0;
-  int exponent = 0;  // digits * 10^exponent
-  bool seenMark = false;
-  bool anyDigit = false;
-  bool roundUp = false;
-  bool dropping = false;
-  for (char c : text) {
-    if (c == '.' || c == ',') {
-      if (seenMark) return std::nullopt;
-      seenMark = true;
-      continue;
-    }
-    if (c < '0' || c > '9') return std::nullopt;
-    anyDigit = true;
-    if (seenMark && -exponent >= -scale) {
-      // Past the wanted decimals: only the first dropped digit decides rounding.
-      if (!dropping) roundUp = c >= '5';
-      dropping = true;
-      continue;
-    }
-    if (__builtin_mul_overflow(digits, 10, &digits) || __builtin_add_overflow(digits, c - '0', &digits)) {
-      return std::nullopt;
-    }
-    if (seenMark) --exponent;
-  }
-  if (!anyDigit) return std::nullopt;
-  auto scaled = Rescale(digits, exponent, scale);
-  if (!scaled) return std::nullopt;
-  std::int64_t v = *scaled;
-  if (roundUp && __builtin_add_overflow(v, 1, &v)) return std::nullopt;
-  return negative ? -v : v;
-}
-
 std::string FormatScaled(std::int64_t value, int scale) {
   if (scale >= 0) {
-    auto v = Rescale(value, scale, 0);
+    auto v = decimal::Rescale(value, -scale, 0);
     return std::to_string(v.value_or(value));
   }
   const bool negative = value < 0;
@@ -282,7 +203,7 @@ std::int64_t TValue::ToInt64(std::string_view name) const {
     case TValueKind::Null:
       RaiseNull(name);
     case TValueKind::Integer:
-      if (auto v = Rescale(int_, scale_, 0)) return *v;
+      if (auto v = decimal::Rescale(int_, -scale_, 0)) return *v;
       break;
     case TValueKind::Float:
       if (std::isfinite(float_) && std::fabs(float_) < 9.2e18) return std::llround(float_);
@@ -308,12 +229,12 @@ Currency TValue::ToCurrency(std::string_view name) const {
     case TValueKind::Null:
       RaiseNull(name);
     case TValueKind::Integer:
-      if (auto v = Rescale(int_, scale_, -4)) return Currency::FromRaw(*v);
+      if (auto v = decimal::Rescale(int_, -scale_, Currency::Decimals)) return Currency::FromRaw(*v);
       break;
     case TValueKind::Float:
       return Currency::FromDouble(float_);
     case TValueKind::Text:
-      if (auto v = ParseDecimal(text_, -4)) return Currency::FromRaw(*v);
+      if (auto v = decimal::Parse(text_, Currency::Decimals)) return Currency::FromRaw(*v);
       RaiseInvalidFloat(text_);
     default:
       break;
@@ -326,7 +247,8 @@ double TValue::ToFloat(std::string_view name) const {
     case TValueKind::Null:
       RaiseNull(name);
     case TValueKind::Integer:
-      if (scale_ < 0 && scale_ >= -18) return static_cast<double>(int_) / static_cast<double>(kPow10[-scale_]);
+      // Dividing by a power of ten held exactly keeps 12.34 as the nearest double.
+      if (scale_ < 0) return static_cast<double>(int_) / std::pow(10.0, -scale_);
       return static_cast<double>(int_) * std::pow(10.0, scale_);
     case TValueKind::Float:
     case TValueKind::Date:
@@ -368,9 +290,9 @@ bool TValue::ToBoolean(std::string_view name) const {
     case TValueKind::Integer:
       return int_ != 0;
     case TValueKind::Text: {
-      const std::string t = utf8::AsciiLower(utf8::Trim(text_));
-      if (t == "true") return true;
-      if (t == "false") return false;
+      const std::string_view t = utf8::Trim(text_);
+      if (utf8::SameText(t, "true")) return true;
+      if (utf8::SameText(t, "false")) return false;
       break;
     }
     default:
@@ -389,22 +311,19 @@ TValue TValue::ConvertTo(TValueKind kind, int scale, std::string_view name) cons
     case TValueKind::Integer: {
       std::optional<std::int64_t> v;
       if (kind_ == TValueKind::Integer) {
-        v = Rescale(int_, scale_, scale);
+        v = decimal::Rescale(int_, -scale_, -scale);
       } else if (kind_ == TValueKind::Float) {
-        // Through the shortest decimal text, so 2.675 is 2.675 and rounds up.
-        char buf[400];
-        auto res = std::to_chars(buf, buf + sizeof buf, float_, std::chars_format::fixed);
-        if (std::isfinite(float_) && res.ec == std::errc()) v = ParseDecimal(std::string_view(buf, res.ptr), scale);
+        v = decimal::FromDouble(float_, -scale);
       } else if (kind_ == TValueKind::Text && scale == 0) {
         v = ToInt64(name);
       } else if (kind_ == TValueKind::Text) {
-        v = ParseDecimal(text_, scale);
+        v = decimal::Parse(text_, -scale);
         if (!v) {
           if (scale == 0) RaiseInvalidInteger(text_);
           RaiseInvalidFloat(text_);
         }
       } else if (kind_ == TValueKind::Boolean) {
-        v = Rescale(int_, 0, scale);
+        v = decimal::Rescale(int_, 0, -scale);
       }
       if (!v) RaiseKind(name, "número");
       return Integer(*v, scale);

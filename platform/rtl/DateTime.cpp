@@ -15,7 +15,7 @@ std::int64_t DaysFromCivil(int y, int m, int d) {
   y -= m <= 2 ? 1 : 0;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
+  const unsigned doy = static_cast<unsigned>((153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1);
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
@@ -139,18 +139,14 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec) {
   msec = p.MilliSecond;
 }
 
-TDateTime DateOf(TDateTime value) {
-  const TDateTimeParts p = DecodeDateTime(value);
-  TDateTime r = 0;
-  TryEncodeDate(p.Year, p.Month, p.Day, r);
-  return r;
-}
+// The day part of the whole millisecond count, so the day is the one the value
+// decodes to, also outside the years 1-9999.
+TDateTime DateOf(TDateTime value) { return static_cast<double>(DateTimeToMilliseconds(value) / MSecsPerDay); }
 
 TDateTime TimeOf(TDateTime value) {
   const TDateTimeParts p = DecodeDateTime(value);
   TDateTime r = 0;
-  TryEncodeTime(p.Hour, p.Minute, p.Second, p.MilliSecond, r);
-  return r;
+  return TryEncodeTime(p.Hour, p.Minute, p.Second, p.MilliSecond, r) ? r : 0;
 }
 
 int DayOfWeek(TDateTime value) {

@@ -26,9 +26,9 @@ struct TDateTimeParts {
 bool IsLeapYear(int year);
 int DaysInAMonth(int year, int month);
 
-bool TryEncodeDate(int year, int month, int day, TDateTime& out);
-bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out);
-bool TryEncodeDateTime(const TDateTimeParts& parts, TDateTime& out);
+[[nodiscard]] bool TryEncodeDate(int year, int month, int day, TDateTime& out);
+[[nodiscard]] bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out);
+[[nodiscard]] bool TryEncodeDateTime(const TDateTimeParts& parts, TDateTime& out);
 // Raise EConvertError on an impossible date or time.
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int min, int sec, int msec);

@@ -137,71 +137,97 @@ MaskSection ParseSection(std::string_view s) {
   return m;
 }
 
-}  // namespace
+// Decimal places of a section: all its digit places after the point (maxDec) and
+// those up to its last "0" there, always written (minDec).
+void CountDecimals(const MaskSection& m, int& minDec, int& maxDec) {
+  minDec = maxDec = 0;
+  bool after = false;
+  for (const auto& t : m.tokens) {
+    if (t.kind == MaskToken::Point) after = true;
+    if (!after || (t.kind != MaskToken::Zero && t.kind != MaskToken::Hash)) continue;
+    ++maxDec;
+    if (t.kind == MaskToken::Zero) minDec = maxDec;
+  }
+}
 
-std::string FormatWithMask(double value, std::string_view mask, char decimalSep, char thousandSep) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
-  const std::vector<std::string_view> sections = SplitSections(mask);
-  MaskSection sec = ParseSection(sections[0]);
-  // "%" scales the decimal form by a hundred, exactly (a binary product would
-  // turn 0.145 into 14.499...).
-  auto formOf = [](const MaskSection& m, double x) {
-    DecimalForm d = ToDecimalForm(x);
-    if (m.percent && !d.digits.empty()) d.exponent += 2;
-    return d;
-  };
-
-  auto countDecimals = [](const MaskSection& m, int& minDec, int& maxDec) {
-    minDec = maxDec = 0;
-    bool after = false;
-    for (const auto& t : m.tokens) {
-      if (t.kind == MaskToken::Point) after = true;
-      if (!after || (t.kind != MaskToken::Zero && t.kind != MaskToken::Hash)) continue;
-      ++maxDec;
-      if (t.kind == MaskToken::Zero) minDec = maxDec;
-    }
-  };
-  int minDec = 0;
-  int maxDec = 0;
-  countDecimals(sec, minDec, maxDec);
-  DecimalForm f = formOf(sec, value);
+// A value's digits for one section: its integer digits (empty for 0) and its
+// decimals rounded to the section's places, optional trailing zeros dropped.
+struct MaskedNumber {
   std::string intPart;
   std::string fracPart;
-  RoundedParts(f, maxDec, intPart, fracPart);
-  const bool isZero = intPart.empty() && fracPart.find_first_not_of('0') == std::string::npos;
+  bool negative = false;
+  bool zero = false;
+};
 
-  bool writeSign = f.negative && !isZero;
+MaskedNumber NumberFor(const MaskSection& m, double x) {
+  // "%" scales the decimal form by a hundred, exactly (a binary product would
+  // turn 0.145 into 14.499...).
+  DecimalForm f = ToDecimalForm(x);
+  if (m.percent && !f.digits.empty()) f.exponent += 2;
+  int minDec = 0;
+  int maxDec = 0;
+  CountDecimals(m, minDec, maxDec);
+  MaskedNumber n;
+  RoundedParts(f, maxDec, n.intPart, n.fracPart);
+  n.negative = f.negative;
+  n.zero = n.intPart.empty() && n.fracPart.find_first_not_of('0') == std::string::npos;
+  while (static_cast<int>(n.fracPart.size()) > minDec && n.fracPart.back() == '0') n.fracPart.pop_back();
+  return n;
+}
+
+// The section that writes the value: the third for a value that rounds to
+// zero, the second (which writes no sign of its own) for a negative one, when
+// the mask has them; otherwise the first.
+struct ChosenSection {
+  MaskSection section;
+  MaskedNumber number;
+  bool writeSign = false;
+};
+
+ChosenSection ChooseSection(double value, std::string_view mask) {
+  const std::vector<std::string_view> sections = SplitSections(mask);
+  ChosenSection c{ParseSection(sections[0]), {}, false};
+  c.number = NumberFor(c.section, value);
+  const MaskedNumber& n = c.number;
+  c.writeSign = n.negative && !n.zero;
   std::size_t chosen = 0;
-  if (isZero && sections.size() >= 3 && !sections[2].empty()) {
+  if (n.zero && sections.size() >= 3 && !sections[2].empty())
     chosen = 2;
-  } else if (f.negative && !isZero && sections.size() >= 2 && !sections[1].empty()) {
+  else if (c.writeSign && sections.size() >= 2 && !sections[1].empty())
     chosen = 1;
-    writeSign = false;
-  }
   if (chosen != 0) {
-    sec = ParseSection(sections[chosen]);
-    countDecimals(sec, minDec, maxDec);
-    f = formOf(sec, std::fabs(value));
-    RoundedParts(f, maxDec, intPart, fracPart);
+    c.section = ParseSection(sections[chosen]);
+    c.number = NumberFor(c.section, std::fabs(value));
+    c.writeSign = false;
   }
+  return c;
+}
 
-  // Trailing optional decimals are dropped.
-  while (static_cast<int>(fracPart.size()) > minDec && fracPart.back() == '0') fracPart.pop_back();
-
+// The number of digit places before the point, and the integer digits padded
+// with zeros to the places from the first "0" on.
+int IntegerPlaces(const MaskSection& m, std::string& digits) {
   int placeholders = 0;
-  int minInt = 0;
-  bool afterPoint = false;
-  for (const auto& t : sec.tokens) {
-    if (t.kind == MaskToken::Point) afterPoint = true;
-    if (afterPoint || (t.kind != MaskToken::Zero && t.kind != MaskToken::Hash)) continue;
+  int firstZero = 0;
+  for (const auto& t : m.tokens) {
+    if (t.kind == MaskToken::Point) break;
+    if (t.kind != MaskToken::Zero && t.kind != MaskToken::Hash) continue;
     ++placeholders;
-    if (t.kind == MaskToken::Zero && minInt == 0) minInt = -placeholders;  // remember first '0'
+    if (t.kind == MaskToken::Zero && firstZero == 0) firstZero = placeholders;
   }
-  if (minInt < 0) minInt = placeholders + minInt + 1;
-  std::string digits = intPart;
+  const int minInt = firstZero == 0 ? 0 : placeholders - firstZero + 1;
   if (static_cast<int>(digits.size()) < minInt) digits.insert(0, static_cast<std::size_t>(minInt) - digits.size(), '0');
-  const bool group = sec.grouping && thousandSep != 0;
+  return placeholders;
+}
 
+// Writes the section's tokens over the digits: the first integer place takes
+// every digit the places cannot hold, literals among the integer places are
+// written once a digit is, and the point only when decimals follow.
+std::string WriteSection(const MaskSection& sec, const MaskedNumber& number, bool writeSign, char decimalSep,
+                         char thousandSep) {
+  std::string digits = number.intPart;
+  const int placeholders = IntegerPlaces(sec, digits);
+  const std::string& fracPart = number.fracPart;
+  const bool group = sec.grouping && thousandSep != 0;
   std::string out;
   if (writeSign) out += '-';
   const int n = static_cast<int>(digits.size());
@@ -213,7 +239,7 @@ std::string FormatWithMask(double value, std::string_view mask, char decimalSep,
   int k = 0;
   bool anyDigit = false;
   std::size_t fracIndex = 0;
-  afterPoint = false;
+  bool afterPoint = false;
   for (const auto& t : sec.tokens) {
     switch (t.kind) {
       case MaskToken::Literal:
@@ -229,20 +255,27 @@ std::string FormatWithMask(double value, std::string_view mask, char decimalSep,
       case MaskToken::Hash:
         if (afterPoint) {
           if (fracIndex < fracPart.size()) out += fracPart[fracIndex++];
-        } else {
-          if (k == 0)
-            for (int d = 0; d < n - placeholders; ++d) emitDigit(d);
-          const int d = n - placeholders + k;
-          if (d >= 0) {
-            emitDigit(d);
-            anyDigit = true;
-          }
-          ++k;
+          break;
         }
+        if (k == 0)
+          for (int d = 0; d < n - placeholders; ++d) emitDigit(d);
+        if (const int d = n - placeholders + k; d >= 0) {
+          emitDigit(d);
+          anyDigit = true;
+        }
+        ++k;
         break;
     }
   }
   if (placeholders == 0 && !afterPoint)
     for (int d = 0; d < n; ++d) emitDigit(d);
   return out;
+}
+
+}  // namespace
+
+std::string FormatWithMask(double value, std::string_view mask, char decimalSep, char thousandSep) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+  const ChosenSection c = ChooseSection(value, mask);
+  return WriteSection(c.section, c.number, c.writeSign, decimalSep, thousandSep);
 }

@@ -1,19 +1,28 @@
 #pragma once
 // The run-time library's own errors that fiscal code raises and callers catch:
-// conversion of text to numbers and dates, and list indexing.
+// conversion of text to numbers and dates, arithmetic past a type's range, and
+// list indexing.
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-class EConvertError : public std::runtime_error {
+#include "Exception.h"
+
+class EConvertError : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
-class EListError : public std::runtime_error {
+// A result that does not fit its type (money past its 64-bit range), raised
+// instead of a silently wrapped value.
+class EOverflow : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
+};
+
+class EListError : public Exception {
+ public:
+  using Exception::Exception;
 };
 
 // "'abc' is not a valid integer value"

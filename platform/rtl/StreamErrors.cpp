@@ -21,4 +21,4 @@ std::string TextoErroES(int codigo) {
 
 }  // namespace
 
-EInOutError::EInOutError(int codigo) : std::runtime_error(TextoErroES(codigo)), ErrorCode(codigo) {}
+EInOutError::EInOutError(int codigo) : Exception(TextoErroES(codigo)), ErrorCode(codigo) {}

@@ -3,12 +3,13 @@
 // or opened, a failed write, a stream too short for what is read from it, and
 // an input/output error of the operating system.
 
-#include <stdexcept>
 #include <string>
 
-class EStreamError : public std::runtime_error {
+#include "Exception.h"
+
+class EStreamError : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
 class EFileStreamError : public EStreamError {
@@ -44,7 +45,7 @@ class EWriteError : public EStreamError {
 
 // An operating-system error while opening, creating or writing a file; the
 // message is the classic one for the code ("File not found", "Disk full" ...).
-class EInOutError : public std::runtime_error {
+class EInOutError : public Exception {
  public:
   explicit EInOutError(int codigo);
   int ErrorCode;

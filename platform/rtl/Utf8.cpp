@@ -124,6 +124,12 @@ std::size_t CharIndex(std::string_view s, std::size_t byteOffset) {
   return n;
 }
 
+std::size_t LastCharStart(std::string_view s) {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < s.size(); i += CharSize(s, i)) last = i;
+  return last;
+}
+
 std::string_view Left(std::string_view s, std::size_t n) { return s.substr(0, ByteOffset(s, n)); }
 
 std::string_view Right(std::string_view s, std::size_t n) {
@@ -150,19 +156,40 @@ std::string Repeat(char32_t cp, std::size_t n) {
 
 std::size_t Pos(std::string_view sub, std::string_view s, std::size_t from) {
   if (sub.empty()) return 0;
-  if (from < 1) from = 1;
-  std::size_t idx = from - 1;
-  std::size_t b = ByteOffset(s, idx);
-  while (b < s.size()) {
-    const std::size_t hit = s.find(sub, b);
-    if (hit == std::string_view::npos) return 0;
-    while (b < hit) {
-      b += CharSize(s, b);
-      ++idx;
-    }
-    if (b == hit) return idx + 1;  // a hit inside a character does not count
+  Cursor c(s, from < 1 ? 0 : from - 1);
+  return c.Find(sub) ? c.Index() + 1 : 0;
+}
+
+Cursor::Cursor(std::string_view s, std::size_t charIndex) : s_(s) {
+  while (index_ < charIndex && !AtEnd()) Step();
+}
+
+bool Cursor::Before(char32_t& cp) const {
+  if (index_ == 0) return false;
+  cp = CodePointAt(s_, previous_);
+  return true;
+}
+
+void Cursor::Step() {
+  if (AtEnd()) return;
+  previous_ = byte_;
+  byte_ += CharSize(s_, byte_);
+  ++index_;
+}
+
+void Cursor::StepTo(std::size_t target) {
+  while (byte_ < target && !AtEnd()) Step();
+}
+
+bool Cursor::Find(std::string_view sub) {
+  while (!AtEnd()) {
+    const std::size_t hit = s_.find(sub, byte_);
+    if (hit == std::string_view::npos) break;
+    StepTo(hit);
+    if (byte_ == hit) return true;
   }
-  return 0;
+  StepTo(s_.size());
+  return false;
 }
 
 int Cp1252Code(char32_t cp) {
@@ -266,6 +293,29 @@ std::string AsciiLower(std::string_view s) {
   for (char& c : r)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return r;
+}
+
+bool StartsWithText(std::string_view s, std::string_view prefix) {
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < prefix.size();) {
+    if (i >= s.size()) return false;
+    const auto a = static_cast<unsigned char>(s[i]);
+    const auto b = static_cast<unsigned char>(prefix[k]);
+    // ASCII on both sides needs no decoding (names are compared this way per row written).
+    if (a < 0x80 && b < 0x80) {
+      if (a != b && UpperChar(a) != UpperChar(b)) return false;
+      ++i;
+      ++k;
+      continue;
+    }
+    if (UpperChar(Next(s, i)) != UpperChar(Next(prefix, k))) return false;
+  }
+  return true;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;  // case never changes a character's byte length
+  return StartsWithText(a, b);
 }
 
 std::string_view TrimLeft(std::string_view s) {

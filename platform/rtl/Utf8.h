@@ -30,6 +30,8 @@ std::size_t Length(std::string_view s);
 std::size_t ByteOffset(std::string_view s, std::size_t charIndex);
 // 0-based character index of a byte offset.
 std::size_t CharIndex(std::string_view s, std::size_t byteOffset);
+// Byte offset where the last character starts (0 for an empty text).
+std::size_t LastCharStart(std::string_view s);
 
 // Leftmost / rightmost n characters.
 std::string_view Left(std::string_view s, std::size_t n);
@@ -42,6 +44,37 @@ std::string Repeat(char32_t cp, std::size_t n);
 
 // 1-based character position of `sub` in `s` at or after 1-based `from`; 0 when absent.
 std::size_t Pos(std::string_view sub, std::string_view s, std::size_t from = 1);
+
+// A place in a text that only moves forward, always at the start of a character,
+// knowing that character's 0-based index. A loop that searches or steps through
+// a text keeps one instead of counting from the start each time, so the whole
+// loop walks the text once. The text must outlive the cursor.
+class Cursor {
+ public:
+  // At the 0-based character index (at the end when past it).
+  explicit Cursor(std::string_view s, std::size_t charIndex = 0);
+
+  std::size_t Byte() const { return byte_; }
+  std::size_t Index() const { return index_; }
+  bool AtEnd() const { return byte_ >= s_.size(); }
+  // The character before the cursor; false at the text's start.
+  bool Before(char32_t& cp) const;
+
+  // One character on (nothing at the end).
+  void Step();
+  // On to the first character that starts at or after byte `target`.
+  void StepTo(std::size_t target);
+  // On to the next occurrence of a non-empty `sub` that starts a character, at
+  // or after the cursor (a byte match inside a character does not count). False,
+  // with the cursor at the end, when there is none.
+  bool Find(std::string_view sub);
+
+ private:
+  std::string_view s_;
+  std::size_t byte_ = 0;
+  std::size_t index_ = 0;
+  std::size_t previous_ = 0;  // where the character before starts, when index_ > 0
+};
 
 // Windows-1252: the byte that stands for a character, or -1 when it has none.
 int Cp1252Code(char32_t cp);
@@ -59,6 +92,11 @@ std::string Lower(std::string_view s);
 // ASCII letters only.
 std::string AsciiUpper(std::string_view s);
 std::string AsciiLower(std::string_view s);
+// Equal but for the case of the letters UpperChar knows: the program's one
+// case-insensitive comparison.
+bool SameText(std::string_view a, std::string_view b);
+// `s` begins with `prefix`, compared as SameText does.
+bool StartsWithText(std::string_view s, std::string_view prefix);
 
 // Trims characters up to and including the blank (control codes and spaces).
 std::string_view Trim(std::string_view s);

@@ -26,9 +26,8 @@ SET TERM ; ^
 TEST(TStoredProc, RunsWithNamedInputsAndReturnsOutputs) {
   dbtest::FreshDatabase fresh(kProcedure);
   db::TDatabase database;
-  dbtest::Setup(database, fresh.Path());
   db::TTransaction tr;
-  database.SetDefaultTransaction(&tr);
+  dbtest::Connect(database, tr, fresh.Path(), {});
   db::TStoredProc proc;
   proc.SetDatabase(&database);
   proc.SetStoredProcName("pc_teste");

@@ -13,10 +13,7 @@ struct Connection {
   db::TDatabase database;
   db::TTransaction tr;
   explicit Connection(const std::string& path, std::vector<std::string> params = {}) {
-    dbtest::Setup(database, path);
-    tr.SetDefaultDatabase(&database);
-    tr.Params = std::move(params);
-    database.SetDefaultTransaction(&tr);
+    dbtest::Connect(database, tr, path, std::move(params));
     database.Open();
   }
   void Exec(const std::string& sql) {
@@ -42,7 +39,7 @@ struct Connection {
   }
 };
 
-const std::vector<std::string> kReadCommitted = {"read_committed", "rec_version", "nowait"};
+using dbtest::kReadCommitted;
 
 void Insert(Connection& c, const std::string& name) {
   db::TQuery q;

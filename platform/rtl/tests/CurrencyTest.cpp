@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <limits>
+
 #include "Currency.h"
 #include "RtlErrors.h"
 
@@ -10,7 +14,7 @@ TEST(Currency, FromDoubleUsesTheShortestDecimalForm) {
   EXPECT_EQ(Currency::FromDouble(0.1 + 0.2).Raw(), 3000);
   EXPECT_EQ(Currency::FromDouble(1e-9).Raw(), 0);
   EXPECT_EQ(Currency::FromDouble(123456789.1234).Raw(), 1234567891234);
-  EXPECT_THROW(Currency::FromDouble(1e300), std::overflow_error);
+  EXPECT_THROW(Currency::FromDouble(1e300), EOverflow);
 }
 
 TEST(Currency, TextAndArithmetic) {
@@ -35,4 +39,58 @@ TEST(Currency, ExtremeExponentsInText) {
   EXPECT_EQ(Currency::FromText("0e2147483647").Raw(), 0);
   EXPECT_EQ(Currency::FromText("5e-5").Raw(), 1);
   EXPECT_EQ(Currency::FromText("12e2").Raw(), 12000000);
+}
+
+namespace {
+
+const Currency kLargest = Currency::FromRaw(std::numeric_limits<std::int64_t>::max());  // 922337203685477.5807
+const Currency kSmallest = Currency::FromRaw(std::numeric_limits<std::int64_t>::min());
+
+}  // namespace
+
+TEST(Currency, ResultsPastTheRangeRaiseInsteadOfWrapping) {
+  const Currency tiny = Currency::FromRaw(1);
+  const std::pair<const char*, std::function<Currency()>> cases[] = {
+      {"sum", [&] { return kLargest + tiny; }},
+      {"negative sum", [&] { return kSmallest + -tiny; }},
+      {"difference", [&] { return kSmallest - tiny; }},
+      {"difference of signs", [&] { return kLargest - Currency(-1); }},
+      {"negation", [&] { return -kSmallest; }},
+      {"product", [] { return Currency(31000000) * Currency(31000000); }},
+      {"product of signs", [] { return Currency(-31000000) * Currency(31000000); }},
+      {"product by double", [] { return Currency(1000000000) * 1e6; }},
+      {"quotient", [&] { return kLargest / Currency::FromRaw(5000); }},
+      {"sum in place", [&] { return Currency(kLargest) += tiny; }},
+      {"difference in place", [&] { return Currency(kSmallest) -= tiny; }},
+      {"whole units", [] { return Currency(std::int64_t{922337203685478}); }},
+      {"negative whole units", [] { return Currency(std::int64_t{-922337203685478}); }},
+      {"unsigned whole units", [] { return Currency(std::numeric_limits<unsigned long long>::max()); }},
+      {"double", [] { return Currency::FromDouble(1e15); }},
+      {"not a number", [] { return Currency::FromDouble(std::numeric_limits<double>::quiet_NaN()); }},
+  };
+  for (const auto& [what, operation] : cases) EXPECT_THROW(operation(), EOverflow) << what;
+}
+
+TEST(Currency, ResultsAtTheEdgeOfTheRange) {
+  const Currency tiny = Currency::FromRaw(1);
+  EXPECT_EQ((kLargest - tiny) + tiny, kLargest);
+  EXPECT_EQ((kSmallest + tiny) - tiny, kSmallest);
+  EXPECT_EQ(-(kSmallest + tiny), kLargest);
+  EXPECT_EQ((Currency(30000000) * Currency(30000000)).ToString(), "900000000000000");
+  EXPECT_EQ((Currency(-30000000) * Currency(30000000)).ToString(), "-900000000000000");
+  EXPECT_EQ(kLargest / Currency(1), kLargest);
+  EXPECT_EQ(Currency(std::int64_t{922337203685477}).ToString(), "922337203685477");
+  EXPECT_EQ(Currency(std::int64_t{-922337203685477}).ToString(), "-922337203685477");
+  EXPECT_EQ(Currency::FromDouble(9e14).ToString(), "900000000000000");
+  EXPECT_EQ(kLargest.ToString(), "922337203685477.5807");
+  EXPECT_EQ(kSmallest.ToString(), "-922337203685477.5808");
+}
+
+TEST(Currency, OverflowNamesTheOperation) {
+  try {
+    (void)(Currency(31000000) * Currency(-31000000));
+    FAIL() << "no error";
+  } catch (const EOverflow& e) {
+    EXPECT_STREQ(e.what(), "Currency overflow: 31000000 * -31000000");
+  }
 }

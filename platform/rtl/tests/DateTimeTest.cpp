@@ -76,3 +76,20 @@ TEST(DateTime, NonFiniteAndHugeValuesDecode) {
   EXPECT_GE(DayOfWeek(nan), 1);
   EXPECT_LE(DayOfWeek(inf), 7);
 }
+
+// The date part is the day the whole value decodes to, inside the calendar's
+// years or not; before day 0 the time counts forwards from the day.
+TEST(DateTime, DateAndTimeParts) {
+  const TDateTime last = EncodeDate(9999, 12, 31);
+  struct Case {
+    TDateTime value;
+    TDateTime date;
+  };
+  const Case cases[] = {{2.75, 2.0},        {-1.25, -1.0},          {-0.5, 0.0},
+                        {last + 0.5, last}, {last + 1.5, last + 1}, {-693595.5, -693595.0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DateOf(c.value), c.date) << c.value;
+    EXPECT_EQ(DecodeDateTime(DateOf(c.value)).Day, DecodeDateTime(c.value).Day) << c.value;
+  }
+  EXPECT_EQ(TimeOf(-1.25), 0.25);
+}

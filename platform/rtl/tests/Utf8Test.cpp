@@ -7,6 +7,8 @@ TEST(Utf8, CountsAndCutsWholeCharacters) {
   EXPECT_EQ(utf8::Left("Ação", 2), "Aç");
   EXPECT_EQ(utf8::Right("Ação", 2), "ão");
   EXPECT_EQ(utf8::Copy("São Paulo", 2, 3), "ão ");
+  EXPECT_EQ(utf8::Copy("São Paulo", 1, 3), "São");
+  EXPECT_EQ(utf8::Length("coração"), 7u);
   EXPECT_EQ(utf8::Copy("abc", 0, 2), "ab");
   EXPECT_EQ(utf8::Copy("abc", 5, 2), "");
   EXPECT_EQ(utf8::Repeat(U'é', 3), "ééé");
@@ -19,6 +21,9 @@ TEST(Utf8, MalformedBytesAreCharactersOfTheirOwn) {
   EXPECT_EQ(utf8::Left(bad, 2), "a\xC3");
   EXPECT_EQ(utf8::Upper(bad), "A\xC3(Z\xFF");
   EXPECT_EQ(utf8::Length(std::string("\xE2\x82", 2)), 2u);  // truncated sequence
+  EXPECT_EQ(utf8::LastCharStart(std::string("a\xE2\x82", 3)), 2u);
+  EXPECT_EQ(utf8::LastCharStart("aç"), 1u);
+  EXPECT_EQ(utf8::LastCharStart(""), 0u);
 }
 
 TEST(Utf8, PositionsAreInCharacters) {
@@ -49,4 +54,51 @@ TEST(Utf8, CaseKeepsByteLengths) {
 
 TEST(Utf8, HugeRepeatFailsCleanly) {
   EXPECT_THROW(utf8::Repeat(U'€', static_cast<std::size_t>(1) << 62), std::length_error);
+}
+
+TEST(Utf8, SameTextIgnoresTheCaseOfWindows1252Letters) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+    bool starts;  // a begins with b
+  };
+  const Case cases[] = {
+      {"Ação", "AÇÃO", true, true}, {"ÿœšž", "ŸŒŠŽ", true, true}, {"abc", "ab", false, true},
+      {"ab", "abc", false, false},  {"", "", true, true},         {"abc", "", false, true},
+      {"é", "e", false, false},     {"ß", "SS", false, false},    {"a\xC3", "A\xC3", true, true},
+      {"é", "\xC3", false, false},  // a lone byte is not the start of a character
+      {"÷", "×", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8::SameText(c.a, c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(utf8::SameText(c.b, c.a), c.same) << c.b << " / " << c.a;
+    EXPECT_EQ(utf8::StartsWithText(c.a, c.b), c.starts) << c.a << " / " << c.b;
+  }
+}
+
+TEST(Utf8, CursorWalksForwardCountingCharacters) {
+  const std::string_view text = "ação\xA7ãx ãx";
+  utf8::Cursor c(text, 2);
+  EXPECT_EQ(c.Index(), 2u);
+  EXPECT_EQ(c.Byte(), 3u);  // "a" and "ç"
+  char32_t before = 0;
+  ASSERT_TRUE(c.Before(before));
+  EXPECT_EQ(before, U'ç');
+  ASSERT_TRUE(c.Find("ãx"));
+  EXPECT_EQ(c.Index(), 5u);  // the lone byte counts as one character
+  c.Step();
+  ASSERT_TRUE(c.Find("ãx"));
+  EXPECT_EQ(c.Index(), 8u);
+  EXPECT_FALSE(c.Find("\xA3"));  // only inside characters
+  EXPECT_TRUE(c.AtEnd());
+  EXPECT_EQ(c.Index(), 10u);
+  EXPECT_EQ(c.Byte(), text.size());
+
+  utf8::Cursor start(text);
+  EXPECT_FALSE(start.Before(before));
+  start.StepTo(2);  // inside "ç": on to the next character
+  EXPECT_EQ(start.Byte(), 3u);
+  EXPECT_EQ(start.Index(), 2u);
+  EXPECT_EQ(utf8::Cursor(text, 99).Index(), 10u);
 }

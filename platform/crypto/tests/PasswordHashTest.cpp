@@ -5,23 +5,23 @@
 namespace {
 
 TEST(PasswordHash, VerifiesOnlyTheSamePassword) {
-  const std::string stored = db::HashPassword("SEGREDO");
+  const std::string stored = crypto::HashPassword("SEGREDO");
   EXPECT_TRUE(stored.starts_with("pbkdf2-sha256$"));
   EXPECT_EQ(stored.find("SEGREDO"), std::string::npos);
-  EXPECT_TRUE(db::VerifyPassword("SEGREDO", stored));
-  EXPECT_FALSE(db::VerifyPassword("segredo", stored));
-  EXPECT_FALSE(db::VerifyPassword("", stored));
+  EXPECT_TRUE(crypto::VerifyPassword("SEGREDO", stored));
+  EXPECT_FALSE(crypto::VerifyPassword("segredo", stored));
+  EXPECT_FALSE(crypto::VerifyPassword("", stored));
   // A fresh salt each time.
-  EXPECT_NE(db::HashPassword("SEGREDO"), stored);
+  EXPECT_NE(crypto::HashPassword("SEGREDO"), stored);
 }
 
 TEST(PasswordHash, OtherStoredFormsNeverMatch) {
-  std::string tampered = db::HashPassword("ABC");
+  std::string tampered = crypto::HashPassword("ABC");
   tampered.back() = tampered.back() == 'A' ? 'B' : 'A';
   for (const std::string& stored :
        {std::string("ABC"), std::string(), std::string("pbkdf2-sha256$1$$"), std::string("pbkdf2-sha256$0$AAAA$AAAA"),
         std::string("md5$1$AAAA$AAAA"), tampered}) {
-    EXPECT_FALSE(db::VerifyPassword("ABC", stored)) << stored;
+    EXPECT_FALSE(crypto::VerifyPassword("ABC", stored)) << stored;
   }
 }
 

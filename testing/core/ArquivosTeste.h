@@ -1,12 +1,13 @@
 #pragma once
 // Scratch folders and file reading for the tests of every folder.
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
+#include <system_error>
 
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the object goes.
@@ -14,7 +15,7 @@ class TempDir {
  public:
   explicit TempDir(const std::string& prefix = "fiscora") {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     path_ = pattern;
   }
   ~TempDir() {

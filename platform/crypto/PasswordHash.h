@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
-namespace db {
+namespace crypto {
 
+// A fresh salt each call. Raises ECryptoError when OpenSSL cannot give one.
 std::string HashPassword(std::string_view password);
 // True when `password` gives `stored`; compared in constant time. A stored value
 // in any other form (plain text, empty, damaged) never matches.
-bool VerifyPassword(std::string_view password, std::string_view stored);
+[[nodiscard]] bool VerifyPassword(std::string_view password, std::string_view stored);
 
-}  // namespace db
+}  // namespace crypto

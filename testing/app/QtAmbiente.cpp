@@ -51,7 +51,7 @@ class QtAmbiente : public ::testing::Environment {
 
  private:
   int argc_ = 1;
-  char nome_[18] = "fiscora_app_tests";
+  char nome_[14] = "fiscora_tests";
   char* argv_[2] = {nome_, nullptr};
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<TDialogos> anteriores_;

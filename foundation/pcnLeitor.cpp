@@ -1,0 +1,189 @@
+#include "pcnLeitor.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "RtlErrors.h"
+#include "StreamErrors.h"
+#include "Utf8.h"
+#include "ZetaUtilTexto.h"
+#include "ZetaUtilXml.h"
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool EhBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// The cut of one group out of a level's text; empty when the group is absent.
+std::string Recortar(std::string_view texto, std::string_view tag, std::string_view fechamento, int ocorrencia) {
+  const std::string marca = "</" + std::string(fechamento) + ">";
+  for (int i = 1; i < ocorrencia; ++i) {
+    const std::size_t p = texto.find(marca);
+    if (p == npos) return {};
+    texto.remove_prefix(p + marca.size());
+  }
+  if (const std::size_t fim = texto.find(marca); fim != npos) {
+    texto = texto.substr(0, fim + marca.size());
+  } else {
+    // A closing tag followed by a colon.
+    const std::string alternativa = "</" + std::string(fechamento) + ":";
+    const std::size_t fimAlt = texto.find(alternativa);
+    if (fimAlt == npos) return {};
+    texto = texto.substr(0, fimAlt + alternativa.size());
+  }
+  const std::string abre = "<" + std::string(tag);
+  std::size_t inicio = texto.find(abre + ">");
+  if (inicio == npos) inicio = texto.find(abre + " ");
+  if (inicio == npos) inicio = texto.find(abre + ":");
+  if (inicio == npos) return {};
+  return std::string(utf8::TrimRight(texto.substr(inicio)));
+}
+
+// The first start tag of the element, from "<" through its ">" (a ">" inside
+// a quoted value does not end it); empty when the element does not occur.
+std::string_view EtiquetaDeAbertura(std::string_view texto, std::string_view elemento) {
+  const std::string abre = "<" + std::string(elemento);
+  for (std::size_t p = texto.find(abre); p != npos; p = texto.find(abre, p + 1)) {
+    const std::size_t depois = p + abre.size();
+    if (depois < texto.size() && !EhBranco(texto[depois]) && texto[depois] != '>' && texto[depois] != '/') continue;
+    char aspas = 0;
+    std::size_t fim = depois;
+    for (; fim < texto.size(); ++fim) {
+      const char c = texto[fim];
+      if (aspas != 0) {
+        if (c == aspas) aspas = 0;
+      } else if (c == '"' || c == '\'') {
+        aspas = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    return texto.substr(p, fim < texto.size() ? fim - p + 1 : npos);
+  }
+  return {};
+}
+
+// Byte offset of the name where it starts the text or follows a blank.
+std::size_t BuscarNome(std::string_view texto, std::string_view alvo, std::size_t desde) {
+  std::size_t p = texto.find(alvo, desde);
+  while (p != npos && p > 0 && !EhBranco(texto[p - 1])) p = texto.find(alvo, p + 1);
+  return p;
+}
+
+std::size_t PosicaoDoAtributo(std::string_view atributo, std::string_view texto, std::size_t desde) {
+  if (atributo.ends_with('=')) return BuscarNome(texto, atributo, desde);
+  const std::size_t p = BuscarNome(texto, std::string(atributo) + "=", desde);
+  return p != npos ? p : BuscarNome(texto, std::string(atributo) + " ", desde);
+}
+
+// The value in quotes that follows the attribute's name ("=" and blanks
+// between); empty when no quoted value follows.
+std::string_view ValorEntreAspas(std::string_view resto, bool nomeComIgual) {
+  resto = utf8::TrimLeft(resto);
+  if (!nomeComIgual) {
+    if (!resto.starts_with('=')) return {};
+    resto = utf8::TrimLeft(resto.substr(1));
+  }
+  if (resto.empty() || (resto[0] != '"' && resto[0] != '\'')) return {};
+  const char aspas = resto[0];
+  resto.remove_prefix(1);
+  const std::size_t fim = resto.find(aspas);
+  if (fim == npos) return {};
+  return utf8::TrimLeft(resto.substr(0, fim));
+}
+
+// Lines split at CR LF, LF or CR.
+std::string LinhasComCRLF(std::string_view bytes) {
+  std::string r;
+  r.reserve(bytes.size() + bytes.size() / 32);
+  std::size_t inicio = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    r.append(bytes.substr(inicio, i - inicio));
+    r += "\r\n";
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    inicio = i + 1;
+  }
+  if (inicio < bytes.size()) {
+    r.append(bytes.substr(inicio));
+    r += "\r\n";
+  }
+  return r;
+}
+
+}  // namespace
+
+void TLeitor::SetGrupo(std::string value) {
+  grupo_ = std::move(value);
+  maiusculoEmDia_ = false;
+}
+
+const std::string& TLeitor::GrupoMaiusculo() const {
+  if (!maiusculoEmDia_) {
+    grupoMaiusculo_ = utf8::Upper(grupo_);
+    maiusculoEmDia_ = true;
+  }
+  return grupoMaiusculo_;
+}
+
+const std::string& TLeitor::TextoDoNivel(int nivel) const {
+  if (nivel < 0 || nivel >= kNiveis) RaiseListIndexError(nivel);
+  return nivel == 0 ? arquivo_ : niveis_[static_cast<std::size_t>(nivel)];
+}
+
+bool TLeitor::AbrirArquivo(const std::string& nomeArquivo) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(nomeArquivo, ec)) throw EFOpenError(nomeArquivo, std::strerror(EISDIR));
+  std::ifstream in(nomeArquivo, std::ios::binary);
+  if (!in) throw EFOpenError(nomeArquivo, std::strerror(errno));
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  arquivo_ = LinhasComCRLF(bytes.str());
+  return true;
+}
+
+std::string TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento, int ocorrencia) {
+  if (nivel < 1 || nivel >= kNiveis) RaiseListIndexError(nivel);
+  const std::string_view nome = utf8::Trim(tag);
+  std::string_view fechamento = utf8::Trim(tagFechamento);
+  if (fechamento.empty()) fechamento = nome;
+  std::string grupo = Recortar(TextoDoNivel(nivel - 1), nome, fechamento, ocorrencia < 1 ? 1 : ocorrencia);
+  // A deeper level cut from the previous text would be read as part of this one.
+  for (std::size_t n = static_cast<std::size_t>(nivel) + 1; n < niveis_.size(); ++n) niveis_[n].clear();
+  niveis_[static_cast<std::size_t>(nivel)] = grupo;
+  SetGrupo(grupo);
+  return grupo;
+}
+
+std::string TLeitor::LerCNPJCPF(std::string_view tagGuarda) const {
+  std::string cnpj = LerCampo(fcTexto, "CNPJ", tagGuarda).Texto();
+  if (!utf8::Trim(cnpj).empty()) return cnpj;
+  return LerCampo(fcTexto, "CPF", tagGuarda).Texto();
+}
+
+std::string TLeitor::LerAtributo(std::string_view atributo, std::string_view elemento) const {
+  const std::string_view nome = utf8::Trim(atributo);
+  if (nome.empty()) return {};
+  std::string_view onde = grupo_;
+  if (const std::string_view el = utf8::Trim(elemento); !el.empty()) {
+    onde = EtiquetaDeAbertura(grupo_, el);
+    if (onde.empty()) return {};
+  }
+  const std::size_t p = PosicaoDoAtributo(nome, onde, 0);
+  if (p == npos) return {};
+  const std::string_view valor = ValorEntreAspas(onde.substr(p + nome.size()), nome.ends_with('='));
+  return valor.empty() ? std::string() : DecodificarTextoXML(valor);
+}
+
+int TLeitor::UltimaPosicao(std::string_view oQue, std::string_view texto) { return LastPosOf(oQue, texto); }
+
+int LocalizarAtributo(std::string_view atributo, std::string_view texto, int inicio) {
+  if (atributo.empty()) return 0;
+  const std::size_t desde = utf8::ByteOffset(texto, inicio < 1 ? 0 : static_cast<std::size_t>(inicio) - 1);
+  const std::size_t p = PosicaoDoAtributo(atributo, texto, desde);
+  return p == npos ? 0 : static_cast<int>(utf8::CharIndex(texto, p)) + 1;
+}

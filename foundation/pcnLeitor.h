@@ -1,0 +1,112 @@
+#pragma once
+// The XML reader under every document and reply reader of the fiscal layer.
+// It builds no tree: it searches the text. A caller cuts the text of a named
+// element (a group) out of the level above, which makes it the current group,
+// and reads typed fields and attributes from that group. Absent groups, fields
+// and attributes are no errors: they read as empty text or 0. Every call
+// searches and copies anew, so callers cut a group first and read its fields
+// from it rather than from the whole document.
+//
+// The reader converts no character set: values come back in the encoding of
+// the text handed in. One reader per document reader, used by one thread at a
+// time.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "DateTime.h"
+#include "pcnGerador.h"
+
+// A value read from a field: text, a 32-bit integer, a double (also a
+// TDateTime for the date and time formats) or a boolean. The accessors convert
+// between them as a caller's field needs; a conversion that cannot be made
+// raises EConvertError.
+class TValorLido {
+ public:
+  using Tipo = std::variant<std::string, std::int32_t, double, bool>;
+
+  TValorLido() = default;
+  explicit TValorLido(Tipo valor) : valor_(std::move(valor)) {}
+
+  const Tipo& Valor() const { return valor_; }
+  // Numbers in decimal with "." (the shortest form for doubles); booleans
+  // "True" or "False".
+  std::string Texto() const;
+  // Text must be an integer (blanks around it allowed); doubles are rounded.
+  std::int32_t Inteiro() const;
+  // Text must be a number, "." or "," as decimal mark.
+  double Decimal() const;
+  TDateTime DataHora() const { return Decimal(); }
+  // Text must be "true" or "false" (any case) or an integer.
+  bool Booleano() const;
+
+  bool operator==(const TValorLido&) const = default;
+
+ private:
+  Tipo valor_;
+};
+
+class TLeitor {
+ public:
+  // Level 0 holds the document; callers cut at levels 1 to 10.
+  static constexpr int kNiveis = 11;
+
+  TLeitor() = default;
+
+  // The whole document; the reader never alters it.
+  const std::string& Arquivo() const { return arquivo_; }
+  void SetArquivo(std::string value) { arquivo_ = std::move(value); }
+  // The current group, which fields and attributes are read from.
+  const std::string& Grupo() const { return grupo_; }
+  void SetGrupo(std::string value);
+  // The text of the last cut at the level (the document at level 0).
+  // Raises EListError outside 0 to 10.
+  const std::string& TextoDoNivel(int nivel) const;
+
+  // Loads the file's lines into Arquivo, each followed by CR LF; true.
+  // Raises EFOpenError when the file cannot be read.
+  bool AbrirArquivo(const std::string& nomeArquivo);
+
+  // Cuts the occurrence-th element of the tag (closing tag: the tag when
+  // blank) out of the text of the level above, with its own tags, and makes it
+  // the group and the level's text. An absent element gives an empty group and
+  // level. Either way the deeper levels are emptied: they belonged to the
+  // level's previous text. Raises EListError for a level outside 1 to 10.
+  std::string RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
+  // The first field of the tag (any letter case) in the group, converted by
+  // the format; empty content gives the format's empty value. With a guard
+  // tag, a field that comes after the guard's opening reads as empty. Raises
+  // EConvertError for date and time content that is not a date or time, and
+  // Exception "Tag <TAG> com conteúdo inválido. " + content for a boolean that
+  // is none of true, false, 1 and 0 (an absent one too) and for a format
+  // outside the enumeration.
+  TValorLido LerCampo(TFormatoCampo formato, std::string_view tag, std::string_view tagGuarda = "") const;
+  // The text of "CNPJ" in the group, or of "CPF" when that is blank.
+  std::string LerCNPJCPF(std::string_view tagGuarda = "") const;
+  // The quoted value of the attribute, entities decoded; empty when absent.
+  // With an element name only that element's first start tag in the group is
+  // searched (nothing when the element is absent); without, the whole group.
+  std::string LerAtributo(std::string_view atributo, std::string_view elemento = "") const;
+  // 1-based position of the last occurrence (characters), 0 when none.
+  static int UltimaPosicao(std::string_view oQue, std::string_view texto);
+
+ private:
+  const std::string& GrupoMaiusculo() const;
+
+  std::string arquivo_;
+  std::string grupo_;
+  std::array<std::string, kNiveis> niveis_;
+  // The group upper-cased for the field searches, made once per group.
+  mutable std::string grupoMaiusculo_;
+  mutable bool maiusculoEmDia_ = false;
+};
+
+// 1-based character position of the attribute's name in the text, searched
+// from the start position; 0 when absent. The name counts only where it starts
+// the text or follows a blank, so "Id" is not found in "chId". An attribute
+// ending in "=" is searched as it is; otherwise followed by "=" and, when that
+// is absent, by a blank ('Id = "x"').
+int LocalizarAtributo(std::string_view atributo, std::string_view texto, int inicio);
