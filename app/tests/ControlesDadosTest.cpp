@@ -31,11 +31,7 @@ class ControlesDados : public ::testing::Test {
         "insert into TESTE values (1, 'PRIMEIRO', '11222333000181', 13.5, 'S', 'A')",
         "insert into TESTE values (2, 'SEGUNDO', null, 1234.5, 'N', 'T')",
         "insert into TESTE values (3, 'TERCEIRO', '00000000000191', -2, null, null)");
-    const TConfigDados c = LerConfigDados();
-    base.DatabaseName = banco.Base();
-    base.Params = {"user_name=" + c.Usuario, "password=" + c.Senha};
-    tr.SetDefaultDatabase(&base);
-    base.SetDefaultTransaction(&tr);
+    banco.Conectar(base, tr);
     q.SetDatabase(&base);
     q.SetSQL("select * from TESTE order by ID");
     up.ModifySQL =

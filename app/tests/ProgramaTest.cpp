@@ -279,20 +279,7 @@ TEST_F(Programa, AnsweringNaoKeepsTheWindowAndSimCommitsAndEnds) {
   ASSERT_EQ(caixas->Chamadas.size(), 2u);
   EXPECT_EQ(caixas->Chamadas[1].Mensagem.Linha1, "Finalizar os sistema?");
 
-  TConfigDados c = LerConfigDados();
-  db::TDatabase base;
-  base.DatabaseName = banco.Base();
-  base.Params = {"user_name=" + c.Usuario, "password=" + c.Senha};
-  db::TTransaction tr;
-  tr.SetDefaultDatabase(&base);
-  base.SetDefaultTransaction(&tr);
-  db::TQuery q;
-  q.SetDatabase(&base);
-  q.SetSQL("select LOJA from TBOPCOES");
-  q.Open();
-  EXPECT_EQ(q.Fields(0).AsString(), "GRAVADO NO FIM");
-  q.Close();
-  base.Close();
+  EXPECT_EQ(banco.Ler("select LOJA from TBOPCOES"), "GRAVADO NO FIM");
   // Nothing failed, so nothing was logged.
   EXPECT_FALSE(std::filesystem::exists(banco.Arquivo("Valdrinerros.log")));
 }

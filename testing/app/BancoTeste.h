@@ -36,16 +36,22 @@ class TBancoTeste {
   std::string Base() const { return dir.File("BDVALDRIN.FDB"); }
   std::string Arquivo(const std::string& nome) const { return dir.File(nome); }
 
-  // Runs statements on the database in a transaction of their own, committed.
+  // Points a connection of the test's own at the database, with `tr` as its
+  // default transaction; nothing is opened. `tr` must go before `banco` does.
+  void Conectar(db::TDatabase& banco, db::TTransaction& tr) const {
+    const TConfigDados c = LerConfigDados();
+    banco.DatabaseName = Base();
+    banco.Params = {"user_name=" + c.Usuario, "password=" + c.Senha};
+    tr.SetDefaultDatabase(&banco);
+    banco.SetDefaultTransaction(&tr);
+  }
+
+  // Runs statements on the database, each committed.
   template <class... Sql>
   void Executar(const Sql&... sql) const {
     db::TDatabase banco;
-    banco.DatabaseName = Base();
-    const TConfigDados c = LerConfigDados();
-    banco.Params = {"user_name=" + c.Usuario, "password=" + c.Senha};
     db::TTransaction tr;
-    tr.SetDefaultDatabase(&banco);
-    banco.SetDefaultTransaction(&tr);
+    Conectar(banco, tr);
     db::TQuery q;
     q.SetDatabase(&banco);
     for (const std::string& s : {std::string(sql)...}) {
@@ -54,6 +60,21 @@ class TBancoTeste {
       tr.Commit();
     }
     banco.Close();
+  }
+
+  // The first column of the first row the query gives, as text.
+  std::string Ler(const std::string& sql) const {
+    db::TDatabase banco;
+    db::TTransaction tr;
+    Conectar(banco, tr);
+    db::TQuery q;
+    q.SetDatabase(&banco);
+    q.SetSQL(sql);
+    q.Open();
+    std::string valor = q.Fields(0).AsString();
+    q.Close();
+    banco.Close();
+    return valor;
   }
 
   TempDir dir{"fiscora-app"};
