@@ -21,7 +21,8 @@ struct TNovoBanco {
   std::vector<std::pair<std::string, std::string>> Empresa;
 };
 
-// Raises std::invalid_argument for a bad operator, password or company column
+// Raises std::invalid_argument for a bad operator, password or company column,
+// EConvertError for a company value that does not read as its column's number,
 // and db::EDatabaseError for a database failure; a half-made file is removed.
 void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config = LerConfigDados());
 

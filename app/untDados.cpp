@@ -65,6 +65,8 @@ void TArquivoCaminho::Open() {
   std::string linha;
   if (in && std::getline(in, linha)) {
     if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+    // Windows editors may save the file with a UTF-8 byte-order mark.
+    if (linha.starts_with("\xEF\xBB\xBF")) linha.erase(0, 3);
     // Files written on Windows hold Windows-1252 text.
     if (!utf8::IsValid(linha)) linha = utf8::FromCp1252(linha);
     const std::size_t sep = linha.find(';');
@@ -219,13 +221,13 @@ std::string TdmDados::LerProximoCodigo(std::string_view Nome, std::int16_t Largu
   qrCodigos.Close();
   qrCodigos.ParamByName("CAMPO").SetAsString(utf8::Upper(Nome));
   qrCodigos.Open();
-  try {
-    const std::int64_t atual = qrCodigos.FieldByName("COD").AsInteger();
-    return Preencher(std::to_string(atual + 1), Largura);
-  } catch (const std::exception&) {
-    // No row yet, or never used (COD null): the first value is 1.
-    return Preencher("001", Largura);
-  }
+  // No row yet, or never used (COD null): the first value is 1. A counter that
+  // cannot be read is an error, never a fresh start.
+  if (qrCodigos.IsEmpty()) return Preencher("001", Largura);
+  const db::TField& cod = qrCodigos.FieldByName("COD");
+  if (cod.IsNull()) return Preencher("001", Largura);
+  const std::int64_t atual = cod.AsInteger();
+  return Preencher(std::to_string(atual + 1), Largura);
 }
 
 void TdmDados::DesfazerCodigos() noexcept {

@@ -11,6 +11,8 @@
 #include "DbError.h"
 #include "DialogosRoteiro.h"
 #include "PasswordHash.h"
+#include "RtlErrors.h"
+#include "Script.h"
 #include "untDados.h"
 
 namespace {
@@ -170,12 +172,63 @@ TEST_F(DataModule, ACounterErrorReachesTheCallerAndLeavesNothingOpen) {
   EXPECT_EQ(dm->ProximoCodigo("nfe", 6), "000001");
 }
 
+// Only a missing row or a NULL counter means "first number": a counter that
+// cannot be read must never hand out number 1 again.
+TEST_F(DataModule, ACounterThatCannotBeReadIsAnErrorNotNumberOne) {
+  const struct {
+    const char* name;
+    const char* script;
+    bool conversion;  // EConvertError, else EDatabaseError
+  } cases[] = {
+      {"a renamed column", "alter table TBCODIGOS2 alter column COD to CODIGO;", false},
+      {"a counter that is not a number",
+       "alter table TBCODIGOS2 alter COD type varchar(20);"
+       "update TBCODIGOS2 set COD = 'abc' where TABELA = 'NFE';",
+       true},
+  };
+  for (const auto& c : cases) {
+    {
+      db::TDatabase banco;
+      banco.DatabaseName = base;
+      banco.Params = {"user_name=SYSDBA"};
+      db::ExecuteScript(banco, c.script);
+    }
+    auto dm = Start();
+    for (bool take : {false, true}) {
+      auto call = [&] { take ? dm->ProximoCodigo("nfe", 6) : dm->ConsultarProximoCodigo("nfe", 6); };
+      if (c.conversion) {
+        EXPECT_THROW(call(), EConvertError) << c.name;
+      } else {
+        EXPECT_THROW(call(), db::EDatabaseError) << c.name;
+      }
+      EXPECT_FALSE(dm->tsCodigos.InTransaction()) << c.name;
+      EXPECT_FALSE(dm->qrCodigos.Active()) << c.name;
+    }
+    dm.reset();
+    fs::remove(base);
+    SetUp();
+  }
+}
+
 TEST_F(DataModule, ExtraFieldsOfConfigDatAreIgnored) {
   WriteFile(dir.Path() / "Config.dat", base + ";003;mais;campos\r\nsegunda;linha\n");
   auto dm = Start();
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(dm->BDValdrin.Connected());
   dm->tbCaminho.Open();
+  EXPECT_EQ(dm->tbCaminho.Campo("CAIXA"), "003");
+}
+
+// Saved by a Windows editor as UTF-8: the byte-order mark is not part of the path.
+TEST_F(DataModule, ConfigDatWithAByteOrderMarkNamesThePath) {
+  WriteFile(dir.Path() / "Config.dat", "\xEF\xBB\xBF" + base + ";003\r\n");
+  WriteFile(dir.Path() / "server.dat", "\xEF\xBB\xBF" + base + ";003\n");
+  auto dm = Start();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(dm->BDValdrin.Connected());
+  EXPECT_TRUE(dm->BDServer.Connected());
+  dm->tbCaminho.Open();
+  EXPECT_EQ(dm->tbCaminho.Campo("CAMINHO"), base);
   EXPECT_EQ(dm->tbCaminho.Campo("CAIXA"), "003");
 }
 
@@ -311,6 +364,10 @@ TEST(CriarBancoDados, RefusesBadInputAndNeverTouchesAnExistingFile) {
   novo.Operador = "ADMIN";
   novo.Empresa = {{"COLUNA_FALSA", "1"}};
   EXPECT_THROW(CriarBancoDados(novo), std::invalid_argument);
+  EXPECT_FALSE(fs::exists(novo.Caminho));
+  // The engine would store "0.6" as 1: the production environment.
+  novo.Empresa = {{"NFE", "0.6"}};
+  EXPECT_THROW(CriarBancoDados(novo), EConvertError);
   EXPECT_FALSE(fs::exists(novo.Caminho));
 
   WriteFile(novo.Caminho, "dados de outra pessoa");

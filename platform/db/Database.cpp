@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "FbApi.h"
+#include "Statement.h"
 #include "Transaction.h"
 #include "Utf8.h"
 
@@ -11,6 +12,7 @@ namespace db {
 
 struct TDatabase::Impl {
   fb::AttachmentHandle att;
+  std::vector<TStatement*> statements;  // prepared on this connection, to free before it ends
 };
 
 TDatabase::TDatabase() : impl_(std::make_unique<Impl>()) {}
@@ -21,6 +23,7 @@ TDatabase::~TDatabase() {
   } catch (...) {}
   impl_->att.Reset();
   for (TTransaction* t : transactions_) t->database_ = nullptr;
+  for (TStatement* s : impl_->statements) s->DatabaseGone();
 }
 
 void TDatabase::SetDefaultTransaction(TTransaction* t) {
@@ -98,6 +101,7 @@ void TDatabase::Close() {
       if (!first) first = std::current_exception();
     }
   }
+  for (TStatement* s : impl_->statements) s->Unprepare();
   try {
     impl_->att.Finish();
   } catch (...) {
@@ -118,5 +122,23 @@ void TDatabase::SetConnected(bool value) {
 }
 
 Firebird::IAttachment* TDatabase::Attachment() const { return impl_->att.get(); }
+
+void TDatabase::Register(TStatement* s) { impl_->statements.push_back(s); }
+
+void TDatabase::Unregister(TStatement* s) {
+  auto& list = impl_->statements;
+  list.erase(std::remove(list.begin(), list.end(), s), list.end());
+}
+
+void TDatabase::CheckLink(const EDatabaseError& e) noexcept {
+  if (e.LinkLost()) Drop();
+}
+
+void TDatabase::Drop() noexcept {
+  for (TStatement* s : impl_->statements) s->Unprepare();
+  const std::vector<TTransaction*> transactions = transactions_;
+  for (TTransaction* t : transactions) t->Abandon();
+  impl_->att.Reset();
+}
 
 }  // namespace db

@@ -3,7 +3,10 @@
 // "base.fdb") opens the file with the embedded engine, no server involved;
 // "host:path" (or "host/port:path", "inet://...") goes to a Firebird server.
 // Every connection talks UTF-8 with the engine, which converts to and from the
-// columns' own character set (WIN1252 in our databases).
+// columns' own character set (WIN1252 in our databases). A failure that says
+// the link itself is gone (network, server or database shut down) ends the
+// connection on the spot: it then reports itself disconnected, and Open
+// attaches anew.
 
 #include <memory>
 #include <string>
@@ -16,6 +19,8 @@ class IAttachment;
 
 namespace db {
 
+class EDatabaseError;
+class TStatement;
 class TTransaction;
 
 class TDatabase {
@@ -40,9 +45,12 @@ class TDatabase {
   void Open();
   // Ends every active transaction of this database with its default action
   // (a retaining action ends it for good: commit-retaining commits, rollback-
-  // retaining rolls back), closing their datasets, then disconnects. A commit
-  // that fails is rolled back; the first failure is raised once all is closed.
+  // retaining rolls back), closing their datasets, frees the prepared
+  // statements, then disconnects. A commit that fails is rolled back; the first
+  // failure is raised once all is closed.
   void Close();
+  // False also once the link was found lost: its transactions were then rolled
+  // back by the engine, and their datasets are closed.
   bool Connected() const;
   void SetConnected(bool value);
 
@@ -57,12 +65,19 @@ class TDatabase {
 
  private:
   friend class TTransaction;
+  friend class TStatement;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   TTransaction* defaultTransaction_ = nullptr;
   std::vector<TTransaction*> transactions_;
 
   void Attach(bool create, std::string_view characterSet, int pageSize);
+  void Register(TStatement* s);
+  void Unregister(TStatement* s);
+  // Every failure of the engine on this connection passes here: one that says
+  // the link is gone drops the connection, without asking the engine for more.
+  void CheckLink(const EDatabaseError& e) noexcept;
+  void Drop() noexcept;
 };
 
 }  // namespace db

@@ -8,4 +8,11 @@ bool EDatabaseError::HasCode(std::intptr_t code) const {
   return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
 }
 
+bool EDatabaseError::LinkLost() const {
+  constexpr std::intptr_t kLost[] = {errcode::NetworkError,  errcode::NetReadError,       errcode::NetWriteError,
+                                     errcode::Shutdown,      errcode::AttachmentShutdown, errcode::LostDbConnection,
+                                     errcode::ConnectionLost};
+  return std::any_of(std::begin(kLost), std::end(kLost), [this](std::intptr_t c) { return HasCode(c); });
+}
+
 }  // namespace db

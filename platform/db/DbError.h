@@ -17,8 +17,13 @@ class EDatabaseError : public Exception {
 
   // Firebird's first error code (iberror.h); 0 for failures found by the layer itself.
   std::intptr_t ErrorCode() const { return codes_.empty() ? 0 : codes_.front(); }
-  // True when any code of Firebird's status is `code` (one failure may carry several).
+  // Every code of Firebird's status, in its order (one failure may carry several).
+  const std::vector<std::intptr_t>& ErrorCodes() const { return codes_; }
+  // True when any code of Firebird's status is `code`.
   bool HasCode(std::intptr_t code) const;
+  // True when the failure says the connection itself is gone (network failure,
+  // server or database shut down): nothing more can be done on it.
+  bool LinkLost() const;
 
  private:
   std::vector<std::intptr_t> codes_;
@@ -31,6 +36,15 @@ inline constexpr std::intptr_t UpdateConflict = 335544451;
 inline constexpr std::intptr_t UniqueKeyViolation = 335544665;
 inline constexpr std::intptr_t TransliterationFailed = 335544565;
 inline constexpr std::intptr_t IoError = 335544344;
+
+// The connection is gone.
+inline constexpr std::intptr_t NetworkError = 335544721;
+inline constexpr std::intptr_t NetReadError = 335544726;
+inline constexpr std::intptr_t NetWriteError = 335544727;
+inline constexpr std::intptr_t Shutdown = 335544528;
+inline constexpr std::intptr_t AttachmentShutdown = 335544856;
+inline constexpr std::intptr_t LostDbConnection = 335544741;
+inline constexpr std::intptr_t ConnectionLost = 335544648;
 }  // namespace errcode
 
 }  // namespace db

@@ -9,6 +9,13 @@ static_assert(errcode::UpdateConflict == isc_update_conflict);
 static_assert(errcode::UniqueKeyViolation == isc_unique_key_violation);
 static_assert(errcode::TransliterationFailed == isc_transliteration_failed);
 static_assert(errcode::IoError == isc_io_error);
+static_assert(errcode::NetworkError == isc_network_error);
+static_assert(errcode::NetReadError == isc_net_read_err);
+static_assert(errcode::NetWriteError == isc_net_write_err);
+static_assert(errcode::Shutdown == isc_shutdown);
+static_assert(errcode::AttachmentShutdown == isc_att_shutdown);
+static_assert(errcode::LostDbConnection == isc_lost_db_connection);
+static_assert(errcode::ConnectionLost == isc_conn_lost);
 
 Firebird::IMaster* Master() {
   static Firebird::IMaster* const master = Firebird::fb_get_master_interface();

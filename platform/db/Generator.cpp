@@ -18,7 +18,7 @@ std::int64_t GenId(TDatabase& database, TTransaction& transaction, std::string_v
       database, transaction,
       "select gen_id(" + QuoteIdentifier(generator) + ", " + std::to_string(increment) + ") from RDB$DATABASE");
   std::vector<std::vector<TValue>> rows;
-  stmt.Execute({}, &rows);
+  stmt.Execute(transaction, {}, &rows);
   return rows.at(0).at(0).ToInt64(generator);
 }
 

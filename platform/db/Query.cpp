@@ -47,8 +47,15 @@ void TParams::Assign(const std::vector<std::string>& names) {
 }
 
 TParam* TParams::FindParam(std::string_view name) {
-  for (auto& p : items_) {
-    if (utf8::SameText(p->Name(), name)) return p.get();
+  // Names are unique, so where the search starts changes nothing but its
+  // length: after the last one found, as parameters are mostly set in order.
+  const std::size_t n = items_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (next_ + k) % n;
+    if (utf8::SameText(items_[i]->Name(), name)) {
+      next_ = i + 1;
+      return items_[i].get();
+    }
   }
   return nullptr;
 }
@@ -91,6 +98,8 @@ TQuery::~TQuery() {
 
 void TQuery::SetSQL(std::string_view sql) {
   Close();
+  if (sql == sql_) return;
+  prepared_.Reset();
   sql_ = sql;
   parsed_ = ParseNamedParams(sql_);
   params_.Assign(parsed_.Names);
@@ -128,6 +137,7 @@ void TQuery::CheckBrowseMode() {
 
 std::vector<const TValue*> TQuery::ParamValues() const {
   std::vector<const TValue*> values;
+  values.reserve(parsed_.Names.size());
   for (const std::string& name : parsed_.Names) {
     values.push_back(&const_cast<TParams&>(params_).ParamByName(name).Value());
   }
@@ -172,10 +182,10 @@ void TQuery::Open() {
       if (TField* f = master_->FindField(params_[i].Name())) params_[i].SetValue(f->Value());
     }
   }
-  TStatement stmt(db, tr, parsed_.Sql);
+  TStatement& stmt = prepared_.Get(db, tr, parsed_.Sql);
   if (!stmt.HasCursor()) throw EDatabaseError("A instrução SQL não retorna registros");
   std::vector<std::vector<TValue>> rows;
-  stmt.Execute(ParamValues(), &rows);
+  stmt.Execute(tr, ParamValues(), &rows);
   rows_ = std::move(rows);
   BindFields(stmt.Columns());
   state_ = TDataSetState::dsBrowse;
@@ -209,8 +219,8 @@ void TQuery::ExecSQL() {
   TTransaction& tr = ResolveTransaction();
   db.Open();
   tr.EnsureActive();
-  TStatement stmt(db, tr, parsed_.Sql);
-  rowsAffected_ = static_cast<std::int64_t>(stmt.Execute(ParamValues(), nullptr));
+  TStatement& stmt = prepared_.Get(db, tr, parsed_.Sql);
+  rowsAffected_ = static_cast<std::int64_t>(stmt.Execute(tr, ParamValues(), nullptr));
 }
 
 void TQuery::Scrolled() {
@@ -348,16 +358,19 @@ const TValue* TQuery::UpdateValue(const std::string& name, bool inserting) const
   throw EDatabaseError("Campo '" + name + "' não encontrado");
 }
 
-std::uint64_t TQuery::RunUpdate(const std::string& sql, bool inserting, std::vector<std::vector<TValue>>* rows,
-                                std::vector<TColumnInfo>* columns) {
-  const TParsedSql parsed = ParseNamedParams(sql);
+std::uint64_t TQuery::RunUpdate(TUpdateStatement& slot, const std::string& sql, bool inserting,
+                                std::vector<std::vector<TValue>>* rows, std::vector<TColumnInfo>* columns) {
+  if (slot.text != sql) {
+    slot.parsed = ParseNamedParams(sql);
+    slot.text = sql;
+  }
   std::vector<const TValue*> values;
-  for (const std::string& name : parsed.Names) values.push_back(UpdateValue(name, inserting));
+  for (const std::string& name : slot.parsed.Names) values.push_back(UpdateValue(name, inserting));
   TDatabase& db = ResolveDatabase();
   TTransaction& tr = *openIn_;
   tr.EnsureActive();
-  TStatement stmt(db, tr, parsed.Sql);
-  const std::uint64_t n = stmt.Execute(values, rows);
+  TStatement& stmt = slot.prepared.Get(db, tr, slot.parsed.Sql);
+  const std::uint64_t n = stmt.Execute(tr, values, rows);
   if (columns) *columns = stmt.Columns();
   return n;
 }
@@ -372,14 +385,14 @@ void TQuery::Post() {
   if (update_) sql = inserting ? &update_->InsertSQL : &update_->ModifySQL;
   if (!sql || sql->empty()) throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
 
-  const std::uint64_t changed = RunUpdate(*sql, inserting, nullptr);
+  const std::uint64_t changed = RunUpdate(inserting ? insert_ : modify_, *sql, inserting, nullptr);
   if (!inserting && changed == 0) {
     throw EDatabaseError("O registro não foi gravado: foi alterado ou excluído por outro usuário");
   }
   if (!update_->RefreshSQL.empty()) {
     std::vector<std::vector<TValue>> rows;
     std::vector<TColumnInfo> cols;
-    RunUpdate(update_->RefreshSQL, inserting, &rows, &cols);
+    RunUpdate(refresh_, update_->RefreshSQL, inserting, &rows, &cols);
     if (rows.size() == 1) {
       for (std::size_t i = 0; i < cols.size() && i < rows[0].size(); ++i) {
         if (TField* f = FindField(cols[i].Name)) edit_[static_cast<std::size_t>(f->index_)] = rows[0][i];
@@ -409,7 +422,7 @@ void TQuery::Delete() {
   if (!update_ || update_->DeleteSQL.empty()) {
     throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
   }
-  if (RunUpdate(update_->DeleteSQL, false, nullptr) == 0) {
+  if (RunUpdate(delete_, update_->DeleteSQL, false, nullptr) == 0) {
     throw EDatabaseError("O registro não foi excluído: foi alterado ou excluído por outro usuário");
   }
   rows_.erase(rows_.begin() + cur_);

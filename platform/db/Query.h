@@ -2,7 +2,9 @@
 // A dataset over one SQL statement, as the windows use them: ":NAME" parameters,
 // all rows fetched at open and browsed in memory, typed fields, editing through
 // an update object's statements, and an optional master dataset whose current
-// row fills the parameters of the same names.
+// row fills the parameters of the same names. Its statement and the update
+// object's are prepared once and kept until their text changes or the
+// connection closes.
 //
 // The database, transaction, update object and master must outlive the dataset
 // (in a data module they are declared before it).
@@ -53,6 +55,7 @@ class TParams {
 
  private:
   std::vector<std::unique_ptr<TParam>> items_;
+  std::size_t next_ = 0;  // where the next search starts
 };
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -124,6 +127,8 @@ class TQuery {
   std::function<void(TQuery&)> AfterScroll;
 
   // Opening connects the database and starts the transaction when needed.
+  // Text given for a number parameter that does not read as a number raises
+  // EConvertError (as ExecSQL and Post do); the engine's failures raise EDatabaseError.
   void Open();
   void Close();
   bool Active() const { return state_ != TDataSetState::dsInactive; }
@@ -188,6 +193,15 @@ class TQuery {
   TDataSetState state_ = TDataSetState::dsInactive;
   std::int64_t rowsAffected_ = 0;
 
+  // An update object's statement, kept prepared for the text it was made from.
+  struct TUpdateStatement {
+    std::string text;
+    TParsedSql parsed;
+    TPreparedStatement prepared;
+  };
+  TPreparedStatement prepared_;
+  TUpdateStatement modify_, insert_, delete_, refresh_;
+
   TDatabase& ResolveDatabase() const;
   TTransaction& ResolveTransaction() const;
   void CheckActive() const;
@@ -196,7 +210,8 @@ class TQuery {
   void MasterChanged();
   void BindFields(const std::vector<TColumnInfo>& columns);
   const TValue* UpdateValue(const std::string& name, bool inserting) const;
-  std::uint64_t RunUpdate(const std::string& sql, bool inserting, std::vector<std::vector<TValue>>* rows = nullptr,
+  std::uint64_t RunUpdate(TUpdateStatement& slot, const std::string& sql, bool inserting,
+                          std::vector<std::vector<TValue>>* rows = nullptr,
                           std::vector<TColumnInfo>* columns = nullptr);
   std::vector<const TValue*> ParamValues() const;
 };

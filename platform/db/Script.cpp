@@ -103,7 +103,7 @@ void ExecuteScript(TDatabase& database, std::string_view script) {
     try {
       tr.StartTransaction();
       TStatement stmt(database, tr, statement);
-      stmt.Execute({}, nullptr);
+      stmt.Execute(tr, {}, nullptr);
       tr.Commit();
     } catch (const EDatabaseError& e) {
       if (tr.InTransaction()) {
@@ -111,7 +111,7 @@ void ExecuteScript(TDatabase& database, std::string_view script) {
           tr.Rollback();
         } catch (...) {}
       }
-      throw EDatabaseError(std::string(e.what()) + "\n" + std::string(utf8::Left(statement, 200)), {e.ErrorCode()});
+      throw EDatabaseError(std::string(e.what()) + "\n" + std::string(utf8::Left(statement, 200)), e.ErrorCodes());
     }
   }
 }

@@ -10,6 +10,7 @@ namespace db {
 void TStoredProc::SetStoredProcName(std::string_view name) {
   name_ = utf8::Upper(utf8::Trim(name));
   prepared_ = false;
+  exec_.Reset();
   params_.Assign({});
 }
 
@@ -27,7 +28,7 @@ void TStoredProc::Prepare() {
   const TValue name = TValue::Text(name_);
   {
     TStatement exists(*database_, tr, "select 1 from RDB$PROCEDURES where RDB$PROCEDURE_NAME = ?");
-    if (exists.Execute({&name}, nullptr) == 0) {
+    if (exists.Execute(tr, {&name}, nullptr) == 0) {
       throw EDatabaseError("Procedimento '" + name_ + "' não encontrado");
     }
   }
@@ -35,7 +36,7 @@ void TStoredProc::Prepare() {
                   "select trim(RDB$PARAMETER_NAME), RDB$PARAMETER_TYPE from RDB$PROCEDURE_PARAMETERS "
                   "where RDB$PROCEDURE_NAME = ? order by RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER");
   std::vector<std::vector<TValue>> rows;
-  stmt.Execute({&name}, &rows);
+  stmt.Execute(tr, {&name}, &rows);
   std::vector<std::string> names;
   inputs_ = 0;
   for (const auto& row : rows) {
@@ -61,9 +62,8 @@ void TStoredProc::ExecProc() {
     values.push_back(&params_[i].Value());
   }
   if (inputs_ > 0) sql += ")";
-  TStatement stmt(*database_, tr, sql);
   std::vector<std::vector<TValue>> rows;
-  stmt.Execute(values, &rows);
+  exec_.Get(*database_, tr, sql).Execute(tr, values, &rows);
   if (!rows.empty()) {
     for (std::size_t i = 0; i < rows[0].size() && inputs_ + static_cast<int>(i) < params_.Count(); ++i) {
       params_[inputs_ + static_cast<int>(i)].SetValue(rows[0][i]);

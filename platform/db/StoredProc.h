@@ -1,7 +1,7 @@
 #pragma once
 // A stored procedure called by name. Its parameters (input, then output) are
 // read from the database; after ExecProc the output parameters hold the values
-// it returned.
+// it returned. The call is prepared once and kept until the name changes.
 
 #include <string>
 #include <string_view>
@@ -36,6 +36,7 @@ class TStoredProc {
   bool prepared_ = false;
   int inputs_ = 0;
   TParams params_;
+  TPreparedStatement exec_;
 
   TTransaction& Ready();
 };

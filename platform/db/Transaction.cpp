@@ -65,6 +65,15 @@ bool TTransaction::InTransaction() const { return static_cast<bool>(impl_->tra);
 Firebird::ITransaction* TTransaction::Handle() const { return impl_->tra.get(); }
 
 void TTransaction::StartTransaction() {
+  try {
+    Start();
+  } catch (const EDatabaseError& e) {
+    if (database_) database_->CheckLink(e);
+    throw;
+  }
+}
+
+void TTransaction::Start() {
   if (InTransaction()) throw EDatabaseError("A transação já está ativa");
   if (!database_) throw EDatabaseError("A transação não tem banco de dados");
   if (!database_->Connected()) throw EDatabaseError("O banco de dados não está conectado");
@@ -90,6 +99,15 @@ void TTransaction::CloseDataSets() {
 }
 
 void TTransaction::EndTransaction(TTransactionAction action) {
+  try {
+    End(action);
+  } catch (const EDatabaseError& e) {
+    if (database_) database_->CheckLink(e);
+    throw;
+  }
+}
+
+void TTransaction::End(TTransactionAction action) {
   if (!InTransaction()) throw EDatabaseError("A transação não está ativa");
   fb::Status st;
   Firebird::ITransaction* t = impl_->tra.get();
@@ -124,6 +142,13 @@ void TTransaction::Commit() { EndTransaction(TTransactionAction::taCommit); }
 void TTransaction::CommitRetaining() { EndTransaction(TTransactionAction::taCommitRetaining); }
 void TTransaction::Rollback() { EndTransaction(TTransactionAction::taRollback); }
 void TTransaction::RollbackRetaining() { EndTransaction(TTransactionAction::taRollbackRetaining); }
+
+void TTransaction::Abandon() noexcept {
+  impl_->tra.Reset();
+  try {
+    CloseDataSets();
+  } catch (...) {}
+}
 
 void TTransaction::EndForDisconnect() {
   if (!InTransaction()) return;

@@ -60,6 +60,10 @@ class TTransaction {
   void CloseDataSets();
   // The connection is closing: end with the default action, no retaining.
   void EndForDisconnect();
+  // The connection is gone, and the engine rolled the transaction back.
+  void Abandon() noexcept;
+  void Start();
+  void End(TTransactionAction action);
 };
 
 }  // namespace db

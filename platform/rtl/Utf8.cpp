@@ -298,7 +298,17 @@ std::string AsciiLower(std::string_view s) {
 bool StartsWithText(std::string_view s, std::string_view prefix) {
   std::size_t i = 0;
   for (std::size_t k = 0; k < prefix.size();) {
-    if (i >= s.size() || UpperChar(Next(s, i)) != UpperChar(Next(prefix, k))) return false;
+    if (i >= s.size()) return false;
+    const auto a = static_cast<unsigned char>(s[i]);
+    const auto b = static_cast<unsigned char>(prefix[k]);
+    // ASCII on both sides needs no decoding (names are compared this way per row written).
+    if (a < 0x80 && b < 0x80) {
+      if (a != b && UpperChar(a) != UpperChar(b)) return false;
+      ++i;
+      ++k;
+      continue;
+    }
+    if (UpperChar(Next(s, i)) != UpperChar(Next(prefix, k))) return false;
   }
   return true;
 }

@@ -204,9 +204,31 @@ TEST_F(DataTypes, TextParametersForNumbersAndDatesReadAsTheLayerShowsThem) {
   try {
     ins.ExecSQL();
     FAIL();
-  } catch (const db::EDatabaseError& e) {
+  } catch (const EConvertError& e) {
     EXPECT_NE(std::string(e.what()).find("doze"), std::string::npos) << e.what();
   }
+}
+
+// The engine would round "0.6" given for a whole number to 1: text that does not
+// read as the number a parameter takes is refused before it reaches the engine.
+TEST_F(DataTypes, TextTheLayerCannotReadAsANumberIsRefused) {
+  const struct {
+    const char* column;
+    const char* text;
+  } cases[] = {
+      {"ID", "0.6"},      {"ID", "1,5"},      {"ID", "2.0"},     {"ID", "doze"},  {"ID", ""},
+      {"VALOR", "1 000"}, {"VALOR", "1.2.3"}, {"VALOR", "R$ 5"}, {"REAL_", "um"}, {"REAL_", "1,5,0"},
+  };
+  db::TQuery ins;
+  ins.SetDatabase(&database);
+  for (const auto& c : cases) {
+    const std::string column = c.column;
+    ins.SetSQL(column == "ID" ? "insert into TIPOS (ID) values (:V)"
+                              : "insert into TIPOS (ID, " + column + ") values (7, :V)");
+    ins.ParamByName("V").SetAsString(c.text);
+    EXPECT_THROW(ins.ExecSQL(), EConvertError) << c.column << " = '" << c.text << "'";
+  }
+  EXPECT_EQ(Scalar("select count(*) from TIPOS"), 0);
 }
 
 TEST_F(DataTypes, NullsRoundTripAndRefuseConversion) {

@@ -2,9 +2,13 @@
 
 #include <fstream>
 
+#include <functional>
+
 #include "Database.h"
 #include "DbError.h"
+#include "FbApi.h"
 #include "Query.h"
+#include "Script.h"
 #include "TestDatabase.h"
 #include "Transaction.h"
 
@@ -12,6 +16,28 @@ namespace {
 
 using dbtest::FreshDatabase;
 using dbtest::TempDir;
+
+// Shuts the database down, forcing every attachment out, or brings it back
+// online, as "gfix -shut full -force 0" and "gfix -online" do: through an
+// attachment of its own, which the engine refuses once the database is down.
+void ShutDown(const std::string& path, bool online) {
+  db::fb::Xpb dpb(Firebird::IXpbBuilder::DPB);
+  dpb.String(isc_dpb_user_name, "SYSDBA");
+  dpb.String(isc_dpb_config, "Providers=Engine12");
+  if (online) {
+    dpb.Int(isc_dpb_online, isc_dpb_shut_normal);
+  } else {
+    dpb.Int(isc_dpb_shutdown, isc_dpb_shut_force | isc_dpb_shut_full);
+    dpb.Int(isc_dpb_shutdown_delay, 0);
+  }
+  try {
+    db::fb::Status st;
+    db::fb::AttachmentHandle(db::fb::Provider()->attachDatabase(&st, path.c_str(), dpb.Length(), dpb.Buffer()))
+        .Finish();
+  } catch (const db::EDatabaseError& e) {
+    if (online || !e.HasCode(db::errcode::Shutdown)) throw;
+  }
+}
 
 TEST(TDatabase, PlainPathsAreLocalHostPathsAreNot) {
   struct Case {
@@ -87,6 +113,83 @@ TEST(TDatabase, RejectsUnknownParametersAndOtherCharsets) {
   ok.DatabaseName = fresh.Path();
   ok.Params = {"user_name=SYSDBA", "password=qualquer", "lc_ctype=utf8"};
   EXPECT_NO_THROW(ok.Open());
+}
+
+// After a server restart every call on the old connection fails: the connection
+// must say it is no longer connected, and connecting again must attach anew.
+TEST(TDatabase, ALostLinkDisconnectsAndConnectingAgainAttachesAnew) {
+  FreshDatabase fresh;
+  db::TDatabase database;
+  db::TTransaction tr, other;
+  dbtest::Connect(database, tr, fresh.Path());
+  other.SetDefaultDatabase(&database);
+  db::TQuery count, update, remove;
+  for (db::TQuery* q : {&count, &update, &remove}) q->SetDatabase(&database);
+  count.SetSQL("select count(*) from TBCODIGOS2 where COD is not null");
+  update.SetSQL("update TBCODIGOS2 set COD = 5 where TABELA = 'NFE'");
+  remove.SetSQL("delete from TBCODIGOS2");
+  const struct {
+    const char* name;
+    std::function<void()> call;
+  } cases[] = {
+      {"opening a prepared dataset", [&] { count.Open(); }},
+      {"preparing a statement", [&] { remove.ExecSQL(); }},
+      {"committing", [&] { tr.Commit(); }},
+      {"starting another transaction", [&] { other.StartTransaction(); }},
+  };
+  for (const auto& c : cases) {
+    update.ExecSQL();  // left uncommitted: lost with the link
+    count.Open();
+    EXPECT_EQ(count.Fields(0).AsInteger(), 1) << c.name;
+    count.Close();
+
+    ShutDown(fresh.Path(), false);
+    try {
+      c.call();
+      ADD_FAILURE() << c.name;
+    } catch (const db::EDatabaseError& e) {
+      EXPECT_TRUE(e.LinkLost()) << c.name << ": " << e.what();
+    }
+    EXPECT_FALSE(database.Connected()) << c.name;
+    EXPECT_FALSE(tr.InTransaction()) << c.name;
+    EXPECT_FALSE(other.InTransaction()) << c.name;
+    EXPECT_FALSE(count.Active()) << c.name;
+
+    ShutDown(fresh.Path(), true);
+    count.Open();
+    EXPECT_TRUE(database.Connected()) << c.name;
+    EXPECT_EQ(count.Fields(0).AsInteger(), 0) << c.name;
+    count.Close();
+  }
+}
+
+// A failed script statement keeps all of Firebird's codes, as the same
+// statement run on its own reports them.
+TEST(ExecuteScript, AFailureKeepsEveryFirebirdCode) {
+  FreshDatabase fresh;
+  const std::string statement = "create table TBCODIGOS2 (X integer)";
+  db::TDatabase database;
+  db::TTransaction tr;
+  dbtest::Connect(database, tr, fresh.Path());
+  db::TQuery q;
+  q.SetDatabase(&database);
+  q.SetSQL(statement);
+  std::vector<std::intptr_t> direct;
+  try {
+    q.ExecSQL();
+    FAIL();
+  } catch (const db::EDatabaseError& e) {
+    direct = e.ErrorCodes();
+  }
+  tr.Rollback();
+  ASSERT_GT(direct.size(), 1u);
+  try {
+    db::ExecuteScript(database, "create table NOVA (X integer);\n" + statement + ";\n");
+    FAIL();
+  } catch (const db::EDatabaseError& e) {
+    EXPECT_EQ(e.ErrorCodes(), direct);
+    EXPECT_NE(std::string(e.what()).find(statement), std::string::npos) << e.what();
+  }
 }
 
 TEST(TDatabase, ErrorsNeverCarryThePassword) {

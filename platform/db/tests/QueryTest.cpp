@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Database.h"
 #include "DbError.h"
 #include "Query.h"
@@ -200,3 +204,56 @@ TEST_F(Queries, OpenNeedsASelectAndConnectsOnDemand) {
 }
 
 }  // namespace
+
+// The engine lists the statements each connection holds prepared, with an
+// identity of their own: a dataset keeps one for its text and for each update
+// statement it ran, across opens, executions and commits, and lets it go when
+// its text changes.
+TEST_F(Queries, StatementsArePreparedOncePerText) {
+  auto prepared = [&](const std::string& sql) {
+    db::TTransaction mon;  // the monitoring tables are a snapshot per transaction
+    mon.SetDefaultDatabase(&database);
+    db::TQuery s;
+    s.SetDatabase(&database);
+    s.SetTransaction(&mon);
+    s.SetSQL(
+        "select MON$STATEMENT_ID from MON$STATEMENTS where MON$ATTACHMENT_ID = current_connection"
+        " and cast(MON$SQL_TEXT as varchar(500)) = :T");
+    s.ParamByName("T").SetAsString(sql);
+    s.Open();
+    std::vector<std::int64_t> ids;
+    for (; !s.Eof(); s.Next()) ids.push_back(s.Fields(0).AsInt64());
+    return ids;
+  };
+  const std::string select = "select * from TBCODIGOS2 where TABELA = ?";
+  const std::string modify = "update TBCODIGOS2 set ID = ?, TABELA = ?, COD = ? where ID = ?";
+  std::vector<std::int64_t> first;
+  q.SetSQL("select * from TBCODIGOS2 where TABELA = :CAMPO");
+  for (int i = 1; i <= 3; ++i) {
+    q.ParamByName("CAMPO").SetAsString("VENDAS");
+    q.Open();
+    q.Edit();
+    q.FieldByName("COD").SetAsInteger(i);
+    q.Post();
+    tr.Commit();
+    if (i == 1) {
+      first = prepared(select);
+      for (std::int64_t id : prepared(modify)) first.push_back(id);
+      ASSERT_EQ(first.size(), 2u);
+    }
+  }
+  EXPECT_EQ(Cod("VENDAS"), 3);
+  EXPECT_EQ(prepared(select), std::vector<std::int64_t>{first[0]});
+  EXPECT_EQ(prepared(modify), std::vector<std::int64_t>{first[1]});
+
+  q.SetSQL("select * from TBCODIGOS2");
+  EXPECT_TRUE(prepared(select).empty());
+  q.Open();
+  EXPECT_EQ(prepared("select * from TBCODIGOS2").size(), 1u);
+
+  // A new connection prepares anew.
+  database.Close();
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 9);
+  EXPECT_EQ(prepared("select * from TBCODIGOS2").size(), 1u);
+}
