@@ -111,6 +111,7 @@ std::string Atributo(const xmlNode* no, std::string_view nome) {
 
 std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido) {
   Visibilidade visibilidade{apice, excluido};
+  const CapturaErros silencio;
   const std::unique_ptr<xmlOutputBuffer, FreeOutput> saida(xmlAllocOutputBuffer(nullptr));
   if (!saida || xmlC14NExecute(doc, &Visivel, &visibilidade, XML_C14N_1_0, nullptr, 0, saida.get()) < 0)
     throw EZetaDFeException("Erro ao aplicar transformação C14N");
