@@ -25,6 +25,8 @@ struct ControleTransporte {
   std::string erro;        // raised when not empty
   bool segurar = false;    // hold each post until Liberar or Interromper
   bool interrompido = false;
+  bool atendeInterrupcao = true;  // false: Interromper is noted but the post goes on
+  int interrupcoes = 0;
   int emAndamento = 0;
 
   void Liberar() {
@@ -59,7 +61,8 @@ class TTransporteTeste : public TDFeSSLHttpClass {
 
   void Interromper() override {
     const std::lock_guard<std::mutex> g(controle_->trava);
-    controle_->interrompido = true;
+    ++controle_->interrupcoes;
+    if (controle_->atendeInterrupcao) controle_->interrompido = true;
     controle_->mudou.notify_all();
   }
 
