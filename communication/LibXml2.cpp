@@ -55,9 +55,7 @@ CapturaErros::CapturaErros() : anterior_(xmlStructuredError), anteriorDados_(xml
   xmlSetStructuredErrorFunc(this, &CapturaErros::Registrar);
 }
 
-CapturaErros::~CapturaErros() {
-  xmlSetStructuredErrorFunc(anteriorDados_, anterior_);
-}
+CapturaErros::~CapturaErros() { xmlSetStructuredErrorFunc(anteriorDados_, anterior_); }
 
 void CapturaErros::Registrar(void* captura, xmlError* erro) {
   auto* c = static_cast<CapturaErros*>(captura);

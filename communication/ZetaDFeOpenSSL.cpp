@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "Base64.h"
-#include "Utf8.h"
 #include "CryptoError.h"
+#include "Utf8.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaUtilTexto.h"
@@ -49,8 +49,8 @@ TDateTime HoraLocal(std::int64_t segundosUtc) {
   std::tm local{};
   localtime_r(&t, &local);
   TDateTime valor = 0;
-  const bool ok = TryEncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                     local.tm_min, std::min(local.tm_sec, 59), 0},
+  const bool ok = TryEncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                     std::min(local.tm_sec, 59), 0},
                                     valor);
   return ok ? valor : 0;
 }

@@ -227,8 +227,8 @@ bool TDFeSSL::ValidarAssinatura(const std::string& conteudoXml, std::string& msg
                                 const std::string& signatureNode, const std::string& selectionNamespaces,
                                 const std::string& idSignature, const std::string& idAttr) {
   msgErro.clear();
-  return xmlSign_->ValidarAssinatura(conteudoXml, msgErro, infElement, signatureNode, selectionNamespaces,
-                                     idSignature, idAttr);
+  return xmlSign_->ValidarAssinatura(conteudoXml, msgErro, infElement, signatureNode, selectionNamespaces, idSignature,
+                                     idAttr);
 }
 
 std::string TDFeSSL::CalcHash(std::istream* stream, TSSLDgst digest, TFormatoHash formato, bool assinar) {

@@ -26,10 +26,9 @@ class TDFeSendThread;
 
 // Run before every signature with a copy of the XML; a handler that changes
 // the text makes it the signed result as it is.
-using TDFeSSLAntesDeAssinar =
-    std::function<void(std::string& conteudoXml, const std::string& docElement, const std::string& infElement,
-                       const std::string& signatureNode, const std::string& selectionNamespaces,
-                       const std::string& idSignature)>;
+using TDFeSSLAntesDeAssinar = std::function<void(
+    std::string& conteudoXml, const std::string& docElement, const std::string& infElement,
+    const std::string& signatureNode, const std::string& selectionNamespaces, const std::string& idSignature)>;
 
 class TDFeSSL {
  public:

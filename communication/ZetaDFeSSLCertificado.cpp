@@ -30,7 +30,8 @@ void TDadosCertificado::SetNomeTitular(std::string value) {
   if (cn == std::string::npos) return;
   const std::size_t doisPontos = nomeTitular_.find(':', cn + 3);
   if (doisPontos == std::string::npos) return;
-  std::string documento = KeepDigits(utf8::Copy(nomeTitular_, static_cast<long long>(utf8::CharIndex(nomeTitular_, doisPontos)) + 2, 14));
+  std::string documento =
+      KeepDigits(utf8::Copy(nomeTitular_, static_cast<long long>(utf8::CharIndex(nomeTitular_, doisPontos)) + 2, 14));
   if (ConferirCNPJ(documento).empty() || ConferirCPF(documento).empty()) cnpj_ = std::move(documento);
 }
 

@@ -28,9 +28,7 @@ void TDFeSSLCryptClass::Limpar() {
 
 std::string TDFeSSLCryptClass::CalcHash(std::istream&, TSSLDgst, bool) { NaoSuportado("CalcHash"); }
 
-bool TDFeSSLCryptClass::ValidarHash(std::istream&, TSSLDgst, const std::string&, bool) {
-  NaoSuportado("ValidarHash");
-}
+bool TDFeSSLCryptClass::ValidarHash(std::istream&, TSSLDgst, const std::string&, bool) { NaoSuportado("ValidarHash"); }
 
 void TDFeSSLCryptClass::LiberarCertificado() {
   Limpar();
@@ -39,9 +37,7 @@ void TDFeSSLCryptClass::LiberarCertificado() {
 
 void TDFeSSLCryptClass::SelecionarCertificado() { NaoSuportado("SelecionarCertificado"); }
 void TDFeSSLCryptClass::LerCertificadosStore() { NaoSuportado("LerCertificadosStore"); }
-bool TDFeSSLCryptClass::CarregarCertificadoPublico(const std::string&) {
-  NaoSuportado("CarregarCertificadoPublico");
-}
+bool TDFeSSLCryptClass::CarregarCertificadoPublico(const std::string&) { NaoSuportado("CarregarCertificadoPublico"); }
 
 void TDFeSSLCryptClass::CarregarSeNecessario() {
   if (!certificadoLido_) LerCertificado();
@@ -75,9 +71,8 @@ void TDFeSSLXmlSignClass::NaoSuportado(const char* operacao) const {
   Recusar(operacao, " não suportado em: ", NomeClasse());
 }
 
-std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&, const std::string&,
-                                         const std::string&, const std::string&, const std::string&,
-                                         const std::string&) {
+std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&, const std::string&, const std::string&,
+                                         const std::string&, const std::string&, const std::string&) {
   throw EZetaDFeException(std::string(NomeClasse()) + ".Assinar, não implementado");
 }
 

@@ -39,8 +39,7 @@ std::string TDFeSendThread::Erro() const {
 
 void TDFeSendThread::Interromper() { http_->Interromper(); }
 
-void TDFeSendThread::Executar(std::string conteudoXml, std::string url, std::string soapAction,
-                              std::string mimeType) {
+void TDFeSendThread::Executar(std::string conteudoXml, std::string url, std::string soapAction, std::string mimeType) {
   try {
     const std::lock_guard<std::mutex> post(ssl_.secaoCritica_);
     std::string resposta = http_->Enviar(conteudoXml, url, soapAction, mimeType);

@@ -22,9 +22,7 @@ std::string_view ParteLocal(std::string_view nome) {
 
 // The digest the template names: SHA-256 and SHA-512 as set, SHA-1 for every
 // other setting (so the digest always matches the algorithm written).
-TSSLDgst DigestDoModelo(TSSLDgst digest) {
-  return digest == dgstSHA256 || digest == dgstSHA512 ? digest : dgstSHA1;
-}
+TSSLDgst DigestDoModelo(TSSLDgst digest) { return digest == dgstSHA256 || digest == dgstSHA512 ? digest : dgstSHA1; }
 
 xmlNode* UltimoElementoFilho(xmlNode* pai) {
   for (xmlNode* no = pai->last; no; no = no->prev)
@@ -159,8 +157,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& conteudoXml, const
   const std::string conteudo = xs::Canonizar(doc.get(), id.empty() ? nullptr : ElementoAssinado(doc.get(), infElement));
 
   const TSSLDgst digest = DigestDoModelo(ssl_.SSLDgst());
-  xmlNode* assinatura =
-      IncluirTemplate(doc.get(), MontarModeloAssinatura(id, true, idSignature, digest), docElement);
+  xmlNode* assinatura = IncluirTemplate(doc.get(), MontarModeloAssinatura(id, true, idSignature, digest), docElement);
   Preencher(assinatura, "DigestValue", ssl_.CalcHash(conteudo, digest, fhBase64, false));
   xmlNode* signedInfo = xs::LocalizarElemento(assinatura, "SignedInfo");
   if (!signedInfo) throw EZetaDFeException("Node SignedInfo não encontrado");
@@ -224,10 +221,14 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const std::string& conteudoXml, st
   xmlNode* assinatura = raiz ? LocalizarNoAssinatura(doc.get(), noAssinatura, espacoDeNomes, infElement) : nullptr;
   xmlNode* signedInfo = xs::FilhoElemento(assinatura, "SignedInfo", kDsig);
   xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", kDsig);
-  if (!doc) msgErro = kErroParse;
-  else if (!raiz) msgErro = "Erro: Falha ao localizar o nó Raiz";
-  else if (!assinatura) msgErro = "Erro: Falha ao localizar o nó de Assinatura";
-  else if (!referencia) msgErro = "Node Reference não encontrado";
+  if (!doc)
+    msgErro = kErroParse;
+  else if (!raiz)
+    msgErro = "Erro: Falha ao localizar o nó Raiz";
+  else if (!assinatura)
+    msgErro = "Erro: Falha ao localizar o nó de Assinatura";
+  else if (!referencia)
+    msgErro = "Node Reference não encontrado";
   if (!msgErro.empty()) return false;
 
   const TSSLDgst digest = ObterDigest(xs::SerializarNo(doc.get(), assinatura));

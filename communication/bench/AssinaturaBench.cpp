@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "Certificate.h"
 #include "Digest.h"
-#include "ArquivosTeste.h"
 #include "NotaTeste.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeSchemas.h"

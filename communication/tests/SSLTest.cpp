@@ -53,7 +53,8 @@ TEST_F(SSL, PadroesEBases) {
     std::function<void()> acao;
     const char* mensagem;
   } recusas[] = {
-      {[&] { ssl_.SSLCryptClass().CalcHash(texto, dgstSHA1, false); }, "\"CalcHash\" não suportado em: TDFeSSLCryptClass"},
+      {[&] { ssl_.SSLCryptClass().CalcHash(texto, dgstSHA1, false); },
+       "\"CalcHash\" não suportado em: TDFeSSLCryptClass"},
       {[&] { ssl_.SSLCryptClass().ValidarHash(texto, dgstSHA1, "x", false); },
        "\"ValidarHash\" não suportado em: TDFeSSLCryptClass"},
       {[&] { ssl_.SSLCryptClass().SelecionarCertificado(); },
@@ -86,8 +87,9 @@ TEST_F(SSL, EscolhaDasEstrategias) {
   EXPECT_EQ(&ssl_.SSLXmlSignClass(), assinador);
 
   // A strategy left out of this build is refused and nothing changes.
-  EXPECT_EQ(MensagemDe([&] { ssl_.SetSSLXmlSignLib(xsXmlSec); }).rfind(
-                "Suporte a \"xsXmlSec\" foi desativado por compilação", 0),
+  EXPECT_EQ(MensagemDe([&] {
+              ssl_.SetSSLXmlSignLib(xsXmlSec);
+            }).rfind("Suporte a \"xsXmlSec\" foi desativado por compilação", 0),
             0u);
   EXPECT_EQ(ssl_.SSLXmlSignLib(), xsLibXml2);
   EXPECT_EQ(&ssl_.SSLXmlSignClass(), assinador);
@@ -231,8 +233,9 @@ TEST(ObterDigest, PeloMetodoDaAssinatura) {
             dgstSHA512);
   EXPECT_EQ(MensagemDe([&] { TDFeSSLXmlSignClass::ObterDigest(assinatura("urn:outro#rsa-sha1")); }),
             "Não foi possivel recuperar o \"Digest Algorithm\" do XML");
-  EXPECT_EQ(MensagemDe([&] { TDFeSSLXmlSignClass::ObterDigest(assinatura("http://www.w3.org/2000/09/xmldsig#dsa-sha1")); }),
-            "Digest Algorithm, \"dsa-sha1\" não suportado");
+  EXPECT_EQ(
+      MensagemDe([&] { TDFeSSLXmlSignClass::ObterDigest(assinatura("http://www.w3.org/2000/09/xmldsig#dsa-sha1")); }),
+      "Digest Algorithm, \"dsa-sha1\" não suportado");
 }
 
 }  // namespace

@@ -37,8 +37,12 @@ TEST_F(Validacao, MensagemValidaERejeitadasComErroLegivel) {
   } casos[] = {
       {kStatus, true, ""},
       {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + kStatus, true, ""},
-      {Trocar(kStatus, "<tpAmb>2</tpAmb>", "<tpAmb>3</tpAmb>"), false, "1840 - Element '{http://www.portalfiscal.inf.br/nfe}tpAmb': [facet 'enumeration'] The value '3' is not an element of the set {'1', '2'}.\n"},
-      {Trocar(kStatus, "<cUF>35</cUF>", ""), false, "1871 - Element '{http://www.portalfiscal.inf.br/nfe}xServ': This element is not expected. Expected is ( {http://www.portalfiscal.inf.br/nfe}cUF ).\n"},
+      {Trocar(kStatus, "<tpAmb>2</tpAmb>", "<tpAmb>3</tpAmb>"), false,
+       "1840 - Element '{http://www.portalfiscal.inf.br/nfe}tpAmb': [facet 'enumeration'] The value '3' is not an "
+       "element of the set {'1', '2'}.\n"},
+      {Trocar(kStatus, "<cUF>35</cUF>", ""), false,
+       "1871 - Element '{http://www.portalfiscal.inf.br/nfe}xServ': This element is not expected. Expected is ( "
+       "{http://www.portalfiscal.inf.br/nfe}cUF ).\n"},
       {Trocar(kStatus, " versao=\"4.00\"", ""), false, "versao"},
       {Trocar(kStatus, "http://www.portalfiscal.inf.br/nfe", "urn:outro"), false, "consStatServ"},
       {"<consStatServ", false, "Erro: Falha ao interpretar o XML \"xmlParseDoc\""},

@@ -75,8 +75,9 @@ TEST_F(Assinatura, NotaAssinadaConfereComXmlsecEComOSchema) {
   EXPECT_EQ(assinado.substr(assinado.size() - 18), "</Signature></NFe>");
   EXPECT_EQ(Ocorrencias(assinado, "<Signature "), 1);
   EXPECT_EQ(TextoXPath(assinado, "//*[local-name()=\"Reference\"]/@URI"), std::string("#NFe") + kChaveTeste);
-  EXPECT_EQ(TextoXPath(assinado, "count(/*/*[local-name()=\"Signature\"]/preceding-sibling::*[local-name()=\"infNFe\"])"),
-            "1");
+  EXPECT_EQ(
+      TextoXPath(assinado, "count(/*/*[local-name()=\"Signature\"]/preceding-sibling::*[local-name()=\"infNFe\"])"),
+      "1");
   // One line, no declaration (the input had none), no empty-element tags.
   EXPECT_EQ(assinado.find_first_of("\r\n"), std::string::npos);
   EXPECT_EQ(assinado.find("<?xml"), std::string::npos);
@@ -123,7 +124,9 @@ TEST_F(Assinatura, EventoEInutilizacaoAssinadosDoMesmoModo) {
     std::string msg;
     EXPECT_TRUE(Confere(assinado, caso.infElement, &msg)) << caso.docElement << msg;
     EXPECT_EQ(TextoXPath(assinado, "local-name(/*/*[last()])"), "Signature");
-    if (*caso.schema) EXPECT_TRUE(ssl_.Validar(assinado, PastaSchemasPadrao() + caso.schema, msg)) << msg;
+    if (*caso.schema) {
+      EXPECT_TRUE(ssl_.Validar(assinado, PastaSchemasPadrao() + caso.schema, msg)) << msg;
+    }
     EXPECT_FALSE(Confere(Trocar(assinado, "<tpAmb>2", "<tpAmb>1"), caso.infElement)) << caso.docElement;
   }
 }
@@ -167,8 +170,8 @@ TEST_F(Assinatura, DeclaracaoDaEntradaVoltaComoEra) {
   EXPECT_EQ(Ocorrencias(assinado, "<?xml"), 1);
   EXPECT_EQ(Xmlsec(assinado, "infNFe").status, 0);
   // Another encoding's declaration is replaced: the text is UTF-8 and signed as such.
-  const std::string latin = ssl_.Assinar("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + NotaTeste(1, "Ação"),
-                                         "NFe", "infNFe");
+  const std::string latin =
+      ssl_.Assinar("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + NotaTeste(1, "Ação"), "NFe", "infNFe");
   EXPECT_EQ(latin.find("<?xml"), std::string::npos);
   EXPECT_NE(latin.find("<infCpl>Ação</infCpl>"), std::string::npos);
   EXPECT_TRUE(Confere(latin, "infNFe"));
@@ -248,7 +251,9 @@ TEST_F(Assinatura, ConferenciaDeDocumentosQueNaoServem) {
   for (const auto& caso : casos) {
     std::string msg;
     EXPECT_FALSE(Confere(caso.xml, "infNFe", &msg)) << caso.mensagem;
-    if (*caso.mensagem) EXPECT_EQ(msg, caso.mensagem);
+    if (*caso.mensagem) {
+      EXPECT_EQ(msg, caso.mensagem);
+    }
     EXPECT_FALSE(msg.empty());
   }
   EXPECT_THROW(Confere(Trocar(assinado, "xmldsig#rsa-sha1", "xmldsig#dsa-sha1"), "infNFe"), EZetaDFeException);
@@ -298,7 +303,9 @@ TEST_F(Assinatura, NadaDeForaDoDocumentoEntraNaAssinatura) {
       EXPECT_EQ(assinado.find(fora), std::string::npos) << fora;
       EXPECT_EQ(erro.find(fora), std::string::npos) << fora;
     }
-    if (caso.assina) EXPECT_TRUE(Confere(assinado, "infNFe"));
+    if (caso.assina) {
+      EXPECT_TRUE(Confere(assinado, "infNFe"));
+    }
   }
 }
 

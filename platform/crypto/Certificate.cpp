@@ -34,8 +34,10 @@ ossl::X509Ptr ReadDer(std::string_view der) {
 
 std::string PrintName(const X509_NAME* name) {
   ossl::BioPtr bio(BIO_new(BIO_s_mem()));
-  constexpr unsigned long kFlags = XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_FN_SN | ASN1_STRFLGS_UTF8_CONVERT | ASN1_STRFLGS_ESC_CTRL;
-  if (!bio || X509_NAME_print_ex(bio.get(), name, 0, kFlags) < 0) RaiseOpenSslError("Falha ao ler o nome do certificado");
+  constexpr unsigned long kFlags =
+      XN_FLAG_SEP_CPLUS_SPC | XN_FLAG_FN_SN | ASN1_STRFLGS_UTF8_CONVERT | ASN1_STRFLGS_ESC_CTRL;
+  if (!bio || X509_NAME_print_ex(bio.get(), name, 0, kFlags) < 0)
+    RaiseOpenSslError("Falha ao ler o nome do certificado");
   char* data = nullptr;
   const long size = BIO_get_mem_data(bio.get(), &data);
   return std::string(data, static_cast<std::size_t>(size));

@@ -11,8 +11,7 @@ inline constexpr const char* kChaveTeste = "352405112223330001815500100000012311
 // One item of the note (values kept simple: 1 unit of 10.00, ICMS 18%).
 inline std::string ItemNotaTeste(int n) {
   const std::string i = std::to_string(n);
-  return "<det nItem=\"" + i + "\"><prod><cProd>P" + i +
-         "</cProd><cEAN>SEM GTIN</cEAN><xProd>PRODUTO DE TESTE " + i +
+  return "<det nItem=\"" + i + "\"><prod><cProd>P" + i + "</cProd><cEAN>SEM GTIN</cEAN><xProd>PRODUTO DE TESTE " + i +
          "</xProd><NCM>61091000</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom>"
          "<vUnCom>10.0000000000</vUnCom><vProd>10.00</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib>"
          "<qTrib>1.0000</qTrib><vUnTrib>10.0000000000</vUnTrib><indTot>1</indTot></prod>"
@@ -28,8 +27,7 @@ inline std::string NotaTeste(int itens, const std::string& infCpl = "") {
   for (int n = 1; n <= itens; ++n) det += ItemNotaTeste(n);
   const std::string total = std::to_string(itens * 10) + ".00";
   const std::string icms = std::to_string(itens * 18 / 10) + "." + std::to_string(itens * 18 % 10) + "0";
-  std::string xml = std::string("<NFe xmlns=\"") + kNamespaceNFe + "\"><infNFe versao=\"4.00\" Id=\"NFe" +
-                    kChaveTeste +
+  std::string xml = std::string("<NFe xmlns=\"") + kNamespaceNFe + "\"><infNFe versao=\"4.00\" Id=\"NFe" + kChaveTeste +
                     "\"><ide><cUF>35</cUF><cNF>12345678</cNF><natOp>VENDA</natOp><mod>55</mod><serie>1</serie>"
                     "<nNF>123</nNF><dhEmi>2024-05-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest>"
                     "<cMunFG>3550308</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>0</cDV><tpAmb>2</tpAmb>"
@@ -58,8 +56,7 @@ inline std::string NotaTeste(int itens, const std::string& infCpl = "") {
 
 // A cancellation event of the test note, not signed.
 inline std::string EventoTeste() {
-  return std::string("<evento xmlns=\"") + kNamespaceNFe +
-         "\" versao=\"1.00\"><infEvento Id=\"ID110111" + kChaveTeste +
+  return std::string("<evento xmlns=\"") + kNamespaceNFe + "\" versao=\"1.00\"><infEvento Id=\"ID110111" + kChaveTeste +
          "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + kChaveTeste +
          "</chNFe><dhEvento>2024-05-10T11:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
          "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"

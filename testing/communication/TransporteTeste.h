@@ -22,8 +22,8 @@ struct ControleTransporte {
   std::condition_variable mudou;
   std::vector<PostTeste> posts;
   std::string resposta = "<resposta/>";
-  std::string erro;        // raised when not empty
-  bool segurar = false;    // hold each post until Liberar or Interromper
+  std::string erro;      // raised when not empty
+  bool segurar = false;  // hold each post until Liberar or Interromper
   bool interrompido = false;
   bool atendeInterrupcao = true;  // false: Interromper is noted but the post goes on
   int interrupcoes = 0;

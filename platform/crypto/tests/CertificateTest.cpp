@@ -41,9 +41,9 @@ TEST(Pkcs12, ModernoELegadoDaoOMesmoCertificadoEChave) {
     EXPECT_EQ("serial=" + Hex(p12.certificate.SerialNumber()), Openssl("x509 -noout -serial -in '" + pem + "'"));
     EXPECT_EQ(p12.certificate.Subject(), "C=BR, O=ICP-Brasil, OU=Teste, CN=EMPRESA TESTE LTDA:11222333000181");
     EXPECT_EQ(p12.certificate.Issuer(), "C=BR, O=ICP-Brasil, CN=AC TESTE FISCORA RFB v5");
-    EXPECT_EQ(std::to_string(p12.certificate.NotAfter()),
-              Executar("date -u -d \"$(openssl x509 -noout -enddate -in '" + pem + "' | cut -d= -f2)\" +%s | tr -d '\\n'")
-                  .saida);
+    EXPECT_EQ(std::to_string(p12.certificate.NotAfter()), Executar("date -u -d \"$(openssl x509 -noout -enddate -in '" +
+                                                                   pem + "' | cut -d= -f2)\" +%s | tr -d '\\n'")
+                                                              .saida);
     EXPECT_EQ(p12.certificate.OtherName("2.16.76.1.3.3"), kCnpjEmpresaTeste);
     EXPECT_EQ(p12.certificate.OtherName("2.16.76.1.3.1"), "");
   }
@@ -78,8 +78,10 @@ TEST(Rsa, AssinaturaDoResumoConfereComOOpenssl) {
   const std::string dados = "dados a assinar";
   std::ofstream(pasta.File("dados"), std::ios::binary) << dados;
   Openssl("x509 -pubkey -noout -in '" + CertificadoTeste("empresa.pem") + "' -out '" + pasta.File("pub.pem") + "'");
-  for (const auto& [digest, nome] : {std::pair{crypto::TDigest::Sha1, "sha1"}, {crypto::TDigest::Sha256, "sha256"},
-                                     {crypto::TDigest::Sha512, "sha512"}, {crypto::TDigest::Md5, "md5"}}) {
+  for (const auto& [digest, nome] : {std::pair{crypto::TDigest::Sha1, "sha1"},
+                                     {crypto::TDigest::Sha256, "sha256"},
+                                     {crypto::TDigest::Sha512, "sha512"},
+                                     {crypto::TDigest::Md5, "md5"}}) {
     const std::string resumo = crypto::Digest(digest, dados);
     const std::string assinatura = p12.key.SignDigest(digest, resumo);
     EXPECT_EQ(assinatura.size(), 256u);
