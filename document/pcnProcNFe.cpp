@@ -1,0 +1,158 @@
+#include "pcnProcNFe.h"
+
+#include <filesystem>
+
+#include "Utf8.h"
+#include "ZetaUtilXml.h"
+#include "pcnAuxiliar.h"
+#include "pcnAuxiliarFusoHorario.h"
+#include "pcnConstantesNFe.h"
+#include "pcnLeitor.h"
+
+namespace {
+
+// Field values written into the protocol or an attribute.
+std::string Escapar(std::string_view texto) { return ConvertXmlEntities(texto, false); }
+
+bool Branco(std::string_view texto) { return utf8::Trim(texto).empty(); }
+
+bool ArquivoExiste(const std::string& nome) {
+  std::error_code ec;
+  return !nome.empty() && std::filesystem::is_regular_file(nome, ec);
+}
+
+// The file's lines, each ended by CR LF, as the reader loads them.
+std::string CarregarLinhas(const std::string& nome) {
+  TLeitor leitor;
+  leitor.AbrirArquivo(nome);
+  return leitor.Arquivo();
+}
+
+int DoisDigitos(std::string_view texto) {
+  if (texto.size() < 2 || texto[0] < '0' || texto[0] > '9' || texto[1] < '0' || texto[1] > '9') return 0;
+  return (texto[0] - '0') * 10 + (texto[1] - '0');
+}
+
+}  // namespace
+
+std::string WrapInTag(std::string_view tag, std::string_view text) {
+  const std::string abre = "<" + std::string(tag) + ">";
+  const std::string fecha = "</" + std::string(tag) + ">";
+  return abre + TextBetween(text, abre, fecha) + fecha;
+}
+
+bool TProcNFe::BuildXml() {
+  gerador_.ListaDeAlertas().clear();
+  if (TextoNFe.empty() && TextoProtNFe.empty()) {
+    ReunirNota();
+    ReunirProtocolo();
+  }
+  if (!gerador_.ListaDeAlertas().empty()) return false;
+  return EscreverDocumento();
+}
+
+void TProcNFe::ReunirNota() {
+  if (ArquivoExiste(ArquivoNFe))
+    TextoNFe = CarregarLinhas(ArquivoNFe);
+  else
+    gerador_.RegistrarAlerta("XR04", "NFE", "NFE", "Arquivo não encontrado");
+  chNFe = TextBetween(TextoNFe, "Id=\"NFe", "\"");
+  if (Branco(chNFe)) gerador_.RegistrarAlerta("XR01", "ID/NFE", "Numero da chave da NFe", kAlertaVazio);
+}
+
+void TProcNFe::ReunirProtocolo() {
+  const bool recibo = !ArquivoRetConsReci.empty();
+  const bool situacao = !ArquivoRetConsSit.empty();
+  if (!recibo && !situacao) {
+    if (!chNFe.empty() || !nProt.empty())
+      ProtocoloDosCampos();
+    else
+      gerador_.RegistrarAlerta("XR06", "RECIBO/SITUAÇÃO", "RECIBO/SITUAÇÃO", "Arquivo não encontrado");
+  } else if (recibo && !situacao) {
+    if (ArquivoExiste(ArquivoRetConsReci))
+      ProtocoloDoRecibo();
+    else
+      gerador_.RegistrarAlerta("XR06", "PROTOCOLO", "PROTOCOLO", "Arquivo não encontrado");
+  } else if (situacao && !recibo) {
+    if (ArquivoExiste(ArquivoRetConsSit))
+      ProtocoloDaSituacao();
+    else
+      gerador_.RegistrarAlerta("XR06", "SITUAÇÃO", "SITUAÇÃO", "Arquivo não encontrado");
+  }
+}
+
+// The reply's protNFe whose key is the note's. A group is taken only for a
+// known key and a protocol number of its own, so a number left in the fields
+// never attaches another note's protocol; the alerts of the groups passed over
+// are dropped once one matches, and only those.
+void TProcNFe::ProtocoloDoRecibo() {
+  TLeitor leitor;
+  leitor.AbrirArquivo(ArquivoRetConsReci);
+  const std::size_t alertasAntes = gerador_.ListaDeAlertas().size();
+  for (int i = 1;; ++i) {
+    const std::string grupo = leitor.RecortarGrupo(1, "protNFe", "", i);
+    if (grupo.empty()) return;
+    const std::string chave = leitor.LerCampo(fcTexto, "chNFe").Texto();
+    const std::string numero = leitor.LerCampo(fcTexto, "nProt").Texto();
+    if (!Branco(chNFe) && chave == chNFe && !Branco(numero)) {
+      nProt = numero;
+      TextoProtNFe = grupo;
+      gerador_.ListaDeAlertas().resize(alertasAntes);
+      return;
+    }
+    gerador_.RegistrarAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kAlertaVazio);
+  }
+}
+
+void TProcNFe::ProtocoloDaSituacao() {
+  const std::string resposta = CarregarLinhas(ArquivoRetConsSit);
+  const std::string status(utf8::Trim(TextBetween(resposta, "<cStat>", "</cStat>")));
+  const bool cancelada = status == "101" || status == "151" || status == "155";
+  const std::string secao =
+      cancelada ? TextBetween(resposta, "<infCanc", "</infCanc>") : TextBetween(resposta, "<infProt", "</infProt>");
+  const std::string numero = TextBetween(secao, "<nProt>", "</nProt>");
+  TextoProtNFe = "<protNFe versao=\"" + Escapar(Versao) + "\"><infProt Id=\"ID" + numero + "\">" +
+                 WrapInTag("tpAmb", resposta) + WrapInTag("verAplic", resposta) + WrapInTag("chNFe", resposta) +
+                 WrapInTag("dhRecbto", secao) + WrapInTag("nProt", secao) + WrapInTag("digVal", resposta) +
+                 WrapInTag("cStat", resposta) + WrapInTag("xMotivo", resposta) + WrapInTag("cMsg", resposta) +
+                 WrapInTag("xMsg", resposta) + "</infProt></protNFe>";
+}
+
+void TProcNFe::ProtocoloDosCampos() {
+  const std::string id = nProt.find("ID") != std::string::npos ? nProt : "ID" + nProt;
+  TextoProtNFe = "<protNFe versao=\"" + Escapar(Versao) + "\"><infProt Id=\"" + Escapar(id) + "\">" + "<tpAmb>" +
+                 TpAmbParaTexto(tpAmb) + "</tpAmb><verAplic>" + Escapar(verAplic) + "</verAplic><chNFe>" +
+                 Escapar(chNFe) + "</chNFe><dhRecbto>" + IsoDateTimeText(dhRecbto) + OffsetDoRecebimento() +
+                 "</dhRecbto><nProt>" + Escapar(nProt) + "</nProt><digVal>" + Escapar(digVal) + "</digVal><cStat>" +
+                 std::to_string(cStat) + "</cStat><xMotivo>" + Escapar(xMotivo) + "</xMotivo><cMsg>" +
+                 std::to_string(cMsg) + "</cMsg><xMsg>" + Escapar(xMsg) + "</xMsg></infProt></protNFe>";
+}
+
+// Layouts from 3.10 on carry the offset of the authoriser's state; "SV" names
+// an authoriser serving several states, so the key's state stands in.
+std::string TProcNFe::OffsetDoRecebimento() const {
+  if (Versao < "3.10") return {};
+  std::string uf(utf8::Left(verAplic, 2));
+  if (uf == "SV") uf = SiglaUFDoCodigo(DoisDigitos(chNFe));
+  return UtcOffsetForState(uf, dhRecbto);
+}
+
+// Either text missing, or a note without its namespaced NFe element, is a
+// failure: an nfeProc without one of its two parts must not pass for a stored
+// authorised note.
+bool TProcNFe::EscreverDocumento() {
+  if (TextoNFe.empty()) gerador_.RegistrarAlerta("XR01", "NFE", "Texto da NFe", kAlertaVazio);
+  if (TextoProtNFe.empty()) gerador_.RegistrarAlerta("XR01", "PROTNFE", "Texto do protocolo", kAlertaVazio);
+  const std::string nota = TextBetween(TextoNFe, "<NFe xmlns", "</NFe>", true);
+  if (!TextoNFe.empty() && nota.empty())
+    gerador_.RegistrarAlerta("XR01", "NFE", "Elemento NFe com namespace", kAlertaInvalido);
+  if (!gerador_.ListaDeAlertas().empty()) return false;
+
+  gerador_.SetArquivoFormatoXML("");
+  gerador_.EscreverGrupo(std::string("?xml version=\"1.0\" encoding=\"UTF-8\"?"), "", false);
+  gerador_.EscreverGrupo("nfeProc versao=\"" + Escapar(Versao) + "\" xmlns=\"" + std::string(kNamespaceNFe) + "\"");
+  gerador_.AcrescentarTexto(nota);
+  gerador_.AcrescentarTexto(TextoProtNFe);
+  gerador_.EscreverGrupo("/nfeProc");
+  return true;
+}
