@@ -21,55 +21,52 @@ namespace {
 
 constexpr const char* kMimeSoap = "application/soap+xml; charset=utf-8";
 
-// A strategy this build leaves out: COM objects do not exist here, and the
-// transports and the certificate store arrive in later versions.
-[[noreturn]] void RecusarEstrategia(const char* nome, const char* motivo) {
-  throw EZetaDFeException(std::string("Suporte a \"") + nome + "\" foi desativado por compilação" + motivo);
+// The strategies of each setting, in the enumeration's order, with the reason
+// this build leaves one out (none when it is built): COM objects do not exist
+// here, and the store and the transports arrive in later versions.
+struct Estrategia {
+  const char* nome;
+  const char* ausente;
+};
+constexpr const char* kSemCom = ": não há objetos COM (MSXML, CAPICOM) nesta plataforma";
+constexpr const char* kTransporte = ": o transporte HTTPS ainda não faz parte desta versão";
+constexpr Estrategia kCrypt[] = {{"cryNone", nullptr},
+                                 {"cryOpenSSL", nullptr},
+                                 {"cryCapicom", kSemCom},
+                                 {"cryWinCrypt", ": o repositório de certificados ainda não faz parte desta versão"}};
+constexpr Estrategia kHttp[] = {{"httpNone", nullptr},
+                                {"httpWinINet", kTransporte},
+                                {"httpWinHttp", kTransporte},
+                                {"httpOpenSSL", kTransporte},
+                                {"httpIndy", kTransporte}};
+constexpr Estrategia kXmlSign[] = {{"xsNone", nullptr},
+                                   {"xsXmlSec", ": DFE_SEM_XMLSEC, DFE_SEM_OPENSSL"},
+                                   {"xsMsXml", kSemCom},
+                                   {"xsMsXmlCapicom", kSemCom},
+                                   {"xsLibXml2", nullptr}};
+
+// Raises, as for a strategy left out of the build, when this one is.
+template <std::size_t N>
+void ConferirEstrategia(const Estrategia (&tabela)[N], int valor) {
+  const Estrategia& e = tabela[valor];
+  if (e.ausente)
+    throw EZetaDFeException(std::string("Suporte a \"") + e.nome + "\" foi desativado por compilação" + e.ausente);
 }
 
 std::unique_ptr<TDFeSSLCryptClass> NovaCrypt(TSSLCryptLib lib, TDFeSSL& ssl) {
-  switch (lib) {
-    case cryOpenSSL:
-      return std::make_unique<TDFeOpenSSL>(ssl);
-    case cryCapicom:
-      RecusarEstrategia("cryCapicom", ": não há CAPICOM (COM) nesta plataforma");
-    case cryWinCrypt:
-      RecusarEstrategia("cryWinCrypt", ": o repositório de certificados ainda não faz parte desta versão");
-    case cryNone:
-      break;
-  }
+  ConferirEstrategia(kCrypt, lib);
+  if (lib == cryOpenSSL) return std::make_unique<TDFeOpenSSL>(ssl);
   return std::make_unique<TDFeSSLCryptClass>(ssl);
 }
 
 std::unique_ptr<TDFeSSLHttpClass> NovaHttp(TSSLHttpLib lib, TDFeSSL& ssl) {
-  switch (lib) {
-    case httpWinINet:
-      RecusarEstrategia("httpWinINet", ": o transporte HTTPS ainda não faz parte desta versão");
-    case httpWinHttp:
-      RecusarEstrategia("httpWinHttp", ": o transporte HTTPS ainda não faz parte desta versão");
-    case httpOpenSSL:
-      RecusarEstrategia("httpOpenSSL", ": o transporte HTTPS ainda não faz parte desta versão");
-    case httpIndy:
-      RecusarEstrategia("httpIndy", ": o transporte HTTPS ainda não faz parte desta versão");
-    case httpNone:
-      break;
-  }
+  ConferirEstrategia(kHttp, lib);
   return std::make_unique<TDFeSSLHttpClass>(ssl);
 }
 
 std::unique_ptr<TDFeSSLXmlSignClass> NovaXmlSign(TSSLXmlSignLib lib, TDFeSSL& ssl) {
-  switch (lib) {
-    case xsXmlSec:
-      RecusarEstrategia("xsXmlSec", ": DFE_SEM_XMLSEC, DFE_SEM_OPENSSL");
-    case xsMsXml:
-      RecusarEstrategia("xsMsXml", ": não há MSXML (COM) nesta plataforma");
-    case xsMsXmlCapicom:
-      RecusarEstrategia("xsMsXmlCapicom", ": não há MSXML nem CAPICOM (COM) nesta plataforma");
-    case xsLibXml2:
-      return std::make_unique<TDFeSSLXmlSignLibXml2>(ssl);
-    case xsNone:
-      break;
-  }
+  ConferirEstrategia(kXmlSign, lib);
+  if (lib == xsLibXml2) return std::make_unique<TDFeSSLXmlSignLibXml2>(ssl);
   return std::make_unique<TDFeSSLXmlSignClass>(ssl);
 }
 

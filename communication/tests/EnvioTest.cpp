@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ExcecaoTeste.h"
 #include "TransporteTeste.h"
 #include "ZetaDFeSendThread.h"
 
@@ -17,14 +18,6 @@ class Envio : public ::testing::Test {
   void SetUp() override {
     ssl_.SetUseCertificateHTTP(false);
     ssl_.DefinirEstrategiaHttp(std::make_unique<TTransporteTeste>(ssl_, controle_));
-  }
-  std::string MensagemDe(const std::function<void()>& acao) {
-    try {
-      acao();
-    } catch (const EZetaDFeException& e) {
-      return e.what();
-    }
-    return "(nada levantado)";
   }
 
   std::shared_ptr<ControleTransporte> controle_ = std::make_shared<ControleTransporte>();
@@ -44,7 +37,7 @@ TEST_F(Envio, DiretoPassaOTextoEOTipo) {
   EXPECT_EQ(ssl_.CodigoHTTP(), 200);
 
   controle_->erro = "Erro Interno: 5";
-  EXPECT_EQ(MensagemDe([&] { ssl_.Enviar("<env/>", "https://x", ""); }), "Erro Interno: 5");
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl_.Enviar("<env/>", "https://x", ""); }), "Erro Interno: 5");
   // The lock was released on the failure: the next post goes through.
   controle_->erro.clear();
   EXPECT_EQ(ssl_.Enviar("<env/>", "https://x", ""), "<ret/>");
@@ -62,13 +55,16 @@ TEST_F(Envio, PorThreadComResposta) {
   controle_->resposta = "<ret/>";
   EXPECT_EQ(ssl_.Enviar("<env/>", "https://x", "a"), "<ret/>");
   controle_->erro = "falhou";
-  EXPECT_EQ(MensagemDe([&] { ssl_.Enviar("<env/>", "https://x", "a"); }), "Erro na thread de envio: falhou");
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl_.Enviar("<env/>", "https://x", "a"); }),
+            "Erro na thread de envio: falhou");
   controle_->erro.clear();
   controle_->resposta.clear();
-  EXPECT_EQ(MensagemDe([&] { ssl_.Enviar("<env/>", "https://x", "a"); }),
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl_.Enviar("<env/>", "https://x", "a"); }),
             "Timeout - Não foi possível obter a resposta do servidor");
-  EXPECT_EQ(MensagemDe([&] { ssl_.Enviar("", "https://x", "a"); }), "TDFeSendThread, parâmetros inválidos");
-  EXPECT_EQ(MensagemDe([&] { ssl_.Enviar("<env/>", "", "a"); }), "TDFeSendThread, parâmetros inválidos");
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl_.Enviar("", "https://x", "a"); }),
+            "TDFeSendThread, parâmetros inválidos");
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl_.Enviar("<env/>", "", "a"); }),
+            "TDFeSendThread, parâmetros inválidos");
 }
 
 // A post that does not answer within TimeOut is given up on and broken off;
@@ -80,7 +76,7 @@ TEST_F(Envio, PorThreadDesisteNoPrazo) {
     controle_->interrompido = false;
     ssl_.SetTimeOut(timeOut);
     const auto inicio = std::chrono::steady_clock::now();
-    EXPECT_EQ(MensagemDe([&] { ssl_.Enviar("<env/>", "https://x", "a"); }),
+    EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl_.Enviar("<env/>", "https://x", "a"); }),
               "Timeout - Não foi possível obter a resposta do servidor");
     const auto gasto = std::chrono::steady_clock::now() - inicio;
     EXPECT_LT(gasto, std::chrono::milliseconds(timeOut / 1000 * 1000 + 500)) << timeOut;

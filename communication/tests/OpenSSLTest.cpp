@@ -11,29 +11,15 @@
 #include "CertificadosTeste.h"
 #include "ComandoTeste.h"
 #include "DateTimeText.h"
+#include "ExcecaoTeste.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
 
 namespace {
 
-std::string Openssl(const std::string& argumentos) {
-  std::string s = Executar("openssl " + argumentos + " 2>/dev/null").saida;
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-  return s;
-}
-
 std::string Depois(const std::string& texto, const std::string& marca) {
   const std::size_t p = texto.find(marca);
   return p == std::string::npos ? std::string() : texto.substr(p + marca.size());
-}
-
-std::string MensagemDe(const std::function<void()>& acao) {
-  try {
-    acao();
-  } catch (const EZetaDFeException& e) {
-    return e.what();
-  }
-  return "(nada levantado)";
 }
 
 class OpenSSL : public ::testing::Test {
@@ -53,8 +39,8 @@ TEST_F(OpenSSL, RegistroDoCertificadoComoOOpensslLe) {
     EXPECT_EQ(ssl_.DadosPFX(), ReadFile(CertificadoTeste(pfx)));
 
     const TDadosCertificado& d = ssl_.DadosCertificado();
-    EXPECT_EQ(d.NumeroSerie(), Depois(Openssl("x509 -noout -serial -in '" + pem + "'"), "serial="));
-    std::string digital = Depois(Openssl("x509 -noout -fingerprint -sha1 -in '" + pem + "'"), "=");
+    EXPECT_EQ(d.NumeroSerie(), Depois(SaidaOpenssl("x509 -noout -serial -in '" + pem + "'"), "serial="));
+    std::string digital = Depois(SaidaOpenssl("x509 -noout -fingerprint -sha1 -in '" + pem + "'"), "=");
     std::erase(digital, ':');
     EXPECT_EQ(d.ImpressaoDigital(), digital);
     EXPECT_EQ(d.NomeTitular(), "C=BR, O=ICP-Brasil, OU=Teste, CN=EMPRESA TESTE LTDA:11222333000181");
@@ -62,10 +48,10 @@ TEST_F(OpenSSL, RegistroDoCertificadoComoOOpensslLe) {
     EXPECT_EQ(d.CNPJ(), kCnpjEmpresaTeste);
     EXPECT_EQ(d.NomeEmissor(), "C=BR, O=ICP-Brasil, CN=AC TESTE FISCORA RFB v5");
     EXPECT_EQ(d.Certificadora(), "AC TESTE FISCORA");
-    std::string der = Openssl("x509 -outform DER -in '" + pem + "' | base64 -w0");
+    std::string der = SaidaOpenssl("x509 -outform DER -in '" + pem + "' | base64 -w0");
     EXPECT_EQ(d.CertificadoBase64(), der);
     // Local time of the end of validity, as date(1) gives it.
-    const std::string fim = Depois(Openssl("x509 -noout -enddate -in '" + pem + "'"), "notAfter=");
+    const std::string fim = Depois(SaidaOpenssl("x509 -noout -enddate -in '" + pem + "'"), "notAfter=");
     std::string local = Executar("date -d '" + fim + "' '+%d/%m/%Y %H:%M:%S'").saida;
     local.pop_back();
     EXPECT_EQ(FormatarDataHora(ssl_.ValidadeCertificado(), "dd/mm/yyyy hh:nn:ss"), local);
@@ -100,7 +86,7 @@ TEST_F(OpenSSL, AssinaturaConfereComOOpenssl) {
   const std::string dados = "texto assinado", arquivo = pasta.File("dados"), assinatura = pasta.File("sig");
   const std::string publica = pasta.File("publica.pem");
   std::ofstream(arquivo, std::ios::binary) << dados;
-  Openssl("x509 -pubkey -noout -in '" + CertificadoTeste("empresa.pem") + "' -out '" + publica + "'");
+  SaidaOpenssl("x509 -pubkey -noout -in '" + CertificadoTeste("empresa.pem") + "' -out '" + publica + "'");
   for (const auto& [digest, nome] : {std::pair{dgstSHA1, "sha1"}, {dgstSHA256, "sha256"}, {dgstSHA512, "sha512"}}) {
     std::ofstream(assinatura, std::ios::binary | std::ios::trunc) << ssl_.CalcHash(dados, digest, fhBinario, true);
     const ResultadoComando r = Executar(std::string("openssl dgst -") + nome + " -verify '" + publica +
@@ -132,11 +118,12 @@ TEST_F(OpenSSL, Recusas) {
     ssl_.Limpar();
     ssl_.SetSSLCryptLib(cryOpenSSL);
     caso.preparar();
-    EXPECT_EQ(MensagemDe([&] { ssl_.LerCertificado(); }), caso.mensagem);
+    EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl_.LerCertificado(); }), caso.mensagem);
     EXPECT_FALSE(ssl_.CertificadoLido());
   }
   EXPECT_EQ(ssl_.SSLCryptClass().VersaoBiblioteca().rfind("OpenSSL 3", 0), 0u);
-  EXPECT_EQ(MensagemDe([&] { ssl_.LerCertificadosStore(); }), "\"LerCertificadosStore\" não suportado em: TDFeOpenSSL");
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl_.LerCertificadosStore(); }),
+            "\"LerCertificadosStore\" não suportado em: TDFeOpenSSL");
 }
 
 }  // namespace

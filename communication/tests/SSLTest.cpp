@@ -7,6 +7,7 @@
 #include "CertificadosTeste.h"
 #include "Clock.h"
 #include "Digest.h"
+#include "ExcecaoTeste.h"
 #include "NotaTeste.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeOpenSSL.h"
@@ -14,15 +15,6 @@
 #include "ZetaDFeXsLibXml2.h"
 
 namespace {
-
-std::string MensagemDe(const std::function<void()>& acao) {
-  try {
-    acao();
-  } catch (const EZetaDFeException& e) {
-    return e.what();
-  }
-  return "(nada levantado)";
-}
 
 class SSL : public ::testing::Test {
  protected:
@@ -72,7 +64,7 @@ TEST_F(SSL, PadroesEBases) {
        },
        "\"ValidarAssinatura\" não suportado em: TDFeSSLXmlSignClass"},
   };
-  for (const auto& recusa : recusas) EXPECT_EQ(MensagemDe(recusa.acao), recusa.mensagem);
+  for (const auto& recusa : recusas) EXPECT_EQ(MensagemDe<EZetaDFeException>(recusa.acao), recusa.mensagem);
   // The base strategy never reads a certificate: Enviar's load only sets the flag.
   EXPECT_TRUE(ssl_.CertificadoLido());
 }
@@ -87,7 +79,7 @@ TEST_F(SSL, EscolhaDasEstrategias) {
   EXPECT_EQ(&ssl_.SSLXmlSignClass(), assinador);
 
   // A strategy left out of this build is refused and nothing changes.
-  EXPECT_EQ(MensagemDe([&] {
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] {
               ssl_.SetSSLXmlSignLib(xsXmlSec);
             }).rfind("Suporte a \"xsXmlSec\" foi desativado por compilação", 0),
             0u);
@@ -97,7 +89,7 @@ TEST_F(SSL, EscolhaDasEstrategias) {
            [&] { ssl_.SetSSLXmlSignLib(xsMsXml); }, [&] { ssl_.SetSSLXmlSignLib(xsMsXmlCapicom); },
            [&] { ssl_.SetSSLCryptLib(cryCapicom); }, [&] { ssl_.SetSSLCryptLib(cryWinCrypt); },
            [&] { ssl_.SetSSLHttpLib(httpWinHttp); }, [&] { ssl_.SetSSLHttpLib(httpOpenSSL); }}) {
-    EXPECT_EQ(MensagemDe(recusa).rfind("Suporte a \"", 0), 0u);
+    EXPECT_EQ(MensagemDe<EZetaDFeException>(recusa).rfind("Suporte a \"", 0), 0u);
   }
   EXPECT_EQ(ssl_.SSLCryptLib(), cryOpenSSL);
   EXPECT_EQ(ssl_.SSLHttpLib(), httpNone);
@@ -136,7 +128,7 @@ TEST_F(SSL, SenhaMascaradaNaMemoria) {
   EXPECT_FALSE(ssl_.CertificadoLido());
   EXPECT_EQ(ssl_.Senha(), "outra senha");
   // A wrong password's message never repeats it.
-  const std::string erro = MensagemDe([&] { ssl_.LerCertificado(); });
+  const std::string erro = MensagemDe<EZetaDFeException>([&] { ssl_.LerCertificado(); });
   EXPECT_EQ(erro, "Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada");
 }
 
@@ -192,7 +184,7 @@ TEST_F(SSL, CalcHashEValidarHash) {
       {[&] { ssl_.CalcHash(std::string("abc"), dgstMD2); }, "Erro ao carregar Digest: md2"},
       {[&] { ssl_.CalcHash(std::string("abc"), dgstSHA); }, "Erro ao carregar Digest: sha"},
   };
-  for (const auto& erro : erros) EXPECT_EQ(MensagemDe(erro.acao), erro.mensagem);
+  for (const auto& erro : erros) EXPECT_EQ(MensagemDe<EZetaDFeException>(erro.acao), erro.mensagem);
 }
 
 TEST_F(SSL, ConferirCNPJDocumento) {
@@ -209,7 +201,7 @@ TEST_F(SSL, ConferirCNPJDocumento) {
       {"11444777000161", "O CNPJ do Documento é diferente do CNPJ do Certificado Digital"},
   };
   for (const auto& caso : casos) {
-    const std::string erro = MensagemDe([&] { ssl_.ConferirCNPJDocumento(caso.documento); });
+    const std::string erro = MensagemDe<EZetaDFeException>([&] { ssl_.ConferirCNPJDocumento(caso.documento); });
     if (*caso.mensagem) {
       EXPECT_EQ(erro.rfind(caso.mensagem, 0), 0u) << caso.documento << erro;
     } else {
@@ -231,11 +223,11 @@ TEST(ObterDigest, PeloMetodoDaAssinatura) {
             dgstSHA256);
   EXPECT_EQ(TDFeSSLXmlSignClass::ObterDigest(assinatura("http://www.w3.org/2001/04/xmldsig-more#rsa-sha512")),
             dgstSHA512);
-  EXPECT_EQ(MensagemDe([&] { TDFeSSLXmlSignClass::ObterDigest(assinatura("urn:outro#rsa-sha1")); }),
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { TDFeSSLXmlSignClass::ObterDigest(assinatura("urn:outro#rsa-sha1")); }),
             "Não foi possivel recuperar o \"Digest Algorithm\" do XML");
-  EXPECT_EQ(
-      MensagemDe([&] { TDFeSSLXmlSignClass::ObterDigest(assinatura("http://www.w3.org/2000/09/xmldsig#dsa-sha1")); }),
-      "Digest Algorithm, \"dsa-sha1\" não suportado");
+  EXPECT_EQ(MensagemDe<EZetaDFeException>(
+                [&] { TDFeSSLXmlSignClass::ObterDigest(assinatura("http://www.w3.org/2000/09/xmldsig#dsa-sha1")); }),
+            "Digest Algorithm, \"dsa-sha1\" não suportado");
 }
 
 }  // namespace

@@ -66,23 +66,14 @@ std::string StringValue(const ASN1_TYPE* value) {
   }
 }
 
-// The DER of the key and certificate, to be read again outside the import's
-// own context so the objects outlive it.
-std::string KeyDer(EVP_PKEY* key) {
+// An object's DER (wiped from OpenSSL's buffer: it may be a key).
+template <class T>
+std::string ToDer(int (*i2d)(const T*, unsigned char**), const T* object, const char* what) {
   unsigned char* der = nullptr;
-  const int size = i2d_PrivateKey(key, &der);
-  if (size <= 0) RaiseOpenSslError("Falha ao ler a chave privada");
+  const int size = i2d(object, &der);
+  if (size <= 0) RaiseOpenSslError(what);
   std::string out(reinterpret_cast<const char*>(der), static_cast<std::size_t>(size));
   OPENSSL_clear_free(der, static_cast<std::size_t>(size));
-  return out;
-}
-
-std::string CertDer(X509* x509) {
-  unsigned char* der = nullptr;
-  const int size = i2d_X509(x509, &der);
-  if (size <= 0) RaiseOpenSslError("Falha ao ler o certificado");
-  std::string out(reinterpret_cast<const char*>(der), static_cast<std::size_t>(size));
-  OPENSSL_free(der);
   return out;
 }
 
@@ -125,14 +116,7 @@ X509* Certificate::Handle() const {
 
 Certificate Certificate::FromDer(std::string_view der) { return Pkcs12Reader::MakeCertificate(ReadDer(der)); }
 
-std::string Certificate::Der() const {
-  unsigned char* der = nullptr;
-  const int size = i2d_X509(Handle(), &der);
-  if (size <= 0) RaiseOpenSslError("Falha ao gravar o certificado");
-  std::string out(reinterpret_cast<const char*>(der), static_cast<std::size_t>(size));
-  OPENSSL_free(der);
-  return out;
-}
+std::string Certificate::Der() const { return ToDer(i2d_X509, Handle(), "Falha ao gravar o certificado"); }
 
 std::string Certificate::SerialNumber() const {
   const ASN1_INTEGER* serial = X509_get0_serialNumber(Handle());
@@ -214,8 +198,8 @@ Pkcs12Contents LoadPkcs12(std::string_view data, std::string_view password) {
     const ossl::X509Ptr cert(rawCert);
     const ossl::X509StackPtr chain(rawChain);
     if (parsed != 1 || !cert) RaiseOpenSslError("Falha ao abrir o PKCS#12");
-    if (key) keyDer.Value() = KeyDer(key.get());
-    certDer = CertDer(cert.get());
+    if (key) keyDer.Value() = ToDer(i2d_PrivateKey, key.get(), "Falha ao ler a chave privada");
+    certDer = ToDer(i2d_X509, cert.get(), "Falha ao ler o certificado");
   }
   Pkcs12Contents out;
   if (!keyDer.Value().empty()) {

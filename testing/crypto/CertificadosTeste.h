@@ -49,3 +49,11 @@ inline const std::string& PastaCertificadosTeste() {
 }
 
 inline std::string CertificadoTeste(const std::string& nome) { return PastaCertificadosTeste() + "/" + nome; }
+
+// What the openssl tool writes for the arguments (quoted by the caller), without
+// its final line breaks; errors are left out.
+inline std::string SaidaOpenssl(const std::string& argumentos) {
+  std::string s = Executar("openssl " + argumentos + " 2>/dev/null").saida;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}

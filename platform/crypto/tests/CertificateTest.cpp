@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string Openssl(const std::string& argumentos) {
-  std::string s = Executar("openssl " + argumentos + " 2>/dev/null").saida;
-  while (!s.empty() && s.back() == '\n') s.pop_back();
-  return s;
-}
-
 std::string Hex(const std::string& bytes) {
   static const char* kDigits = "0123456789ABCDEF";
   std::string out;
@@ -33,12 +27,12 @@ std::string Hex(const std::string& bytes) {
 
 TEST(Pkcs12, ModernoELegadoDaoOMesmoCertificadoEChave) {
   const std::string pem = CertificadoTeste("empresa.pem");
-  const std::string der = crypto::DecodeBase64(Openssl("x509 -outform DER -in '" + pem + "' | base64 -w0"));
+  const std::string der = crypto::DecodeBase64(SaidaOpenssl("x509 -outform DER -in '" + pem + "' | base64 -w0"));
   for (const char* arquivo : {"empresa.pfx", "empresa-legado.pfx"}) {
     const crypto::Pkcs12Contents p12 = crypto::LoadPkcs12(ReadFile(CertificadoTeste(arquivo)), kSenhaCertificadosTeste);
     ASSERT_FALSE(p12.key.Empty()) << arquivo;
     EXPECT_EQ(p12.certificate.Der(), der);
-    EXPECT_EQ("serial=" + Hex(p12.certificate.SerialNumber()), Openssl("x509 -noout -serial -in '" + pem + "'"));
+    EXPECT_EQ("serial=" + Hex(p12.certificate.SerialNumber()), SaidaOpenssl("x509 -noout -serial -in '" + pem + "'"));
     EXPECT_EQ(p12.certificate.Subject(), "C=BR, O=ICP-Brasil, OU=Teste, CN=EMPRESA TESTE LTDA:11222333000181");
     EXPECT_EQ(p12.certificate.Issuer(), "C=BR, O=ICP-Brasil, CN=AC TESTE FISCORA RFB v5");
     EXPECT_EQ(std::to_string(p12.certificate.NotAfter()), Executar("date -u -d \"$(openssl x509 -noout -enddate -in '" +
@@ -77,7 +71,8 @@ TEST(Rsa, AssinaturaDoResumoConfereComOOpenssl) {
   TempDir pasta("rsa");
   const std::string dados = "dados a assinar";
   std::ofstream(pasta.File("dados"), std::ios::binary) << dados;
-  Openssl("x509 -pubkey -noout -in '" + CertificadoTeste("empresa.pem") + "' -out '" + pasta.File("pub.pem") + "'");
+  SaidaOpenssl("x509 -pubkey -noout -in '" + CertificadoTeste("empresa.pem") + "' -out '" + pasta.File("pub.pem") +
+               "'");
   for (const auto& [digest, nome] : {std::pair{crypto::TDigest::Sha1, "sha1"},
                                      {crypto::TDigest::Sha256, "sha256"},
                                      {crypto::TDigest::Sha512, "sha512"},
