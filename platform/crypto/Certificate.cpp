@@ -22,9 +22,6 @@ namespace {
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-std::shared_ptr<X509> Share(ossl::X509Ptr p) { return std::shared_ptr<X509>(p.release(), ossl::Free{}); }
-std::shared_ptr<EVP_PKEY> Share(ossl::PKeyPtr p) { return std::shared_ptr<EVP_PKEY>(p.release(), ossl::Free{}); }
-
 ossl::X509Ptr ReadDer(std::string_view der) {
   const unsigned char* p = Bytes(der);
   ossl::X509Ptr x509(d2i_X509(nullptr, &p, static_cast<long>(der.size())));
@@ -104,38 +101,54 @@ class DefaultContext {
 
 }  // namespace
 
-struct Pkcs12Reader {
-  static Certificate MakeCertificate(ossl::X509Ptr p) { return Certificate(Share(std::move(p))); }
-  static PrivateKey MakeKey(ossl::PKeyPtr p) { return PrivateKey(Share(std::move(p))); }
+struct Certificate::Impl {
+  ossl::X509Ptr x509;
 };
 
-X509* Certificate::Handle() const {
-  if (!x509_) throw ECryptoError("Certificado não carregado");
-  return x509_.get();
-}
+struct PrivateKey::Impl {
+  ossl::PKeyPtr key;
+};
+
+struct Pkcs12Reader {
+  static Certificate MakeCertificate(ossl::X509Ptr p) {
+    return Certificate(std::make_shared<const Certificate::Impl>(Certificate::Impl{std::move(p)}));
+  }
+  static PrivateKey MakeKey(ossl::PKeyPtr p) {
+    return PrivateKey(std::make_shared<const PrivateKey::Impl>(PrivateKey::Impl{std::move(p)}));
+  }
+  static X509* Handle(const Certificate& c) {
+    if (!c.impl_) throw ECryptoError("Certificado não carregado");
+    return c.impl_->x509.get();
+  }
+};
+
+namespace {
+X509* Handle(const Certificate& c) { return Pkcs12Reader::Handle(c); }
+}  // namespace
 
 Certificate Certificate::FromDer(std::string_view der) { return Pkcs12Reader::MakeCertificate(ReadDer(der)); }
 
-std::string Certificate::Der() const { return ToDer(i2d_X509, Handle(), "Falha ao gravar o certificado"); }
+std::string Certificate::Der() const { return ToDer(i2d_X509, Handle(*this), "Falha ao gravar o certificado"); }
 
 std::string Certificate::SerialNumber() const {
-  const ASN1_INTEGER* serial = X509_get0_serialNumber(Handle());
+  const ASN1_INTEGER* serial = X509_get0_serialNumber(Handle(*this));
   return std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(serial)),
                      static_cast<std::size_t>(ASN1_STRING_length(serial)));
 }
 
-std::string Certificate::Subject() const { return PrintName(X509_get_subject_name(Handle())); }
-std::string Certificate::Issuer() const { return PrintName(X509_get_issuer_name(Handle())); }
+std::string Certificate::Subject() const { return PrintName(X509_get_subject_name(Handle(*this))); }
+std::string Certificate::Issuer() const { return PrintName(X509_get_issuer_name(Handle(*this))); }
 
 std::int64_t Certificate::NotAfter() const {
   std::tm tm{};
-  if (ASN1_TIME_to_tm(X509_get0_notAfter(Handle()), &tm) != 1) RaiseOpenSslError("Validade do certificado ilegível");
+  if (ASN1_TIME_to_tm(X509_get0_notAfter(Handle(*this)), &tm) != 1)
+    RaiseOpenSslError("Validade do certificado ilegível");
   return static_cast<std::int64_t>(timegm(&tm));
 }
 
 std::string Certificate::OtherName(std::string_view oid) const {
   ossl::GeneralNamesPtr names(
-      static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(Handle(), NID_subject_alt_name, nullptr, nullptr)));
+      static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(Handle(*this), NID_subject_alt_name, nullptr, nullptr)));
   if (!names) return {};
   for (int i = 0; i < sk_GENERAL_NAME_num(names.get()); ++i) {
     const GENERAL_NAME* name = sk_GENERAL_NAME_value(names.get(), i);
@@ -149,8 +162,8 @@ std::string Certificate::OtherName(std::string_view oid) const {
 }
 
 bool Certificate::VerifyDigest(TDigest algorithm, std::string_view digest, std::string_view signature) const {
-  if (!x509_) return false;
-  EVP_PKEY* key = X509_get0_pubkey(x509_.get());
+  if (!impl_) return false;
+  EVP_PKEY* key = X509_get0_pubkey(impl_->x509.get());
   ossl::PKeyCtxPtr ctx(key ? EVP_PKEY_CTX_new(key, nullptr) : nullptr);
   const bool ok = ctx && EVP_PKEY_verify_init(ctx.get()) == 1 &&
                   EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) == 1 &&
@@ -161,8 +174,8 @@ bool Certificate::VerifyDigest(TDigest algorithm, std::string_view digest, std::
 }
 
 std::string PrivateKey::SignDigest(TDigest algorithm, std::string_view digest) const {
-  if (!key_) throw ECryptoError("Chave privada não carregada");
-  ossl::PKeyCtxPtr ctx(EVP_PKEY_CTX_new(key_.get(), nullptr));
+  if (!impl_) throw ECryptoError("Chave privada não carregada");
+  ossl::PKeyCtxPtr ctx(EVP_PKEY_CTX_new(impl_->key.get(), nullptr));
   std::size_t size = 0;
   if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1 ||
       EVP_PKEY_CTX_set_signature_md(ctx.get(), DigestMd(algorithm)) != 1 ||

@@ -3,7 +3,7 @@
 // key and certificate of a PKCS#12 file, a certificate read from DER, the
 // certificate's printed fields, and PKCS#1 v1.5 signatures of a digest computed
 // beforehand (so a long text can be digested piece by piece). Each object owns
-// its OpenSSL handle; copies share it (the objects are never changed).
+// its OpenSSL object behind a private Impl; copies share it (it never changes).
 
 #include <cstdint>
 #include <memory>
@@ -11,9 +11,6 @@
 #include <string_view>
 
 #include "Digest.h"
-
-typedef struct x509_st X509;
-typedef struct evp_pkey_st EVP_PKEY;
 
 namespace crypto {
 
@@ -24,7 +21,7 @@ class Certificate {
   // Raises ECryptoError when the bytes are not one DER certificate.
   static Certificate FromDer(std::string_view der);
 
-  bool Empty() const { return !x509_; }
+  bool Empty() const { return !impl_; }
   std::string Der() const;
   // The serial number's bytes as stored, most significant first.
   std::string SerialNumber() const;
@@ -44,24 +41,25 @@ class Certificate {
 
  private:
   friend struct Pkcs12Reader;
-  explicit Certificate(std::shared_ptr<X509> x509) : x509_(std::move(x509)) {}
-  X509* Handle() const;
-  std::shared_ptr<X509> x509_;
+  struct Impl;
+  explicit Certificate(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+  std::shared_ptr<const Impl> impl_;
 };
 
 class PrivateKey {
  public:
   // An empty key: Empty() is true and SignDigest raises ECryptoError.
   PrivateKey() = default;
-  bool Empty() const { return !key_; }
+  bool Empty() const { return !impl_; }
   // The PKCS#1 v1.5 signature of the digest, which was made with `algorithm`;
   // big-endian as OpenSSL writes it. Raises ECryptoError.
   std::string SignDigest(TDigest algorithm, std::string_view digest) const;
 
  private:
   friend struct Pkcs12Reader;
-  explicit PrivateKey(std::shared_ptr<EVP_PKEY> key) : key_(std::move(key)) {}
-  std::shared_ptr<EVP_PKEY> key_;
+  struct Impl;
+  explicit PrivateKey(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+  std::shared_ptr<const Impl> impl_;
 };
 
 struct Pkcs12Contents {
