@@ -52,11 +52,12 @@ TEST_F(ProdutosEspecificosTest, VehicleWithOnlyTheChassisWritesAllItsElements) {
   EXPECT_EQ(Valor(veic, "condVeic"), "1");
   EXPECT_EQ(Elemento(veic, "pesoL"), "<pesoL/>");
   // Empty texts whose minimum is above zero.
-  const Lista alertas = AlertasCom(e, "Nenhum valor informado");
   Lista tags;
-  for (const std::string& a : alertas) tags.push_back(a.substr(a.find("ID:J") + 3, a.find('(') - a.find("ID:J") - 3));
+  for (const std::string& a : AlertasDoProd(e)) {
+    EXPECT_NE(a.find("Nenhum valor informado"), std::string::npos) << a;
+    tags.push_back(a.substr(a.find("ID:J") + 3, a.find('(') - a.find("ID:J") - 3));
+  }
   EXPECT_EQ(tags, (Lista{"J04/cCor", "J05/xCor", "J06/pot", "J07/cilin", "J11/tpComb", "J13/CMT"}));
-  EXPECT_EQ(AlertasDoProd(e).size(), 6u);
   // Last in prod.
   EXPECT_EQ(Tags(Elemento(e.xml, "prod")).at(15), "veicProd");
 }
