@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "DateTime.h"
 #include "pcnConversao.h"
 #include "pcnConversaoImpostos.h"
 #include "pcnGerador.h"
@@ -35,8 +36,12 @@ class TNFeW {
    public:
     // Fixed for the writer's life.
     bool GerarTagIPIparaNaoTributado() const { return true; }
+    // Checks of the parties' registrations and of the service-list item; off
+    // unless the caller turns them on.
     bool ValidarInscricoes() const { return validarInscricoes_; }
+    void SetValidarInscricoes(bool value) { validarInscricoes_ = value; }
     bool ValidarListaServicos() const { return validarListaServicos_; }
+    void SetValidarListaServicos(bool value) { validarListaServicos_ = value; }
 
     bool GerarTXTSimultaneamente = false;
     // Fill an address's municipality code or name from the municipality files.
@@ -162,6 +167,15 @@ class TNFeW {
   void WriteInfRespTec();
 
  private:
+  void MontarChave();
+  std::string DataHoraComFuso(TDateTime valor) const;
+  void WriteIdeDatas();
+  void WriteIdeEmissao();
+  void WriteDestInscricoes(const std::string& ufEscrita);
+  void WriteInfNFeSupl();
+  void WriteSignature();
+  void WriteProtNFe();
+
   TNFe& nfe_;
   TGerador gerador_;
   TGeradorOpcoes opcoes_;
