@@ -90,11 +90,6 @@ const CasoIcms kCasos[] = {
     {N, csticms70, true, V110 | V200, Q, "ICMS70[orig CST=70 modBC pRedBC vBC pICMS vICMS " ST6 "]"},
     {N, csticms70, false, kTodas, Q, "ICMS70[orig CST=70 modBC pRedBC vBC pICMS vICMS " ST4 "]"},
 
-    {N, csticms80, true, kTodas, Q, "ICMS80[orig CST=80]"},
-    {N, csticms80, false, kTodas, Q, "ICMS80[orig CST=80]"},
-    {N, csticms81, true, kTodas, Q, "ICMS81[orig CST=81]"},
-    {N, csticms81, false, kTodas, Q, "ICMS81[orig CST=81]"},
-
     {N, csticms90, true, V400, Q, "ICMS90[orig CST=90 modBC vBC pRedBC pICMS vICMS" FCP3 " " ST6 FCPST3 DESON2 "]"},
     {N, csticms90, true, V310, Q, "ICMS90[orig CST=90 modBC vBC pRedBC pICMS vICMS " ST6 DESON2 "]"},
     {N, csticms90, true, kAntes310, Q, "ICMS90[orig CST=90 modBC vBC pRedBC pICMS vICMS " ST6 "]"},
@@ -127,7 +122,11 @@ const CasoIcms kCasos[] = {
      "ICMSST[orig CST=60 vBCSTRet pST vICMSSubstituto vICMSSTRet vBCSTDest vICMSSTDest]"},
     {N, csticmsRepasse60, false, kAntes400, Q, "ICMS60[orig CST=60 vBCSTRet vICMSSTRet vBCSTDest vICMSSTDest]"},
 
-    // No layout has a group for these: nothing inside ICMS, and an alert.
+    // No NF-e layout has a group for these: nothing inside ICMS, and an alert.
+    {N, csticms80, true, kTodas, Q, "", true},
+    {N, csticms80, false, kTodas, Q, "", true},
+    {N, csticms81, true, kTodas, Q, "", true},
+    {N, csticms81, false, kTodas, Q, "", true},
     {N, csticms45, true, kTodas, Q, "", true},
     {N, csticms45, false, kTodas, Q, "", true},
     {N, csticms91, true, kTodas, Q, "", true},
