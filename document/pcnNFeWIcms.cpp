@@ -311,7 +311,7 @@ std::span<const TCampoGrupo> CamposCST(TCodigoCSTICMS cst) {
     case csticmsRepasse60:
       return kIcmsST;
     default:
-      return {};  // 80 and 81 carry nothing more
+      return {};
   }
 }
 
@@ -411,9 +411,9 @@ void EscreverIcms(TGerador& g, const TICMS& icms, TCodigoCRT crt, TVersaoImposto
   } else {
     // Before 4.00 the repasse of 60 still used the ICMS60 name.
     const std::string sufixo = icms.CST == csticmsRepasse60 && !v.Desde(4.0) ? "60" : IcmsGroupSuffix(icms.CST);
-    if (sufixo.empty()) {
-      // No layout has a group for these codes; an inner ICMS element would be
-      // invalid, so the note is refused instead.
+    if (sufixo.empty() || icms.CST == csticms80 || icms.CST == csticms81) {
+      // No NF-e layout has a group for these codes (an inner ICMS, ICMS80 or
+      // ICMS81 would be invalid), so the note is refused instead.
       const std::string codigo = CSTICMSParaTexto(icms.CST);
       g.RegistrarAlerta(
           "N12", "CST", kCampos[cCST].descricao,
