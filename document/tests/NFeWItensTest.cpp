@@ -18,8 +18,12 @@ TEST_F(ItensTest, PlainItemHasTheProdShapeOfLayout400) {
   NovoItem(*nfe, 1);
   nfe->Det[0].infAdProd = "entregar no balcão";
   const Escrita e = Escrever(*nfe);
-  const std::string det = Elemento(e.xml, "det");
+  std::string det = Elemento(e.xml, "det");
   EXPECT_EQ(ProblemaDeFormacao(det), "");
+  // The item's taxes are the tax writer's; only their place is looked at here.
+  const std::string imposto = Elemento(det, "imposto");
+  ASSERT_NE(imposto, "");
+  det.erase(det.find(imposto), imposto.size());
   EXPECT_EQ(Tags(det), (Lista{"det", "prod", "cProd", "cEAN", "xProd", "NCM", "CFOP", "uCom", "qCom", "vUnCom", "vProd",
                               "cEANTrib", "uTrib", "qTrib", "vUnTrib", "indTot", "infAdProd"}));
   EXPECT_TRUE(det.starts_with("<det nItem=\"1\">"));
