@@ -2,25 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <QValidator>
-
-#include <Utf8.h>
 
 #include "FontesCaixa.h"
-
-namespace {
-
-// Upper-cases what is typed by the same rules as the rest of the program.
-class TMaiusculas : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    input = QString::fromStdString(utf8::Upper(input.toStdString()));
-    return Acceptable;
-  }
-};
-
-}  // namespace
+#include "Maiusculas.h"
 
 TFrmEntreTexto::TFrmEntreTexto(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -37,7 +21,7 @@ TFrmEntreTexto::TFrmEntreTexto(QWidget* parent)
   edTexto->setObjectName("edTexto");
   edTexto->setFrame(false);
   edTexto->setStyleSheet(QStringLiteral("background-color: #FFFFE1;"));
-  edTexto->setValidator(new TMaiusculas(edTexto));
+  edTexto->setValidator(new TValidadorMaiusculas(edTexto));
   btnOk = new QPushButton(QStringLiteral("&Ok"), this);
   btnOk->setObjectName("btnOk");
   btnOk->setDefault(true);

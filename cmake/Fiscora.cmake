@@ -20,6 +20,8 @@ endfunction()
 # fiscora_tests(<target> [DEPS <targets>...] [ENV <VAR=value>...])
 # Every test runs once as discovered and the whole binary runs once more under a
 # Brazilian locale, so nothing in the tested code may depend on LC_ALL/LANG.
+# The embedded database engine keeps its lock files in the build folder, so an
+# ordinary user runs the tests without a shared system folder.
 function(fiscora_tests target)
   cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -31,9 +33,14 @@ function(fiscora_tests target)
   target_compile_definitions(${target} PRIVATE
     FISCORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     FISCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${ARG_ENV}")
-  add_test(NAME ${target}.pt_BR COMMAND ${target})
+  set(lock "FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/firebird-lock)
+  # The discovered tests get their environment through env(1) as the test
+  # executor: a list-valued ENVIRONMENT property does not survive discovery.
+  set(environment QT_QPA_PLATFORM=offscreen ${lock} ${ARG_ENV})
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;LC_ALL=C.UTF-8;${environment}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+  add_test(NAME ${target}.pt_BR COMMAND $<TARGET_FILE:${target}>)
   set_tests_properties(${target}.pt_BR PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;${ARG_ENV}")
+    ENVIRONMENT "LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;${environment}")
 endfunction()

@@ -11,6 +11,7 @@
 
 #include "CriacaoBanco.h"
 #include "DbError.h"
+#include "PastaDados.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
   if (db::TDatabase::IsLocalPath(novo.Caminho)) novo.Caminho = std::filesystem::absolute(novo.Caminho).string();
 
   try {
+    // The embedded engine keeps its lock files in the data folder.
+    PrepararPastaDados();
     novo.SenhaOperador = LerSenha(novo.Operador);
     CriarBancoDados(novo);
     if (!pastaConfig.empty()) GravarArquivosCaminho(pastaConfig, novo.Caminho, novo.Caixa);

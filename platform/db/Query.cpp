@@ -84,6 +84,7 @@ void TField::SetValue(const TValue& value) {
   }
   if (index_ < 0) throw EDatabaseError("Campo '" + info_.Name + "' não encontrado");
   ds_->edit_[static_cast<std::size_t>(index_)] = value.ConvertTo(info_.Kind, info_.Scale, info_.Name);
+  ds_->Notify(TDataEvent::FieldChanged);
 }
 
 // ---- TQuery
@@ -194,6 +195,7 @@ void TQuery::Open() {
   cur_ = rows_.empty() ? -1 : 0;
   bof_ = true;
   eof_ = rows_.empty();
+  Notify(TDataEvent::Opened);
   Scrolled();
 }
 
@@ -212,6 +214,7 @@ void TQuery::Close() {
     openIn_ = nullptr;
   }
   for (TQuery* d : details_) d->Close();
+  Notify(TDataEvent::Closed);
 }
 
 void TQuery::ExecSQL() {
@@ -226,6 +229,35 @@ void TQuery::ExecSQL() {
 void TQuery::Scrolled() {
   for (TQuery* d : details_) d->MasterChanged();
   if (AfterScroll) AfterScroll(*this);
+  Notify(TDataEvent::Scrolled);
+}
+
+int TQuery::AddDataLink(std::function<void(TDataEvent)> link) {
+  links_.emplace_back(++nextLink_, std::move(link));
+  return nextLink_;
+}
+
+void TQuery::RemoveDataLink(int id) {
+  links_.erase(std::remove_if(links_.begin(), links_.end(), [id](const auto& l) { return l.first == id; }),
+               links_.end());
+}
+
+void TQuery::Notify(TDataEvent event) {
+  // A link may remove itself (or another) while it runs.
+  const auto links = links_;
+  for (const auto& [id, link] : links) {
+    if (std::any_of(links_.begin(), links_.end(), [id = id](const auto& l) { return l.first == id; })) link(event);
+  }
+}
+
+const TValue& TQuery::RowValue(int recNo, int fieldIndex) const {
+  CheckActive();
+  if (recNo < 1 || recNo > static_cast<int>(rows_.size()) || fieldIndex < 0 ||
+      fieldIndex >= static_cast<int>(bound_.size())) {
+    throw EDatabaseError("Registro ou campo fora do conjunto de dados");
+  }
+  return rows_[static_cast<std::size_t>(recNo - 1)]
+              [static_cast<std::size_t>(bound_[static_cast<std::size_t>(fieldIndex)]->index_)];
 }
 
 void TQuery::MasterChanged() {
@@ -319,6 +351,7 @@ void TQuery::Edit() {
   }
   edit_ = rows_[static_cast<std::size_t>(cur_)];
   state_ = TDataSetState::dsEdit;
+  Notify(TDataEvent::StateChanged);
 }
 
 void TQuery::Insert() {
@@ -326,6 +359,7 @@ void TQuery::Insert() {
   edit_.assign(bound_.size(), TValue());
   insertAt_ = cur_ < 0 ? 0 : cur_;
   state_ = TDataSetState::dsInsert;
+  Notify(TDataEvent::StateChanged);
 }
 
 void TQuery::Append() {
@@ -333,12 +367,14 @@ void TQuery::Append() {
   edit_.assign(bound_.size(), TValue());
   insertAt_ = static_cast<int>(rows_.size());
   state_ = TDataSetState::dsInsert;
+  Notify(TDataEvent::StateChanged);
 }
 
 void TQuery::Cancel() {
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
   edit_.clear();
   state_ = TDataSetState::dsBrowse;
+  Notify(TDataEvent::StateChanged);
 }
 
 const TValue* TQuery::UpdateValue(const std::string& name, bool inserting) const {
@@ -409,6 +445,7 @@ void TQuery::Post() {
   state_ = TDataSetState::dsBrowse;
   bof_ = eof_ = false;
   for (TQuery* d : details_) d->MasterChanged();
+  Notify(TDataEvent::RowsChanged);
 }
 
 void TQuery::Delete() {
@@ -429,6 +466,7 @@ void TQuery::Delete() {
   if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
   eof_ = rows_.empty();
   bof_ = rows_.empty();
+  Notify(TDataEvent::RowsChanged);
   Scrolled();
 }
 

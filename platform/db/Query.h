@@ -60,6 +60,16 @@ class TParams {
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
+// What a dataset tells the controls that show it.
+enum class TDataEvent {
+  Opened,        // a fresh result is there
+  Closed,        // no result any more
+  Scrolled,      // the current row moved
+  StateChanged,  // edit or insert began or was cancelled
+  FieldChanged,  // a field of the row being edited got a value
+  RowsChanged,   // a row was written or removed
+};
+
 class TField : public TValueAccess {
  public:
   const std::string& Name() const override { return info_.Name; }
@@ -126,6 +136,11 @@ class TQuery {
   // Runs after every move of the current row (also after Open).
   std::function<void(TQuery&)> AfterScroll;
 
+  // Data links of the controls that show this dataset; each is called after
+  // the change it reports and must not raise. The id removes it again.
+  int AddDataLink(std::function<void(TDataEvent)> link);
+  void RemoveDataLink(int id);
+
   // Opening connects the database and starts the transaction when needed.
   // Text given for a number parameter that does not read as a number raises
   // EConvertError (as ExecSQL and Post do); the engine's failures raise EDatabaseError.
@@ -152,6 +167,9 @@ class TQuery {
   // Moves to the first row whose field shows `value`; false leaves the row as it was.
   bool Locate(std::string_view fieldName, std::string_view value, bool caseInsensitive = false,
               bool partialKey = false);
+  // The value of a field in any row as read (1-based row, field index as in
+  // Fields), without moving the current row; raises for a row or field out of range.
+  const TValue& RowValue(int recNo, int fieldIndex) const;
 
   int FieldCount() const { return static_cast<int>(bound_.size()); }
   TField& Fields(int index) { return *bound_.at(static_cast<std::size_t>(index)); }
@@ -192,6 +210,8 @@ class TQuery {
   bool bof_ = true;
   TDataSetState state_ = TDataSetState::dsInactive;
   std::int64_t rowsAffected_ = 0;
+  std::vector<std::pair<int, std::function<void(TDataEvent)>>> links_;
+  int nextLink_ = 0;
 
   // An update object's statement, kept prepared for the text it was made from.
   struct TUpdateStatement {
@@ -207,6 +227,7 @@ class TQuery {
   void CheckActive() const;
   void CheckBrowseMode();
   void Scrolled();
+  void Notify(TDataEvent event);
   void MasterChanged();
   void BindFields(const std::vector<TColumnInfo>& columns);
   const TValue* UpdateValue(const std::string& name, bool inserting) const;

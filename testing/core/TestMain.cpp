@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <locale>
 
 int main(int argc, char** argv) {
+  if (std::getenv("FIREBIRD_LOCK") == nullptr) {
+    std::filesystem::create_directories(FISCORA_FIREBIRD_LOCK);
+    setenv("FIREBIRD_LOCK", FISCORA_FIREBIRD_LOCK, 1);
+  }
   std::setlocale(LC_ALL, "");
   try {
     std::locale::global(std::locale(""));

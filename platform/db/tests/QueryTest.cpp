@@ -257,3 +257,46 @@ TEST_F(Queries, StatementsArePreparedOncePerText) {
   EXPECT_EQ(q.RecordCount(), 9);
   EXPECT_EQ(prepared("select * from TBCODIGOS2").size(), 1u);
 }
+
+namespace {
+
+TEST_F(Queries, DataLinksHearEveryChangeInOrderAndMayLeaveWhileHearing) {
+  using E = db::TDataEvent;
+  q.SetSQL("select * from TBCODIGOS2 order by ID");
+  std::vector<E> ouvidos;
+  const int link = q.AddDataLink([&](E e) { ouvidos.push_back(e); });
+  int outro = 0;
+  outro = q.AddDataLink([&](E) { q.RemoveDataLink(outro); });  // hears once, then leaves
+  q.Open();
+  q.Next();
+  q.Edit();
+  q.FieldByName("COD").SetAsInteger(7);
+  q.Post();
+  q.Insert();
+  q.Cancel();
+  q.Close();
+  EXPECT_EQ(ouvidos, (std::vector<E>{E::Opened, E::Scrolled, E::Scrolled, E::StateChanged, E::FieldChanged,
+                                     E::RowsChanged, E::StateChanged, E::StateChanged, E::Closed}));
+  q.RemoveDataLink(link);
+  q.Open();
+  EXPECT_EQ(ouvidos.size(), 9u);
+}
+
+TEST_F(Queries, RowValueReadsAnyRowWithoutMovingTheCurrentOne) {
+  q.SetSQL("select TABELA from TBCODIGOS2 order by ID");
+  q.Open();
+  ASSERT_GE(q.RecordCount(), 2);
+  q.Last();
+  const std::string ultima = q.Fields(0).AsString();
+  q.First();
+  const std::string primeira = q.Fields(0).AsString();
+  q.Next();
+  EXPECT_EQ(q.RowValue(1, 0).ToText("TABELA"), primeira);
+  EXPECT_EQ(q.RowValue(q.RecordCount(), 0).ToText("TABELA"), ultima);
+  EXPECT_EQ(q.RecNo(), 2);
+  EXPECT_THROW(q.RowValue(0, 0), db::EDatabaseError);
+  EXPECT_THROW(q.RowValue(q.RecordCount() + 1, 0), db::EDatabaseError);
+  EXPECT_THROW(q.RowValue(1, 1), db::EDatabaseError);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "Aplicacao.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "Dialogos.h"
+#include "Encerramento.h"
+#include "JanelasPendentes.h"
+#include "PastaDados.h"
+#include "ufrmStatus.h"
+#include "untAguarde.h"
+#include "untPrincipal.h"
+#include "untSobre.h"
+
+namespace {
+
+constexpr const char* kTitulo = ".:: Fiscora ::.";
+
+// Start-up instances nothing reads by name, kept until the end.
+std::vector<std::unique_ptr<QWidget>>& Outras() {
+  static std::vector<std::unique_ptr<QWidget>> outras;
+  return outras;
+}
+
+template <class T>
+void Criar() {
+  Outras().push_back(std::make_unique<T>());
+}
+
+// Everything still there goes in the reverse order of its making; a window
+// already handed to the loop for deletion goes with the loop's pending work.
+void Liberar() {
+  frmSobre.reset();
+  while (!Outras().empty()) Outras().pop_back();
+  frmPesCli.reset();
+  frmStatus.reset();
+  frmAguarde.reset();
+  frmPesProd.reset();
+  dmDados.reset();
+  frmPrincipal.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void CriarJanelas() {
+  // Boxes, the login and the error window are made afresh for each use, so
+  // their start-up instances are not made at all.
+  frmPesProd = std::make_unique<TfrmPesProd>();
+  frmAguarde = std::make_unique<TfrmAguarde>();
+  frmStatus = std::make_unique<TfrmStatus>();
+  Criar<TfrmPesForn>();
+  Criar<TfrmTributosSN>();
+  frmPesCli = std::make_unique<TfrmPesCli>();
+  Criar<TfrmPesDestinatarios>();
+  Criar<TfrmPesNotas>();
+  Criar<TfrmRelCCe>();
+  Criar<TfrmFichaClientes>();
+  Criar<TfrmPesNCM>();
+  Criar<TfrmPesCST>();
+  Criar<TfrmCadGrade>();
+  Criar<TfrSelecionarCertificado>();
+  frmSobre = std::make_unique<TfrmSobre>();
+  Criar<TfrmListaRefernciados>();
+  Criar<TfrmPesCidades>();
+  Criar<TfrmTipoFrete>();
+}
+
+}  // namespace
+
+TConfigDados ConfigDoPrograma() {
+  TConfigDados config = LerConfigDados();
+  const std::filesystem::path pasta = PastaDados();
+  config.ArquivoConfig = (pasta / "Config.dat").string();
+  config.ArquivoServidor = (pasta / "server.dat").string();
+  const char* imagens = std::getenv("FISCORA_DB_IMAGENS");
+  if (imagens == nullptr || *imagens == '\0') config.CaminhoImagens = (pasta / "BDAuxiliar.FDB").string();
+  return config;
+}
+
+int ExecutarFiscora() {
+  ReiniciarEncerramento();
+  QApplication::setApplicationDisplayName(QString::fromUtf8(kTitulo));
+  try {
+    PrepararPastaDados();
+  } catch (const std::filesystem::filesystem_error& e) {
+    Dialogos().Excecao(e.what());
+    return 1;
+  }
+
+  frmPrincipal = std::make_unique<TfrmPrincipal>();
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  // Without its database nothing can work: the data module has said why.
+  if (!dmDados->BDValdrin.Connected()) {
+    Liberar();
+    return 1;
+  }
+  CriarJanelas();
+
+  // Without a window manager a maximised window keeps its size: give it the screen.
+  if (const QScreen* tela = QGuiApplication::primaryScreen()) frmPrincipal->setGeometry(tela->availableGeometry());
+  frmPrincipal->showMaximized();
+  const int codigo = QApplication::exec();
+  Liberar();
+  return ProgramaEncerrando() ? CodigoEncerramento() : codigo;
+}

@@ -1,0 +1,83 @@
+#include "ControleEdicao.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+
+bool Pintavel(const QObject* o) {
+  // A combo box's own line edit is painted through the combo box.
+  if (qobject_cast<const QLineEdit*>(o) != nullptr) return qobject_cast<QComboBox*>(o->parent()) == nullptr;
+  return qobject_cast<const QComboBox*>(o) != nullptr || qobject_cast<const QAbstractSpinBox*>(o) != nullptr ||
+         qobject_cast<const QPlainTextEdit*>(o) != nullptr || qobject_cast<const QTextEdit*>(o) != nullptr;
+}
+
+// Enter in a memo starts a new line; everywhere else it moves on.
+bool EnterAvanca(const QObject* o) {
+  return Pintavel(o) && qobject_cast<const QPlainTextEdit*>(o) == nullptr &&
+         qobject_cast<const QTextEdit*>(o) == nullptr;
+}
+
+}  // namespace
+
+void PintarFundo(QWidget* controle, const QColor& cor) {
+  QPalette paleta = controle->palette();
+  paleta.setColor(QPalette::Base, cor);
+  controle->setPalette(paleta);
+}
+
+TControleEdicao::TControleEdicao(QWidget* janela) : QObject(janela) {}
+
+TControleEdicao* TControleEdicao::Instalar(QWidget* janela) {
+  auto* controle = new TControleEdicao(janela);
+  for (QWidget* w : janela->findChildren<QWidget*>()) {
+    if (Pintavel(w)) {
+      PintarFundo(w, kCorNormal);
+      w->installEventFilter(controle);
+    } else if (qobject_cast<QCheckBox*>(w) != nullptr) {
+      w->installEventFilter(controle);
+    }
+  }
+  return controle;
+}
+
+bool TControleEdicao::eventFilter(QObject* objeto, QEvent* evento) {
+  auto* w = qobject_cast<QWidget*>(objeto);
+  if (w == nullptr) return false;
+  switch (evento->type()) {
+    case QEvent::FocusIn:
+      if (Pintavel(w)) PintarFundo(w, kCorEditando);
+      break;
+    case QEvent::FocusOut:
+      if (Pintavel(w)) PintarFundo(w, kCorNormal);
+      break;
+    case QEvent::KeyPress: {
+      const auto* tecla = static_cast<const QKeyEvent*>(evento);
+      const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+      if (enter && tecla->modifiers() == Qt::NoModifier && (EnterAvanca(w) || qobject_cast<QCheckBox*>(w) != nullptr)) {
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->view()->isVisible()) break;
+        // The window's own focus chain skips what cannot take the focus.
+        if (QWidget* janela = w->window()) {
+          QWidget* atual = w;
+          do {
+            atual = atual->nextInFocusChain();
+          } while (atual != w && !((atual->focusPolicy() & Qt::TabFocus) != 0 && atual->isEnabled() &&
+                                   atual->isVisible() && atual->window() == janela));
+          atual->setFocus(Qt::TabFocusReason);
+        }
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}

@@ -1,0 +1,179 @@
+#include "DBControles.h"
+
+#include <DateTimeText.h>
+#include <FormatoNumero.h>
+
+#include <QWidget>
+
+#include "Dialogos.h"
+#include "Maiusculas.h"
+
+namespace {
+
+QString Q(const std::string& texto) { return QString::fromStdString(texto); }
+
+std::string SoDigitos(const QString& texto) {
+  std::string digitos;
+  for (const QChar c : texto)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digitos += static_cast<char>(c.unicode());
+  return digitos;
+}
+
+// Our masks use 9 for a digit; in Qt's mask language a digit that may be left
+// blank is 0 and every other character is escaped to stay a literal.
+QString MascaraQt(const std::string& mascara) {
+  QString qt;
+  for (const QChar c : Q(mascara)) {
+    if (c == QLatin1Char('9')) {
+      qt += QLatin1Char('0');
+    } else {
+      qt += QLatin1Char('\\');
+      qt += c;
+    }
+  }
+  return qt;
+}
+
+// While editing, a decimal column shows all its places ("13,50"), nothing else.
+std::string TextoEdicao(const db::TValue& valor) {
+  if (valor.Kind() != db::TValueKind::Integer || valor.Scale() == 0) return valor.DisplayText();
+  const int casas = valor.Scale() < 0 ? -valor.Scale() : valor.Scale();
+  return FormatWithMask(valor.ToFloat(""), "0." + std::string(static_cast<std::size_t>(casas), '0'), ',', 0);
+}
+
+}  // namespace
+
+std::string TextoExibicao(const db::TValue& valor, const std::string& formato) {
+  if (formato.empty() || valor.IsNull()) return valor.DisplayText();
+  switch (valor.Kind()) {
+    case db::TValueKind::Integer:
+    case db::TValueKind::Float:
+      return FormatWithMask(valor.ToFloat(""), formato, ',', '.');
+    case db::TValueKind::Date:
+    case db::TValueKind::Time:
+    case db::TValueKind::DateTime:
+      return FormatarDataHora(valor.ToDateTime(""), formato);
+    default:
+      return valor.DisplayText();
+  }
+}
+
+// ---- TControleDados
+
+void TControleDados::SetCampo(TDataSource* fonte, std::string campo) {
+  QObject::disconnect(ligacao_);
+  fonte_ = fonte;
+  campo_ = std::move(campo);
+  if (fonte != nullptr) {
+    ligacao_ = QObject::connect(fonte, &TDataSource::Mudou, Contexto(), [this](db::TDataEvent) {
+      if (!gravando_) Mostrar();
+    });
+  }
+  Mostrar();
+}
+
+db::TField* TControleDados::CampoAtual() const {
+  if (fonte_ == nullptr || !fonte_->DataSet().Active()) return nullptr;
+  return fonte_->DataSet().FindField(campo_);
+}
+
+void TControleDados::Gravar(const std::string& valor) {
+  db::TField* campo = CampoAtual();
+  if (campo == nullptr || !fonte_->Editando()) return;
+  gravando_ = true;
+  try {
+    campo->SetAsString(valor);
+  } catch (const std::exception& e) {
+    gravando_ = false;
+    Dialogos().Excecao(e.what());
+    Mostrar();
+    return;
+  }
+  gravando_ = false;
+}
+
+// ---- TDBEdit
+
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textEdited, this,
+          [this](const QString& texto) { Gravar(mascara_.empty() ? texto.toStdString() : SoDigitos(texto)); });
+}
+
+void TDBEdit::SetMascara(const std::string& mascara) {
+  mascara_ = mascara;
+  setInputMask(mascara.empty() ? QString() : MascaraQt(mascara));
+  Mostrar();
+}
+
+void TDBEdit::SetFormato(std::string formato) {
+  formato_ = std::move(formato);
+  Mostrar();
+}
+
+void TDBEdit::SetMaiusculas(bool valor) { setValidator(valor ? new TValidadorMaiusculas(this) : nullptr); }
+
+void TDBEdit::Mostrar() {
+  const db::TField* campo = CampoAtual();
+  if (campo == nullptr) {
+    clear();
+    return;
+  }
+  if (campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 && mascara_.empty()) setMaxLength(campo->Size());
+  const db::TValue& valor = campo->Value();
+  if (!mascara_.empty()) {
+    setText(Q(SoDigitos(Q(valor.DisplayText()))));
+  } else if (Fonte()->Editando()) {
+    setText(Q(TextoEdicao(valor)));
+  } else {
+    setText(Q(TextoExibicao(valor, formato_)));
+  }
+  setCursorPosition(0);
+}
+
+// ---- TDBComboBox
+
+TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent) {
+  connect(this, &QComboBox::activated, this, [this](int indice) {
+    if (indice >= 0) Gravar(ValorDe(indice));
+  });
+}
+
+void TDBComboBox::AdicionarPar(const QString& texto, const std::string& valor) {
+  valores_.push_back(valor);
+  addItem(texto);
+  Mostrar();
+}
+
+void TDBComboBox::Mostrar() {
+  const db::TField* campo = CampoAtual();
+  int indice = -1;
+  if (campo != nullptr) {
+    const std::string valor = campo->DisplayText();
+    for (std::size_t i = 0; i < valores_.size(); ++i)
+      if (valores_[i] == valor) indice = static_cast<int>(i);
+  }
+  setCurrentIndex(indice);
+}
+
+// ---- TDBCheckBox
+
+TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent) {
+  connect(this, &QCheckBox::clicked, this, [this](bool marcado) { Gravar(marcado ? marcado_ : desmarcado_); });
+}
+
+void TDBCheckBox::SetValores(std::string marcado, std::string desmarcado) {
+  marcado_ = std::move(marcado);
+  desmarcado_ = std::move(desmarcado);
+  Mostrar();
+}
+
+void TDBCheckBox::Mostrar() {
+  const db::TField* campo = CampoAtual();
+  setChecked(campo != nullptr && campo->DisplayText() == marcado_);
+}
+
+void DefinirSomenteLeitura(QWidget* raiz, bool valor) {
+  for (QWidget* w : raiz->findChildren<QWidget*>()) {
+    if (auto* controle = dynamic_cast<TControleDados*>(w)) controle->SetSomenteLeitura(valor);
+  }
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Data-aware controls: an edit, a combo box and a check box bound to one field
+// of a dataset through a TDataSource. Each shows the field of the current row
+// and, while the dataset edits or inserts a row, writes what the user changes
+// into that field. Display formats and masks never depend on the locale.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DBFonte.h"
+
+class QWidget;
+
+// A value as a control or grid column shows it: numbers through a picture mask
+// ("R$ #,##0.00": ',' decimal mark, '.' thousands), dates and times through a
+// date mask ("dd/mm/yyyy"); without a format, the data layer's own text.
+std::string TextoExibicao(const db::TValue& valor, const std::string& formato);
+
+// What every bound control shares.
+class TControleDados {
+ public:
+  virtual ~TControleDados() = default;
+
+  // Binds the control to `campo` of the source's dataset (null unbinds).
+  void SetCampo(TDataSource* fonte, std::string campo);
+  TDataSource* Fonte() const { return fonte_; }
+  const std::string& Campo() const { return campo_; }
+
+  // Browsing set (true) or editing set (false) of a registration window.
+  virtual void SetSomenteLeitura(bool valor) = 0;
+
+ protected:
+  // The bound field, or null when the dataset is closed or has no such field.
+  db::TField* CampoAtual() const;
+  // Stores `valor` (text, converted to the column's type) while the dataset
+  // edits; shows the data layer's error and the field again when it is refused.
+  void Gravar(const std::string& valor);
+  // Shows the field of the current row.
+  virtual void Mostrar() = 0;
+  // The widget itself, to tie the source's signal to its lifetime.
+  virtual QObject* Contexto() = 0;
+
+ private:
+  QPointer<TDataSource> fonte_;
+  std::string campo_;
+  QMetaObject::Connection ligacao_;
+  bool gravando_ = false;
+};
+
+// Edit of one field. Mascara ("999.999.999-99": each 9 is one digit, the rest
+// literal) takes digits only and stores the digits alone. Formato shows a
+// number or date formatted while the dataset browses; editing shows the plain value.
+class TDBEdit : public QLineEdit, public TControleDados {
+  Q_OBJECT
+
+ public:
+  explicit TDBEdit(QWidget* parent = nullptr);
+
+  void SetMascara(const std::string& mascara);
+  const std::string& Mascara() const { return mascara_; }
+  void SetFormato(std::string formato);
+  // Upper-cases what is typed.
+  void SetMaiusculas(bool valor);
+  void SetSomenteLeitura(bool valor) override { setReadOnly(valor); }
+
+ protected:
+  void Mostrar() override;
+  QObject* Contexto() override { return this; }
+
+ private:
+  std::string mascara_;
+  std::string formato_;
+};
+
+// Combo box whose items stand for stored values ("Sim" for "S", "Não" for "N").
+class TDBComboBox : public QComboBox, public TControleDados {
+  Q_OBJECT
+
+ public:
+  explicit TDBComboBox(QWidget* parent = nullptr);
+
+  void AdicionarPar(const QString& texto, const std::string& valor);
+  const std::string& ValorDe(int indice) const { return valores_.at(static_cast<std::size_t>(indice)); }
+  void SetSomenteLeitura(bool valor) override { setEnabled(!valor); }
+
+ protected:
+  void Mostrar() override;
+  QObject* Contexto() override { return this; }
+
+ private:
+  std::vector<std::string> valores_;
+};
+
+// Check box storing one of two values ("S"/"N", "A"/"T"); any other value
+// shows it unchecked.
+class TDBCheckBox : public QCheckBox, public TControleDados {
+  Q_OBJECT
+
+ public:
+  explicit TDBCheckBox(QWidget* parent = nullptr);
+
+  void SetValores(std::string marcado, std::string desmarcado);
+  void SetSomenteLeitura(bool valor) override { setEnabled(!valor); }
+
+ protected:
+  void Mostrar() override;
+  QObject* Contexto() override { return this; }
+
+ private:
+  std::string marcado_ = "S";
+  std::string desmarcado_ = "N";
+};
+
+// Flips every bound control inside `raiz` between the browsing set (read-only)
+// and the editing set.
+void DefinirSomenteLeitura(QWidget* raiz, bool valor);

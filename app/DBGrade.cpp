@@ -1,0 +1,127 @@
+#include "DBGrade.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include "DBControles.h"
+#include "Dialogos.h"
+
+TDBGridModel::TDBGridModel(TDataSource& fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(fonte) {
+  connect(&fonte, &TDataSource::Mudou, this, [this](db::TDataEvent e) {
+    if (e == db::TDataEvent::Opened || e == db::TDataEvent::Closed || e == db::TDataEvent::RowsChanged) Recarregar();
+  });
+  Recarregar();
+}
+
+void TDBGridModel::SetColunas(std::vector<TColunaGrade> colunas) {
+  colunas_ = std::move(colunas);
+  Recarregar();
+}
+
+void TDBGridModel::Recarregar() {
+  beginResetModel();
+  todas_.clear();
+  db::TQuery& q = fonte_.DataSet();
+  if (q.Active())
+    for (int i = 0; i < q.FieldCount(); ++i) todas_.push_back({q.Fields(i).FieldName(), {}, {}, 0});
+  endResetModel();
+}
+
+int TDBGridModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !fonte_.DataSet().Active()) return 0;
+  return fonte_.DataSet().RecordCount();
+}
+
+int TDBGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(Usadas().size());
+}
+
+QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
+  db::TQuery& q = fonte_.DataSet();
+  if (!index.isValid() || !q.Active() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)) return {};
+  const TColunaGrade& coluna = Usadas().at(static_cast<std::size_t>(index.column()));
+  const db::TField* campo = q.FindField(coluna.Campo);
+  if (campo == nullptr) return {};
+  int indice = 0;
+  while (&q.Fields(indice) != campo) ++indice;
+  const db::TValue& valor = q.RowValue(index.row() + 1, indice);
+  if (role == Qt::TextAlignmentRole) {
+    const bool numero = campo->DataKind() == db::TValueKind::Integer || campo->DataKind() == db::TValueKind::Float;
+    return QVariant::fromValue(Qt::AlignVCenter | (numero ? Qt::AlignRight : Qt::AlignLeft));
+  }
+  return QString::fromStdString(TextoExibicao(valor, coluna.Formato));
+}
+
+QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+    return QAbstractTableModel::headerData(section, orientation, role);
+  if (section < 0 || section >= columnCount()) return {};
+  const TColunaGrade& coluna = Usadas()[static_cast<std::size_t>(section)];
+  return coluna.Titulo.isEmpty() ? QString::fromStdString(coluna.Campo) : coluna.Titulo;
+}
+
+// ---- TDBGrid
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setAlternatingRowColors(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  verticalHeader()->hide();
+}
+
+void TDBGrid::SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas) {
+  QPointer<TDBGridModel> anterior = modelo_;
+  modelo_ = fonte != nullptr ? new TDBGridModel(*fonte, this) : nullptr;
+  setModel(modelo_);
+  if (anterior != nullptr) anterior->deleteLater();
+  if (fonte == nullptr) return;
+  modelo_->SetColunas(std::move(colunas));
+  connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+    AplicarLarguras();
+    SelecionarAtual();
+  });
+  connect(fonte, &TDataSource::Mudou, this, [this](db::TDataEvent e) {
+    if (e == db::TDataEvent::Scrolled) SelecionarAtual();
+  });
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& atual) { LinhaEscolhida(atual); });
+  AplicarLarguras();
+  SelecionarAtual();
+}
+
+void TDBGrid::AplicarLarguras() {
+  if (modelo_ == nullptr) return;
+  const auto& colunas = modelo_->Colunas();
+  for (std::size_t i = 0; i < colunas.size(); ++i)
+    if (colunas[i].Largura > 0) setColumnWidth(static_cast<int>(i), colunas[i].Largura);
+}
+
+void TDBGrid::SelecionarAtual() {
+  if (modelo_ == nullptr || sincronizando_) return;
+  const db::TQuery& q = modelo_->Fonte().DataSet();
+  sincronizando_ = true;
+  if (q.Active() && q.RecNo() > 0 && modelo_->columnCount() > 0) {
+    const QModelIndex indice = modelo_->index(q.RecNo() - 1, 0);
+    selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(indice);
+  } else {
+    selectionModel()->clear();
+  }
+  sincronizando_ = false;
+}
+
+void TDBGrid::LinhaEscolhida(const QModelIndex& atual) {
+  if (sincronizando_ || !atual.isValid() || modelo_ == nullptr) return;
+  db::TQuery& q = modelo_->Fonte().DataSet();
+  if (!q.Active() || q.RecNo() == atual.row() + 1) return;
+  sincronizando_ = true;
+  try {
+    q.SetRecNo(atual.row() + 1);
+  } catch (const std::exception& e) {
+    // Leaving an edited row posts it; a refused post keeps the row.
+    Dialogos().Excecao(e.what());
+  }
+  sincronizando_ = false;
+  SelecionarAtual();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Windows made at start-up or opened from the main window whose content comes
+// later: each is an empty window under its own name that shows and does nothing.
+
+#include <QDialog>
+#include <memory>
+
+class TJanelaPendente : public QDialog {
+  Q_OBJECT
+
+ public:
+  TJanelaPendente(const char* nome, QWidget* parent);
+};
+
+#define FISCORA_JANELA_PENDENTE(Classe, nome)                                     \
+  class Classe : public TJanelaPendente {                                         \
+   public:                                                                        \
+    explicit Classe(QWidget* parent = nullptr) : TJanelaPendente(nome, parent) {} \
+  };
+
+FISCORA_JANELA_PENDENTE(TfrmPesProd, "frmPesProd")
+FISCORA_JANELA_PENDENTE(TfrmPesForn, "frmPesForn")
+FISCORA_JANELA_PENDENTE(TfrmTributosSN, "frmTributosSN")
+FISCORA_JANELA_PENDENTE(TfrmPesCli, "frmPesCli")
+FISCORA_JANELA_PENDENTE(TfrmPesDestinatarios, "frmPesDestinatarios")
+FISCORA_JANELA_PENDENTE(TfrmPesNotas, "frmPesNotas")
+FISCORA_JANELA_PENDENTE(TfrmRelCCe, "frmRelCCe")
+FISCORA_JANELA_PENDENTE(TfrmFichaClientes, "frmFichaClientes")
+FISCORA_JANELA_PENDENTE(TfrmPesNCM, "frmPesNCM")
+FISCORA_JANELA_PENDENTE(TfrmPesCST, "frmPesCST")
+FISCORA_JANELA_PENDENTE(TfrmCadGrade, "frmCadGrade")
+FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
+FISCORA_JANELA_PENDENTE(TfrmListaRefernciados, "frmListaRefernciados")
+FISCORA_JANELA_PENDENTE(TfrmPesCidades, "frmPesCidades")
+FISCORA_JANELA_PENDENTE(TfrmTipoFrete, "frmTipoFrete")
+FISCORA_JANELA_PENDENTE(TfrmCadClientes, "frmCadClientes")
+FISCORA_JANELA_PENDENTE(TfrmCadProdutos, "frmCadProdutos")
+FISCORA_JANELA_PENDENTE(TfrmCadFornecedores, "frmCadFornecedores")
+FISCORA_JANELA_PENDENTE(TfrmNotaEletronica, "frmNotaEletronica")
+FISCORA_JANELA_PENDENTE(TfrmGerenciarNFE, "frmGerenciarNFE")
+
+#undef FISCORA_JANELA_PENDENTE
+
+// The start-up instances the shutdown frees by name.
+extern std::unique_ptr<TfrmPesProd> frmPesProd;
+extern std::unique_ptr<TfrmPesCli> frmPesCli;

@@ -1,0 +1,11 @@
+// fiscora: the desktop program. No command line is read; the database is the
+// one named by Config.dat in the data folder.
+
+#include <QApplication>
+
+#include "Aplicacao.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  return ExecutarFiscora();
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "BancoTeste.h"
+#include "ControleEdicao.h"
+#include "DBControles.h"
+#include "DBGrade.h"
+#include "DialogosRoteiro.h"
+
+namespace {
+
+// A small table of our own, browsed and edited through the controls.
+class ControlesDados : public ::testing::Test {
+ protected:
+  TBancoTeste banco;
+  db::TDatabase base;
+  db::TTransaction tr;
+  db::TUpdateSQL up;
+  db::TQuery q;
+  std::unique_ptr<TDataSource> fonte;
+  TRoteiroDialogos caixas;
+
+  void SetUp() override {
+    banco.Executar(
+        "create table TESTE (ID integer not null primary key, NOME varchar(20), CNPJ varchar(14), "
+        "VALOR numeric(15,2), ATIVO char(1), TIPO char(1))",
+        "insert into TESTE values (1, 'PRIMEIRO', '11222333000181', 13.5, 'S', 'A')",
+        "insert into TESTE values (2, 'SEGUNDO', null, 1234.5, 'N', 'T')",
+        "insert into TESTE values (3, 'TERCEIRO', '00000000000191', -2, null, null)");
+    banco.Conectar(base, tr);
+    q.SetDatabase(&base);
+    q.SetSQL("select * from TESTE order by ID");
+    up.ModifySQL =
+        "update TESTE set NOME = :NOME, CNPJ = :CNPJ, VALOR = :VALOR, ATIVO = :ATIVO, TIPO = :TIPO where ID = :OLD_ID";
+    q.SetUpdateObject(&up);
+    fonte = std::make_unique<TDataSource>(q);
+    q.Open();
+  }
+
+  void TearDown() override {
+    fonte.reset();
+    q.Close();
+    base.Close();
+  }
+};
+
+TEST_F(ControlesDados, GridShowsEveryRowSelectsWholeRowsAndFollowsTheDataset) {
+  TDBGrid grade;
+  grade.SetFonte(fonte.get(), {{"NOME", "Nome", "", 150}, {"VALOR", "Valor", "R$ #,##0.00", 0}});
+  grade.show();
+  EXPECT_EQ(grade.selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(grade.selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_TRUE(grade.alternatingRowColors());
+  EXPECT_EQ(grade.columnWidth(0), 150);
+
+  QAbstractItemModel* m = grade.model();
+  ASSERT_EQ(m->rowCount(), 3);
+  ASSERT_EQ(m->columnCount(), 2);
+  EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Valor");
+  const char* valores[] = {"R$ 13,50", "R$ 1.234,50", "-R$ 2,00"};
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(m->index(r, 1).data().toString().toStdString(), valores[r]) << r;
+  EXPECT_TRUE(m->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+
+  // The dataset moves: the grid follows.
+  EXPECT_EQ(grade.currentIndex().row(), 0);
+  q.Next();
+  q.Next();
+  EXPECT_EQ(grade.currentIndex().row(), 2);
+  EXPECT_EQ(grade.selectionModel()->selectedRows().size(), 1);
+  // A row picked in the grid becomes the current row.
+  grade.selectRow(1);
+  EXPECT_EQ(q.RecNo(), 2);
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "SEGUNDO");
+  // Reopened with fewer rows, the grid shows them.
+  q.Close();
+  EXPECT_EQ(m->rowCount(), 0);
+  q.SetSQL("select * from TESTE where ID > 2");
+  q.Open();
+  EXPECT_EQ(grade.model()->rowCount(), 1);
+}
+
+TEST_F(ControlesDados, GridWithoutColumnsShowsEveryField) {
+  TDBGrid grade;
+  grade.SetFonte(fonte.get());
+  EXPECT_EQ(grade.model()->columnCount(), q.FieldCount());
+  EXPECT_EQ(grade.model()->headerData(0, Qt::Horizontal).toString(), "ID");
+  EXPECT_EQ(grade.model()->index(2, 1).data().toString(), "TERCEIRO");
+}
+
+TEST_F(ControlesDados, DisplayFormatIgnoresTheLocaleAndEditingShowsThePlainValue) {
+  TDBEdit valor;
+  valor.SetFormato("R$ 0.00");
+  valor.SetCampo(fonte.get(), "VALOR");
+  EXPECT_EQ(valor.text(), "R$ 13,50");
+  q.Next();
+  EXPECT_EQ(valor.text(), "R$ 1234,50");
+  q.Edit();
+  EXPECT_EQ(valor.text(), "1234,50");
+  valor.selectAll();
+  QTest::keyClicks(&valor, "7,25");
+  EXPECT_EQ(q.FieldByName("VALOR").AsCurrency(), Currency::FromText("7.25"));
+  q.Post();
+  EXPECT_EQ(valor.text(), "R$ 7,25");
+}
+
+TEST_F(ControlesDados, DigitMasksShowTheMaskAndStoreOnlyTheDigits) {
+  TDBEdit cnpj;
+  cnpj.SetMascara("99.999.999/9999-99");
+  cnpj.SetCampo(fonte.get(), "CNPJ");
+  EXPECT_EQ(cnpj.displayText(), "11.222.333/0001-81");
+  q.Edit();
+  cnpj.setFocus();
+  cnpj.selectAll();
+  cnpj.del();
+  cnpj.setCursorPosition(0);
+  QTest::keyClicks(&cnpj, "4a5.6b7");  // letters and punctuation are not taken
+  EXPECT_EQ(q.FieldByName("CNPJ").AsString(), "4567");
+  QTest::keyClicks(&cnpj, "8901234567");
+  EXPECT_EQ(q.FieldByName("CNPJ").AsString(), "45678901234567");
+  EXPECT_EQ(cnpj.displayText(), "45.678.901/2345-67");
+  q.Post();
+  // A row with no value shows the empty mask.
+  q.Next();
+  EXPECT_EQ(cnpj.text().toStdString().find_first_of("0123456789"), std::string::npos);
+}
+
+TEST_F(ControlesDados, ComboAndCheckBoxesStoreTheirValuePairs) {
+  TDBComboBox ativo;
+  ativo.AdicionarPar("Sim", "S");
+  ativo.AdicionarPar("Não", "N");
+  ativo.SetCampo(fonte.get(), "ATIVO");
+  TDBCheckBox tipo;
+  tipo.SetValores("A", "T");
+  tipo.SetCampo(fonte.get(), "TIPO");
+  EXPECT_EQ(ativo.currentText(), "Sim");
+  EXPECT_TRUE(tipo.isChecked());
+  q.Next();
+  EXPECT_EQ(ativo.currentText(), "Não");
+  EXPECT_FALSE(tipo.isChecked());
+  q.Next();  // nulls: nothing chosen, unchecked
+  EXPECT_EQ(ativo.currentIndex(), -1);
+  EXPECT_FALSE(tipo.isChecked());
+
+  q.Edit();
+  ativo.activated(0);
+  tipo.click();
+  EXPECT_EQ(q.FieldByName("ATIVO").AsString(), "S");
+  EXPECT_EQ(q.FieldByName("TIPO").AsString(), "A");
+  tipo.click();
+  EXPECT_EQ(q.FieldByName("TIPO").AsString(), "T");
+  q.Post();
+  tr.Commit();
+  q.Open();
+  q.Last();
+  EXPECT_EQ(ativo.currentText(), "Sim");
+  EXPECT_FALSE(tipo.isChecked());
+}
+
+TEST_F(ControlesDados, BrowsingChangesNothingWhatTheUserDoes) {
+  TDBEdit nome;
+  nome.SetCampo(fonte.get(), "NOME");
+  QTest::keyClicks(&nome, "X");
+  EXPECT_EQ(q.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "PRIMEIRO");
+  // A text longer than the column is not taken.
+  EXPECT_EQ(nome.maxLength(), 20);
+}
+
+// A window as the registration windows lay theirs out.
+struct Janela {
+  QWidget janela;
+  TDBEdit* nome = new TDBEdit(&janela);
+  TDBEdit* valor = new TDBEdit(&janela);
+  TDBComboBox* ativo = new TDBComboBox(&janela);
+  TDBCheckBox* tipo = new TDBCheckBox(&janela);
+
+  explicit Janela(TDataSource* fonte) {
+    auto* l = new QVBoxLayout(&janela);
+    for (QWidget* w : std::initializer_list<QWidget*>{nome, valor, ativo, tipo}) l->addWidget(w);
+    nome->SetCampo(fonte, "NOME");
+    valor->SetCampo(fonte, "VALOR");
+    ativo->AdicionarPar("Sim", "S");
+    ativo->SetCampo(fonte, "ATIVO");
+    tipo->SetCampo(fonte, "TIPO");
+    TControleEdicao::Instalar(&janela);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+  }
+};
+
+TEST_F(ControlesDados, TheReadOnlyFlipReachesEveryBoundControl) {
+  Janela j(fonte.get());
+  DefinirSomenteLeitura(&j.janela, true);
+  EXPECT_TRUE(j.nome->isReadOnly());
+  EXPECT_TRUE(j.valor->isReadOnly());
+  EXPECT_FALSE(j.ativo->isEnabled());
+  EXPECT_FALSE(j.tipo->isEnabled());
+  DefinirSomenteLeitura(&j.janela, false);
+  EXPECT_FALSE(j.nome->isReadOnly());
+  EXPECT_TRUE(j.ativo->isEnabled());
+  EXPECT_TRUE(j.tipo->isEnabled());
+}
+
+TEST_F(ControlesDados, TheFieldBeingEditedIsLightGreenTheOthersLightYellow) {
+  Janela j(fonte.get());
+  const QColor verde(193, 231, 191);
+  const QColor amarelo(255, 255, 225);
+  j.nome->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(j.nome->palette().color(QPalette::Base), verde);
+  EXPECT_EQ(j.valor->palette().color(QPalette::Base), amarelo);
+  EXPECT_EQ(j.ativo->palette().color(QPalette::Base), amarelo);
+  j.valor->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(j.nome->palette().color(QPalette::Base), amarelo);
+  EXPECT_EQ(j.valor->palette().color(QPalette::Base), verde);
+}
+
+TEST_F(ControlesDados, EnterMovesToTheNextField) {
+  Janela j(fonte.get());
+  j.nome->setFocus();
+  QTest::keyClick(j.nome, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), j.valor);
+  QTest::keyClick(j.valor, Qt::Key_Enter);
+  EXPECT_EQ(QApplication::focusWidget(), j.ativo);
+  QTest::keyClick(j.ativo, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), j.tipo);
+  // Enter on a check box moves on too, without ticking it.
+  const bool marcado = j.tipo->isChecked();
+  QTest::keyClick(j.tipo, Qt::Key_Return);
+  EXPECT_EQ(j.tipo->isChecked(), marcado);
+  EXPECT_EQ(QApplication::focusWidget(), j.nome);
+}
+
+TEST_F(ControlesDados, AValueTheColumnRefusesIsShownAsAnErrorAndTheFieldAgain) {
+  TDBEdit valor;
+  valor.SetCampo(fonte.get(), "VALOR");
+  q.Edit();
+  valor.selectAll();
+  QTest::keyClicks(&valor, "x");
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
+  EXPECT_EQ(q.FieldByName("VALOR").AsCurrency(), Currency::FromText("13.5"));
+  EXPECT_EQ(valor.text(), "13,50");
+  q.Cancel();
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "untNFeErro.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+QLabel* Rotulo(const char* nome, const QString& texto, const char* cor, QWidget* dono) {
+  auto* r = new QLabel(texto, dono);
+  r->setObjectName(nome);
+  r->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(QLatin1String(cor)));
+  return r;
+}
+
+}  // namespace
+
+TfrmNFeErro::TfrmNFeErro(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setObjectName("frmNFeErro");
+  setWindowTitle(QStringLiteral("Fiscora - Erro na emissão da nota"));
+  setFixedSize(627, 319);
+
+  auto* icone = new QLabel(this);
+  icone->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+  lbTitulo = Rotulo("lbTitulo", QStringLiteral("NFe - Não autorizada"), "black", this);
+  lbErro = Rotulo("lbErro", QStringLiteral("Erro: 213"), "red", this);
+  lbMensagem = Rotulo("lbMensagem", QStringLiteral("NFe - Não autorizada"), "red", this);
+  lbMensagem->setWordWrap(true);
+  memoLog = new QPlainTextEdit(this);
+  memoLog->setObjectName("memoLog");
+  memoLog->setReadOnly(true);
+  memoLog->setFixedSize(609, 137);
+  memoLog->setFont(QFont(QStringLiteral("Lucida Console")));
+  memoLog->setStyleSheet(QStringLiteral("background-color: #FFFFE1;"));
+  btFechar = new QToolButton(this);
+  btFechar->setObjectName("btFechar");
+  btFechar->setText(QStringLiteral("&Fechar [ESC]"));
+  btFechar->setToolTip(QStringLiteral("Fechar janela - ESC"));
+  btFechar->setAutoRaise(true);
+  connect(btFechar, &QToolButton::clicked, this, &TfrmNFeErro::btFecharClick);
+
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(9, 9, 9, 9);
+  layout->addWidget(icone, 0, 0, 3, 1, Qt::AlignTop);
+  layout->addWidget(lbTitulo, 0, 1);
+  layout->addWidget(lbErro, 1, 1);
+  layout->addWidget(lbMensagem, 2, 1);
+  layout->addWidget(memoLog, 3, 0, 1, 2);
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btFechar);
+  layout->addLayout(botoes, 4, 0, 1, 2);
+  layout->setColumnStretch(1, 1);
+}
+
+void TfrmNFeErro::btFecharClick() { close(); }

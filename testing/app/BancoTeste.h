@@ -1,0 +1,81 @@
+#pragma once
+// A fresh embedded database in a scratch data folder, named by Config.dat and
+// server.dat there, with FISCORA_DADOS pointing at the folder for the test's
+// lifetime: what the program finds on a machine after its first start.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ArquivosTeste.h"
+#include "CriacaoBanco.h"
+
+class TBancoTeste {
+ public:
+  static constexpr const char* kOperador = "GERENTE";
+  static constexpr const char* kSenha = "ABC123";
+  static constexpr const char* kCaixa = "002";
+  static constexpr const char* kEmpresa = "Mercearia Ação Ltda";
+  static constexpr const char* kCnpj = "11222333000181";
+
+  TBancoTeste() {
+    setenv("FISCORA_DADOS", dir.Path().c_str(), 1);
+    TNovoBanco novo;
+    novo.Caminho = Base();
+    novo.Operador = kOperador;
+    novo.SenhaOperador = kSenha;
+    novo.Caixa = kCaixa;
+    novo.Empresa = {{"NOME_EMPRESA", kEmpresa}, {"CNPJ", kCnpj}, {"UF", "SP"}};
+    CriarBancoDados(novo);
+    GravarArquivosCaminho(dir.Path().string(), Base(), kCaixa);
+  }
+  ~TBancoTeste() { unsetenv("FISCORA_DADOS"); }
+  TBancoTeste(const TBancoTeste&) = delete;
+  TBancoTeste& operator=(const TBancoTeste&) = delete;
+
+  std::string Base() const { return dir.File("BDVALDRIN.FDB"); }
+  std::string Arquivo(const std::string& nome) const { return dir.File(nome); }
+
+  // Points a connection of the test's own at the database, with `tr` as its
+  // default transaction; nothing is opened. `tr` must go before `banco` does.
+  void Conectar(db::TDatabase& banco, db::TTransaction& tr) const {
+    const TConfigDados c = LerConfigDados();
+    banco.DatabaseName = Base();
+    banco.Params = {"user_name=" + c.Usuario, "password=" + c.Senha};
+    tr.SetDefaultDatabase(&banco);
+    banco.SetDefaultTransaction(&tr);
+  }
+
+  // Runs statements on the database, each committed.
+  template <class... Sql>
+  void Executar(const Sql&... sql) const {
+    db::TDatabase banco;
+    db::TTransaction tr;
+    Conectar(banco, tr);
+    db::TQuery q;
+    q.SetDatabase(&banco);
+    for (const std::string& s : {std::string(sql)...}) {
+      q.SetSQL(s);
+      q.ExecSQL();
+      tr.Commit();
+    }
+    banco.Close();
+  }
+
+  // The first column of the first row the query gives, as text.
+  std::string Ler(const std::string& sql) const {
+    db::TDatabase banco;
+    db::TTransaction tr;
+    Conectar(banco, tr);
+    db::TQuery q;
+    q.SetDatabase(&banco);
+    q.SetSQL(sql);
+    q.Open();
+    std::string valor = q.Fields(0).AsString();
+    q.Close();
+    banco.Close();
+    return valor;
+  }
+
+  TempDir dir{"fiscora-app"};
+};
