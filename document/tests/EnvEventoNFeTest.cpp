@@ -1,7 +1,7 @@
 // The event batch request: Ids, author document, state and time zone, the
 // details of each event type, and the published schemas (envEvento and the
 // detail schemas of the cancellation and the correction letter), unsigned with
-// the signature skeleton and signed by xmlsec1 with a throw-away certificate.
+// the signature skeleton and signed by xmlsec1 with the test certificate.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CertificadosTeste.h"
 #include "ComandoTeste.h"
 #include "EventoTeste.h"
 #include "pcnAuxiliarFusoHorario.h"
@@ -153,14 +154,9 @@ TEST_F(EnvEvento, CorrectionLetterCarriesTheFixedConditionOfUse) {
   EXPECT_EQ(Campo("xCorrecao"), "Peso bruto correto: 12,500 kg");
 }
 
-TEST_F(EnvEvento, SignedByXmlsecTheEventsStayValid) {
+TEST_F(EnvEvento, SignedByXmlsecWithTheTestCertificateTheEventsStayValid) {
   TempDir pasta("evento");
-  const std::string chave = pasta.File("k.pem"), cert = pasta.File("c.pem");
-  ASSERT_EQ(Executar("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -keyout '" + chave + "' -out '" + cert +
-                     "' -subj '/C=BR/O=ICP-Brasil/CN=EMPRESA TESTE LTDA:" + kCNPJ +
-                     "' -addext 'subjectAltName=otherName:2.16.76.1.3.3;UTF8:" + kCNPJ + "' 2>&1")
-                .status,
-            0);
+  const std::string chave = CertificadoTeste("empresa.key"), cert = CertificadoTeste("empresa.pem");
   struct Caso {
     bool cancelamento;
     std::string detalhe;
@@ -182,8 +178,8 @@ TEST_F(EnvEvento, SignedByXmlsecTheEventsStayValid) {
     EXPECT_EQ(ProblemaDeEsquema("envEvento_v1.00.xsd", xml), "");
     EXPECT_EQ(ProblemaDeEsquema(c.detalhe, DetalheDoEvento(xml)), "");
     EXPECT_GT(TextoXPath(xml, "//*[local-name()=\"SignatureValue\"]").size(), 300u);
-    const ResultadoComando confere =
-        Executar("xmlsec1 --verify --trusted-pem '" + cert + "' --id-attr:Id infEvento '" + assinado + "' 2>&1");
+    const ResultadoComando confere = Executar("xmlsec1 --verify --trusted-pem '" + CertificadoTeste("ca.pem") +
+                                              "' --id-attr:Id infEvento '" + assinado + "' 2>&1");
     EXPECT_EQ(confere.status, 0) << confere.saida;
   }
 }
