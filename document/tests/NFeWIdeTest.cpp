@@ -18,15 +18,7 @@ class IdeNFeW : public EscritorNFe {
 };
 
 // A referenced key of a São Paulo note with its check digit.
-const std::string kChaveRef = ComDigito(
-    "35"
-    "2611"
-    "11444777000161"
-    "55"
-    "001"
-    "000000077"
-    "1"
-    "10203040");
+const std::string kChaveRef = ChaveDosCampos("35", "2611", "11444777000161", "55", "001", "000000077", "1", "10203040");
 
 TEST_F(IdeNFeW, Layout400Modelo55Producao) {
   nota_.Ide.NFref.NovoItem().refNFe = kChaveRef;
@@ -49,15 +41,7 @@ TEST_F(IdeNFeW, Layout200TemIndPagDatasSeparadasEReferenciasNoMeio) {
   nota_.Ide.hSaiEnt = EncodeTime(8, 30, 0, 0);
   nota_.Ide.NFref.NovoItem().refNFe = kChaveRef;
   const std::string ide = Ide();
-  const std::string chave = ComDigito(
-      "35"
-      "2612"
-      "11222333000181"
-      "55"
-      "001"
-      "000001234"
-      "1"
-      "40302011");
+  const std::string chave = ChaveDaNotaBase();
   EXPECT_EQ(ide,
             "<ide><cUF>35</cUF><cNF>40302011</cNF><natOp>VENDA</natOp><indPag>1</indPag><mod>55</mod>"
             "<serie>1</serie><nNF>1234</nNF><dEmi>2026-12-05</dEmi><dSaiEnt>2026-12-06</dSaiEnt>"
@@ -111,15 +95,7 @@ TEST_F(IdeNFeW, ProdutorRuralCTeECupom) {
   TNFrefCollectionItem& a = nota_.Ide.NFref.NovoItem();
   a.RefNFP = {35, "2610", "12345678909", "ISENTO", "04", 0, 12};
   TNFrefCollectionItem& b = nota_.Ide.NFref.NovoItem();
-  b.refCTe = ComDigito(
-      "35"
-      "2611"
-      "11444777000161"
-      "57"
-      "001"
-      "000000001"
-      "1"
-      "10203040");
+  b.refCTe = ChaveDosCampos("35", "2611", "11444777000161", "57", "001", "000000001", "1", "10203040");
   TNFrefCollectionItem& c = nota_.Ide.NFref.NovoItem();
   c.RefECF = {modecfECF, "1", "123"};
   const std::string ide = Ide();

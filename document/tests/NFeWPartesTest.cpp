@@ -236,16 +236,7 @@ TEST_F(PartesNFeW, Avulsa) {
 }
 
 TEST_F(PartesNFeW, RetiradaEEntrega) {
-  TRetirada& r = nota_.Retirada;
-  r.CNPJCPF = "12345678909";
-  r.xNome = "DEPOSITO";
-  r.xLgr = "RUA R";
-  r.nro = "1";
-  r.xBairro = "B";
-  r.cMun = kMunSaoPaulo;
-  r.xMun = "SAO PAULO";
-  r.UF = "SP";
-  r.IE = "ISENTO";
+  PreencherRetirada(nota_.Retirada);
   TEntrega& e = nota_.Entrega;
   e.CNPJCPF = "1234";  // not zero-filled
   e.xLgr = "RUA E";
@@ -260,7 +251,7 @@ TEST_F(PartesNFeW, RetiradaEEntrega) {
   const std::string xml = Gerar();
   EXPECT_EQ(Trecho(xml, "retirada"),
             "<retirada><CPF>12345678909</CPF><xNome>DEPOSITO</xNome><xLgr>RUA R</xLgr><nro>1</nro>"
-            "<xBairro>B</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><IE>ISENTO</IE></retirada>");
+            "<xBairro>BAIRRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><IE>ISENTO</IE></retirada>");
   EXPECT_EQ(Trecho(xml, "entrega"),
             "<entrega><CPF>1234</CPF><xLgr>RUA E</xLgr><nro>2</nro><xBairro>C</xBairro><cMun>3304557</cMun>"
             "<xMun>RIO DE JANEIRO</xMun><UF>RJ</UF><cPais>1058</cPais><fone>21999990000</fone><IE>8123456</IE>"
