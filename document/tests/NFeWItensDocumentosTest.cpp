@@ -14,20 +14,6 @@ namespace {
 
 using Lista = std::vector<std::string>;
 
-// Modulo 11 with weights 2..9 repeating from the rightmost digit; 10 and 11 give 0.
-char DigitoMod11(std::string_view digitos) {
-  int soma = 0;
-  int peso = 2;
-  for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
-    soma += (*it - '0') * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int d = 11 - soma % 11;
-  return static_cast<char>('0' + (d >= 10 ? 0 : d));
-}
-
-std::string ComDigito(std::string base) { return base + DigitoMod11(base); }
-
 TDICollectionItem& NovaDI(TProd& p) {
   TDICollectionItem& di = p.DI.NovoItem();
   di.nDI = "2600000001";  // plain form: 12 digits starting with the year
@@ -54,7 +40,7 @@ TEST_F(ItensDocumentosTest, ImportDeclarationShape) {
   di.UFTerceiro = "RJ";
   di.adi[0].vDescDI = Currency(5);
   const Escrita e = Escrever(*nfe);
-  const std::string xml = Elemento(e.xml, "DI");
+  const std::string xml = nfewteste::Trecho(e.xml, "DI");
   EXPECT_EQ(ProblemaDeFormacao(xml), "");
   EXPECT_EQ(Tags(xml),
             (Lista{"DI", "nDI", "dDI", "xLocDesemb", "UFDesemb", "dDesemb", "tpViaTransp", "vAFRMM", "tpIntermedio",
@@ -65,7 +51,7 @@ TEST_F(ItensDocumentosTest, ImportDeclarationShape) {
   EXPECT_EQ(Valor(xml, "nAdicao"), "1");
   EXPECT_EQ(Valor(xml, "vDescDI"), "5.00");
   // Between indTot and xPed, before the export details.
-  const Lista prod = Tags(Elemento(e.xml, "prod"));
+  const Lista prod = Tags(nfewteste::Trecho(e.xml, "prod"));
   EXPECT_EQ(*(std::find(prod.begin(), prod.end(), "indTot") + 1), "DI");
   EXPECT_TRUE(AlertasDoProd(e).empty()) << AlertasDoProd(e).front();
 }
@@ -81,7 +67,7 @@ TEST_F(ItensDocumentosTest, MerchantMarineFeeIsRequiredOnlyBySea) {
 
 TEST_F(ItensDocumentosTest, DeclarationNumberInEitherFormAndStatesAreChecked) {
   // The type-digit form: 2 or 4, the year, then the modulo-11 digit.
-  const std::string comTipo = ComDigito("2260000001");
+  const std::string comTipo = nfewteste::ComDigito("2260000001");
   struct Caso {
     std::string nDI;
     std::string uf;
@@ -109,7 +95,7 @@ TEST_F(ItensDocumentosTest, DeclarationNumberInEitherFormAndStatesAreChecked) {
     ASSERT_EQ(alertas.size(), c.ids.size());
     for (std::size_t i = 0; i < alertas.size(); ++i) EXPECT_NE(alertas[i].find(c.ids[i]), std::string::npos);
     if (c.uf.empty()) {
-      EXPECT_EQ(Elemento(e.xml, "UFDesemb"), "<UFDesemb/>");
+      EXPECT_EQ(nfewteste::Trecho(e.xml, "UFDesemb"), "<UFDesemb/>");
       EXPECT_NE(alertas[0].find("Nenhum valor informado"), std::string::npos);
       EXPECT_NE(alertas[1].find("Conteúdo inválido"), std::string::npos);
     }
@@ -119,13 +105,13 @@ TEST_F(ItensDocumentosTest, DeclarationNumberInEitherFormAndStatesAreChecked) {
 TEST_F(ItensDocumentosTest, Layout200DeclarationHasNoTransportFields) {
   auto nfe = NotaDeTeste(2.0);
   NovaDI(NovoItem(*nfe, 1));
-  EXPECT_EQ(Tags(Elemento(Escrever(*nfe).xml, "DI")),
+  EXPECT_EQ(Tags(nfewteste::Trecho(Escrever(*nfe).xml, "DI")),
             (Lista{"DI", "nDI", "dDI", "xLocDesemb", "UFDesemb", "dDesemb", "cExportador", "adi", "nAdicao", "nSeqAdic",
                    "cFabricante"}));
 }
 
 TEST_F(ItensDocumentosTest, DrawbackNumbersAreCheckedWhereverWritten) {
-  const std::string valido = ComDigito("26000001");  // year 26, 9 digits with the check digit
+  const std::string valido = nfewteste::ComDigito("26000001");  // year 26, 9 digits with the check digit
   const std::string errado = valido.substr(0, 8) + static_cast<char>('0' + (valido[8] - '0' + 1) % 10);
   for (const auto& [numero, alertas] :
        std::vector<std::pair<std::string, std::size_t>>{{valido, 0}, {"00" + valido, 0}, {errado, 1}, {"", 0}}) {
@@ -135,8 +121,8 @@ TEST_F(ItensDocumentosTest, DrawbackNumbersAreCheckedWhereverWritten) {
     NovaDI(p).adi[0].nDraw = numero;
     p.detExport.NovoItem().nDraw = numero;
     const Escrita e = Escrever(*nfe);
-    EXPECT_EQ(Valor(Elemento(e.xml, "adi"), "nDraw"), numero.empty() ? "-" : numero);
-    EXPECT_EQ(Valor(Elemento(e.xml, "detExport"), "nDraw"), numero.empty() ? "-" : numero);
+    EXPECT_EQ(Valor(nfewteste::Trecho(e.xml, "adi"), "nDraw"), numero.empty() ? "-" : numero);
+    EXPECT_EQ(Valor(nfewteste::Trecho(e.xml, "detExport"), "nDraw"), numero.empty() ? "-" : numero);
     EXPECT_EQ(AlertasCom(e, "ID:I29a/nDraw(Número do Drawback) - Conteúdo inválido.").size(), alertas);
     EXPECT_EQ(AlertasCom(e, "ID:I51/nDraw(Número do Drawback) - Conteúdo inválido.").size(), alertas);
   }
@@ -144,10 +130,10 @@ TEST_F(ItensDocumentosTest, DrawbackNumbersAreCheckedWhereverWritten) {
 
 TEST_F(ItensDocumentosTest, ExportDetailsWriteTheIndirectGroupOnlyWithRegistrationOrKey) {
   // An access key of SP, June 2026, model 55, series 1, number 10, normal emission.
-  const std::string chave = ComDigito("3526061122233300018155001000000010112345678");
+  const std::string chave = nfewteste::ComDigito("3526061122233300018155001000000010112345678");
   auto nfe = NotaDeTeste();
   TProd& p = NovoItem(*nfe, 1);
-  p.detExport.NovoItem().nDraw = ComDigito("26000001");
+  p.detExport.NovoItem().nDraw = nfewteste::ComDigito("26000001");
   TdetExportCollectionItem& soChave = p.detExport.NovoItem();
   soChave.chNFe = chave;
   soChave.qExport = Currency(2);
@@ -155,15 +141,15 @@ TEST_F(ItensDocumentosTest, ExportDetailsWriteTheIndirectGroupOnlyWithRegistrati
   errados.nRE = "250000000000";
   errados.chNFe = chave.substr(0, 43) + static_cast<char>('0' + (chave[43] - '0' + 1) % 10);
   const Escrita e = Escrever(*nfe);
-  const std::string prod = Elemento(e.xml, "prod");
+  const std::string prod = nfewteste::Trecho(e.xml, "prod");
   EXPECT_EQ(ProblemaDeFormacao(prod), "");
   const Lista tags = Tags(prod);
   EXPECT_EQ(Lista(std::find(tags.begin(), tags.end(), "detExport"), tags.end()),
             (Lista{"detExport", "nDraw", "detExport", "exportInd", "nRE", "chNFe", "qExport", "detExport", "exportInd",
                    "nRE", "chNFe", "qExport"}));
   const std::size_t segundo = prod.find("<detExport>", prod.find("<detExport>") + 1);
-  const std::string export2 = Elemento(prod, "detExport", segundo);
-  EXPECT_EQ(Elemento(export2, "nRE"), "<nRE/>");
+  const std::string export2 = nfewteste::Trecho(prod, "detExport", segundo);
+  EXPECT_EQ(nfewteste::Trecho(export2, "nRE"), "<nRE/>");
   EXPECT_EQ(Valor(export2, "chNFe"), chave);
   EXPECT_EQ(Valor(export2, "qExport"), "2.0000");
   const Lista alertas = AlertasDoProd(e);
@@ -183,7 +169,7 @@ TEST_F(ItensDocumentosTest, BatchesFollowTheFciNumber) {
   r.dFab = EncodeDate(2026, 1, 2);
   r.dVal = EncodeDate(2027, 1, 2);
   const Escrita e = Escrever(*nfe);
-  const Lista prod = Tags(Elemento(e.xml, "prod"));
+  const Lista prod = Tags(nfewteste::Trecho(e.xml, "prod"));
   EXPECT_EQ(Lista(std::find(prod.begin(), prod.end(), "nFCI"), prod.end()),
             (Lista{"nFCI", "rastro", "nLote", "qLote", "dFab", "dVal"}));
   EXPECT_EQ(Valor(e.xml, "qLote"), "1.500");
@@ -229,7 +215,7 @@ TEST_F(ItensDocumentosTest, ListLimits) {
       auto nfe = NotaDeTeste();
       c.encher(NovoItem(*nfe, 1), n);
       const Escrita e = Escrever(*nfe);
-      EXPECT_EQ(Contar(e.xml, c.elemento), n);
+      EXPECT_EQ(nfewteste::Ocorrencias(e.xml, c.elemento), n);
       const Lista alertas = AlertasCom(e, c.alerta);
       if (n == c.limite) {
         EXPECT_TRUE(alertas.empty());

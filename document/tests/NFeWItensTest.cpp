@@ -18,10 +18,10 @@ TEST_F(ItensTest, PlainItemHasTheProdShapeOfLayout400) {
   NovoItem(*nfe, 1);
   nfe->Det[0].infAdProd = "entregar no balcão";
   const Escrita e = Escrever(*nfe);
-  std::string det = Elemento(e.xml, "det");
+  std::string det = nfewteste::Trecho(e.xml, "det");
   EXPECT_EQ(ProblemaDeFormacao(det), "");
   // The item's taxes are the tax writer's; only their place is looked at here.
-  const std::string imposto = Elemento(det, "imposto");
+  const std::string imposto = nfewteste::Trecho(det, "imposto");
   ASSERT_NE(imposto, "");
   det.erase(det.find(imposto), imposto.size());
   EXPECT_EQ(Tags(det), (Lista{"det", "prod", "cProd", "cEAN", "xProd", "NCM", "CFOP", "uCom", "qCom", "vUnCom", "vProd",
@@ -40,8 +40,8 @@ TEST_F(ItensTest, ItemsPastTheLimitAreWrittenAndAlertedOnce) {
   auto nfe = NotaDeTeste();
   for (int n = 1; n <= 991; ++n) NovoItem(*nfe, n);
   const Escrita e = Escrever(*nfe);
-  EXPECT_EQ(Contar(e.xml, "<det nItem="), 991);
-  EXPECT_EQ(Contar(e.xml, "<det nItem=\"991\">"), 1);
+  EXPECT_EQ(nfewteste::Ocorrencias(e.xml, "<det nItem="), 991);
+  EXPECT_EQ(nfewteste::Ocorrencias(e.xml, "<det nItem=\"991\">"), 1);
   const Lista h02 = AlertasCom(e, "ID:H02/");
   ASSERT_EQ(h02.size(), 1u);
   EXPECT_NE(h02[0].find("/nItem(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 990."),
@@ -62,8 +62,8 @@ TEST_F(ItensTest, ItemNumbersOutsideTheRangeOrRepeatedAreAlerted) {
   auto nfe = NotaDeTeste();
   for (const int n : {1, 0, 2, 2, 991, -3, 990}) NovoItem(*nfe, n);
   const Escrita e = Escrever(*nfe);
-  EXPECT_EQ(Contar(e.xml, "<det nItem=\"2\">"), 2);
-  EXPECT_EQ(Contar(e.xml, "<det nItem=\"0\">"), 1);
+  EXPECT_EQ(nfewteste::Ocorrencias(e.xml, "<det nItem=\"2\">"), 2);
+  EXPECT_EQ(nfewteste::Ocorrencias(e.xml, "<det nItem=\"0\">"), 1);
   const Lista h01 = AlertasCom(e, "ID:H01/nItem(Numero do item) - ");
   ASSERT_EQ(h01.size(), 4u);
   EXPECT_NE(h01[0].find("Conteúdo inválido [0] - de 1 a 990."), std::string::npos);
@@ -98,7 +98,7 @@ TEST_F(ItensTest, BarCodesAreWrittenAsGivenAndCheckedUnlessEmptyOrSemGtin) {
       std::string esperado = c.escrito;
       if (tributavel) esperado.replace(esperado.find("cEAN"), 4, "cEANTrib");
       if (tributavel && !c.codigo.empty()) esperado.replace(esperado.rfind("cEAN"), 4, "cEANTrib");
-      EXPECT_EQ(Elemento(e.xml, tag), esperado);
+      EXPECT_EQ(nfewteste::Trecho(e.xml, tag), esperado);
       const Lista alertas = AlertasDoProd(e);
       if (!c.alerta) {
         EXPECT_TRUE(alertas.empty()) << alertas.front();
@@ -128,8 +128,8 @@ TEST_F(ItensTest, FirstItemOfATestConsumerNoteCarriesTheFixedDescription) {
     NovoItem(*nfe, 2);
     const Escrita e = Escrever(*nfe);
     const std::size_t segundo = e.xml.find("<det nItem=\"2\">");
-    EXPECT_EQ(Valor(Elemento(e.xml, "det"), "xProd"), c.item1);
-    EXPECT_EQ(Valor(Elemento(e.xml, "det", segundo), "xProd"), "PARAFUSO");
+    EXPECT_EQ(Valor(nfewteste::Trecho(e.xml, "det"), "xProd"), c.item1);
+    EXPECT_EQ(Valor(nfewteste::Trecho(e.xml, "det", segundo), "xProd"), "PARAFUSO");
   }
 }
 
@@ -155,7 +155,7 @@ TEST_F(ItensTest, CestGoesWithScaleAndManufacturerOnlyWhenItHasDigits) {
     p.CNPJFab = "11222333000181";
     p.cBenef = "SP000001";
     const Escrita e = Escrever(*nfe);
-    const Lista tags = Tags(Elemento(e.xml, "prod"));
+    const Lista tags = Tags(nfewteste::Trecho(e.xml, "prod"));
     EXPECT_EQ(Lista(tags.begin() + 4, tags.begin() + 4 + static_cast<long>(c.tags.size())), c.tags);
     EXPECT_EQ(Valor(e.xml, "CEST"), c.valorCest);
     if (c.escala == indescalaNaoRelevante) {
@@ -174,7 +174,7 @@ TEST_F(ItensTest, Layout310WritesTheOptionalCestAndNoneOfTheNewerFields) {
   p.cBenef = "SP000001";
   p.rastro.NovoItem().nLote = "L1";
   const Escrita e = Escrever(*nfe);
-  const std::string prod = Elemento(e.xml, "prod");
+  const std::string prod = nfewteste::Trecho(e.xml, "prod");
   EXPECT_EQ(Tags(prod), (Lista{"prod", "cProd", "cEAN", "xProd", "NCM", "CEST", "CFOP", "uCom", "qCom", "vUnCom",
                                "vProd", "cEANTrib", "uTrib", "qTrib", "vUnTrib", "indTot"}));
   EXPECT_EQ(Valor(prod, "vUnCom"), "10.5000000000");
@@ -195,7 +195,7 @@ TEST_F(ItensTest, OptionalValuesAndOrderFieldsFollowTheQuantities) {
   p.nItemPed = "it 12";
   p.nFCI = "12345678-1234-1234-1234-123456789012";
   const Escrita e = Escrever(*nfe);
-  const std::string prod = Elemento(e.xml, "prod");
+  const std::string prod = nfewteste::Trecho(e.xml, "prod");
   EXPECT_EQ(Tags(prod), (Lista{"prod",    "cProd",  "cEAN",   "xProd",  "NCM",      "EXTIPI",   "CFOP",
                                "uCom",    "qCom",   "vUnCom", "vProd",  "cEANTrib", "uTrib",    "qTrib",
                                "vUnTrib", "vFrete", "vDesc",  "indTot", "xPed",     "nItemPed", "nFCI"}));
@@ -210,8 +210,8 @@ TEST_F(ItensTest, NveCodesAreCheckedEachAndLimitedToEight) {
   TProd& p = NovoItem(*nfe, 1);
   for (const char* nve : {"AB1234", "", "ab12x4"}) p.NVE.NovoItem().NVE = nve;
   Escrita e = Escrever(*nfe);
-  EXPECT_EQ(Contar(Elemento(e.xml, "prod"), "<NVE>"), 2);
-  EXPECT_EQ(Tags(Elemento(e.xml, "prod"))[5], "NVE");
+  EXPECT_EQ(nfewteste::Ocorrencias(nfewteste::Trecho(e.xml, "prod"), "<NVE>"), 2);
+  EXPECT_EQ(Tags(nfewteste::Trecho(e.xml, "prod"))[5], "NVE");
   EXPECT_EQ(AlertasCom(e, "ID:I05a/NVE(Nomenclatura de Valor Aduaneiro e Estatística) - Conteúdo inválido.").size(),
             2u);
 
@@ -220,7 +220,7 @@ TEST_F(ItensTest, NveCodesAreCheckedEachAndLimitedToEight) {
   EXPECT_TRUE(AlertasDoProd(Escrever(*nfe)).empty());
   p.NVE.NovoItem().NVE = "AB1234";
   e = Escrever(*nfe);
-  EXPECT_EQ(Contar(e.xml, "<NVE>"), 9);
+  EXPECT_EQ(nfewteste::Ocorrencias(e.xml, "<NVE>"), 9);
   ASSERT_EQ(AlertasDoProd(e).size(), 1u);
   EXPECT_NE(AlertasDoProd(e)[0].find(
                 "ID:I05a/NVE(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 8."),
@@ -252,7 +252,7 @@ TEST_F(ItensTest, RecopiIsCheckedWhenGiven) {
 TEST_F(ItensTest, ReturnedTaxGroupOnlyWithAReturnedPercentage) {
   auto nfe = NotaDeTeste();
   NovoItem(*nfe, 1);
-  EXPECT_EQ(Elemento(Escrever(*nfe).xml, "impostoDevol"), "");
+  EXPECT_EQ(nfewteste::Trecho(Escrever(*nfe).xml, "impostoDevol"), "");
 }
 
 }  // namespace

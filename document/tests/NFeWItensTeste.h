@@ -1,6 +1,8 @@
 #pragma once
-// A small note to write and ways to look at its item section: the tags of a
-// group in order, an element's text and the alerts raised inside prod.
+// The item writer's tests: a note to add items to, and ways to look at its
+// item section: the tags of a group in order, an element's text and the
+// alerts raised inside prod. Cutting elements out and counting come from the
+// writer tests' shared header.
 
 #include <algorithm>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "Clock.h"
 #include "DateTime.h"
+#include "NFeWTeste.h"
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
 
@@ -20,16 +23,11 @@ class ItensComData {
   ~ItensComData() { Clock::ResetNow(); }
 };
 
+// The writer tests' complete note, without items, in the given layout.
 inline std::unique_ptr<TNFe> NotaDeTeste(double versao = 4.0) {
   auto nfe = std::make_unique<TNFe>();
+  nfewteste::PreencherNota(*nfe);
   nfe->infNFe.Versao = versao;
-  nfe->Ide.cUF = 35;
-  nfe->Ide.mod = 55;
-  nfe->Ide.serie = 1;
-  nfe->Ide.nNF = 10;
-  nfe->Ide.cNF = 12345678;
-  nfe->Ide.dEmi = EncodeDateTime(2026, 6, 15, 9, 30, 0, 0);
-  nfe->Emit.CNPJCPF = "11222333000181";
   return nfe;
 }
 
@@ -68,27 +66,9 @@ inline Escrita Escrever(TNFe& nfe) {
   return e;
 }
 
-// The first element named so, from its start tag to its end tag (or the
-// self-closed element); empty when there is none.
-inline std::string Elemento(std::string_view xml, std::string_view nome, std::size_t desde = 0) {
-  const std::string abre = "<" + std::string(nome);
-  std::size_t ini = xml.find(abre, desde);
-  while (ini != std::string_view::npos) {
-    const char c = xml[ini + abre.size()];
-    if (c == '>' || c == ' ' || c == '/') break;
-    ini = xml.find(abre, ini + 1);
-  }
-  if (ini == std::string_view::npos) return {};
-  const std::size_t fimAbre = xml.find('>', ini);
-  if (xml[fimAbre - 1] == '/') return std::string(xml.substr(ini, fimAbre + 1 - ini));
-  const std::string fecha = "</" + std::string(nome) + ">";
-  const std::size_t fim = xml.find(fecha, fimAbre);
-  return std::string(xml.substr(ini, fim + fecha.size() - ini));
-}
-
 // The text between the first element's tags ("" for an empty one, "-" for none).
 inline std::string Valor(std::string_view xml, std::string_view nome) {
-  const std::string e = Elemento(xml, nome);
+  const std::string e = nfewteste::Trecho(xml, nome);
   if (e.empty()) return "-";
   if (e.ends_with("/>")) return "";
   const std::size_t ini = e.find('>') + 1;
@@ -104,12 +84,6 @@ inline std::vector<std::string> Tags(std::string_view xml) {
     tags.emplace_back(xml.substr(p + 1, fim - p - 1));
   }
   return tags;
-}
-
-inline int Contar(std::string_view texto, std::string_view parte) {
-  int n = 0;
-  for (std::size_t p = texto.find(parte); p != std::string_view::npos; p = texto.find(parte, p + 1)) ++n;
-  return n;
 }
 
 // Alerts whose line holds the text (an id such as "ID:I03/", or a message).

@@ -33,14 +33,14 @@ TEST_F(ProdutosEspecificosTest, NoVehicleWithoutChassis) {
   v.chassi = "   ";
   v.xCor = "PRATA";
   v.anoFab = 2026;
-  EXPECT_EQ(Elemento(Escrever(*nfe).xml, "veicProd"), "");
+  EXPECT_EQ(nfewteste::Trecho(Escrever(*nfe).xml, "veicProd"), "");
 }
 
 TEST_F(ProdutosEspecificosTest, VehicleWithOnlyTheChassisWritesAllItsElements) {
   auto nfe = NotaDeTeste();
   NovoItem(*nfe, 1).veicProd.chassi = "9BWZZZ377VT004251";
   const Escrita e = Escrever(*nfe);
-  const std::string veic = Elemento(e.xml, "veicProd");
+  const std::string veic = nfewteste::Trecho(e.xml, "veicProd");
   EXPECT_EQ(ProblemaDeFormacao(veic), "");
   EXPECT_EQ(Tags(veic),
             (Lista{"veicProd", "tpOp",   "chassi",   "cCor", "xCor",         "pot",    "cilin",  "pesoL",  "pesoB",
@@ -50,7 +50,7 @@ TEST_F(ProdutosEspecificosTest, VehicleWithOnlyTheChassisWritesAllItsElements) {
     EXPECT_EQ(Valor(veic, inteiro), "0") << inteiro;
   EXPECT_EQ(Valor(veic, "tpOp"), "1");
   EXPECT_EQ(Valor(veic, "condVeic"), "1");
-  EXPECT_EQ(Elemento(veic, "pesoL"), "<pesoL/>");
+  EXPECT_EQ(nfewteste::Trecho(veic, "pesoL"), "<pesoL/>");
   // Empty texts whose minimum is above zero.
   Lista tags;
   for (const std::string& a : AlertasDoProd(e)) {
@@ -59,7 +59,7 @@ TEST_F(ProdutosEspecificosTest, VehicleWithOnlyTheChassisWritesAllItsElements) {
   }
   EXPECT_EQ(tags, (Lista{"J04/cCor", "J05/xCor", "J06/pot", "J07/cilin", "J11/tpComb", "J13/CMT"}));
   // Last in prod.
-  EXPECT_EQ(Tags(Elemento(e.xml, "prod")).at(15), "veicProd");
+  EXPECT_EQ(Tags(nfewteste::Trecho(e.xml, "prod")).at(15), "veicProd");
 }
 
 TEST_F(ProdutosEspecificosTest, LayoutsBefore200NameDisplacementAndTractionOtherwise) {
@@ -68,7 +68,7 @@ TEST_F(ProdutosEspecificosTest, LayoutsBefore200NameDisplacementAndTractionOther
   v.chassi = "9BWZZZ377VT004251";
   v.cilin = "1600";
   v.CMT = "000001500";
-  const std::string veic = Elemento(Escrever(*nfe).xml, "veicProd");
+  const std::string veic = nfewteste::Trecho(Escrever(*nfe).xml, "veicProd");
   EXPECT_EQ(Valor(veic, "CM3"), "1600");
   EXPECT_EQ(Valor(veic, "CMKG"), "000001500");
   EXPECT_EQ(Tags(veic).back(), "cMod");
@@ -92,7 +92,7 @@ TEST_F(ProdutosEspecificosTest, AnvisaCodeOfAMedicine) {
     m.cProdANVISA = c.codigo;
     m.vPMC = Currency(30);
     const Escrita e = Escrever(*nfe);
-    const std::string med = Elemento(e.xml, "med");
+    const std::string med = nfewteste::Trecho(e.xml, "med");
     EXPECT_EQ(Tags(med), (Lista{"med", "cProdANVISA", "vPMC"}));
     EXPECT_EQ(Valor(med, "cProdANVISA"), c.codigo);
     EXPECT_EQ(Valor(med, "vPMC"), "30.00");
@@ -117,14 +117,14 @@ TEST_F(ProdutosEspecificosTest, MedicinesLimitDependsOnTheLayout) {
       m.vPMC = Currency(12);
     }
     const Escrita e = Escrever(*nfe);
-    EXPECT_EQ(Contar(e.xml, "<med>"), 2);
+    EXPECT_EQ(nfewteste::Ocorrencias(e.xml, "<med>"), 2);
     const Lista limite = AlertasCom(e, "ID:K01/med(Numero do item) - Número de ocorrências maior");
     EXPECT_EQ(limite.size(), versao >= 4.0 ? 1u : 0u);
     if (versao >= 4.0) {
       EXPECT_TRUE(limite[0].ends_with("Máximo 1."));
-      EXPECT_EQ(Tags(Elemento(e.xml, "med")), (Lista{"med", "cProdANVISA", "vPMC"}));
+      EXPECT_EQ(Tags(nfewteste::Trecho(e.xml, "med")), (Lista{"med", "cProdANVISA", "vPMC"}));
     } else {
-      EXPECT_EQ(Tags(Elemento(e.xml, "med")), (Lista{"med", "nLote", "qLote", "dFab", "dVal", "vPMC"}));
+      EXPECT_EQ(Tags(nfewteste::Trecho(e.xml, "med")), (Lista{"med", "nLote", "qLote", "dFab", "dVal", "vPMC"}));
       EXPECT_EQ(Valor(e.xml, "qLote"), "3.000");
       EXPECT_TRUE(AlertasDoProd(e).empty());
     }
@@ -142,8 +142,8 @@ TEST_F(ProdutosEspecificosTest, WeaponsAndTheirLimit) {
     a.descr = "PISTOLA";
   }
   const Escrita e = Escrever(*nfe);
-  EXPECT_EQ(Contar(e.xml, "<arma>"), 501);
-  EXPECT_EQ(Tags(Elemento(e.xml, "arma")), (Lista{"arma", "tpArma", "nSerie", "nCano", "descr"}));
+  EXPECT_EQ(nfewteste::Ocorrencias(e.xml, "<arma>"), 501);
+  EXPECT_EQ(Tags(nfewteste::Trecho(e.xml, "arma")), (Lista{"arma", "tpArma", "nSerie", "nCano", "descr"}));
   EXPECT_EQ(Valor(e.xml, "tpArma"), "1");
   const Lista alertas = AlertasDoProd(e);
   ASSERT_EQ(alertas.size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(ProdutosEspecificosTest, FuelShapeOfLayout400) {
   c.encerrante.vEncIni = Currency(100);
   c.encerrante.vEncFin = Currency::FromText("140.5");
   const Escrita e = Escrever(*nfe);
-  const std::string comb = Elemento(e.xml, "comb");
+  const std::string comb = nfewteste::Trecho(e.xml, "comb");
   EXPECT_EQ(ProblemaDeFormacao(comb), "");
   EXPECT_EQ(Tags(comb), (Lista{"comb", "cProdANP", "descANP", "CODIF", "qTemp", "UFCons", "CIDE", "qBCProd",
                                "vAliqProd", "vCIDE", "encerrante", "nBico", "nTanque", "vEncIni", "vEncFin"}));
@@ -206,10 +206,10 @@ TEST_F(ProdutosEspecificosTest, FuelGroupsLeftOutWhenEmpty) {
     SCOPED_TRACE(c.nome);
     auto nfe = NotaDeTeste();
     c.ajustar(Combustivel(*nfe, 320102001));
-    const std::string prod = Elemento(Escrever(*nfe).xml, "prod");
-    EXPECT_EQ(Elemento(prod, c.ausente), "");
+    const std::string prod = nfewteste::Trecho(Escrever(*nfe).xml, "prod");
+    EXPECT_EQ(nfewteste::Trecho(prod, c.ausente), "");
     if (c.ausente != "comb") {
-      EXPECT_NE(Elemento(prod, "comb"), "");
+      EXPECT_NE(nfewteste::Trecho(prod, "comb"), "");
     }
   }
 }
@@ -221,7 +221,7 @@ TEST_F(ProdutosEspecificosTest, LiquefiedGasSharesTakeTwoDecimalsOnlyAtAHundred)
   c.pGNi = Currency::FromText("12.3456");
   c.vPart = Currency(7);
   const Escrita e = Escrever(*nfe);
-  const std::string comb = Elemento(e.xml, "comb");
+  const std::string comb = nfewteste::Trecho(e.xml, "comb");
   EXPECT_EQ(Tags(comb), (Lista{"comb", "cProdANP", "descANP", "pGLP", "pGNn", "pGNi", "vPart", "UFCons"}));
   EXPECT_EQ(Valor(comb, "pGLP"), "100.00");
   EXPECT_EQ(Valor(comb, "pGNn"), "0.0000");
@@ -245,7 +245,7 @@ TEST_F(ProdutosEspecificosTest, ConsumptionStateIsChecked) {
     auto nfe = NotaDeTeste();
     Combustivel(*nfe, 320102001).UFCons = uf;
     const Escrita e = Escrever(*nfe);
-    EXPECT_EQ(Elemento(e.xml, "UFCons"), uf.empty() ? "<UFCons/>" : "<UFCons>" + uf + "</UFCons>");
+    EXPECT_EQ(nfewteste::Trecho(e.xml, "UFCons"), uf.empty() ? "<UFCons/>" : "<UFCons>" + uf + "</UFCons>");
     const Lista achados = AlertasCom(e, "ID:L120/UFCons(Sigla da UF de consumo) - ");
     ASSERT_EQ(achados.size(), alertas.size());
     for (std::size_t i = 0; i < achados.size(); ++i) EXPECT_NE(achados[i].find(alertas[i]), std::string::npos);
@@ -260,7 +260,7 @@ TEST_F(ProdutosEspecificosTest, OldestLayoutsWriteTheFuelIcmsGroups) {
   c.ICMSCons.UFCons = "RJ";
   c.encerrante.nBico = 1;
   const Escrita e = Escrever(*nfe);
-  const std::string comb = Elemento(e.xml, "comb");
+  const std::string comb = nfewteste::Trecho(e.xml, "comb");
   EXPECT_EQ(Tags(comb), (Lista{"comb", "cProdANP", "pMixGN", "ICMSComb", "vBCICMS", "vICMS", "vBCICMSST", "vICMSST",
                                "ICMSCons", "vBCICMSSTCons", "vICMSSTCons", "UFCons"}));
   EXPECT_EQ(Valor(comb, "vICMS"), "9.00");
@@ -268,7 +268,7 @@ TEST_F(ProdutosEspecificosTest, OldestLayoutsWriteTheFuelIcmsGroups) {
 
   // Without any of those amounts the note takes the newer form.
   c.ICMSComb.vICMS = Currency();
-  EXPECT_EQ(Tags(Elemento(Escrever(*nfe).xml, "comb")),
+  EXPECT_EQ(Tags(nfewteste::Trecho(Escrever(*nfe).xml, "comb")),
             (Lista{"comb", "cProdANP", "pMixGN", "UFCons", "encerrante", "nBico", "nTanque", "vEncIni", "vEncFin"}));
 }
 
@@ -301,8 +301,8 @@ TEST_F(ProdutosEspecificosTest, AtMostOneSpecificProductGroup) {
       EXPECT_EQ(AlertasCom(e, alerta).size(), i == j ? 0u : 1u);
       if (i != j) {
         EXPECT_FALSE(e.ok);
-        EXPECT_NE(Elemento(e.xml, grupos[i].first), "");
-        EXPECT_NE(Elemento(e.xml, grupos[j].first), "");
+        EXPECT_NE(nfewteste::Trecho(e.xml, grupos[i].first), "");
+        EXPECT_NE(nfewteste::Trecho(e.xml, grupos[j].first), "");
       }
     }
   }
