@@ -433,11 +433,10 @@ TEST(NFeWIcms, AlertsNameTheFieldIds) {
   Nota n;
   n.nfe.infNFe.Versao = 4.0;
   n.icms.CST = csticms40;
-  n.icms.vICMSDeson = Currency(1);
-  n.icms.motDesICMS = static_cast<TCodigoMotDesICMS>(99);  // no code: an empty required field
+  n.icms.vICMSDeson = Currency::FromText("100000000000000");  // past the 15 digits a value may have
   n.Icms();
   ASSERT_EQ(n.w.Gerador().ListaDeAlertas().size(), 1u);
-  EXPECT_NE(n.w.Gerador().ListaDeAlertas()[0].find("ID:N13b/motDesICMS"), std::string::npos)
+  EXPECT_NE(n.w.Gerador().ListaDeAlertas()[0].find("ID:N13a/vICMSDeson"), std::string::npos)
       << n.w.Gerador().ListaDeAlertas()[0];
 
   Nota p;
