@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ImpostosTeste.h"
 #include "XmlAchatado.h"
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
@@ -179,14 +180,7 @@ const CasoIcms kCasos[] = {
 
 // Every amount positive and the state set, or all zero and no state.
 void Preencher(TICMS& i, bool cheio) {
-  const Currency v = cheio ? Currency(2) : Currency();
-  for (Currency* c :
-       {&i.pRedBC,    &i.vBC,       &i.pICMS,       &i.vICMS,       &i.vBCFCP,          &i.pFCP,       &i.vFCP,
-        &i.pMVAST,    &i.pRedBCST,  &i.vBCST,       &i.pICMSST,     &i.vICMSST,         &i.vBCFCPST,   &i.pFCPST,
-        &i.vFCPST,    &i.pBCOp,     &i.vBCSTRet,    &i.pST,         &i.vICMSSubstituto, &i.vICMSSTRet, &i.vBCFCPSTRet,
-        &i.pFCPSTRet, &i.vFCPSTRet, &i.vBCSTDest,   &i.vICMSSTDest, &i.vICMSDeson,      &i.vICMSOp,    &i.pDif,
-        &i.vICMSDif,  &i.pCredSN,   &i.vCredICMSSN, &i.pRedBCEfet,  &i.vBCEfet,         &i.pICMSEfet,  &i.vICMSEfet})
-    *c = v;
+  PreencherMontantesIcms(i, cheio ? Currency(2) : Currency());
   i.UFST = cheio ? "SP" : "";
 }
 
