@@ -13,8 +13,8 @@
 // so builds with different settings must not overlap.
 //
 // The group writers are spread over several sources by subject: this unit's
-// .cpp holds the frame, pcnNFeWIde.cpp the identification, parties and places,
-// pcnNFeWItens.cpp the items, pcnNFeWImpostos.cpp the taxes and
+// .cpp holds the frame, pcnNFeWIde.cpp the identification and referenced
+// documents, pcnNFeWPartes.cpp the parties and places, pcnNFeWItens.cpp the items, pcnNFeWImpostos.cpp the taxes and
 // pcnNFeWTotais.cpp totals, transport, billing and the closing groups.
 
 #include <cstdint>

@@ -10,6 +10,21 @@ namespace {
 
 constexpr int kMaxNFref = 500;
 
+void EscreverChaveReferenciada(TGerador& g, std::string_view id, std::string_view tag, const std::string& chave,
+                               std::string_view descricao) {
+  g.EscreverCampo(fcTextoNumerico, id, tag, 44, 44, 1, KeepDigits(chave), descricao);
+  if (!IsValidAccessKey(chave)) g.RegistrarAlerta(id, tag, descricao, kAlertaInvalido);
+}
+
+// State and year-month of a paper note.
+void EscreverUFEPeriodo(TGerador& g, std::string_view idUF, std::string_view idAAMM, std::int32_t cUF,
+                        const std::string& aamm) {
+  g.EscreverCampo(fcInteiro, idUF, "cUF", 2, 2, 1, cUF, "Código do UF (Unidade da Federação)");
+  if (!CodigoUFValido(cUF)) g.RegistrarAlerta(idUF, "cUF", "Código do UF (Unidade da Federação)", kAlertaInvalido);
+  g.EscreverCampo(fcTextoNumerico, idAAMM, "AAMM", 4, 4, 1, aamm, "Ano e Mês");
+  if (!AnoMesValido(aamm)) g.RegistrarAlerta(idAAMM, "AAMM", "Ano e Mês", "Periodo inválido");
+}
+
 }  // namespace
 
 // Layout-wide date-time text: the issuer's state decides the offset.
@@ -113,21 +128,14 @@ void TNFeW::WriteNFref() {
 }
 
 void TNFeW::WriteRefNFe(int i) {
-  const std::string& chave = nfe_.Ide.NFref.ObterItem(i).refNFe;
-  gerador_.EscreverCampo(fcTextoNumerico, "B13", "refNFe", 44, 44, 1, KeepDigits(chave),
-                         "Chave de acesso das NF-e referenciadas");
-  if (!IsValidAccessKey(chave))
-    gerador_.RegistrarAlerta("B13", "refNFe", "Chave de acesso das NF-e referenciadas", kAlertaInvalido);
+  EscreverChaveReferenciada(gerador_, "B13", "refNFe", nfe_.Ide.NFref.ObterItem(i).refNFe,
+                            "Chave de acesso das NF-e referenciadas");
 }
 
 void TNFeW::WriteRefNF(int i) {
   const TRefNF& ref = nfe_.Ide.NFref.ObterItem(i).RefNF;
   gerador_.EscreverGrupo("refNF", "B14");
-  gerador_.EscreverCampo(fcInteiro, "B15", "cUF", 2, 2, 1, ref.cUF, "Código do UF (Unidade da Federação)");
-  if (!CodigoUFValido(ref.cUF))
-    gerador_.RegistrarAlerta("B15", "cUF", "Código do UF (Unidade da Federação)", kAlertaInvalido);
-  gerador_.EscreverCampo(fcTextoNumerico, "B16", "AAMM", 4, 4, 1, ref.AAMM, "Ano e Mês");
-  if (!AnoMesValido(ref.AAMM)) gerador_.RegistrarAlerta("B16", "AAMM", "Ano e Mês", "Periodo inválido");
+  EscreverUFEPeriodo(gerador_, "B15", "B16", ref.cUF, ref.AAMM);
   gerador_.EscreverCampoCNPJCPF("B17", "B17", ref.CNPJ, true, true);
   gerador_.EscreverCampo(fcInteiro, "B18", "mod", 2, 2, 1, ref.mod, "Modelo");
   if (!ModeloNFRefValido(ref.mod, nfe_.infNFe.VersaoOuPadrao()))
@@ -140,11 +148,7 @@ void TNFeW::WriteRefNF(int i) {
 void TNFeW::WriteRefNFP(int i) {
   const TRefNFP& ref = nfe_.Ide.NFref.ObterItem(i).RefNFP;
   gerador_.EscreverGrupo("refNFP", "B20a");
-  gerador_.EscreverCampo(fcInteiro, "B20b", "cUF", 2, 2, 1, ref.cUF, "Código do UF (Unidade da Federação)");
-  if (!CodigoUFValido(ref.cUF))
-    gerador_.RegistrarAlerta("B20b", "cUF", "Código do UF (Unidade da Federação)", kAlertaInvalido);
-  gerador_.EscreverCampo(fcTextoNumerico, "B20c", "AAMM", 4, 4, 1, ref.AAMM, "Ano e Mês");
-  if (!AnoMesValido(ref.AAMM)) gerador_.RegistrarAlerta("B20c", "AAMM", "Ano e Mês", "Periodo inválido");
+  EscreverUFEPeriodo(gerador_, "B20b", "B20c", ref.cUF, ref.AAMM);
   gerador_.EscreverCampoCNPJCPF("B20d", "B20e", ref.CNPJCPF, true, true);
   gerador_.EscreverCampo(fcTexto, "B20f", "IE", 1, 14, 1, ref.IE, "Inscrição Estadual");
   gerador_.EscreverCampo(fcInteiro, "B20f", "mod", 2, 2, 1, ref.mod, "Modelo");
@@ -154,11 +158,8 @@ void TNFeW::WriteRefNFP(int i) {
 }
 
 void TNFeW::WriteRefCTe(int i) {
-  const std::string& chave = nfe_.Ide.NFref.ObterItem(i).refCTe;
-  gerador_.EscreverCampo(fcTextoNumerico, "B20i", "refCTe", 44, 44, 1, KeepDigits(chave),
-                         "Chave de acesso do CT-e referenciado");
-  if (!IsValidAccessKey(chave))
-    gerador_.RegistrarAlerta("B20i", "refCTe", "Chave de acesso do CT-e referenciado", kAlertaInvalido);
+  EscreverChaveReferenciada(gerador_, "B20i", "refCTe", nfe_.Ide.NFref.ObterItem(i).refCTe,
+                            "Chave de acesso do CT-e referenciado");
 }
 
 void TNFeW::WriteRefECF(int i) {

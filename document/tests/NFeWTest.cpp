@@ -32,14 +32,8 @@ TEST_F(FrameNFeW, ChaveDeUmaNotaFixaConfereComModulo11Independente) {
 TEST_F(FrameNFeW, ChaveLevaOCNPJDaReparticaoNaNotaAvulsa) {
   nota_.Avulsa.CNPJ = std::string(kCNPJDest);
   Gerar();
-  EXPECT_EQ(escritor_.ChaveAcesso(), ComDigito("35"
-                                               "2612"
-                                               "11444777000161"
-                                               "55"
-                                               "001"
-                                               "000001234"
-                                               "1"
-                                               "40302011"));
+  EXPECT_EQ(escritor_.ChaveAcesso(),
+            ChaveDosCampos("35", "2612", "11444777000161", "55", "001", "000001234", "1", "40302011"));
 }
 
 TEST_F(FrameNFeW, CodigoNumericoZeroOuMenosUmESorteadoEVoltaAoModelo) {
@@ -48,14 +42,8 @@ TEST_F(FrameNFeW, CodigoNumericoZeroOuMenosUmESorteadoEVoltaAoModelo) {
     Random::SetSource([](std::int32_t) { return 27182818; });
     const std::string xml = Gerar();
     EXPECT_EQ(nota_.Ide.cNF, 27182818) << codigo;
-    EXPECT_EQ(escritor_.ChaveAcesso(), ComDigito("35"
-                                                 "2612"
-                                                 "11222333000181"
-                                                 "55"
-                                                 "001"
-                                                 "000001234"
-                                                 "1"
-                                                 "27182818"));
+    EXPECT_EQ(escritor_.ChaveAcesso(),
+              ChaveDosCampos("35", "2612", "11222333000181", "55", "001", "000001234", "1", "27182818"));
     EXPECT_NE(xml.find("<cNF>27182818</cNF>"), std::string::npos);
   }
 }

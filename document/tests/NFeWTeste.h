@@ -89,16 +89,30 @@ inline void PreencherNota(TNFe& n) {
 }
 
 // The key PreencherNota's fields give, computed here.
+// A pick-up place in São Paulo, a person exempt from registration.
+inline void PreencherRetirada(TRetirada& r) {
+  r.CNPJCPF = "12345678909";
+  r.xNome = "DEPOSITO";
+  r.xLgr = "RUA R";
+  r.nro = "1";
+  r.xBairro = "BAIRRO";
+  r.cMun = kMunSaoPaulo;
+  r.xMun = "SAO PAULO";
+  r.UF = "SP";
+  r.IE = "ISENTO";
+}
+
+// The 43 digits of a key's fields joined, then its digit.
+inline std::string ChaveDosCampos(std::string_view uf, std::string_view aamm, std::string_view documento,
+                                  std::string_view modelo, std::string_view serie, std::string_view numero,
+                                  std::string_view tpEmis, std::string_view codigo) {
+  std::string chave;
+  for (const std::string_view parte : {uf, aamm, documento, modelo, serie, numero, tpEmis, codigo}) chave += parte;
+  return ComDigito(chave);
+}
+
 inline std::string ChaveDaNotaBase() {
-  return ComDigito(
-      "35"
-      "2612"
-      "11222333000181"
-      "55"
-      "001"
-      "000001234"
-      "1"
-      "40302011");
+  return ChaveDosCampos("35", "2612", kCNPJEmit, "55", "001", "000001234", "1", "40302011");
 }
 
 // From "<tag>" or "<tag " to the matching "</tag>" or the "/>" that ends an
