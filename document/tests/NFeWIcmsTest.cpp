@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ImpostosTeste.h"
 #include "XmlAchatado.h"
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
@@ -179,14 +180,7 @@ const CasoIcms kCasos[] = {
 
 // Every amount positive and the state set, or all zero and no state.
 void Preencher(TICMS& i, bool cheio) {
-  const Currency v = cheio ? Currency(2) : Currency();
-  for (Currency* c :
-       {&i.pRedBC,    &i.vBC,       &i.pICMS,       &i.vICMS,       &i.vBCFCP,          &i.pFCP,       &i.vFCP,
-        &i.pMVAST,    &i.pRedBCST,  &i.vBCST,       &i.pICMSST,     &i.vICMSST,         &i.vBCFCPST,   &i.pFCPST,
-        &i.vFCPST,    &i.pBCOp,     &i.vBCSTRet,    &i.pST,         &i.vICMSSubstituto, &i.vICMSSTRet, &i.vBCFCPSTRet,
-        &i.pFCPSTRet, &i.vFCPSTRet, &i.vBCSTDest,   &i.vICMSSTDest, &i.vICMSDeson,      &i.vICMSOp,    &i.pDif,
-        &i.vICMSDif,  &i.pCredSN,   &i.vCredICMSSN, &i.pRedBCEfet,  &i.vBCEfet,         &i.pICMSEfet,  &i.vICMSEfet})
-    *c = v;
+  PreencherMontantesIcms(i, cheio ? Currency(2) : Currency());
   i.UFST = cheio ? "SP" : "";
 }
 
@@ -433,11 +427,10 @@ TEST(NFeWIcms, AlertsNameTheFieldIds) {
   Nota n;
   n.nfe.infNFe.Versao = 4.0;
   n.icms.CST = csticms40;
-  n.icms.vICMSDeson = Currency(1);
-  n.icms.motDesICMS = static_cast<TCodigoMotDesICMS>(99);  // no code: an empty required field
+  n.icms.vICMSDeson = Currency::FromText("100000000000000");  // past the 15 digits a value may have
   n.Icms();
   ASSERT_EQ(n.w.Gerador().ListaDeAlertas().size(), 1u);
-  EXPECT_NE(n.w.Gerador().ListaDeAlertas()[0].find("ID:N13b/motDesICMS"), std::string::npos)
+  EXPECT_NE(n.w.Gerador().ListaDeAlertas()[0].find("ID:N13a/vICMSDeson"), std::string::npos)
       << n.w.Gerador().ListaDeAlertas()[0];
 
   Nota p;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "ImpostosTeste.h"
 #include "XmlTeste.h"
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
@@ -32,14 +33,7 @@ std::string ProblemaDeSchema(const std::string& nota) {
 }
 
 void Preencher(TICMS& i, bool cheio) {
-  const Currency v = cheio ? Currency(2) : Currency();
-  for (Currency* c :
-       {&i.pRedBC,    &i.vBC,       &i.pICMS,       &i.vICMS,       &i.vBCFCP,          &i.pFCP,       &i.vFCP,
-        &i.pMVAST,    &i.pRedBCST,  &i.vBCST,       &i.pICMSST,     &i.vICMSST,         &i.vBCFCPST,   &i.pFCPST,
-        &i.vFCPST,    &i.pBCOp,     &i.vBCSTRet,    &i.pST,         &i.vICMSSubstituto, &i.vICMSSTRet, &i.vBCFCPSTRet,
-        &i.pFCPSTRet, &i.vFCPSTRet, &i.vBCSTDest,   &i.vICMSSTDest, &i.vICMSDeson,      &i.vICMSOp,    &i.pDif,
-        &i.vICMSDif,  &i.pCredSN,   &i.vCredICMSSN, &i.pRedBCEfet,  &i.vBCEfet,         &i.pICMSEfet,  &i.vICMSEfet})
-    *c = v;
+  PreencherMontantesIcms(i, cheio ? Currency(2) : Currency());
   i.UFST = "SP";
   i.motDesICMS = motdesOutros;  // a reason every group accepts
 }
