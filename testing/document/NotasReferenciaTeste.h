@@ -172,25 +172,9 @@ inline void ArredondarImpostos(TNFe& nfe) {
 inline constexpr std::int32_t kIdCSRT = 7;
 inline constexpr const char* kCSRT = "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO";
 
-// An import from abroad: the foreign supplier, an import declaration with its
-// addition and import tax, an invoice in two instalments, the carrier with its
-// truck and trailer, and volumes with seals.
-inline void NotaImportacao(TNFe& nfe) {
-  Cabecalho(nfe, 2001);
-  nfe.Ide.natOp = "Importação de mercadoria";
-  nfe.Ide.tpNF = tpnfEntrada;
-  nfe.Ide.idDest = iddestExterior;
-  Emitente(nfe, crtRegimeNormal);
-  TDest& d = nfe.Dest;
-  d.idEstrangeiro = "CN9988776655";
-  d.xNome = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
-  d.EnderDest.xLgr = "Nanjing Road";
-  d.EnderDest.nro = "88";
-  d.EnderDest.xBairro = "Huangpu";
-  d.EnderDest.cPais = 1600;
-  d.EnderDest.xPais = "CHINA";
-  d.indIEDest = indiedestNaoContribuinte;
-
+// The imported item: its import declaration with one addition, and the import
+// tax. The declaration carries the year 2026, so the tests fix "now" then.
+inline void ItemImportado(TNFe& nfe) {
   TDetCollectionItem& det = Item(nfe, 10, 250);
   det.Prod.CFOP = "3102";
   TDICollectionItem& di = det.Prod.DI.NovoItem();
@@ -213,7 +197,10 @@ inline void NotaImportacao(TNFe& nfe) {
   det.Imposto.II.vIOF = Currency();
   ArredondarImpostos(nfe);
   Totais(nfe);
+}
 
+// Carrier with its truck and trailer, and two volumes with one seal each.
+inline void TransporteImportacao(TNFe& nfe) {
   TTransp& t = nfe.Transp;
   t.modFrete = modfreteDestinatario;
   t.Transporta = {"11444777000161", "Transportes Rápidos Ltda", "110042490114", "Rua do Porto, 10", "Santos", "SP"};
@@ -231,7 +218,27 @@ inline void NotaImportacao(TNFe& nfe) {
     v.pesoB = Valor("125.5");
     v.lacres.NovoItem().nLacre = "LACRE-" + std::to_string(i);
   }
+}
 
+// An import from abroad: the foreign supplier, the imported item, an invoice
+// in two instalments, the carrier and the volumes.
+inline void NotaImportacao(TNFe& nfe) {
+  Cabecalho(nfe, 2001);
+  nfe.Ide.natOp = "Importação de mercadoria";
+  nfe.Ide.tpNF = tpnfEntrada;
+  nfe.Ide.idDest = iddestExterior;
+  Emitente(nfe, crtRegimeNormal);
+  TDest& d = nfe.Dest;
+  d.idEstrangeiro = "CN9988776655";
+  d.xNome = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
+  d.EnderDest.xLgr = "Nanjing Road";
+  d.EnderDest.nro = "88";
+  d.EnderDest.xBairro = "Huangpu";
+  d.EnderDest.cPais = 1600;
+  d.EnderDest.xPais = "CHINA";
+  d.indIEDest = indiedestNaoContribuinte;
+  ItemImportado(nfe);
+  TransporteImportacao(nfe);
   const Currency total = nfe.Total.ICMSTot.vNF;
   nfe.Cobr.Fat = {"FAT-2001", total, Currency(), total};
   const Currency metade = Centavos(Currency::FromRaw(total.Raw() / 2));
