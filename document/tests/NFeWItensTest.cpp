@@ -13,19 +13,24 @@ using Lista = std::vector<std::string>;
 
 class ItensTest : public ItensComData, public ::testing::Test {};
 
+// The item without its tax group, which has tests of its own.
+std::string SemImposto(std::string det) {
+  const auto inicio = det.find("<imposto>");
+  const auto fim = det.find("</imposto>");
+  if (inicio != std::string::npos && fim != std::string::npos) det.erase(inicio, fim + 10 - inicio);
+  return det;
+}
+
 TEST_F(ItensTest, PlainItemHasTheProdShapeOfLayout400) {
   auto nfe = NotaDeTeste();
   NovoItem(*nfe, 1);
   nfe->Det[0].infAdProd = "entregar no balcão";
   const Escrita e = Escrever(*nfe);
-  std::string det = nfewteste::Trecho(e.xml, "det");
+  const std::string det = nfewteste::Trecho(e.xml, "det");
   EXPECT_EQ(ProblemaDeFormacao(det), "");
-  // The item's taxes are the tax writer's; only their place is looked at here.
-  const std::string imposto = nfewteste::Trecho(det, "imposto");
-  ASSERT_NE(imposto, "");
-  det.erase(det.find(imposto), imposto.size());
-  EXPECT_EQ(Tags(det), (Lista{"det", "prod", "cProd", "cEAN", "xProd", "NCM", "CFOP", "uCom", "qCom", "vUnCom", "vProd",
-                              "cEANTrib", "uTrib", "qTrib", "vUnTrib", "indTot", "infAdProd"}));
+  EXPECT_EQ(Tags(SemImposto(det)),
+            (Lista{"det", "prod", "cProd", "cEAN", "xProd", "NCM", "CFOP", "uCom", "qCom", "vUnCom", "vProd",
+                   "cEANTrib", "uTrib", "qTrib", "vUnTrib", "indTot", "infAdProd"}));
   EXPECT_TRUE(det.starts_with("<det nItem=\"1\">"));
   EXPECT_EQ(Valor(det, "qCom"), "2.0000");
   EXPECT_EQ(Valor(det, "vUnCom"), "10.5000000000");
