@@ -107,8 +107,7 @@ void TZetaDFe::CarregarListaSchemas() {
   }
   if (!listaSchemas_.empty()) return;
   ListarArquivosPorMascara(pasta + "*.xsd", listaSchemas_, false, 2, 1);
-  if (listaSchemas_.empty())
-    throw EZetaDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" + pasta);
+  if (listaSchemas_.empty()) throw EZetaDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" + pasta);
 }
 
 void TZetaDFe::LocalizarSchema(const std::string& nome, double& versao, std::string& arquivo) {
@@ -116,7 +115,8 @@ void TZetaDFe::LocalizarSchema(const std::string& nome, double& versao, std::str
   arquivo.clear();
   double melhor = 0;
   CarregarListaSchemas();
-  const std::string exato = versao != 0 ? nome + SeparadorVersaoSchema + FormatarVersao(versao) + ".xsd" : nome + ".xsd";
+  const std::string exato =
+      versao != 0 ? nome + SeparadorVersaoSchema + FormatarVersao(versao) + ".xsd" : nome + ".xsd";
   const auto achado = std::find_if(listaSchemas_.begin(), listaSchemas_.end(),
                                    [&](const std::string& n) { return utf8::SameText(n, exato); });
   if (achado != listaSchemas_.end()) {

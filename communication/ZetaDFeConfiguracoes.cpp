@@ -35,12 +35,18 @@ constexpr const char* kFormatoAlertaPadrao = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESC
 
 std::string NomeTagOrdenacaoPath(TTagOrdenacaoPath value) {
   switch (value) {
-    case opNenhum: return "(nenhum)";
-    case opCNPJ: return "CNPJ";
-    case opModelo: return "Modelo";
-    case opData: return "Data";
-    case opLiteral: return "Literal";
-    case opIE: break;
+    case opNenhum:
+      return "(nenhum)";
+    case opCNPJ:
+      return "CNPJ";
+    case opModelo:
+      return "Modelo";
+    case opData:
+      return "Data";
+    case opLiteral:
+      return "Literal";
+    case opIE:
+      break;
   }
   return "";
 }

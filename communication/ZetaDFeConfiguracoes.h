@@ -19,10 +19,10 @@
 #include "DateTime.h"
 #include "ZetaDFeSSLClasses.h"
 #include "pcnAuxiliarFusoHorario.h"
+#include "pcnConversao.h"
 #include "pcnConversaoEventos.h"
 #include "pcnConversaoNFe.h"
 #include "pcnConversaoNota.h"
-#include "pcnConversao.h"
 
 class TMemIniFile;
 class TZetaDFe;
@@ -227,8 +227,7 @@ class TArquivosConf {
   // std::filesystem::filesystem_error when it cannot be).
   virtual std::string MontarPastaArquivos(std::string base, const std::string& literal, const std::string& cnpj,
                                           const std::string& ie, TDateTime data, const std::string& modelo);
-  std::string PastaDownload(const std::string& nome, const std::string& cnpj, const std::string& ie,
-                            TDateTime data);
+  std::string PastaDownload(const std::string& nome, const std::string& cnpj, const std::string& ie, TDateTime data);
   std::string PastaEventoDownload(TCodigoTpEvento tipo, const std::string& nome, const std::string& cnpj,
                                   const std::string& ie, TDateTime data);
 

@@ -95,17 +95,19 @@ std::string TArquivosConf::MontarPastaArquivos(std::string base, const std::stri
         DecodeDate(data == 0 ? Clock::Today() : data, ano, mes, dia);
         if (SepararPorAno) parte = std::to_string(ano);
         if (separarPorMes_) {
-          if (SepararPorAno) parte += "/" + DoisDigitos(mes);
-          else parte = std::to_string(ano) + DoisDigitos(mes);
+          if (SepararPorAno)
+            parte += "/" + DoisDigitos(mes);
+          else
+            parte = std::to_string(ano) + DoisDigitos(mes);
           if (separarPorDia_) parte += "/" + DoisDigitos(dia);
         }
         break;
       }
       case opLiteral: {
         const std::string semBarra = pasta.substr(0, pasta.size() - 1);
-        acrescentar = !literal.empty() && !(semBarra.size() >= literal.size() &&
-                                            semBarra.compare(semBarra.size() - literal.size(), literal.size(),
-                                                             literal) == 0);
+        acrescentar =
+            !literal.empty() && !(semBarra.size() >= literal.size() &&
+                                  semBarra.compare(semBarra.size() - literal.size(), literal.size(), literal) == 0);
         parte = literal;
         break;
       }
@@ -113,7 +115,9 @@ std::string TArquivosConf::MontarPastaArquivos(std::string base, const std::stri
         parte = KeepDigits(ie);
         acrescentar = !parte.empty();
         break;
-      case opNenhum: acrescentar = false; break;
+      case opNenhum:
+        acrescentar = false;
+        break;
     }
     if (!acrescentar) continue;
     pasta = WithTrailingBackslash(pasta) + parte;
@@ -143,8 +147,8 @@ std::string TArquivosConf::PastaDownload(const std::string& nome, const std::str
   return MontarPastaArquivos(BaseDownload(nome), "Down", cnpj, ie, data, "");
 }
 
-std::string TArquivosConf::PastaEventoDownload(TCodigoTpEvento tipo, const std::string& nome,
-                                               const std::string& cnpj, const std::string& ie, TDateTime data) {
+std::string TArquivosConf::PastaEventoDownload(TCodigoTpEvento tipo, const std::string& nome, const std::string& cnpj,
+                                               const std::string& ie, TDateTime data) {
   return PastaComTipoEvento(MontarPastaArquivos(BaseDownload(nome), "Evento", cnpj, ie, data, ""), tipo);
 }
 

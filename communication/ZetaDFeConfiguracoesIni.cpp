@@ -86,8 +86,10 @@ void TWebServicesConf::SalvarEmIni(TMemIniFile& ini) const {
   ini.WriteString(kProxy, "Servidor", proxyHost_);
   ini.WriteString(kProxy, "Porta", proxyPort_);
   ini.WriteString(kProxy, "Usuario", proxyUser_);
-  if (config_.GravarSenhas) ini.WriteString(kProxy, "Senha", proxyPass_);
-  else ini.DeleteKey(kProxy, "Senha");
+  if (config_.GravarSenhas)
+    ini.WriteString(kProxy, "Senha", proxyPass_);
+  else
+    ini.DeleteKey(kProxy, "Senha");
   const std::string& s = config_.SecaoIni;
   if (s.empty()) return;
   ini.WriteInteger(s, "Ambiente", Ambiente);
@@ -120,8 +122,7 @@ void TWebServicesConf::CarregarDeIni(const TMemIniFile& ini) {
   Visualizar = ini.ReadBool(s, "Visualizar", Visualizar);
   AjustaAguardaConsultaRet = ini.ReadBool(s, "AjustaAguardaConsultaRet", AjustaAguardaConsultaRet);
   AguardarConsultaRet = static_cast<std::uint32_t>(ini.ReadInteger(s, "AguardarConsultaRet", AguardarConsultaRet));
-  SetIntervaloTentativas(
-      static_cast<std::uint32_t>(ini.ReadInteger(s, "IntervaloTentativas", intervaloTentativas_)));
+  SetIntervaloTentativas(static_cast<std::uint32_t>(ini.ReadInteger(s, "IntervaloTentativas", intervaloTentativas_)));
   SetTentativas(static_cast<int>(ini.ReadInteger(s, "Tentativas", tentativas_)));
   SetSSLType(LerEnum(ini, s, "SSLType", sslType_));
   QuebradeLinha = ini.ReadString(s, "QuebradeLinha", QuebradeLinha);
@@ -131,8 +132,10 @@ void TCertificadosConf::SalvarEmIni(TMemIniFile& ini) const {
   ini.WriteString(kDFe, "ArquivoPFX", arquivoPFX_);
   // The certificate's bytes are never written: it is found again by its path or serial number.
   ini.DeleteKey(kDFe, "DadosPFX");
-  if (config_.GravarSenhas) ini.WriteString(kDFe, "Senha", Senha());
-  else ini.DeleteKey(kDFe, "Senha");
+  if (config_.GravarSenhas)
+    ini.WriteString(kDFe, "Senha", Senha());
+  else
+    ini.DeleteKey(kDFe, "Senha");
   ini.WriteString(kDFe, "NumeroSerie", numeroSerie_);
   ini.WriteBool(kDFe, "VerificarValidade", VerificarValidade);
 }
@@ -223,8 +226,10 @@ void TRespTecConf::CarregarDeIni(const TMemIniFile& ini, const std::string& seca
 }
 
 void TConfiguracoes::SalvarEmIni(TMemIniFile& ini) const {
-  if (GravarSenhas) ini.WriteComment(kDFe, kAvisoSenhas);
-  else ini.DeleteComment(kDFe, kAvisoSenhas);
+  if (GravarSenhas)
+    ini.WriteComment(kDFe, kAvisoSenhas);
+  else
+    ini.DeleteComment(kDFe, kAvisoSenhas);
   geral_->SalvarEmIni(ini);
   webServices_->SalvarEmIni(ini);
   certificados_->SalvarEmIni(ini);

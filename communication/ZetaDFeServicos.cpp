@@ -81,8 +81,8 @@ void TZetaDFe::LerChaveVersao(const std::string& secao, const std::string& servi
   valor = tabela.ReadString(secao, achada > 0 ? chaveAchada : servico, "");
 }
 
-void TZetaDFe::LerSecaoServico(const std::string& secao, const std::string& servico, double& versao,
-                               std::string& url, std::string& espacoNomes, std::string& soapAction) {
+void TZetaDFe::LerSecaoServico(const std::string& secao, const std::string& servico, double& versao, std::string& url,
+                               std::string& espacoNomes, std::string& soapAction) {
   LerChaveVersao(secao, servico, versao, url);
   const std::string secaoWsdl = tabelaServicos_->ReadString(secao, "WSDL", "");
   if (!secaoWsdl.empty()) LerChaveVersao(secaoWsdl, servico, versao, espacoNomes);
@@ -91,8 +91,8 @@ void TZetaDFe::LerSecaoServico(const std::string& secao, const std::string& serv
 }
 
 void TZetaDFe::LocalizarServico(const std::string& modelo, const std::string& uf, TpcnTipoAmbiente ambiente,
-                                const std::string& servico, double& versao, std::string& url,
-                                std::string& espacoNomes, std::string& soapAction) {
+                                const std::string& servico, double& versao, std::string& url, std::string& espacoNomes,
+                                std::string& soapAction) {
   if (modelo.empty()) throw EZetaDFeException("ModeloDFe não pode ser vazio");
   if (uf.empty()) throw EZetaDFeException("UF não pode ser vazia");
   const std::string recurso = "\"" + configuracoes_->WebServices().NomeRecurso + "\"";

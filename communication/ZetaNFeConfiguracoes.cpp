@@ -21,12 +21,14 @@ void TGeralConfNFe::SetIdCSC(const std::string& value) {
 
 void TGeralConfNFe::SetCSC(const std::string& value) { csc_ = std::string(utf8::Trim(value)); }
 
-std::string TArquivosConfNFe::PastaNFe(TDateTime data, const std::string& cnpj, const std::string& ie,
-                                       int modelo) {
+std::string TArquivosConfNFe::PastaNFe(TDateTime data, const std::string& cnpj, const std::string& ie, int modelo) {
   std::string nome;
-  if (modelo == 55) nome = "NFe";
-  else if (modelo == 65) nome = "NFCe";
-  else if (modelo == 0) nome = config_.Owner() != nullptr ? config_.Owner()->NomeModelo() : "NFe";
+  if (modelo == 55)
+    nome = "NFe";
+  else if (modelo == 65)
+    nome = "NFCe";
+  else if (modelo == 0)
+    nome = config_.Owner() != nullptr ? config_.Owner()->NomeModelo() : "NFe";
   return MontarPastaArquivos(PathNFe, nome, cnpj, ie, data, nome);
 }
 
@@ -46,6 +48,4 @@ TConfiguracoesNFe::TConfiguracoesNFe(TZetaDFe* owner) : TConfiguracoes(owner, Se
 }
 
 std::unique_ptr<TGeralConf> TConfiguracoesNFe::CriarGeral() { return std::make_unique<TGeralConfNFe>(*this); }
-std::unique_ptr<TArquivosConf> TConfiguracoesNFe::CriarArquivos() {
-  return std::make_unique<TArquivosConfNFe>(*this);
-}
+std::unique_ptr<TArquivosConf> TConfiguracoesNFe::CriarArquivos() { return std::make_unique<TArquivosConfNFe>(*this); }

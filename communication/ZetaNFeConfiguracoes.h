@@ -48,8 +48,7 @@ class TArquivosConfNFe : public TArquivosConf {
   // Folder of notes; "NFe" for model 55, "NFCe" for 65, the owner's model (or
   // "NFe") for 0, no literal for any other code.
   std::string PastaNFe(TDateTime data, const std::string& cnpj, const std::string& ie, int modelo = 0);
-  std::string PastaEvento(TCodigoTpEvento tipo, const std::string& cnpj, const std::string& ie,
-                          TDateTime data = 0);
+  std::string PastaEvento(TCodigoTpEvento tipo, const std::string& cnpj, const std::string& ie, TDateTime data = 0);
   std::string PastaInutilizacao(const std::string& cnpj, const std::string& ie);
 
   void SalvarEmIni(TMemIniFile& ini) const override;
@@ -63,9 +62,7 @@ class TConfiguracoesNFe : public TConfiguracoes {
   TGeralConfNFe& Geral() { return static_cast<TGeralConfNFe&>(TConfiguracoes::Geral()); }
   TArquivosConfNFe& Arquivos() { return static_cast<TArquivosConfNFe&>(TConfiguracoes::Arquivos()); }
   const TGeralConfNFe& Geral() const { return static_cast<const TGeralConfNFe&>(TConfiguracoes::Geral()); }
-  const TArquivosConfNFe& Arquivos() const {
-    return static_cast<const TArquivosConfNFe&>(TConfiguracoes::Arquivos());
-  }
+  const TArquivosConfNFe& Arquivos() const { return static_cast<const TArquivosConfNFe&>(TConfiguracoes::Arquivos()); }
 
  protected:
   std::unique_ptr<TGeralConf> CriarGeral() override;

@@ -121,7 +121,8 @@ TEST(Componente, ErrorRoad) {
   };
   EXPECT_NO_THROW(dfe->LancarErro("Falhou"));
   EXPECT_FALSE(dfe->SalvarArquivo("", "<x/>"));
-  EXPECT_EQ(vistos, (std::vector<std::string>{"ERRO: Falhou", "ERRO: Erro ao salvar.\r\nNome de arquivo não informado"}));
+  EXPECT_EQ(vistos,
+            (std::vector<std::string>{"ERRO: Falhou", "ERRO: Erro ao salvar.\r\nNome de arquivo não informado"}));
 
   EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { dfe->EnviarPorEmail("a@b.c", "s", {"m"}); }),
             "Componente ZetaMail não associado");

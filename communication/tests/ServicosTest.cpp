@@ -82,8 +82,9 @@ TEST_F(Servicos, ContingencyAndNationalSections) {
 }
 
 TEST_F(Servicos, VersionFallbackAndCapitals) {
-  Tabela("[NFe_SP_P]\nNfeX_2.00=u2\nnfex_3.10=u31\nNfeY_4.00=\nNfeY_3.10=y31\nUsar=NFe_R_P\nNfeZ=plain\n"
-         "[NFe_R_P]\nNfeY_4.00=r4\n");
+  Tabela(
+      "[NFe_SP_P]\nNfeX_2.00=u2\nnfex_3.10=u31\nNfeY_4.00=\nNfeY_3.10=y31\nUsar=NFe_R_P\nNfeZ=plain\n"
+      "[NFe_R_P]\nNfeY_4.00=r4\n");
   double v = 4.0;
   EXPECT_EQ(Url("NFe", "SP", taProducao, "NFEX", v), "u31");
   EXPECT_DOUBLE_EQ(v, 3.10);
@@ -110,15 +111,17 @@ TEST_F(Servicos, VersionFallbackAndCapitals) {
 }
 
 TEST_F(Servicos, Refusals) {
-  Tabela("[NFe_SP_P]\nUsar=NFe_SP_P\n[NFe_A_P]\nUsar=NFe_B_P\n[NFe_B_P]\nUsar=NFe_A_P\n"
-         "[NFe_RJ_P]\nUsar=NFe_X_P\n[NFe_MG_P]\nOutro_4.00=u\n");
+  Tabela(
+      "[NFe_SP_P]\nUsar=NFe_SP_P\n[NFe_A_P]\nUsar=NFe_B_P\n[NFe_B_P]\nUsar=NFe_A_P\n"
+      "[NFe_RJ_P]\nUsar=NFe_X_P\n[NFe_MG_P]\nOutro_4.00=u\n");
   auto erro = [&](const std::string& modelo, const std::string& uf) {
     return MensagemDe<EZetaDFeException>([&] {
       double v = 4.0;
       Url(modelo, uf, taProducao, "NfeStatusServico", v);
     });
   };
-  EXPECT_EQ(erro("NFe", "SP"), "Redirecionamento circular detectado: Sessão \"NFe_SP_P\" no arquivo \"ZetaNFeServicos\"");
+  EXPECT_EQ(erro("NFe", "SP"),
+            "Redirecionamento circular detectado: Sessão \"NFe_SP_P\" no arquivo \"ZetaNFeServicos\"");
   EXPECT_EQ(erro("NFe", "A"), "Redirecionamento circular detectado: Sessão \"NFe_A_P\" no arquivo \"ZetaNFeServicos\"");
   EXPECT_EQ(erro("NFe", "RJ"), "Sessão \"NFe_X_P\", não encontrada no arquivo \"ZetaNFeServicos\"");
   EXPECT_EQ(erro("NFe", "PR"), "Sessão \"NFe_PR_P\", não encontrada no arquivo \"ZetaNFeServicos\"");
@@ -130,8 +133,9 @@ TEST_F(Servicos, Refusals) {
 }
 
 TEST_F(Servicos, NamespaceAndActionSections) {
-  Tabela("[NFe_BA_P]\nNfeStatusServico_4.00=u\nWSDL=WSDL_V4\nSoapAction=SOAP_V4_BA\n"
-         "[WSDL_V4]\nNfeStatusServico_4.00=ns\n[SOAP_V4_BA]\nNfeStatusServico_4.00=act\n");
+  Tabela(
+      "[NFe_BA_P]\nNfeStatusServico_4.00=u\nWSDL=WSDL_V4\nSoapAction=SOAP_V4_BA\n"
+      "[WSDL_V4]\nNfeStatusServico_4.00=ns\n[SOAP_V4_BA]\nNfeStatusServico_4.00=act\n");
   double v = 4.0;
   std::string url, ns, action;
   dfe_->LocalizarServico("NFe", "BA", taProducao, "NfeStatusServico", v, url, ns, action);

@@ -127,8 +127,7 @@ std::string TMemIniFile::ReadString(std::string_view section, std::string_view k
   return linha != nullptr ? linha->valor : std::string(defaultValue);
 }
 
-std::int64_t TMemIniFile::ReadInteger(std::string_view section, std::string_view key,
-                                      std::int64_t defaultValue) const {
+std::int64_t TMemIniFile::ReadInteger(std::string_view section, std::string_view key, std::int64_t defaultValue) const {
   const Linha* linha = AcharChave(section, key);
   if (linha == nullptr) return defaultValue;
   const std::string& v = linha->valor;

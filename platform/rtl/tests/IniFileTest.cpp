@@ -6,8 +6,9 @@
 
 TEST(IniFile, ReadsAsTheWindowsFunctionsDo) {
   TMemIniFile ini;
-  ini.SetText("; comment\r\nstray=1\r\n[ Geral ]\r\n Nome = valor com espaço \r\nNUM=42\r\nnum=7\r\nRuim=4x\r\n"
-              "Vazio=\n[outra]\nLigado=2\n");
+  ini.SetText(
+      "; comment\r\nstray=1\r\n[ Geral ]\r\n Nome = valor com espaço \r\nNUM=42\r\nnum=7\r\nRuim=4x\r\n"
+      "Vazio=\n[outra]\nLigado=2\n");
   EXPECT_TRUE(ini.SectionExists("GERAL"));
   EXPECT_FALSE(ini.SectionExists("stray"));
   EXPECT_EQ(ini.ReadString("geral", "nome", "?"), "valor com espaço");
