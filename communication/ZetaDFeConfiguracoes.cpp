@@ -29,6 +29,14 @@ constexpr std::array<TriploSSL, 5> kTriplos{{
     {libWinCrypt, cryWinCrypt, httpWinHttp, xsLibXml2},
 }};
 
+// Stores a changed value and hands it to the facade, when there is one.
+template <class T, class Envio>
+void Alterar(const TConfiguracoes& config, T& campo, const T& valor, Envio envio) {
+  if (valor == campo) return;
+  campo = valor;
+  if (TDFeSSL* ssl = config.Facade()) envio(*ssl, campo);
+}
+
 constexpr const char* kFormatoAlertaPadrao = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
 
 }  // namespace
@@ -131,45 +139,31 @@ void TWebServicesConf::SetUF(const std::string& value) {
 int TWebServicesConf::AmbienteCodigo() const { return std::stoi(TpAmbParaTexto(Ambiente)); }
 
 void TWebServicesConf::SetProxyHost(const std::string& value) {
-  if (value == proxyHost_) return;
-  proxyHost_ = value;
-  if (TDFeSSL* ssl = config_.Facade()) ssl->SetProxyHost(value);
+  Alterar(config_, proxyHost_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetProxyHost(v); });
 }
 
 void TWebServicesConf::SetProxyPort(const std::string& value) {
-  if (value == proxyPort_) return;
-  proxyPort_ = value;
-  if (TDFeSSL* ssl = config_.Facade()) ssl->SetProxyPort(value);
+  Alterar(config_, proxyPort_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetProxyPort(v); });
 }
 
 void TWebServicesConf::SetProxyUser(const std::string& value) {
-  if (value == proxyUser_) return;
-  proxyUser_ = value;
-  if (TDFeSSL* ssl = config_.Facade()) ssl->SetProxyUser(value);
+  Alterar(config_, proxyUser_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetProxyUser(v); });
 }
 
 void TWebServicesConf::SetProxyPass(const std::string& value) {
-  if (value == proxyPass_) return;
-  proxyPass_ = value;
-  if (TDFeSSL* ssl = config_.Facade()) ssl->SetProxyPass(value);
+  Alterar(config_, proxyPass_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetProxyPass(v); });
 }
 
 void TWebServicesConf::SetTimeOut(int value) {
-  if (value == timeOut_) return;
-  timeOut_ = value;
-  if (TDFeSSL* ssl = config_.Facade()) ssl->SetTimeOut(value);
+  Alterar(config_, timeOut_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetTimeOut(v); });
 }
 
 void TWebServicesConf::SetTimeOutPorThread(bool value) {
-  if (value == timeOutPorThread_) return;
-  timeOutPorThread_ = value;
-  if (TDFeSSL* ssl = config_.Facade()) ssl->SetTimeOutPorThread(value);
+  Alterar(config_, timeOutPorThread_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetTimeOutPorThread(v); });
 }
 
 void TWebServicesConf::SetSSLType(TSSLType value) {
-  if (value == sslType_) return;
-  sslType_ = value;
-  if (TDFeSSL* ssl = config_.Facade()) ssl->SetSSLType(value);
+  Alterar(config_, sslType_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetSSLType(v); });
 }
 
 void TWebServicesConf::SetParamsTexto(std::string_view texto) {
@@ -226,15 +220,11 @@ void TCertificadosConf::SetNumeroSerie(const std::string& value) {
 }
 
 void TCertificadosConf::SetArquivoPFX(const std::string& value) {
-  if (value == arquivoPFX_) return;
-  arquivoPFX_ = value;
-  if (TDFeSSL* ssl = config_.Facade()) ssl->SetArquivoPFX(value);
+  Alterar(config_, arquivoPFX_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetArquivoPFX(v); });
 }
 
 void TCertificadosConf::SetDadosPFX(const std::string& value) {
-  if (value == dadosPFX_) return;
-  dadosPFX_ = value;
-  if (TDFeSSL* ssl = config_.Facade()) ssl->SetDadosPFX(value);
+  Alterar(config_, dadosPFX_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetDadosPFX(v); });
 }
 
 std::string TCertificadosConf::Senha() const { return MascararTexto(senhaMascarada_, chaveSenha_); }
