@@ -200,13 +200,13 @@ class TArquivosConf {
 
   // With an owner, an empty value becomes the data folder + "Docs"; always
   // trimmed and ending with "/". Paths read with "\" get "/".
-  std::string PathSalvar();
+  std::string PathSalvar() const;
   void SetPathSalvar(const std::string& value) { pathSalvar_ = value; }
   // With an owner, an empty value becomes the schemas installed with the program.
-  std::string PathSchemas();
+  std::string PathSchemas() const;
   void SetPathSchemas(const std::string& value) { pathSchemas_ = value; }
   // With an owner, an empty value becomes the data folder + NomeRecurso + ".ini".
-  std::string IniServicos();
+  std::string IniServicos() const;
   void SetIniServicos(const std::string& value) { iniServicos_ = value; }
   bool Salvar = true;
   bool AdicionarLiteral = false;
@@ -244,7 +244,8 @@ class TArquivosConf {
 
  private:
   void PreencherOrdenacao();
-  std::string pathSalvar_, pathSchemas_, iniServicos_;
+  // Reading an empty folder fixes its default, as the accessors say.
+  mutable std::string pathSalvar_, pathSchemas_, iniServicos_;
   bool separarPorMes_ = false;
   bool separarPorDia_ = false;
 };

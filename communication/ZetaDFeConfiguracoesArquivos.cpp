@@ -34,20 +34,20 @@ std::string TArquivosConf::NormalizarPasta(const std::string& path) {
   return WithTrailingBackslash(pasta);
 }
 
-std::string TArquivosConf::PathSalvar() {
+std::string TArquivosConf::PathSalvar() const {
   if (utf8::Trim(pathSalvar_).empty() && config_.Owner() != nullptr) pathSalvar_ = PastaDoPrograma() + "Docs";
   pathSalvar_ = NormalizarPasta(pathSalvar_);
   return pathSalvar_;
 }
 
-std::string TArquivosConf::PathSchemas() {
+std::string TArquivosConf::PathSchemas() const {
   // Read-only resources come with the program, not from the data folder.
   if (utf8::Trim(pathSchemas_).empty() && config_.Owner() != nullptr) pathSchemas_ = PastaSchemasPadrao();
   pathSchemas_ = NormalizarPasta(pathSchemas_);
   return pathSchemas_;
 }
 
-std::string TArquivosConf::IniServicos() {
+std::string TArquivosConf::IniServicos() const {
   if (utf8::Trim(iniServicos_).empty() && config_.Owner() != nullptr)
     iniServicos_ = PastaDoPrograma() + config_.WebServices().NomeRecurso + ".ini";
   return iniServicos_;
@@ -153,11 +153,9 @@ std::string TArquivosConf::PastaEventoDownload(TCodigoTpEvento tipo, const std::
 }
 
 void TArquivosConf::CopiarDe(const TArquivosConf& source) {
-  // The read accessors fix a source's default folders, as the original does.
-  auto& fonte = const_cast<TArquivosConf&>(source);
-  pathSalvar_ = fonte.PathSalvar();
-  pathSchemas_ = fonte.PathSchemas();
-  iniServicos_ = fonte.IniServicos();
+  pathSalvar_ = source.PathSalvar();
+  pathSchemas_ = source.PathSchemas();
+  iniServicos_ = source.IniServicos();
   Salvar = source.Salvar;
   AdicionarLiteral = source.AdicionarLiteral;
   SepararPorCNPJ = source.SepararPorCNPJ;

@@ -151,10 +151,9 @@ void TArquivosConf::SalvarEmIni(TMemIniFile& ini) const {
   const std::string& s = config_.SecaoIni;
   if (s.empty()) return;
   // The read accessors fix the default folders, which are written as such.
-  auto& self = const_cast<TArquivosConf&>(*this);
-  ini.WriteString(s, "PathSalvar", self.PathSalvar());
-  ini.WriteString(s, "PathSchemas", self.PathSchemas());
-  ini.WriteString(s, "IniServicos", self.IniServicos());
+  ini.WriteString(s, "PathSalvar", PathSalvar());
+  ini.WriteString(s, "PathSchemas", PathSchemas());
+  ini.WriteString(s, "IniServicos", IniServicos());
   ini.WriteBool(s, "SalvarArq", Salvar);
   ini.WriteBool(s, "AdicionarLiteral", AdicionarLiteral);
   ini.WriteBool(s, "SepararPorCNPJ", SepararPorCNPJ);

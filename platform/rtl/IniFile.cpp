@@ -66,7 +66,7 @@ void TMemIniFile::SetText(std::string_view text) {
     const std::string_view chave = utf8::Trim(linha.substr(0, igual));
     const std::string_view valor = igual == std::string_view::npos ? "" : utf8::Trim(linha.substr(igual + 1));
     // The first of repeated keys is the one read, as the Windows functions do.
-    if (AcharChave(atual->nome, chave) == nullptr) atual->linhas.push_back({std::string(chave), std::string(valor)});
+    if (AcharChave(*atual, chave) == kNenhum) atual->linhas.push_back({std::string(chave), std::string(valor)});
   }
 }
 
@@ -83,34 +83,41 @@ std::string TMemIniFile::Text() const {
   return texto;
 }
 
-const TMemIniFile::Secao* TMemIniFile::Achar(std::string_view section) const {
+std::size_t TMemIniFile::Achar(std::string_view section) const {
   const std::string_view nome = utf8::Trim(section);
-  for (const Secao& secao : sections_)
-    if (utf8::SameText(secao.nome, nome)) return &secao;
-  return nullptr;
+  for (std::size_t i = 0; i < sections_.size(); ++i)
+    if (utf8::SameText(sections_[i].nome, nome)) return i;
+  return kNenhum;
 }
 
 TMemIniFile::Secao& TMemIniFile::AcharOuCriar(std::string_view section) {
-  if (const Secao* achada = Achar(section)) return const_cast<Secao&>(*achada);
+  const std::size_t i = Achar(section);
+  if (i != kNenhum) return sections_[i];
   sections_.push_back({std::string(utf8::Trim(section)), {}});
   return sections_.back();
 }
 
-const TMemIniFile::Linha* TMemIniFile::AcharChave(std::string_view section, std::string_view key) const {
-  const Secao* secao = Achar(section);
+std::size_t TMemIniFile::AcharChave(const Secao& secao, std::string_view key) {
   const std::string_view nome = utf8::Trim(key);
-  if (secao == nullptr || nome.empty()) return nullptr;
-  for (const Linha& linha : secao->linhas)
-    if (!linha.chave.empty() && utf8::SameText(linha.chave, nome)) return &linha;
-  return nullptr;
+  if (nome.empty()) return kNenhum;
+  for (std::size_t i = 0; i < secao.linhas.size(); ++i)
+    if (!secao.linhas[i].chave.empty() && utf8::SameText(secao.linhas[i].chave, nome)) return i;
+  return kNenhum;
 }
 
-bool TMemIniFile::SectionExists(std::string_view section) const { return Achar(section) != nullptr; }
+const TMemIniFile::Linha* TMemIniFile::AcharChave(std::string_view section, std::string_view key) const {
+  const std::size_t s = Achar(section);
+  if (s == kNenhum) return nullptr;
+  const std::size_t k = AcharChave(sections_[s], key);
+  return k == kNenhum ? nullptr : &sections_[s].linhas[k];
+}
+
+bool TMemIniFile::SectionExists(std::string_view section) const { return Achar(section) != kNenhum; }
 
 std::vector<std::string> TMemIniFile::ReadSection(std::string_view section) const {
   std::vector<std::string> chaves;
-  if (const Secao* secao = Achar(section))
-    for (const Linha& linha : secao->linhas)
+  if (const std::size_t s = Achar(section); s != kNenhum)
+    for (const Linha& linha : sections_[s].linhas)
       if (!linha.chave.empty()) chaves.push_back(linha.chave);
   return chaves;
 }
@@ -142,11 +149,11 @@ bool TMemIniFile::ReadBool(std::string_view section, std::string_view key, bool 
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   Secao& secao = AcharOuCriar(section);
-  if (const Linha* existente = AcharChave(section, key)) {
-    const_cast<Linha*>(existente)->valor = std::string(utf8::Trim(value));
-    return;
-  }
-  secao.linhas.push_back({std::string(utf8::Trim(key)), std::string(utf8::Trim(value))});
+  const std::size_t k = AcharChave(secao, key);
+  if (k != kNenhum)
+    secao.linhas[k].valor = std::string(utf8::Trim(value));
+  else
+    secao.linhas.push_back({std::string(utf8::Trim(key)), std::string(utf8::Trim(value))});
 }
 
 void TMemIniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
@@ -158,10 +165,11 @@ void TMemIniFile::WriteBool(std::string_view section, std::string_view key, bool
 }
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
-  const Linha* linha = AcharChave(section, key);
-  if (linha == nullptr) return;
-  auto& linhas = AcharOuCriar(section).linhas;
-  linhas.erase(linhas.begin() + (linha - linhas.data()));
+  const std::size_t s = Achar(section);
+  if (s == kNenhum) return;
+  auto& linhas = sections_[s].linhas;
+  const std::size_t k = AcharChave(sections_[s], key);
+  if (k != kNenhum) linhas.erase(linhas.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
 void TMemIniFile::WriteComment(std::string_view section, std::string_view text) {

@@ -57,8 +57,11 @@ class TMemIniFile {
     std::string nome;
     std::vector<Linha> linhas;
   };
-  const Secao* Achar(std::string_view section) const;
+  static constexpr std::size_t kNenhum = static_cast<std::size_t>(-1);
+  // Positions in sections_ / in the section's lines; kNenhum when absent.
+  std::size_t Achar(std::string_view section) const;
   Secao& AcharOuCriar(std::string_view section);
+  static std::size_t AcharChave(const Secao& secao, std::string_view key);
   const Linha* AcharChave(std::string_view section, std::string_view key) const;
 
   std::string fileName_;
