@@ -1,9 +1,5 @@
 #include "IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -11,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ArquivoAtomico.h"
 #include "StreamErrors.h"
 #include "Utf8.h"
 
@@ -19,19 +16,6 @@ namespace {
 std::string_view SemFimDeLinha(std::string_view linha) {
   if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
   return linha;
-}
-
-// Writes all bytes to the descriptor; false on a failure other than an interruption.
-bool EscreverTudo(int fd, std::string_view dados) {
-  while (!dados.empty()) {
-    const ssize_t n = ::write(fd, dados.data(), dados.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    dados.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -185,18 +169,4 @@ void TMemIniFile::DeleteComment(std::string_view section, std::string_view text)
   std::erase_if(linhas, [&](const Linha& linha) { return linha.chave.empty() && linha.valor == text; });
 }
 
-void TMemIniFile::UpdateFile(bool ownerOnly) const {
-  const std::string temporario = fileName_ + ".tmp" + std::to_string(::getpid());
-  const mode_t modo = ownerOnly ? 0600 : 0666;
-  const int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modo);
-  if (fd < 0) throw EFCreateError(fileName_, std::strerror(errno));
-  // A leftover temporary file of ours may have had wider permissions.
-  const bool escrito = (!ownerOnly || ::fchmod(fd, 0600) == 0) && EscreverTudo(fd, Text()) && ::fsync(fd) == 0;
-  const int erro = errno;
-  ::close(fd);
-  if (!escrito || ::rename(temporario.c_str(), fileName_.c_str()) != 0) {
-    const int causa = escrito ? errno : erro;
-    ::unlink(temporario.c_str());
-    throw EWriteError(fileName_, std::strerror(causa));
-  }
-}
+void TMemIniFile::UpdateFile(bool ownerOnly) const { ReplaceAtomically(fileName_, Text(), ownerOnly); }
