@@ -48,7 +48,8 @@ class TDFeSSLCryptClass {
   virtual bool ValidarHash(std::istream& stream, TSSLDgst digest, const std::string& hash, bool assinado);
   virtual void LerCertificado() { certificadoLido_ = true; }
   virtual void LiberarCertificado();
-  virtual void SelecionarCertificado();
+  // The serial number of the certificate chosen (and loaded), empty when none.
+  virtual std::string SelecionarCertificado();
   virtual void LerCertificadosStore();
   // Reads a DER certificate given in Base64 as the loaded one (public part only).
   virtual bool CarregarCertificadoPublico(const std::string& base64);
