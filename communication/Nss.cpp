@@ -17,9 +17,11 @@ std::mutex& Trava() {
   return trava;
 }
 
-// The databases open in this process, by path.
-std::map<std::string, std::weak_ptr<Banco>>& Abertos() {
-  static std::map<std::string, std::weak_ptr<Banco>> abertos;
+// The databases open in this process, by path. They stay open to the end: a
+// PKCS#11 module (softhsm2, card drivers) does not always survive NSS being
+// shut down and started again in the same process.
+std::map<std::string, std::shared_ptr<Banco>>& Abertos() {
+  static std::map<std::string, std::shared_ptr<Banco>> abertos;
   return abertos;
 }
 
@@ -35,7 +37,7 @@ char* ResponderPin(PK11SlotInfo*, PRBool repeticao, void* argumento) {
 
 std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
   const std::lock_guard<std::mutex> trava(Trava());
-  if (auto aberto = Abertos()[caminho].lock()) return aberto;
+  if (auto aberto = Abertos()[caminho]) return aberto;
   // No path: NSS without a database, for what lives in memory only.
   const PRUint32 opcoes = caminho.empty()
                               ? NSS_INIT_NOCERTDB | NSS_INIT_NOMODDB | NSS_INIT_FORCEOPEN | NSS_INIT_NOROOTINIT
@@ -50,12 +52,7 @@ std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
   return banco;
 }
 
-Banco::~Banco() {
-  const std::lock_guard<std::mutex> trava(Trava());
-  NSS_ShutdownContext(contexto_);
-  const auto item = Abertos().find(caminho_);
-  if (item != Abertos().end() && item->second.expired()) Abertos().erase(item);
-}
+Banco::~Banco() { NSS_ShutdownContext(contexto_); }
 
 void InstalarCallbackPin() {
   static std::once_flag feito;

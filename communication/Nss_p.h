@@ -35,9 +35,7 @@ using ContextPtr = std::unique_ptr<PK11Context, Free>;
 using ArenaPtr = std::unique_ptr<PLArenaPool, Free>;
 using ItemPtr = std::unique_ptr<SECItem, Free>;
 
-// One opened certificate database ("sql:/path"). Shared by whoever holds
-// something of it; the last owner closes it (and NSS with it when it was the
-// only one open).
+// One opened certificate database ("sql:/path"), open until the process ends.
 class Banco {
  public:
   // Opens the database read-write (a token login needs it), or shares the one

@@ -50,6 +50,7 @@ SECItem Item(std::string& bytes) {
 }
 
 std::string Resumo(std::istream& stream, SECOidTag algoritmo) {
+  nss::Banco::Abrir("");  // NSS itself, for a digest with no certificate loaded
   const nss::ContextPtr contexto(PK11_CreateDigestContext(algoritmo));
   if (!contexto || PK11_DigestBegin(contexto.get()) != SECSuccess) FalhaNss("PK11_CreateDigestContext");
   stream.clear();
