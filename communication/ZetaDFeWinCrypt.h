@@ -60,9 +60,10 @@ class TDFeWinCrypt : public TDFeSSLCryptClass {
   // --- what the HTTPS transport needs for the TLS client key ---
   // True when the key lives on a token (it signs there and never leaves it).
   bool ChaveEmHardware() const;
-  // A software key as unencrypted PKCS#8 DER, for the TLS handshake in memory
-  // only; the caller wipes it. Raises for a token key or when none is loaded.
-  std::string ChavePrivadaEmMemoria();
+  // A software key with its certificate as PKCS#12 bytes under the password
+  // given (not empty), for the TLS handshake in memory only (libcurl takes
+  // them as a blob). Raises for a token key or when none is loaded.
+  std::string PFXEmMemoria(const std::string& senha);
   // The raw RSA operation of a token key for the handshake: PKCS#1 v1.5 over a
   // DigestInfo (or TLS 1.2's MD5+SHA-1) the caller built; signs on the token.
   std::string AssinarComChave(std::string_view dados);
@@ -81,6 +82,7 @@ class TDFeWinCrypt : public TDFeSSLCryptClass {
   void ConferirChaveEValidade();
   void DefinirPinSePreciso();
   void DescartarPFX();
+  std::string ExportarPFX(const std::string& senha);
   static std::string LerArquivoPFX(const std::string& caminho);
 
   std::unique_ptr<Impl> impl_;

@@ -2,7 +2,6 @@
 // its own slot, and what the TLS handshake needs of the key.
 
 #include <cryptohi.h>
-#include <secasn1.h>
 #include <sechash.h>
 
 #include <istream>
@@ -101,21 +100,6 @@ bool TDFeWinCrypt::ValidarHash(std::istream& stream, TSSLDgst digest, const std:
   SECItem assinatura = Item(copia);
   return VFY_VerifyDigestDirect(&resumoItem, chave.get(), &assinatura, SEC_OID_PKCS1_RSA_ENCRYPTION, algoritmo,
                                 nullptr) == SECSuccess;
-}
-
-std::string TDFeWinCrypt::ChavePrivadaEmMemoria() {
-  CarregarSeNecessario();
-  if (!impl_->chave) throw EZetaDFeException("Certificado sem Chave Privada");
-  if (ChaveEmHardware()) throw EZetaDFeException("A chave privada do token não sai dele: assine pelo NSS");
-  SECKEYPrivateKeyInfo* info = PK11_ExportPrivKeyInfo(impl_->chave.get(), &impl_->pin);
-  if (!info) FalhaNss("PK11_ExportPrivKeyInfo");
-  const nss::ArenaPtr arena(PORT_NewArena(DER_DEFAULT_CHUNKSIZE));
-  SECItem* der = arena ? SEC_ASN1EncodeItem(arena.get(), nullptr, info, SECKEY_PrivateKeyInfoTemplate) : nullptr;
-  std::string resultado = der ? std::string(reinterpret_cast<const char*>(der->data), der->len) : std::string();
-  if (der) PORT_Memset(der->data, 0, der->len);
-  SECKEY_DestroyPrivateKeyInfo(info, PR_TRUE);
-  if (resultado.empty()) FalhaNss("SEC_ASN1EncodeItem");
-  return resultado;
 }
 
 std::string TDFeWinCrypt::AssinarComChave(std::string_view dados) {

@@ -148,27 +148,43 @@ std::string TDFeWinCrypt::ObterDadosPFX() {
   const std::string senha = ssl_.Senha();
   if (senha.empty())
     throw EZetaDFeException("Exportação do Certificado recusada: informe uma Senha para o arquivo PFX");
+  return cachePFX_ = ExportarPFX(senha);
+}
+
+std::string TDFeWinCrypt::PFXEmMemoria(const std::string& senha) {
+  CarregarSeNecessario();
+  if (!impl_->chave) throw EZetaDFeException("Certificado sem Chave Privada");
+  if (ChaveEmHardware()) throw EZetaDFeException("A chave privada do token não sai dele: assine pelo NSS");
+  if (senha.empty())
+    throw EZetaDFeException("Exportação do Certificado recusada: informe uma Senha para o arquivo PFX");
+  return ExportarPFX(senha);
+}
+
+std::string TDFeWinCrypt::ExportarPFX(const std::string& senha) {
   if (ChaveEmHardware()) throw EZetaDFeExceptionNoPrivateKey("Certificado não permite Exportar Chave Privada.");
   PrepararPkcs12();
-  std::string ucs2 = SenhaUcs2(senha);
-  SECItem senhaItem = Item(ucs2);
+  // The encoder converts the password to UCS-2 itself (the decoder does not).
+  std::string senhaUtf8 = senha;
+  SECItem senhaItem = Item(senhaUtf8);
   ExportacaoPtr exportacao(SEC_PKCS12CreateExportContext(nullptr, nullptr, impl_->certificado->slot, nullptr));
   SEC_PKCS12SafeInfo* chaves = exportacao ? SEC_PKCS12CreateUnencryptedSafe(exportacao.get()) : nullptr;
   SEC_PKCS12SafeInfo* certificados =
-      exportacao ? SEC_PKCS12CreatePasswordPrivSafe(exportacao.get(), &senhaItem, SEC_OID_AES_256_CBC) : nullptr;
+      exportacao ? SEC_PKCS12CreatePasswordPrivSafe(exportacao.get(), &senhaItem,
+                                                    SEC_OID_PKCS12_V2_PBE_WITH_SHA1_AND_3KEY_TRIPLE_DES_CBC)
+                 : nullptr;
   std::string saida;
   const auto escrever = [](void* destino, const char* dadosNss, unsigned long tamanho) {
     static_cast<std::string*>(destino)->append(dadosNss, tamanho);
   };
   if (!chaves || !certificados ||
-      SEC_PKCS12AddPasswordIntegrity(exportacao.get(), &senhaItem, SEC_OID_SHA256) != SECSuccess ||
+      SEC_PKCS12AddPasswordIntegrity(exportacao.get(), &senhaItem, SEC_OID_SHA1) != SECSuccess ||
       SEC_PKCS12AddCertAndKey(exportacao.get(), certificados, nullptr, impl_->certificado.get(),
                               CERT_GetDefaultCertDB(), chaves, nullptr, PR_TRUE, &senhaItem,
-                              SEC_OID_AES_256_CBC) != SECSuccess)
+                              SEC_OID_PKCS12_V2_PBE_WITH_SHA1_AND_3KEY_TRIPLE_DES_CBC) != SECSuccess)
     throw EZetaDFeExceptionNoPrivateKey("Certificado não permite Exportar Chave Privada.");
   if (SEC_PKCS12Encode(exportacao.get(), escrever, &saida) != SECSuccess || saida.empty())
     throw EZetaDFeException("ExportCertStoreToPFXData: Falha em \"SEC_PKCS12Encode\" Erro: " + nss::UltimoErro());
-  return cachePFX_ = std::move(saida);
+  return saida;
 }
 
 std::string TDFeWinCrypt::LerArquivoPFX(const std::string& caminho) {

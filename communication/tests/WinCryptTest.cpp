@@ -100,9 +100,9 @@ TEST_F(Repositorio, AssinaPeloNumeroDeSerieComAChaveDoBanco) {
   EXPECT_TRUE(ssl_.ValidarAssinatura(assinado, msg, "infNFe")) << msg;
 
   // For the TLS handshake: the key in memory is the certificate's.
-  const std::string der = pasta_.File("chave.der");
-  std::ofstream(der, std::ios::binary) << Estrategia().ChavePrivadaEmMemoria();
-  EXPECT_EQ(SaidaOpenssl("pkey -inform DER -in '" + der + "' -pubout"),
+  const std::string pfx = pasta_.File("tls.p12");
+  std::ofstream(pfx, std::ios::binary) << Estrategia().PFXEmMemoria("uma-vez");
+  EXPECT_EQ(SaidaOpenssl("pkcs12 -in '" + pfx + "' -passin pass:uma-vez -nodes -nocerts | openssl pkey -pubout"),
             SaidaOpenssl("x509 -noout -pubkey -in '" + CertificadoTeste("empresa.pem") + "'"));
 }
 
@@ -116,7 +116,7 @@ TEST_F(Repositorio, TokenAssinaComOPinSemEntregarAChave) {
   const ResultadoComando r = Xmlsec(assinado);
   EXPECT_EQ(r.status, 0) << r.saida;
   // The token's key never leaves it: no export, no copy for TLS; it signs for the handshake.
-  EXPECT_THROW(Estrategia().ChavePrivadaEmMemoria(), EZetaDFeException);
+  EXPECT_THROW(Estrategia().PFXEmMemoria("uma-vez"), EZetaDFeException);
   EXPECT_THROW(ssl_.SSLCryptClass().ObterDadosPFX(), EZetaDFeExceptionNoPrivateKey);
   EXPECT_EQ(Estrategia().AssinarComChave(std::string(35, 'x')).size(), 256u);
 }
