@@ -117,6 +117,16 @@ class TDFeSSLXmlSignClass {
   // names none or another.
   static TSSLDgst ObterDigest(const std::string& signatureXml);
 
+  // The signature template (with an empty X509Certificate when comX509, the
+  // facade's digest) put right before the last closing tag of docElement; the
+  // reference is the Id found from docElement on. Raises when that tag is missing.
+  std::string IncluirModeloAssinatura(const std::string& xml, bool comX509, const std::string& docElement,
+                                      const std::string& idSignature, const std::string& idAttr);
+  // A signed text made tidy: a declaration that is not UTF-8 dropped, line
+  // breaks removed, the KeyInfo left with the one certificate given (without
+  // one: the last of the chain), and no blanks from SignatureValue to KeyInfo's end.
+  static std::string AjustarXMLAssinado(std::string xml, const std::string& certificadoBase64);
+
  protected:
   virtual const char* NomeClasse() const { return "TDFeSSLXmlSignClass"; }
   [[noreturn]] void NaoSuportado(const char* operacao) const;
