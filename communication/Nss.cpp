@@ -52,7 +52,9 @@ std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
   return banco;
 }
 
-Banco::~Banco() { NSS_ShutdownContext(contexto_); }
+// Not shut down: at process end a PKCS#11 module (softhsm2) may already have
+// torn itself down, and NSS's shutdown would call into it.
+Banco::~Banco() = default;
 
 void InstalarCallbackPin() {
   static std::once_flag feito;

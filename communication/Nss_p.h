@@ -49,7 +49,7 @@ class Banco {
  private:
   Banco(std::string caminho, NSSInitContext* contexto) : caminho_(std::move(caminho)), contexto_(contexto) {}
   std::string caminho_;
-  NSSInitContext* contexto_;
+  NSSInitContext* contexto_;  // lives to the process end (see the destructor)
 };
 
 // What NSS's password callback gets as its argument: the PIN to offer once.
