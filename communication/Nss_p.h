@@ -60,6 +60,15 @@ struct Pin {
 // Installs the callback (once per process); pass &pin as NSS's "wincx".
 void InstalarCallbackPin();
 
+// Calls f with each certificate of the list (NSS's list macros cast in the old style).
+template <class F>
+void ParaCada(CERTCertList* lista, F&& f) {
+  if (!lista) return;
+  const void* fim = &lista->list;
+  for (PRCList* no = PR_LIST_HEAD(&lista->list); static_cast<const void*>(no) != fim; no = PR_NEXT_LINK(no))
+    if (f(reinterpret_cast<CERTCertListNode*>(no)->cert)) return;
+}
+
 // "NAME: text" of NSS's last error on this thread.
 std::string UltimoErro();
 

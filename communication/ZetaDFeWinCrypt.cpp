@@ -126,14 +126,11 @@ void TDFeWinCrypt::LerDoRepositorio() {
                             " Location: " + std::to_string(static_cast<int>(ssl_.StoreLocation())) + "\r\n" + e.what());
   }
   const nss::CertListPtr lista(PK11_ListCerts(PK11CertListAll, nullptr));
-  if (lista) {
-    for (CERTCertListNode* no = CERT_LIST_HEAD(lista); !CERT_LIST_END(no, lista); no = CERT_LIST_NEXT(no)) {
-      if (winCrypt::NumeroSerie(*no->cert) == serie && NoRepositorio(no->cert, ssl_.StoreName())) {
-        impl_->certificado.reset(CERT_DupCertificate(no->cert));
-        break;
-      }
-    }
-  }
+  nss::ParaCada(lista.get(), [&](CERTCertificate* certificado) {
+    if (winCrypt::NumeroSerie(*certificado) != serie || !NoRepositorio(certificado, ssl_.StoreName())) return false;
+    impl_->certificado.reset(CERT_DupCertificate(certificado));
+    return true;
+  });
   if (!impl_->certificado) throw EZetaDFeException("Certificado \"" + serie + "\" não encontrado!");
 }
 
@@ -225,17 +222,18 @@ std::string TDFeWinCrypt::SelecionarCertificado() {
 
 void TDFeWinCrypt::LerCertificadosStore() {
   lista_.Clear();
-  std::shared_ptr<nss::Banco> banco = impl_->banco ? impl_->banco : nss::Banco::Abrir(BancoCertificados());
+  // Kept open while listing (the loaded certificate already holds it open).
+  const std::shared_ptr<nss::Banco> aberto = impl_->banco ? impl_->banco : nss::Banco::Abrir(BancoCertificados());
   const nss::CertListPtr lista(PK11_ListCerts(PK11CertListAll, nullptr));
-  if (!lista) return;
-  for (CERTCertListNode* no = CERT_LIST_HEAD(lista); !CERT_LIST_END(no, lista); no = CERT_LIST_NEXT(no)) {
-    if (!NoRepositorio(no->cert, ssl_.StoreName())) continue;
-    const SECItem& der = no->cert->derCert;
+  nss::ParaCada(lista.get(), [&](CERTCertificate* certificado) {
+    if (!NoRepositorio(certificado, ssl_.StoreName())) return false;
+    const SECItem& der = certificado->derCert;
     TDadosCertificado& dados = lista_.NovoItem();
     PreencherDadosCertificado(
         dados, crypto::Certificate::FromDer(std::string_view(reinterpret_cast<const char*>(der.data), der.len)));
-    dados.SetNumeroSerie(winCrypt::NumeroSerie(*no->cert));
-  }
+    dados.SetNumeroSerie(winCrypt::NumeroSerie(*certificado));
+    return false;
+  });
 }
 
 bool TDFeWinCrypt::CarregarCertificadoPublico(const std::string& base64) {

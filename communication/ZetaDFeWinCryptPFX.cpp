@@ -120,14 +120,14 @@ void TDFeWinCrypt::LerDoPFX(const std::string& dados, const std::string& senha) 
                             nss::UltimoErro());
   // The first certificate whose private key is there.
   const nss::CertListPtr certificados(SEC_PKCS12DecoderGetCerts(decodificador.get()));
-  for (CERTCertListNode* no = certificados ? CERT_LIST_HEAD(certificados) : nullptr;
-       no && !CERT_LIST_END(no, certificados); no = CERT_LIST_NEXT(no)) {
-    nss::PrivateKeyPtr chave(PK11_FindKeyByAnyCert(no->cert, nullptr));
-    if (!chave) continue;
+  nss::ParaCada(certificados.get(), [&](CERTCertificate* certificado) {
+    nss::PrivateKeyPtr chave(PK11_FindKeyByAnyCert(certificado, nullptr));
+    if (!chave) return false;
     impl_->chave = std::move(chave);
-    impl_->certificado.reset(CERT_DupCertificate(no->cert));
-    return;
-  }
+    impl_->certificado.reset(CERT_DupCertificate(certificado));
+    return true;
+  });
+  if (impl_->certificado) return;
   throw EZetaDFeException("PFXDataToCertContextWinApi: Falha ao localizar o Certificado com a Chave Privada.");
 }
 
