@@ -13,6 +13,14 @@ using Lista = std::vector<std::string>;
 
 class ItensTest : public ItensComData, public ::testing::Test {};
 
+// The item without its tax group, which has tests of its own.
+std::string SemImposto(std::string det) {
+  const auto inicio = det.find("<imposto>");
+  const auto fim = det.find("</imposto>");
+  if (inicio != std::string::npos && fim != std::string::npos) det.erase(inicio, fim + 10 - inicio);
+  return det;
+}
+
 TEST_F(ItensTest, PlainItemHasTheProdShapeOfLayout400) {
   auto nfe = NotaDeTeste();
   NovoItem(*nfe, 1);
@@ -20,8 +28,9 @@ TEST_F(ItensTest, PlainItemHasTheProdShapeOfLayout400) {
   const Escrita e = Escrever(*nfe);
   const std::string det = nfewteste::Trecho(e.xml, "det");
   EXPECT_EQ(ProblemaDeFormacao(det), "");
-  EXPECT_EQ(Tags(det), (Lista{"det", "prod", "cProd", "cEAN", "xProd", "NCM", "CFOP", "uCom", "qCom", "vUnCom", "vProd",
-                              "cEANTrib", "uTrib", "qTrib", "vUnTrib", "indTot", "infAdProd"}));
+  EXPECT_EQ(Tags(SemImposto(det)),
+            (Lista{"det", "prod", "cProd", "cEAN", "xProd", "NCM", "CFOP", "uCom", "qCom", "vUnCom", "vProd",
+                   "cEANTrib", "uTrib", "qTrib", "vUnTrib", "indTot", "infAdProd"}));
   EXPECT_TRUE(det.starts_with("<det nItem=\"1\">"));
   EXPECT_EQ(Valor(det, "qCom"), "2.0000");
   EXPECT_EQ(Valor(det, "vUnCom"), "10.5000000000");
