@@ -16,6 +16,8 @@
 #include "JanelasPendentes.h"
 #include "PastaDados.h"
 #include "untAguarde.h"
+#include "untPesCli.h"
+#include "untPesProd.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untSenha.h"

@@ -1,0 +1,32 @@
+#include "untPesCST.h"
+
+#include "DbError.h"
+#include "Dialogos.h"
+
+std::unique_ptr<TfrmPesCST> frmPesCST;
+
+namespace {
+
+bool okPressionado = false;
+
+}  // namespace
+
+TfrmPesCST::TfrmPesCST(QWidget* parent)
+    : TfrmPesquisa("frmPesCST", QStringLiteral("Valdrin - Pesquisa de CST - PIS e COFINS"), okPressionado, parent) {
+  BitBtn2->setText(QStringLiteral("Cancelar [ESC]"));
+  qrPadrao.SetSQL("select * from CST_PIS_COFINS order by ID");
+  DefinirColunas({{"ID", "COD", "", 92}, {"DESCRICAO", QStringLiteral("DESCRIÇÃO "), "", 584}});
+  DefinirCorAlternada(kCorPrata, true);
+  CriarTimer();
+}
+
+void TfrmPesCST::FormShow() {
+  Conectar();
+  try {
+    qrPadrao.Close();
+    qrPadrao.Open();
+  } catch (const db::EDatabaseError& e) {
+    Dialogos().Excecao(e.what());
+  }
+  Timer1->start();
+}
