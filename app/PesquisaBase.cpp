@@ -219,7 +219,8 @@ void TfrmPesquisa::Timer1Timer() {
   // The space bar, as if typed: the member's key handler opens the input box.
   QWidget* alvo = QApplication::focusWidget();
   if (alvo == nullptr || alvo->window() != this) alvo = DBGrid1;
-  QCoreApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+  QCoreApplication::postEvent(alvo,
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
 }
 
 bool TfrmPesquisa::TratarTecla(QKeyEvent* evento) {

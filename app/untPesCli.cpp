@@ -3,8 +3,8 @@
 #include <Utf8.h>
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 #include "DbError.h"
 #include "Dialogos.h"
@@ -158,10 +158,10 @@ void TfrmPesCli::FiltrarFonetica(QChar tecla) {
   const std::string texto =
       EntreTexto("Busca Fonética", "Informe o nome desejado", TextoInicial(tecla), "Valdrin - Pesquisa");
   const std::string som = StringCollection.Maiusculas(FoneticaFrase(texto));
-  qrPadrao.SetSQL({"select * from TBCLIENTES",
-                   "where FONEMA LIKE cast(:SOM as varchar(" + std::to_string(TamanhoPadraoLike(kTamanhoFonema)) +
-                       ")) escape '\\'",
-                   "order by nome"});
+  qrPadrao.SetSQL(
+      {"select * from TBCLIENTES",
+       "where FONEMA LIKE cast(:SOM as varchar(" + std::to_string(TamanhoPadraoLike(kTamanhoFonema)) + ")) escape '\\'",
+       "order by nome"});
   try {
     qrPadrao.Close();
     qrPadrao.ParamByName("SOM").SetValue(PadraoLike(som, TModoPesquisa::TerminaCom, kTamanhoFonema));

@@ -3,9 +3,9 @@
 // typed text by the chosen mode or whose code begins with the text's digits.
 // The product registration reads NCMCOD.
 
+#include <memory>
 #include <string>
 #include <string_view>
-#include <memory>
 
 #include "PesquisaBase.h"
 

@@ -37,9 +37,7 @@ const db::TValue& EstoqueMinimo(bool emFalta) {
   return emFalta ? zero : umCentavo;
 }
 
-TConjuntoCaracteres LetrasEDigitos() {
-  return ConjuntoDe("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-}
+TConjuntoCaracteres LetrasEDigitos() { return ConjuntoDe("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"); }
 
 }  // namespace
 
@@ -98,7 +96,8 @@ bool TfrmPesProd::FormKeyPress(QChar tecla) {
 }
 
 void TfrmPesProd::BuscarSQL() {
-  const int marcas = (CheckBox1->isChecked() ? 1 : 0) + (CheckBox2->isChecked() ? 2 : 0) + (CheckBox3->isChecked() ? 4 : 0);
+  const int marcas =
+      (CheckBox1->isChecked() ? 1 : 0) + (CheckBox2->isChecked() ? 2 : 0) + (CheckBox3->isChecked() ? 4 : 0);
   std::string sql = "select * from PC_LISTA_PRODUTOS(:DSC)\nwhere ESTOQUE >= :EST";
   // A product whose flag was never set is an ordinary good.
   for (const TTipoItem& t : kTipos)
@@ -147,7 +146,7 @@ void TfrmPesProd::CheckBox4Click() {
   try {
     qrPadrao.Close();
     qrPadrao.ParamByName("EST").SetValue(CheckBox4->isChecked() ? db::TValue::FromCurrency(Currency(-10000))
-                                                                 : EstoqueMinimo(false));
+                                                                : EstoqueMinimo(false));
     if (aberta) qrPadrao.Open();
   } catch (const db::EDatabaseError& e) {
     Dialogos().Excecao(e.what());

@@ -16,10 +16,10 @@
 #include "JanelasPendentes.h"
 #include "PastaDados.h"
 #include "untAguarde.h"
-#include "untPesCli.h"
-#include "untPesProd.h"
 #include "untDados.h"
 #include "untFuncoes.h"
+#include "untPesCli.h"
+#include "untPesProd.h"
 #include "untSenha.h"
 #include "untSobre.h"
 
