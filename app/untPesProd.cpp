@@ -41,6 +41,18 @@ TConjuntoCaracteres LetrasEDigitos() { return ConjuntoDe("ABCDEFGHIJKLMNOPQRSTUV
 
 }  // namespace
 
+std::string SqlListaProdutos(int marcas) {
+  std::string sql = "select * from PC_LISTA_PRODUTOS(:DSC)\nwhere ESTOQUE >= :EST";
+  // A product whose flag was never set is an ordinary good.
+  for (const TTipoItem& t : kTipos)
+    if ((marcas & t.Marca) == 0) sql += "\nand coalesce(" + std::string(t.Coluna) + ", 'N') <> 'S'";
+  return sql + "\norder by DESCRICAO";
+}
+
+db::TValue PadraoProduto(std::string_view descricao, TModoPesquisa modo) {
+  return PadraoLike(descricao, modo, kTamanhoDescricao);
+}
+
 TfrmPesProd::TfrmPesProd(QWidget* parent)
     : TfrmPesquisa("frmPesProd", QStringLiteral("Caixor - Pesquisa de produtos"), okPressionado, parent) {
   BitBtn2->setText(QStringLiteral("Cancelar [ESC]"));
@@ -96,14 +108,8 @@ bool TfrmPesProd::FormKeyPress(QChar tecla) {
 }
 
 void TfrmPesProd::BuscarSQL() {
-  const int marcas =
-      (CheckBox1->isChecked() ? 1 : 0) + (CheckBox2->isChecked() ? 2 : 0) + (CheckBox3->isChecked() ? 4 : 0);
-  std::string sql = "select * from PC_LISTA_PRODUTOS(:DSC)\nwhere ESTOQUE >= :EST";
-  // A product whose flag was never set is an ordinary good.
-  for (const TTipoItem& t : kTipos)
-    if ((marcas & t.Marca) == 0) sql += "\nand coalesce(" + std::string(t.Coluna) + ", 'N') <> 'S'";
-  sql += "\norder by DESCRICAO";
-  qrPadrao.SetSQL(sql);
+  qrPadrao.SetSQL(SqlListaProdutos((CheckBox1->isChecked() ? 1 : 0) + (CheckBox2->isChecked() ? 2 : 0) +
+                                   (CheckBox3->isChecked() ? 4 : 0)));
 }
 
 void TfrmPesProd::Buscar(const std::string& resposta) {
@@ -118,7 +124,7 @@ void TfrmPesProd::Buscar(const std::string& resposta) {
   try {
     qrPadrao.Close();
     BuscarSQL();
-    qrPadrao.ParamByName("DSC").SetValue(PadraoLike(resposta, modo, kTamanhoDescricao));
+    qrPadrao.ParamByName("DSC").SetValue(PadraoProduto(resposta, modo));
     qrPadrao.ParamByName("EST").SetValue(EstoqueMinimo(CheckBox4->isChecked()));
     qrPadrao.Open();
   } catch (const db::EDatabaseError& e) {

@@ -7,8 +7,18 @@
 
 #include <QCheckBox>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "PesquisaBase.h"
+
+// The list's statement: products of PC_LISTA_PRODUTOS(:DSC) with stock of at
+// least :EST, without the item kinds whose tags (raw material 1, consumption 2,
+// fixed asset 4) are missing from `marcas`, by description.
+std::string SqlListaProdutos(int marcas);
+
+// :DSC for a description and mode (NULL, finding nothing, past the column's size).
+db::TValue PadraoProduto(std::string_view descricao, TModoPesquisa modo);
 
 class TfrmPesProd : public TfrmPesquisa {
   Q_OBJECT

@@ -233,6 +233,14 @@ TEST_F(Pesquisas, HostileProductTextsFindWhatTheySayAndNeverFail) {
     EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "COD")), Ordenadas(esperadas)) << texto;
   }
   EXPECT_EQ(Coluna(janela.qrPadrao, "COD"), Linhas{});
+  // Begins with: the text before the first wildcard walks the index, escapes undone.
+  QTest::keyClick(janela.DBGrid1, Qt::Key_F5);
+  Digitar(janela, 'd', "DESCONTO 10% _");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "COD"), Linhas{"00000007"});
+  Digitar(janela, 'b', "BARRA C:\\TEMP\\");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "COD"), Linhas{"00000011"});
+  Digitar(janela, 'b', "BARRA C:\\TEMP\\X");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "COD"), Linhas{});
   EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), "11");
   EXPECT_TRUE(SemErros());
 }
