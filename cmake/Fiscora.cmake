@@ -35,9 +35,12 @@ function(fiscora_tests target)
     FISCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(lock "FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock")
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/firebird-lock)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${lock};${ARG_ENV}")
-  add_test(NAME ${target}.pt_BR COMMAND ${target})
+  # The discovered tests get their environment through env(1) as the test
+  # executor: a list-valued ENVIRONMENT property does not survive discovery.
+  set(environment QT_QPA_PLATFORM=offscreen ${lock} ${ARG_ENV})
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;LC_ALL=C.UTF-8;${environment}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+  add_test(NAME ${target}.pt_BR COMMAND $<TARGET_FILE:${target}>)
   set_tests_properties(${target}.pt_BR PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;${lock};${ARG_ENV}")
+    ENVIRONMENT "LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;${environment}")
 endfunction()

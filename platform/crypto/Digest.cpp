@@ -2,14 +2,13 @@
 
 #include <openssl/evp.h>
 
+#include "Digest_p.h"
 #include "OpenSslError_p.h"
 #include "OpenSslHandles.h"
 
 namespace crypto {
 
-namespace {
-
-const EVP_MD* Algorithm(TDigest algorithm) {
+const EVP_MD* DigestMd(TDigest algorithm) {
   switch (algorithm) {
     case TDigest::Md5:
       return EVP_md5();
@@ -25,8 +24,6 @@ const EVP_MD* Algorithm(TDigest algorithm) {
   return nullptr;
 }
 
-}  // namespace
-
 struct THasher::Impl {
   const EVP_MD* md = nullptr;
   ossl::MdCtxPtr ctx;
@@ -37,7 +34,7 @@ struct THasher::Impl {
 };
 
 THasher::THasher(TDigest algorithm) : impl_(std::make_unique<Impl>()) {
-  impl_->md = Algorithm(algorithm);
+  impl_->md = DigestMd(algorithm);
   impl_->ctx.reset(EVP_MD_CTX_new());
   if (!impl_->md || !impl_->ctx) RaiseOpenSslError("Falha ao iniciar o resumo");
   impl_->Start();

@@ -5,6 +5,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 namespace crypto::ossl {
 
@@ -18,5 +19,7 @@ void Free::operator()(PKCS12* p) const noexcept { PKCS12_free(p); }
 void Free::operator()(OSSL_PROVIDER* p) const noexcept {
   if (p) OSSL_PROVIDER_unload(p);
 }
+void Free::operator()(OSSL_LIB_CTX* p) const noexcept { OSSL_LIB_CTX_free(p); }
+void Free::operator()(stack_st_GENERAL_NAME* p) const noexcept { GENERAL_NAMES_free(p); }
 
 }  // namespace crypto::ossl

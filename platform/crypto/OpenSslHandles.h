@@ -14,7 +14,9 @@ typedef struct evp_pkey_ctx_st EVP_PKEY_CTX;
 typedef struct x509_st X509;
 typedef struct PKCS12_st PKCS12;
 typedef struct ossl_provider_st OSSL_PROVIDER;
-struct stack_st_X509;  // STACK_OF(X509)
+typedef struct ossl_lib_ctx_st OSSL_LIB_CTX;
+struct stack_st_X509;          // STACK_OF(X509)
+struct stack_st_GENERAL_NAME;  // GENERAL_NAMES
 
 namespace crypto::ossl {
 
@@ -30,6 +32,10 @@ struct Free {
   void operator()(PKCS12* p) const noexcept;
   // Unloads the provider.
   void operator()(OSSL_PROVIDER* p) const noexcept;
+  // Free the providers loaded into the context first.
+  void operator()(OSSL_LIB_CTX* p) const noexcept;
+  // Frees the names in the list too.
+  void operator()(stack_st_GENERAL_NAME* p) const noexcept;
 };
 
 using BioPtr = std::unique_ptr<BIO, Free>;
@@ -40,5 +46,7 @@ using X509Ptr = std::unique_ptr<X509, Free>;
 using X509StackPtr = std::unique_ptr<stack_st_X509, Free>;
 using Pkcs12Ptr = std::unique_ptr<PKCS12, Free>;
 using ProviderPtr = std::unique_ptr<OSSL_PROVIDER, Free>;
+using LibCtxPtr = std::unique_ptr<OSSL_LIB_CTX, Free>;
+using GeneralNamesPtr = std::unique_ptr<stack_st_GENERAL_NAME, Free>;
 
 }  // namespace crypto::ossl

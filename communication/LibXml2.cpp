@@ -1,0 +1,139 @@
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlsave.h>
+
+#include <climits>
+#include <mutex>
+
+#include "LibXml2_p.h"
+#include "Utf8.h"
+#include "ZetaDFeException.h"
+
+namespace xs {
+
+namespace {
+
+const xmlChar* X(std::string_view s) { return reinterpret_cast<const xmlChar*>(s.data()); }
+std::string_view Texto(const xmlChar* s) {
+  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+
+struct Visibilidade {
+  xmlNode* apice;
+  xmlNode* excluido;
+};
+
+// Whether a node belongs to the canonical text: inside the apex (anywhere when
+// there is none) and outside the excluded subtree. A namespace node is judged
+// by the element it is seen from.
+int Visivel(void* dados, xmlNode* no, xmlNode* pai) {
+  const auto* v = static_cast<const Visibilidade*>(dados);
+  const xmlNode* p = (no == nullptr || no->type == XML_NAMESPACE_DECL) ? pai : no;
+  for (; p; p = p->parent) {
+    if (p == v->excluido) return 0;
+    if (p == v->apice) return 1;
+  }
+  return v->apice ? 0 : 1;
+}
+
+struct FreeOutput {
+  void operator()(xmlOutputBuffer* p) const noexcept { xmlOutputBufferClose(p); }
+};
+
+}  // namespace
+
+void Preparar() {
+  static std::once_flag feito;
+  std::call_once(feito, [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+  });
+}
+
+CapturaErros::CapturaErros() : anterior_(xmlStructuredError), anteriorDados_(xmlStructuredErrorContext) {
+  xmlSetStructuredErrorFunc(this, &CapturaErros::Registrar);
+}
+
+CapturaErros::~CapturaErros() { xmlSetStructuredErrorFunc(anteriorDados_, anterior_); }
+
+void CapturaErros::Registrar(void* captura, xmlError* erro) {
+  auto* c = static_cast<CapturaErros*>(captura);
+  if (!c || !erro) return;
+  c->houve_ = true;
+  c->codigo_ = erro->code;
+  c->mensagem_ = erro->message ? erro->message : "";
+}
+
+DocPtr LerDocumento(std::string_view xml) {
+  Preparar();
+  if (xml.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+  const CapturaErros silencio;
+  return DocPtr(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
+}
+
+std::string_view Nome(const xmlNode* no) { return no ? Texto(no->name) : std::string_view(); }
+
+bool NoConfere(const xmlNode* no, std::string_view nome, std::string_view ns) {
+  if (!no || no->type != XML_ELEMENT_NODE || Nome(no) != nome) return false;
+  return ns.empty() || (no->ns && Texto(no->ns->href) == ns);
+}
+
+xmlNode* LocalizarElemento(xmlNode* inicio, std::string_view nome, std::string_view ns) {
+  nome = utf8::Trim(nome);
+  if (nome.empty() || !inicio) return inicio;
+  if (NoConfere(inicio, nome, ns)) return inicio;
+  for (xmlNode* filho = inicio->children; filho; filho = filho->next) {
+    if (filho->type != XML_ELEMENT_NODE) continue;
+    if (xmlNode* achado = LocalizarElemento(filho, nome, ns)) return achado;
+  }
+  return nullptr;
+}
+
+xmlNode* FilhoElemento(xmlNode* pai, std::string_view nome, std::string_view ns) {
+  for (xmlNode* filho = pai ? pai->children : nullptr; filho; filho = filho->next)
+    if (NoConfere(filho, nome, ns)) return filho;
+  return nullptr;
+}
+
+std::string Conteudo(const xmlNode* no) {
+  const XmlCharPtr texto(xmlNodeGetContent(no));
+  return std::string(Texto(texto.get()));
+}
+
+std::string Atributo(const xmlNode* no, std::string_view nome) {
+  const std::string n(nome);
+  const XmlCharPtr valor(xmlGetNoNsProp(no, X(n)));
+  return std::string(Texto(valor.get()));
+}
+
+std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido) {
+  Visibilidade visibilidade{apice, excluido};
+  const CapturaErros silencio;
+  const std::unique_ptr<xmlOutputBuffer, FreeOutput> saida(xmlAllocOutputBuffer(nullptr));
+  if (!saida || xmlC14NExecute(doc, &Visivel, &visibilidade, XML_C14N_1_0, nullptr, 0, saida.get()) < 0)
+    throw EZetaDFeException("Erro ao aplicar transformação C14N");
+  const xmlChar* conteudo = xmlOutputBufferGetContent(saida.get());
+  const std::size_t tamanho = xmlOutputBufferGetSize(saida.get());
+  if (!conteudo || tamanho == 0) throw EZetaDFeException("Erro ao aplicar transformação C14N");
+  return std::string(reinterpret_cast<const char*>(conteudo), tamanho);
+}
+
+std::string Serializar(xmlDoc* doc) {
+  const BufferPtr buffer(xmlBufferCreate());
+  xmlSaveCtxt* salvar = buffer ? xmlSaveToBuffer(buffer.get(), nullptr, XML_SAVE_NO_EMPTY) : nullptr;
+  if (!salvar) throw EZetaDFeException("Erro ao gravar o XML");
+  const long gravado = xmlSaveDoc(salvar, doc);
+  if (xmlSaveClose(salvar) < 0 || gravado < 0) throw EZetaDFeException("Erro ao gravar o XML");
+  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                     static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+}
+
+std::string SerializarNo(xmlDoc* doc, xmlNode* no) {
+  const BufferPtr buffer(xmlBufferCreate());
+  if (!buffer || xmlNodeDump(buffer.get(), doc, no, 0, 0) < 0) throw EZetaDFeException("Erro ao gravar o XML");
+  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                     static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+}
+
+}  // namespace xs

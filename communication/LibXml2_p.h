@@ -1,0 +1,84 @@
+#pragma once
+// What the XML signer needs of libxml2, with an owner for each of its objects.
+// Documents are parsed without substituting entities, without loading any DTD
+// or external entity and without the network; the entity loader of the
+// process refuses network addresses (schemas include local files only).
+
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlschemas.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace xs {
+
+struct Free {
+  void operator()(xmlDoc* p) const noexcept { xmlFreeDoc(p); }
+  void operator()(xmlBuffer* p) const noexcept { xmlBufferFree(p); }
+  void operator()(xmlSchemaParserCtxt* p) const noexcept { xmlSchemaFreeParserCtxt(p); }
+  void operator()(xmlSchema* p) const noexcept { xmlSchemaFree(p); }
+  void operator()(xmlSchemaValidCtxt* p) const noexcept { xmlSchemaFreeValidCtxt(p); }
+  void operator()(xmlChar* p) const noexcept { xmlFree(p); }
+  void operator()(xmlNode* p) const noexcept { xmlFreeNode(p); }
+};
+
+using DocPtr = std::unique_ptr<xmlDoc, Free>;
+using BufferPtr = std::unique_ptr<xmlBuffer, Free>;
+using SchemaParserCtxtPtr = std::unique_ptr<xmlSchemaParserCtxt, Free>;
+using SchemaValidCtxtPtr = std::unique_ptr<xmlSchemaValidCtxt, Free>;
+using XmlCharPtr = std::unique_ptr<xmlChar, Free>;
+using NodePtr = std::unique_ptr<xmlNode, Free>;
+
+// Once per process: the library and its entity loader.
+void Preparar();
+
+// The last error libxml2 reported on this thread while the object lived; libxml2's
+// own printing to the standard error is silenced meanwhile.
+class CapturaErros {
+ public:
+  CapturaErros();
+  ~CapturaErros();
+  CapturaErros(const CapturaErros&) = delete;
+  CapturaErros& operator=(const CapturaErros&) = delete;
+
+  bool Houve() const { return houve_; }
+  int Codigo() const { return codigo_; }
+  const std::string& Mensagem() const { return mensagem_; }
+  // The handler for validation contexts.
+  static void Registrar(void* captura, xmlError* erro);
+
+ private:
+  bool houve_ = false;
+  int codigo_ = 0;
+  std::string mensagem_;
+  xmlStructuredErrorFunc anterior_;
+  void* anteriorDados_;
+};
+
+// Null when the text is not well-formed.
+DocPtr LerDocumento(std::string_view xml);
+
+std::string_view Nome(const xmlNode* no);
+// The element's local name is `nome` and, when `ns` is given, its namespace is `ns`.
+bool NoConfere(const xmlNode* no, std::string_view nome, std::string_view ns);
+// `inicio` itself or its first matching descendant in document order; `inicio`
+// for an empty (trimmed) name; null when none.
+xmlNode* LocalizarElemento(xmlNode* inicio, std::string_view nome, std::string_view ns = "");
+// The first element child of the node that matches.
+xmlNode* FilhoElemento(xmlNode* pai, std::string_view nome, std::string_view ns);
+std::string Conteudo(const xmlNode* no);
+std::string Atributo(const xmlNode* no, std::string_view nome);
+
+// Canonical XML 1.0 without comments of the subtree at `apice` (in the context
+// of its document, so the namespaces in scope are declared on it), or of the
+// whole document when `apice` is null, leaving out the subtree at `excluido`.
+// Raises EZetaDFeException "Erro ao aplicar transformação C14N".
+std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido = nullptr);
+// The document as text with every empty element written as start and end tag.
+std::string Serializar(xmlDoc* doc);
+// The node alone as text.
+std::string SerializarNo(xmlDoc* doc, xmlNode* no);
+
+}  // namespace xs

@@ -1,0 +1,54 @@
+#include "ZetaDFeSSLCertificado.h"
+
+#include <string_view>
+
+#include "Utf8.h"
+#include "ZetaUtilTexto.h"
+#include "ZetaValidador.h"
+
+namespace {
+
+// From the first "CN=" on, up to the first of the ends present (after the
+// "CN="), or to the end of the name; npos when there is no "CN=".
+std::string_view DepoisDoCN(std::string_view nome, std::string_view primeiroFim, std::string_view segundoFim) {
+  const std::size_t cn = nome.find("CN=");
+  if (cn == std::string_view::npos) return {};
+  const std::string_view resto = nome.substr(cn + 3);
+  std::size_t fim = resto.find(primeiroFim);
+  if (fim == std::string_view::npos) fim = resto.find(segundoFim);
+  return resto.substr(0, fim);
+}
+
+}  // namespace
+
+void TDadosCertificado::SetNomeTitular(std::string value) {
+  if (value == nomeTitular_) return;
+  nomeTitular_ = std::move(value);
+  razaoSocial_ = std::string(DepoisDoCN(nomeTitular_, ":", ","));
+  cnpj_.clear();
+  const std::size_t cn = nomeTitular_.find("CN=");
+  if (cn == std::string::npos) return;
+  const std::size_t doisPontos = nomeTitular_.find(':', cn + 3);
+  if (doisPontos == std::string::npos) return;
+  std::string documento =
+      KeepDigits(utf8::Copy(nomeTitular_, static_cast<long long>(utf8::CharIndex(nomeTitular_, doisPontos)) + 2, 14));
+  if (ConferirCNPJ(documento).empty() || ConferirCPF(documento).empty()) cnpj_ = std::move(documento);
+}
+
+void TDadosCertificado::SetNomeEmissor(std::string value) {
+  if (value == nomeEmissor_) return;
+  nomeEmissor_ = std::move(value);
+  certificadora_ = std::string(utf8::Trim(DepoisDoCN(nomeEmissor_, "RFB", ",")));
+}
+
+void TDadosCertificado::Limpar() {
+  certificadora_.clear();
+  cnpj_.clear();
+  validade_ = 0;
+  nomeEmissor_.clear();
+  numeroSerie_.clear();
+  razaoSocial_.clear();
+  nomeTitular_.clear();
+  tipoChave_ = tkcDesconhecido;
+  certificadoBase64_.clear();
+}

@@ -1,0 +1,263 @@
+#include "ZetaDFeXsLibXml2.h"
+
+#include "Base64.h"
+#include "CryptoError.h"
+#include "LibXml2_p.h"
+#include "XmlDSig_p.h"
+#include "ZetaDFeException.h"
+#include "ZetaDFeSSL.h"
+#include "ZetaDFeUtil.h"
+#include "ZetaUtilTexto.h"
+#include "ZetaUtilXml.h"
+
+namespace {
+
+const std::string kDsig(xmldsig::kNamespace);
+constexpr const char* kErroParse = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
+
+std::string_view ParteLocal(std::string_view nome) {
+  const std::size_t doisPontos = nome.find(':');
+  return doisPontos == std::string_view::npos ? nome : nome.substr(doisPontos + 1);
+}
+
+// The digest the template names: SHA-256 and SHA-512 as set, SHA-1 for every
+// other setting (so the digest always matches the algorithm written).
+TSSLDgst DigestDoModelo(TSSLDgst digest) { return digest == dgstSHA256 || digest == dgstSHA512 ? digest : dgstSHA1; }
+
+xmlNode* UltimoElementoFilho(xmlNode* pai) {
+  for (xmlNode* no = pai->last; no; no = no->prev)
+    if (no->type == XML_ELEMENT_NODE) return no;
+  return nullptr;
+}
+
+// The signature of infElement: a matching child of its parent after it (looked
+// for from the last), then a following sibling, then the root's last child.
+xmlNode* LocalizarNoAssinatura(xmlDoc* doc, const std::string& signatureNode, const std::string& ns,
+                               const std::string& infElement) {
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  if (!raiz) return nullptr;
+  const std::string_view local = ParteLocal(infElement);
+  xmlNode* inf = local.empty() ? nullptr : xs::LocalizarElemento(raiz, local);
+  if (inf && inf->parent && inf->parent->type == XML_ELEMENT_NODE) {
+    for (xmlNode* no = inf->parent->last; no && no != inf; no = no->prev)
+      if (xs::NoConfere(no, signatureNode, ns)) return no;
+  }
+  if (inf) {
+    for (xmlNode* no = inf->next; no; no = no->next)
+      if (xs::NoConfere(no, signatureNode, ns)) return no;
+  }
+  xmlNode* ultimo = UltimoElementoFilho(raiz);
+  return xs::NoConfere(ultimo, signatureNode, ns) ? ultimo : nullptr;
+}
+
+// The element whose canonical form is signed: the first of that local name, or
+// none (the whole document) for an empty name.
+xmlNode* ElementoAssinado(xmlDoc* doc, const std::string& nome) {
+  const std::string_view local = ParteLocal(nome);
+  if (local.empty()) return nullptr;
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  if (!raiz) throw EZetaDFeException("Erro: Falha ao localizar o nó Raiz");
+  xmlNode* elemento = xs::LocalizarElemento(raiz, local);
+  if (!elemento) throw EZetaDFeException("Erro: Falha ao localizar o nó de Assinatura");
+  return elemento;
+}
+
+// Line breaks of text, comments and instructions go before the digest: the
+// signed text carries none, and what is digested is what is sent.
+void RemoverQuebrasDeLinha(xmlNode* no) {
+  for (; no; no = no->next) {
+    switch (no->type) {
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+      case XML_COMMENT_NODE:
+      case XML_PI_NODE:
+        if (no->content) {
+          std::string texto(reinterpret_cast<const char*>(no->content));
+          if (std::erase_if(texto, [](char c) { return c == '\r' || c == '\n'; }) > 0)
+            xmlNodeSetContent(no, reinterpret_cast<const xmlChar*>(texto.c_str()));
+        }
+        break;
+      case XML_ELEMENT_NODE:
+        RemoverQuebrasDeLinha(no->children);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Appends the template's elements as the last children of docElement (the
+// root when empty); the first of them comes back.
+xmlNode* IncluirTemplate(xmlDoc* doc, const std::string& modelo, const std::string& docElement) {
+  const xs::DocPtr temporario = xs::LerDocumento("<a>" + modelo + "</a>");
+  xmlNode* raizModelo = temporario ? xmlDocGetRootElement(temporario.get()) : nullptr;
+  if (!raizModelo) throw EZetaDFeException(kErroParse);
+  xmlNode* alvo = xmlDocGetRootElement(doc);
+  const std::string_view local = ParteLocal(docElement);
+  if (!local.empty()) alvo = xs::LocalizarElemento(alvo, local);
+  if (!alvo) throw EZetaDFeException("Nenhum elemento encontrado");
+  xmlNode* primeiro = nullptr;
+  for (xmlNode* no = raizModelo->children; no; no = no->next) {
+    xmlNode* copia = xmlDocCopyNode(no, doc, 1);
+    if (!copia || !xmlAddChild(alvo, copia)) {
+      xmlFreeNode(copia);
+      throw EZetaDFeException("Erro ao selecionar os elementos do XML.");
+    }
+    if (!primeiro) primeiro = copia;
+  }
+  return primeiro;
+}
+
+void Preencher(xmlNode* assinatura, const char* nome, const std::string& valor) {
+  xmlNode* no = xs::LocalizarElemento(assinatura, nome);
+  if (!no) throw EZetaDFeException(std::string("Node ") + nome + " não encontrado");
+  xmlNodeSetContent(no, reinterpret_cast<const xmlChar*>(valor.c_str()));
+}
+
+// Base64 as found in a signature, where other signers break its lines.
+std::string SemBrancos(std::string texto) {
+  std::erase_if(texto, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+  return texto;
+}
+
+// Empty when the text is not Base64.
+std::string DecodificarBase64(const std::string& texto) {
+  try {
+    return crypto::DecodeBase64(SemBrancos(texto));
+  } catch (const crypto::ECryptoError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+void TDFeSSLXmlSignLibXml2::AjustarNoAssinatura(std::string& signatureNode, std::string& selectionNamespaces) {
+  if (signatureNode != "Signature") signatureNode = "Signature";
+  if (selectionNamespaces != kDsig) selectionNamespaces = kDsig;
+}
+
+std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& conteudoXml, const std::string& docElement,
+                                           const std::string& infElement, const std::string& signatureNode,
+                                           const std::string& selectionNamespaces, const std::string& idSignature,
+                                           const std::string& idAttr) {
+  const bool declaraUtf8 = DeclaresUtf8(conteudoXml);
+  const std::string xml =
+      declaraUtf8 ? conteudoXml : std::string(kDeclaracaoXmlUtf8) + StripXmlDeclaration(conteudoXml);
+  const std::string id = ExtrairURIAssinatura(xml, docElement, idAttr);
+  const xs::DocPtr doc = xs::LerDocumento(xml);
+  if (!doc) throw EZetaDFeException(kErroParse);
+
+  std::string noAssinatura = signatureNode, espacoDeNomes = selectionNamespaces;
+  AjustarNoAssinatura(noAssinatura, espacoDeNomes);
+  if (xmlNode* antiga = LocalizarNoAssinatura(doc.get(), noAssinatura, espacoDeNomes, infElement)) {
+    xmlUnlinkNode(antiga);
+    xmlFreeNode(antiga);
+  }
+  RemoverQuebrasDeLinha(doc->children);
+  const std::string conteudo = xs::Canonizar(doc.get(), id.empty() ? nullptr : ElementoAssinado(doc.get(), infElement));
+
+  const TSSLDgst digest = DigestDoModelo(ssl_.SSLDgst());
+  xmlNode* assinatura = IncluirTemplate(doc.get(), MontarModeloAssinatura(id, true, idSignature, digest), docElement);
+  Preencher(assinatura, "DigestValue", ssl_.CalcHash(conteudo, digest, fhBase64, false));
+  xmlNode* signedInfo = xs::LocalizarElemento(assinatura, "SignedInfo");
+  if (!signedInfo) throw EZetaDFeException("Node SignedInfo não encontrado");
+  Preencher(assinatura, "SignatureValue", ssl_.CalcHash(xs::Canonizar(doc.get(), signedInfo), digest, fhBase64, true));
+  Preencher(assinatura, "X509Certificate", ssl_.DadosCertificado().CertificadoBase64());
+
+  std::string assinado = xs::Serializar(doc.get());
+  if (!declaraUtf8) assinado = StripXmlDeclaration(assinado);
+  return NormalizeLineBreaks(assinado, "");
+}
+
+namespace {
+
+void ColetarPorId(xmlNode* no, const std::string& atributo, const std::string& id, std::vector<xmlNode*>& achados) {
+  for (; no; no = no->next) {
+    if (no->type != XML_ELEMENT_NODE) continue;
+    if (xmlHasProp(no, reinterpret_cast<const xmlChar*>(atributo.c_str())) && xs::Atributo(no, atributo) == id)
+      achados.push_back(no);
+    ColetarPorId(no->children, atributo, id, achados);
+  }
+}
+
+// The element the Reference URI names: the one element whose Id is the URI's
+// fragment, and (when infElement is given) the first element of that name, the
+// one every reader of the document takes. Null, with the reason, otherwise.
+xmlNode* ElementoReferenciado(xmlNode* raiz, const std::string& uri, const std::string& idAttr,
+                              const std::string& infElement, std::string& msgErro) {
+  std::vector<xmlNode*> achados;
+  if (uri.size() > 1 && uri[0] == '#') ColetarPorId(raiz, idAttr.empty() ? "Id" : idAttr, uri.substr(1), achados);
+  const std::string_view local = ParteLocal(infElement);
+  if (achados.size() == 1 && (local.empty() || achados[0] == xs::LocalizarElemento(raiz, local))) return achados[0];
+  msgErro = "URI da assinatura \"" + uri + "\" não identifica o elemento \"" + infElement + "\"";
+  return nullptr;
+}
+
+// Releases the facade's certificate when the check ends, so the next signature
+// loads the business's own again.
+class LiberarAoFim {
+ public:
+  explicit LiberarAoFim(TDFeSSL& ssl) : ssl_(ssl) {}
+  ~LiberarAoFim() { ssl_.LiberarCertificado(); }
+  LiberarAoFim(const LiberarAoFim&) = delete;
+  LiberarAoFim& operator=(const LiberarAoFim&) = delete;
+
+ private:
+  TDFeSSL& ssl_;
+};
+
+}  // namespace
+
+bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const std::string& conteudoXml, std::string& msgErro,
+                                              const std::string& infElement, const std::string& signatureNode,
+                                              const std::string& selectionNamespaces, const std::string&,
+                                              const std::string& idAttr) {
+  msgErro.clear();
+  const LiberarAoFim liberar(ssl_);
+  const xs::DocPtr doc = xs::LerDocumento(conteudoXml);
+  xmlNode* raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  std::string noAssinatura = signatureNode, espacoDeNomes = selectionNamespaces;
+  AjustarNoAssinatura(noAssinatura, espacoDeNomes);
+  xmlNode* assinatura = raiz ? LocalizarNoAssinatura(doc.get(), noAssinatura, espacoDeNomes, infElement) : nullptr;
+  xmlNode* signedInfo = xs::FilhoElemento(assinatura, "SignedInfo", kDsig);
+  xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", kDsig);
+  if (!doc)
+    msgErro = kErroParse;
+  else if (!raiz)
+    msgErro = "Erro: Falha ao localizar o nó Raiz";
+  else if (!assinatura)
+    msgErro = "Erro: Falha ao localizar o nó de Assinatura";
+  else if (!referencia)
+    msgErro = "Node Reference não encontrado";
+  if (!msgErro.empty()) return false;
+
+  const TSSLDgst digest = ObterDigest(xs::SerializarNo(doc.get(), assinatura));
+  const std::string uri = xs::Atributo(referencia, "URI");
+  xmlNode* apice = nullptr;
+  if (!uri.empty() && !(apice = ElementoReferenciado(raiz, uri, idAttr, infElement, msgErro))) return false;
+  std::string referenciado, signedInfoCanonico;
+  try {
+    referenciado = xs::Canonizar(doc.get(), apice, assinatura);
+    signedInfoCanonico = xs::Canonizar(doc.get(), signedInfo);
+  } catch (const EZetaDFeException& e) {
+    msgErro = e.what();
+    return false;
+  }
+  const std::string digestValue = DecodificarBase64(xs::Conteudo(xs::FilhoElemento(referencia, "DigestValue", kDsig)));
+  if (digestValue.empty() || !ssl_.ValidarHash(referenciado, digest, digestValue, false)) {
+    msgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
+    return false;
+  }
+  if (!ssl_.CarregarCertificadoPublico(
+          SemBrancos(xs::Conteudo(xs::LocalizarElemento(assinatura, "X509Certificate", kDsig))))) {
+    msgErro = "Certificado da assinatura inválido";
+    return false;
+  }
+  const std::string signatureValue =
+      DecodificarBase64(xs::Conteudo(xs::FilhoElemento(assinatura, "SignatureValue", kDsig)));
+  if (signatureValue.empty() || !ssl_.ValidarHash(signedInfoCanonico, digest, signatureValue, true)) {
+    msgErro = "SignatureValue não confere";
+    return false;
+  }
+  return true;
+}
