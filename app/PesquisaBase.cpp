@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "DbError.h"
+#include "Dialogos.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 
@@ -153,6 +154,16 @@ void TfrmPesquisa::Conectar() {
   if (!dmDados) return;
   qrPadrao.SetDatabase(&dmDados->BDValdrin);
   qrPadrao.SetTransaction(&dmDados->BDTrans);
+}
+
+void TfrmPesquisa::Reabrir(const std::function<void()>& parametros) {
+  try {
+    qrPadrao.Close();
+    if (parametros) parametros();
+    qrPadrao.Open();
+  } catch (const db::EDatabaseError& e) {
+    Dialogos().Excecao(e.what());
+  }
 }
 
 void TfrmPesquisa::IrParaPrimeiro() {

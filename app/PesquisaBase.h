@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ class TfrmPesquisa : public QDialog {
 
   // Points the list at the first connection of the data module.
   void Conectar();
+  // Closes the list, lets `parametros` set its parameters and opens it again;
+  // a database error goes to the error box.
+  void Reabrir(const std::function<void()>& parametros = {});
   // Moves to the first row when the list has rows.
   void IrParaPrimeiro();
   // Moves to the first row whose field begins with its text (ignoring case),

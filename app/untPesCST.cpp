@@ -1,8 +1,5 @@
 #include "untPesCST.h"
 
-#include "DbError.h"
-#include "Dialogos.h"
-
 std::unique_ptr<TfrmPesCST> frmPesCST;
 
 namespace {
@@ -22,11 +19,6 @@ TfrmPesCST::TfrmPesCST(QWidget* parent)
 
 void TfrmPesCST::FormShow() {
   Conectar();
-  try {
-    qrPadrao.Close();
-    qrPadrao.Open();
-  } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
-  }
+  Reabrir();
   Timer1->start();
 }

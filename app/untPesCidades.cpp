@@ -2,8 +2,6 @@
 
 #include <Utf8.h>
 
-#include "DbError.h"
-#include "Dialogos.h"
 #include "StrCon.h"
 #include "untFuncoes.h"
 
@@ -39,13 +37,9 @@ bool TfrmPesCidades::FormKeyPress(QChar tecla) {
   const std::string texto =
       EntreTexto("Busca de Municipios", "Informe Parte do Nome", QString(tecla).toStdString(), "Valdrin - Pesquisa");
   if (utf8::Trim(texto).empty()) return true;
-  try {
-    qrPadrao.Close();
+  Reabrir([&] {
     qrPadrao.ParamByName("mun").SetValue(
         PadraoLike(StringCollection.Maiusculas(texto), TModoPesquisa::Contem, kTamanhoMunicipio));
-    qrPadrao.Open();
-  } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
-  }
+  });
   return true;
 }

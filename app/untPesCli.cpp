@@ -6,8 +6,6 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "DbError.h"
-#include "Dialogos.h"
 #include "LeituraOpcoes.h"
 #include "StrCon.h"
 #include "untFuncoes.h"
@@ -82,12 +80,7 @@ void TfrmPesCli::Listar(const char* filtro, const char* painel) {
   else
     qrPadrao.SetSQL({kLista, filtro, "order by nome"});
   Painel(3)->setText(QString::fromUtf8(painel));
-  try {
-    qrPadrao.Close();
-    qrPadrao.Open();
-  } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
-  }
+  Reabrir();
 }
 
 bool TfrmPesCli::FormKeyDown(QKeyEvent* evento) {
@@ -162,13 +155,7 @@ void TfrmPesCli::FiltrarFonetica(QChar tecla) {
       {"select * from TBCLIENTES",
        "where FONEMA LIKE cast(:SOM as varchar(" + std::to_string(TamanhoPadraoLike(kTamanhoFonema)) + ")) escape '\\'",
        "order by nome"});
-  try {
-    qrPadrao.Close();
-    qrPadrao.ParamByName("SOM").SetValue(PadraoLike(som, TModoPesquisa::TerminaCom, kTamanhoFonema));
-    qrPadrao.Open();
-  } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
-  }
+  Reabrir([&] { qrPadrao.ParamByName("SOM").SetValue(PadraoLike(som, TModoPesquisa::TerminaCom, kTamanhoFonema)); });
 }
 
 void TfrmPesCli::LocalizarFonetica(QChar tecla) {

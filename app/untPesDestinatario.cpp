@@ -3,8 +3,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "DbError.h"
-#include "Dialogos.h"
 #include "StrCon.h"
 #include "untFuncoes.h"
 
@@ -54,15 +52,6 @@ void TfrmPesDestinatarios::FormShow() {
   Reabrir();
   DBGrid1->setFocus();
   Timer1->start();
-}
-
-void TfrmPesDestinatarios::Reabrir() {
-  try {
-    qrPadrao.Close();
-    qrPadrao.Open();
-  } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
-  }
 }
 
 void TfrmPesDestinatarios::Listar(const char* tipo) {

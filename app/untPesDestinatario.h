@@ -32,7 +32,6 @@ class TfrmPesDestinatarios : public TfrmPesquisa {
  private:
   // The whole statement for one kind (empty: everyone), then the list reopened.
   void Listar(const char* tipo);
-  void Reabrir();
 };
 
 extern std::unique_ptr<TfrmPesDestinatarios> frmPesDestinatarios;

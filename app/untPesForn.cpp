@@ -1,7 +1,5 @@
 #include "untPesForn.h"
 
-#include "DbError.h"
-#include "Dialogos.h"
 #include "StrCon.h"
 #include "untFuncoes.h"
 
@@ -24,11 +22,7 @@ TfrmPesForn::TfrmPesForn(QWidget* parent)
 void TfrmPesForn::FormShow() {
   DefinirOk(false);
   Conectar();
-  try {
-    qrPadrao.Open();
-  } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
-  }
+  Reabrir();
 }
 
 bool TfrmPesForn::FormKeyPress(QChar tecla) {

@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "DbError.h"
-#include "Dialogos.h"
 #include "LeituraOpcoes.h"
 #include "StrCon.h"
 #include "untFuncoes.h"
@@ -55,15 +53,11 @@ bool TfrmPesNCM::FormKeyPress(QChar tecla) {
       StringCollection.Maiusculas(EntreTexto("Pesquisa de NCM", "Digite a descrição do produto ou o NCM desejado.",
                                              TextoInicial(tecla), "Valdrin - Pesquisa"));
   if (StringCollection.ContarCaracteres(resposta, ConjuntoDe("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) == 0) return true;
-  try {
-    qrPadrao.Close();
+  Reabrir([&] {
     const db::TValue nome = PadraoLike(resposta, Modos->Modo(), kTamanhoDescricao);
     // A text longer than any description finds nothing, by code either.
     qrPadrao.ParamByName("CODE").SetValue(nome.IsNull() ? db::TValue() : db::TValue::Text(CodigoNCM(resposta)));
     qrPadrao.ParamByName("nome").SetValue(nome);
-    qrPadrao.Open();
-  } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
-  }
+  });
   return true;
 }

@@ -116,6 +116,15 @@ class Pesquisas : public ::testing::Test {
     ASSERT_TRUE(Esperar([&] { return Entradas().size() >= caixasEsperadas; }));
   }
 
+  // The product search listing every ordinary good that contains an A, zero stock included.
+  void ListarComA(TfrmPesProd& janela) {
+    caixas->Responder(2);
+    Mostrar(janela, 1);
+    janela.CheckBox4->click();
+    QTest::keyClick(janela.DBGrid1, Qt::Key_F6);
+    Digitar(janela, 'a', "A");
+  }
+
   // A key typed on the grid, answered by the input box with `resposta`.
   void Digitar(TfrmPesquisa& janela, char tecla, const std::string& resposta) {
     caixas->Responder(1, resposta);
@@ -247,11 +256,7 @@ TEST_F(Pesquisas, HostileProductTextsFindWhatTheySayAndNeverFail) {
 
 TEST_F(Pesquisas, ProductTextWithoutLettersOrDigitsMovesByBarcodeReferenceOrCode) {
   TfrmPesProd janela;
-  caixas->Responder(2);
-  Mostrar(janela, 1);
-  janela.CheckBox4->click();
-  QTest::keyClick(janela.DBGrid1, Qt::Key_F6);
-  Digitar(janela, 'a', "A");
+  ListarComA(janela);
   const std::string sql = janela.qrPadrao.SQL();
   const int linhas = janela.qrPadrao.RecordCount();
   ASSERT_GT(linhas, 2);
@@ -295,11 +300,7 @@ TEST_F(Pesquisas, AfterTheFirstOkTheProductListStaysOpenEvenOnCancel) {
 
 TEST_F(Pesquisas, EvenRowsArePaintedInTheAlternateColour) {
   TfrmPesProd janela;
-  caixas->Responder(2);
-  Mostrar(janela, 1);
-  janela.CheckBox4->click();
-  QTest::keyClick(janela.DBGrid1, Qt::Key_F6);
-  Digitar(janela, 'a', "A");
+  ListarComA(janela);
   ASSERT_GE(janela.qrPadrao.RecordCount(), 4);
   janela.qrPadrao.First();
   QApplication::processEvents();
