@@ -13,6 +13,14 @@
 #include "PastaDados.h"
 #include "ufrmStatus.h"
 #include "untAguarde.h"
+#include "untPesCST.h"
+#include "untPesCidades.h"
+#include "untPesCli.h"
+#include "untPesDestinatario.h"
+#include "untPesForn.h"
+#include "untPesNCM.h"
+#include "untPesNotas.h"
+#include "untPesProd.h"
 #include "untPrincipal.h"
 #include "untSobre.h"
 
@@ -36,6 +44,10 @@ void Criar() {
 void Liberar() {
   frmSobre.reset();
   while (!Outras().empty()) Outras().pop_back();
+  frmPesCST.reset();
+  frmPesNCM.reset();
+  frmPesNotas.reset();
+  frmPesDestinatarios.reset();
   frmPesCli.reset();
   frmStatus.reset();
   frmAguarde.reset();
@@ -54,12 +66,12 @@ void CriarJanelas() {
   Criar<TfrmPesForn>();
   Criar<TfrmTributosSN>();
   frmPesCli = std::make_unique<TfrmPesCli>();
-  Criar<TfrmPesDestinatarios>();
-  Criar<TfrmPesNotas>();
+  frmPesDestinatarios = std::make_unique<TfrmPesDestinatarios>();
+  frmPesNotas = std::make_unique<TfrmPesNotas>();
   Criar<TfrmRelCCe>();
   Criar<TfrmFichaClientes>();
-  Criar<TfrmPesNCM>();
-  Criar<TfrmPesCST>();
+  frmPesNCM = std::make_unique<TfrmPesNCM>();
+  frmPesCST = std::make_unique<TfrmPesCST>();
   Criar<TfrmCadGrade>();
   Criar<TfrSelecionarCertificado>();
   frmSobre = std::make_unique<TfrmSobre>();

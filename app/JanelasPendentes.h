@@ -3,7 +3,6 @@
 // later: each is an empty window under its own name that shows and does nothing.
 
 #include <QDialog>
-#include <memory>
 
 class TJanelaPendente : public QDialog {
   Q_OBJECT
@@ -18,20 +17,12 @@ class TJanelaPendente : public QDialog {
     explicit Classe(QWidget* parent = nullptr) : TJanelaPendente(nome, parent) {} \
   };
 
-FISCORA_JANELA_PENDENTE(TfrmPesProd, "frmPesProd")
-FISCORA_JANELA_PENDENTE(TfrmPesForn, "frmPesForn")
 FISCORA_JANELA_PENDENTE(TfrmTributosSN, "frmTributosSN")
-FISCORA_JANELA_PENDENTE(TfrmPesCli, "frmPesCli")
-FISCORA_JANELA_PENDENTE(TfrmPesDestinatarios, "frmPesDestinatarios")
-FISCORA_JANELA_PENDENTE(TfrmPesNotas, "frmPesNotas")
 FISCORA_JANELA_PENDENTE(TfrmRelCCe, "frmRelCCe")
 FISCORA_JANELA_PENDENTE(TfrmFichaClientes, "frmFichaClientes")
-FISCORA_JANELA_PENDENTE(TfrmPesNCM, "frmPesNCM")
-FISCORA_JANELA_PENDENTE(TfrmPesCST, "frmPesCST")
 FISCORA_JANELA_PENDENTE(TfrmCadGrade, "frmCadGrade")
 FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
 FISCORA_JANELA_PENDENTE(TfrmListaRefernciados, "frmListaRefernciados")
-FISCORA_JANELA_PENDENTE(TfrmPesCidades, "frmPesCidades")
 FISCORA_JANELA_PENDENTE(TfrmTipoFrete, "frmTipoFrete")
 FISCORA_JANELA_PENDENTE(TfrmCadClientes, "frmCadClientes")
 FISCORA_JANELA_PENDENTE(TfrmCadProdutos, "frmCadProdutos")
@@ -40,7 +31,3 @@ FISCORA_JANELA_PENDENTE(TfrmNotaEletronica, "frmNotaEletronica")
 FISCORA_JANELA_PENDENTE(TfrmGerenciarNFE, "frmGerenciarNFE")
 
 #undef FISCORA_JANELA_PENDENTE
-
-// The start-up instances the shutdown frees by name.
-extern std::unique_ptr<TfrmPesProd> frmPesProd;
-extern std::unique_ptr<TfrmPesCli> frmPesCli;

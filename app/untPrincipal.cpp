@@ -18,6 +18,8 @@
 #include "untAguarde.h"
 #include "untDados.h"
 #include "untFuncoes.h"
+#include "untPesCli.h"
+#include "untPesProd.h"
 #include "untSenha.h"
 #include "untSobre.h"
 

@@ -244,6 +244,352 @@ CREATE TABLE TBNFE_REF (
 
 CREATE INDEX IX_TBNFE_REF_NUMNFE ON TBNFE_REF (NUMNFE);
 
+/* Customers. COD comes from the counter CLIENTES; FONEMA holds the phonetic
+   key of the name. */
+CREATE TABLE TBCLIENTES (
+  COD             CHAR(8) NOT NULL,
+  NOME            VARCHAR(60),
+  APELIDO         VARCHAR(60),
+  ENDERECO        VARCHAR(60),
+  COMPLEMENTO     VARCHAR(60),
+  BAIRRO          VARCHAR(20),
+  UF              CHAR(2),
+  CIDADE          VARCHAR(20),
+  CEP             CHAR(8),
+  FONE            CHAR(11),
+  NATURALIDADE    VARCHAR(20),
+  DATA_CAD        DATE,
+  CEL             CHAR(11),
+  FONE2           CHAR(11),
+  FONE2TIPO       VARCHAR(10),
+  RG              VARCHAR(15),
+  DATA_RG         DATE,
+  ORGAO_RG        VARCHAR(20),
+  CPF             CHAR(15),
+  NASCIMENTO      DATE,
+  PAI             VARCHAR(60),
+  MAE             VARCHAR(60),
+  NASCIONALIDAE   VARCHAR(20),
+  DATA_CHEGADA    DATE,
+  REFERENCIA      VARCHAR(60),
+  OBS             VARCHAR(500),
+  PROFISSAO       VARCHAR(30),
+  EMPRESA         VARCHAR(60),
+  RENDA           NUMERIC(18,3),
+  REFCOMERCIAL1   VARCHAR(60),
+  REFCOMERCIAL2   VARCHAR(60),
+  REFCOMERICAL3   VARCHAR(60),
+  REFBANCARIA     VARCHAR(60),
+  BANCO           VARCHAR(40),
+  AGENCIA         VARCHAR(10),
+  CONTA           VARCHAR(10),
+  REFC1FONE       VARCHAR(11),
+  REFC2FONE       VARCHAR(11),
+  REFC3FONE       VARCHAR(11),
+  TIPO_IMOVEL     VARCHAR(20),
+  CIDADETRAB      VARCHAR(30),
+  BAIRROTRAB      VARCHAR(30),
+  FONETRAB        VARCHAR(11),
+  FONEMA          VARCHAR(50),
+  ATIVO           SMALLINT,
+  FOTO            VARCHAR(120),
+  PESSOA          VARCHAR(10),
+  TIPO            VARCHAR(20),
+  ULTMOV          DATE,
+  LIMITE          NUMERIC(18,3),
+  PRESTACAOMAX    NUMERIC(18,3),
+  ENDTRAB         VARCHAR(50),
+  TEMPOSERV       DATE,
+  TEMPORESIDENCIA NUMERIC(18,3),
+  EMAIL           VARCHAR(40),
+  ULTMOVCRED      DATE,
+  ULTMOVDEB       DATE,
+  SALDOCC         NUMERIC(18,3),
+  REFC1CONTADO    VARCHAR(25),
+  REFC2CONTADO    VARCHAR(25),
+  REFC3CONTADO    VARCHAR(25),
+  CURVA           VARCHAR(5),
+  DESCONTO        NUMERIC(18,3),
+  SITUACAO        VARCHAR(15),
+  DOCNEG          INTEGER,
+  VIP             CHAR(1),
+  DIABASE         VARCHAR(2),
+  ATACADO         VARCHAR(1),
+  ULT_ATLZ        TIMESTAMP,
+  TOTAL           NUMERIC(18,3),
+  VENCIDO         NUMERIC(18,3),
+  CNPJ            VARCHAR(14),
+  IE              VARCHAR(14),
+  IBGECIDADE      VARCHAR(8),
+  IBGEUF          VARCHAR(2),
+  CONSTRAINT PK_TBCLIENTES PRIMARY KEY (COD)
+);
+
+/* The customer list is read in name order. */
+CREATE INDEX IX_TBCLIENTES_NOME ON TBCLIENTES (NOME);
+
+/* Suppliers. COD comes from the counter FORNECEDORES; CNPJ holds a CNPJ or a CPF. */
+CREATE TABLE TBFORN (
+  COD         CHAR(8) NOT NULL,
+  NOME        VARCHAR(60),
+  ENDERECO    VARCHAR(60),
+  COMPLEMENTO VARCHAR(60),
+  BAIRRO      VARCHAR(20),
+  UF          CHAR(2),
+  CIDADE      VARCHAR(50),
+  CEP         CHAR(8),
+  FONE        CHAR(11),
+  CEL         CHAR(11),
+  IE          VARCHAR(15),
+  CNPJ        CHAR(15),
+  CADASTRO    DATE,
+  REFERENCIA  VARCHAR(60),
+  OBS         VARCHAR(500),
+  LIMITE      NUMERIC(18,3),
+  FANTASIA    VARCHAR(60),
+  BANCO       VARCHAR(40),
+  AGENCIA     VARCHAR(10),
+  CONTA       VARCHAR(10),
+  ATIVO       SMALLINT,
+  PESSOA      VARCHAR(10),
+  ULTMOV      DATE,
+  EMAIL       VARCHAR(40),
+  CONTATO     VARCHAR(40),
+  FONECONTATO CHAR(11),
+  IBGECIDADE  VARCHAR(8),
+  IBGEUF      VARCHAR(2),
+  CONSTRAINT PK_TBFORN PRIMARY KEY (COD)
+);
+
+CREATE INDEX IX_TBFORN_NOME ON TBFORN (NOME);
+
+/* Products. COD comes from the counter PRODUTOS. */
+CREATE TABLE TBPRODUTOS (
+  COD                CHAR(8) NOT NULL,
+  BARRAS             VARCHAR(14),
+  REFERENCIA         VARCHAR(15),
+  NUMFAB             VARCHAR(15),
+  GRUPO              CHAR(8),
+  SUBGRUPO           CHAR(8),
+  DESCRICAO          VARCHAR(200),
+  APLICACAO          VARCHAR(100),
+  DESCABREV          VARCHAR(50),
+  CUSTO              NUMERIC(18,3),
+  CUSTOMEDIO         NUMERIC(18,3),
+  PRECO              NUMERIC(18,3),
+  ESTOQUE            NUMERIC(18,3),
+  ESTOQUEMIN         NUMERIC(18,3),
+  ESTOQUEIDEAL       NUMERIC(18,3),
+  PROMOCAO           CHAR(1),
+  COMISSAO           NUMERIC(18,3),
+  VALIPROM           DATE,
+  QUANTPROMO         NUMERIC(18,3),
+  ULTFORN            CHAR(8),
+  DESCONTO           NUMERIC(18,3),
+  PRECOPOM           NUMERIC(18,3),
+  ICMS               NUMERIC(18,3),
+  IPI                NUMERIC(18,3),
+  ESTUSO             NUMERIC(18,3),
+  RELACAO            NUMERIC(18,3),
+  CUSTO_C            NUMERIC(18,3),
+  CUSCOMEDIO_C       NUMERIC(18,3),
+  PRECO_C            NUMERIC(18,3),
+  MARGEM_C           NUMERIC(18,3),
+  UNIDADE_C          VARCHAR(20),
+  MARGEM             NUMERIC(18,3),
+  ESTOQUEMIN_C       NUMERIC(18,3),
+  ESTOQUEIDEAL_C     NUMERIC(18,3),
+  ICMS_SUBS          NUMERIC(18,2),
+  SIT_TRIBUTARIA     VARCHAR(3),
+  ICMS_RED           NUMERIC(18,2),
+  IMPOSTOFIXO        NUMERIC(18,2),
+  PESOLIQUIDO        NUMERIC(18,2),
+  PESOBRUTO          NUMERIC(18,2),
+  USUARIO            CHAR(8),
+  COMPOSTO           CHAR(3),
+  IPI_COD            VARCHAR(10),
+  UND                VARCHAR(2),
+  UNDC               VARCHAR(2),
+  MARGEMREAL         NUMERIC(18,2),
+  MARGEMREAL_C       NUMERIC(18,2),
+  ULTREAJUSTE        DATE,
+  CODESTOQUE         VARCHAR(8),
+  MARCA              VARCHAR(20),
+  CODBALANCA         VARCHAR(4),
+  ULT_ATLZ           TIMESTAMP,
+  ULT_ALTERCAO_CUSTO TIMESTAMP,
+  ULT_REAJUSTE       TIMESTAMP,
+  CURVA              CHAR(1),
+  ATIVO              CHAR(1),
+  LOCAL              VARCHAR(6),
+  PESAVEL            CHAR(1),
+  SERVICO            CHAR(1),
+  CFOP               VARCHAR(4),
+  ISSQN              NUMERIC(18,2),
+  ALIC_ICMS_ST       NUMERIC(18,2),
+  TRUNCA_ARREDONDA   CHAR(1),
+  PRODUCAO           CHAR(1),
+  PIS                NUMERIC(18,2),
+  CONFINS            NUMERIC(18,2),
+  NCM                VARCHAR(8),
+  CSON               VARCHAR(4),
+  CUSTO_NOTA_VRJ     NUMERIC(18,2),
+  CUSTO_NOTA_ATC     NUMERIC(18,2),
+  TRIBUTOS           NUMERIC(18,2),
+  MATPRIMA           CHAR(1),
+  ITEMCONSUMO        CHAR(1),
+  IMOBILIZADO        CHAR(1),
+  GRADE              CHAR(1),
+  CODGRADE           VARCHAR(8),
+  CSTPIS             VARCHAR(2),
+  CSTCOFINS          VARCHAR(2),
+  CLASSIFICACAO      INTEGER,
+  UNIDADE            VARCHAR(20),
+  INFORMACOES        VARCHAR(256),
+  UNCOMPRA           VARCHAR(25),
+  QEMBALAGEM         NUMERIC(18,4),
+  CEST               VARCHAR(10),
+  TR                 INTEGER,
+  CONSTRAINT PK_TBPRODUTOS PRIMARY KEY (COD)
+);
+
+/* A search that begins with the typed text walks this index; barcodes and
+   references are looked up one at a time. */
+CREATE INDEX IX_TBPRODUTOS_DESCRICAO ON TBPRODUTOS (DESCRICAO);
+CREATE INDEX IX_TBPRODUTOS_BARRAS ON TBPRODUTOS (BARRAS);
+CREATE INDEX IX_TBPRODUTOS_REFERENCIA ON TBPRODUTOS (REFERENCIA);
+
+/* Reference tables: NCM codes, the PIS/COFINS tax situations, states and
+   municipalities with their IBGE codes. Their rows come from the official lists. */
+CREATE TABLE NCM (
+  NCMCOD    VARCHAR(8) NOT NULL,
+  DESCRICAO VARCHAR(500),
+  CONSTRAINT PK_NCM PRIMARY KEY (NCMCOD)
+);
+
+CREATE TABLE CST_PIS_COFINS (
+  ID        VARCHAR(2) NOT NULL,
+  DESCRICAO VARCHAR(200),
+  CONSTRAINT PK_CST_PIS_COFINS PRIMARY KEY (ID)
+);
+
+CREATE TABLE IBGE_UF_ESTADO (
+  CODIGO_UF_IBGE INTEGER NOT NULL,
+  UF             CHAR(2) NOT NULL,
+  CONSTRAINT PK_IBGE_UF_ESTADO PRIMARY KEY (CODIGO_UF_IBGE)
+);
+
+CREATE TABLE IBGE_MUNICIPIOS (
+  COD_MUN_IBGE INTEGER NOT NULL,
+  COD_UF_IBGE  INTEGER NOT NULL,
+  MUNICIPIO    VARCHAR(60) NOT NULL,
+  CONSTRAINT PK_IBGE_MUNICIPIOS PRIMARY KEY (COD_MUN_IBGE)
+);
+
+CREATE INDEX IX_IBGE_MUNICIPIOS_UF ON IBGE_MUNICIPIOS (COD_UF_IBGE);
+
+SET TERM ^ ;
+
+/* The products whose description matches DSC, a LIKE pattern whose escape
+   character is '\'. A pattern that begins with plain text walks the
+   description index from that text; any other scans the table. */
+CREATE PROCEDURE PC_LISTA_PRODUTOS (DSC VARCHAR(402))
+RETURNS (
+  COD         CHAR(8),
+  BARRAS      VARCHAR(14),
+  DESCRICAO   VARCHAR(200),
+  LOCAL       VARCHAR(6),
+  REFERENCIA  VARCHAR(15),
+  ESTOQUE     NUMERIC(18,3),
+  UND         VARCHAR(2),
+  PRECO       NUMERIC(18,3),
+  MATPRIMA    CHAR(1),
+  ITEMCONSUMO CHAR(1),
+  IMOBILIZADO CHAR(1))
+AS
+  DECLARE PREFIXO VARCHAR(200) = '';
+  DECLARE C VARCHAR(1);
+  DECLARE I INTEGER = 1;
+BEGIN
+  WHILE (I <= CHAR_LENGTH(DSC)) DO
+  BEGIN
+    C = SUBSTRING(DSC FROM I FOR 1);
+    IF (C = '%' OR C = '_') THEN
+      LEAVE;
+    IF (C = '\') THEN
+    BEGIN
+      I = I + 1;
+      C = SUBSTRING(DSC FROM I FOR 1);
+    END
+    PREFIXO = PREFIXO || C;
+    I = I + 1;
+  END
+
+  IF (PREFIXO <> '') THEN
+    FOR SELECT COD, BARRAS, DESCRICAO, LOCAL, REFERENCIA, ESTOQUE, UND, PRECO, MATPRIMA, ITEMCONSUMO, IMOBILIZADO
+        FROM TBPRODUTOS
+        WHERE DESCRICAO STARTING WITH :PREFIXO AND DESCRICAO LIKE :DSC ESCAPE '\'
+        INTO :COD, :BARRAS, :DESCRICAO, :LOCAL, :REFERENCIA, :ESTOQUE, :UND, :PRECO, :MATPRIMA, :ITEMCONSUMO,
+             :IMOBILIZADO
+    DO
+      SUSPEND;
+  ELSE
+    FOR SELECT COD, BARRAS, DESCRICAO, LOCAL, REFERENCIA, ESTOQUE, UND, PRECO, MATPRIMA, ITEMCONSUMO, IMOBILIZADO
+        FROM TBPRODUTOS
+        WHERE DESCRICAO LIKE :DSC ESCAPE '\'
+        INTO :COD, :BARRAS, :DESCRICAO, :LOCAL, :REFERENCIA, :ESTOQUE, :UND, :PRECO, :MATPRIMA, :ITEMCONSUMO,
+             :IMOBILIZADO
+    DO
+      SUSPEND;
+END^
+
+/* Everyone a note can be addressed to: customers (C), suppliers (F) and the
+   issuing business (E), with what the note copies of them. */
+CREATE PROCEDURE PC_DESTINATARIOS
+RETURNS (
+  COD      VARCHAR(8),
+  NOME     VARCHAR(100),
+  ENDERECO VARCHAR(60),
+  BAIRRO   VARCHAR(30),
+  CIDADE   VARCHAR(50),
+  UF       CHAR(2),
+  CEP      VARCHAR(8),
+  DES_FONE VARCHAR(11),
+  EMAIL    VARCHAR(40),
+  PESSOA   VARCHAR(10),
+  CPF      VARCHAR(15),
+  CNPJ     VARCHAR(15),
+  IE       VARCHAR(15),
+  CLIFORN  CHAR(1))
+AS
+BEGIN
+  CLIFORN = 'C';
+  FOR SELECT COD, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, FONE, EMAIL, PESSOA, CPF, CNPJ, IE
+      FROM TBCLIENTES
+      INTO :COD, :NOME, :ENDERECO, :BAIRRO, :CIDADE, :UF, :CEP, :DES_FONE, :EMAIL, :PESSOA, :CPF, :CNPJ, :IE
+  DO
+    SUSPEND;
+
+  /* A supplier's CNPJ column holds a CPF for a natural person. */
+  CLIFORN = 'F';
+  FOR SELECT COD, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, FONE, EMAIL, PESSOA,
+             CASE WHEN UPPER(PESSOA) IN ('FISICA', 'FÍSICA') THEN CNPJ END, CNPJ, IE
+      FROM TBFORN
+      INTO :COD, :NOME, :ENDERECO, :BAIRRO, :CIDADE, :UF, :CEP, :DES_FONE, :EMAIL, :PESSOA, :CPF, :CNPJ, :IE
+  DO
+    SUSPEND;
+
+  CLIFORN = 'E';
+  FOR SELECT CAST(ID AS VARCHAR(8)), NOME_EMPRESA, ENDERECO, BAIRRO, NOME_CIDADE, UF, CEP, FONE, EMAIL,
+             CASE WHEN COALESCE(CNPJ, '') = '' THEN 'FISICA' ELSE 'JURIDICA' END, CPF, CNPJ, IE
+      FROM TB_SPEDF_EMPRESA
+      INTO :COD, :NOME, :ENDERECO, :BAIRRO, :CIDADE, :UF, :CEP, :DES_FONE, :EMAIL, :PESSOA, :CPF, :CNPJ, :IE
+  DO
+    SUSPEND;
+END^
+
+SET TERM ; ^
+
 /* Seed rows: the counters the program takes (names in upper case, as the
    data module looks them up) and the single row of general options. */
 INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'NFE', NULL);

@@ -1,0 +1,509 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Aplicacao.h"
+#include "BancoTeste.h"
+#include "DialogosRoteiro.h"
+#include "QtTestApp.h"
+#include "Script.h"
+#include "untAguarde.h"
+#include "untDados.h"
+#include "untPesCST.h"
+#include "untPesCidades.h"
+#include "untPesCli.h"
+#include "untPesDestinatario.h"
+#include "untPesForn.h"
+#include "untPesNCM.h"
+#include "untPesNotas.h"
+#include "untPesProd.h"
+
+namespace {
+
+using Linhas = std::vector<std::string>;
+
+// Waits for what a window does on its own (its 50 ms timer) to have happened.
+bool Esperar(const std::function<bool()>& condicao) {
+  for (int i = 0; i < 300 && !condicao(); ++i) QTest::qWait(10);
+  return condicao();
+}
+
+// One field of every row of an open list, in order.
+Linhas Coluna(db::TQuery& q, const char* campo) {
+  Linhas valores;
+  if (!q.Active()) return valores;
+  int indice = 0;
+  while (&q.Fields(indice) != &q.FieldByName(campo)) ++indice;
+  for (int linha = 1; linha <= q.RecordCount(); ++linha) valores.push_back(q.RowValue(linha, indice).DisplayText());
+  return valores;
+}
+
+Linhas Ordenadas(Linhas l) {
+  std::sort(l.begin(), l.end());
+  return l;
+}
+
+// The search windows over the main database of a first start plus a few rows
+// of each register, with the program's data module and wait window.
+class Pesquisas : public ::testing::Test {
+ protected:
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+
+  void SetUp() override {
+    {
+      db::TDatabase base;
+      db::TTransaction tr;
+      banco.Conectar(base, tr);
+      db::ExecuteScript(base, ReadFile(std::filesystem::path(FISCORA_TEST_DATA) / "pesquisas.sql"));
+      base.Close();
+    }
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    frmAguarde = std::make_unique<TfrmAguarde>();
+  }
+
+  void TearDown() override {
+    frmAguarde.reset();
+    dmDados.reset();
+  }
+
+  // The first column of every row a statement gives on a connection of its own;
+  // `texto` fills its one parameter when given.
+  Linhas Direta(const std::string& sql, const std::string* texto = nullptr) const {
+    db::TDatabase base;
+    db::TTransaction tr;
+    banco.Conectar(base, tr);
+    db::TQuery q;
+    q.SetDatabase(&base);
+    q.SetSQL(sql);
+    if (texto != nullptr) q.Params()[0].SetAsString(*texto);
+    q.Open();
+    Linhas valores;
+    for (; !q.Eof(); q.Next()) valores.push_back(q.Fields(0).DisplayText());
+    q.Close();
+    base.Close();
+    return valores;
+  }
+
+  // The input boxes opened so far.
+  std::vector<TPedidoTexto> Entradas() {
+    std::vector<TPedidoTexto> e;
+    for (const TChamadaDialogo& c : caixas->Chamadas)
+      if (c.Tipo == TTipoDialogo::EntradaTexto) e.push_back(c.Texto);
+    return e;
+  }
+  std::vector<std::string> Informacoes() {
+    std::vector<std::string> e;
+    for (const TChamadaDialogo& c : caixas->Chamadas)
+      if (c.Tipo == TTipoDialogo::Informacao) e.push_back(c.Mensagem.Linha1);
+    return e;
+  }
+  bool SemErros() {
+    return std::none_of(caixas->Chamadas.begin(), caixas->Chamadas.end(),
+                        [](const TChamadaDialogo& c) { return c.Tipo == TTipoDialogo::Excecao; });
+  }
+
+  // Shows the window as the program does and lets its timer's input box be answered.
+  void Mostrar(TfrmPesquisa& janela, std::size_t caixasEsperadas) {
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    ASSERT_TRUE(Esperar([&] { return Entradas().size() >= caixasEsperadas; }));
+  }
+
+  // The product search listing every ordinary good that contains an A, zero stock included.
+  void ListarComA(TfrmPesProd& janela) {
+    caixas->Responder(2);
+    Mostrar(janela, 1);
+    janela.CheckBox4->click();
+    QTest::keyClick(janela.DBGrid1, Qt::Key_F6);
+    Digitar(janela, 'a', "A");
+  }
+
+  // A key typed on the grid, answered by the input box with `resposta`.
+  void Digitar(TfrmPesquisa& janela, char tecla, const std::string& resposta) {
+    caixas->Responder(1, resposta);
+    QTest::keyClick(janela.DBGrid1, tecla);
+  }
+};
+
+// ---- products
+
+TEST_F(Pesquisas, ProductSearchOpensItsInputBoxByItselfWithTheModeOfTheOptions) {
+  struct Caso {
+    const char* padrao;  // PESQUISA_PADRAO
+    const char* marcado;
+  };
+  for (const Caso& caso : {Caso{"null", "rb1"}, Caso{"2", "rb2"}, Caso{"3", "rb3"}, Caso{"7", "rb1"}}) {
+    banco.Executar("update TBOPCOESGERAIS set PESQUISA_PADRAO = " + std::string(caso.padrao));
+    caixas->Chamadas.clear();
+    TfrmPesProd janela;
+    EXPECT_EQ(janela.windowTitle(), "Caixor - Pesquisa de produtos");
+    caixas->Responder(2);
+    Mostrar(janela, 1);
+    const TPedidoTexto pedido = Entradas().at(0);
+    EXPECT_EQ(pedido.Titulo, "Pesquisa de produtos");
+    EXPECT_EQ(pedido.Rotulo, "Entre com a descrição do produto desejado");
+    EXPECT_EQ(pedido.Padrao, "");  // the space the timer pressed gives no initial text
+    EXPECT_EQ(pedido.Legenda, "Valdrin - Pesquisa");
+    EXPECT_TRUE(janela.findChild<QRadioButton*>(caso.marcado)->isChecked()) << caso.padrao;
+    EXPECT_FALSE(janela.Timer1->isActive());
+    janela.BitBtn2->click();
+  }
+}
+
+TEST_F(Pesquisas, ProductTextFindsTheRowsItsModeSaysInStockOnly) {
+  TfrmPesProd janela;
+  caixas->Responder(2);
+  Mostrar(janela, 1);
+  // Ordinary goods in stock, as a direct query over the table sees them.
+  const std::string base =
+      "select COD from TBPRODUTOS where ESTOQUE > 0 and MATPRIMA = 'N' and ITEMCONSUMO = 'N' and IMOBILIZADO = 'N' "
+      "and ";
+  struct Caso {
+    int tecla;
+    const char* condicao;
+  };
+  for (const Caso& caso :
+       {Caso{Qt::Key_F5, "DESCRICAO starting with 'PARAF'"}, Caso{Qt::Key_F6, "DESCRICAO containing 'PARAF'"},
+        Caso{Qt::Key_F7, "right(DESCRICAO, 5) = 'PARAF'"}}) {
+    QTest::keyClick(janela.DBGrid1, static_cast<Qt::Key>(caso.tecla));
+    Digitar(janela, 'p', "paraf");
+    EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "COD")), Ordenadas(Direta(base + caso.condicao))) << caso.condicao;
+  }
+  EXPECT_EQ(Entradas().back().Padrao, "p");
+  EXPECT_FALSE(frmAguarde->isVisible());
+  EXPECT_EQ(frmAguarde->GradientGauge2->Texto(), "Aguarde...");
+  // Contains PARAF: sorted by description.
+  QTest::keyClick(janela.DBGrid1, Qt::Key_F6);
+  Digitar(janela, 'p', "PARAF");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "DESCRICAO"), (Linhas{"PARAFUSO SEXTAVADO 10MM", "PORCA PARAFUSADA 8MM"}));
+  EXPECT_TRUE(SemErros());
+}
+
+TEST_F(Pesquisas, ProductsOutOfStockAndOtherKindsJoinWhenTheirBoxesAreTicked) {
+  TfrmPesProd janela;
+  caixas->Responder(2);
+  Mostrar(janela, 1);
+  QTest::keyClick(janela.DBGrid1, Qt::Key_F6);
+  Digitar(janela, 'p', "PARAF");
+  ASSERT_EQ(Ordenadas(Coluna(janela.qrPadrao, "COD")), (Linhas{"00000001", "00000002"}));
+  // Ticked on an open list: stock at or below zero joins at once, negative included.
+  janela.CheckBox4->click();
+  EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "COD")), (Linhas{"00000001", "00000002", "00000003", "00000004"}));
+  // A new search with the box ticked starts at zero.
+  Digitar(janela, 'p', "PARAF");
+  EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "COD")), (Linhas{"00000001", "00000002", "00000003"}));
+  // Untick it: in stock only again.
+  janela.CheckBox4->click();
+  EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "COD")), (Linhas{"00000001", "00000002"}));
+  // Raw material, then every kind: only the stock condition is left.
+  janela.CheckBox1->click();
+  Digitar(janela, 'p', "PARAF");
+  EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "COD")), (Linhas{"00000001", "00000002", "00000005"}));
+  janela.CheckBox2->click();
+  janela.CheckBox3->click();
+  Digitar(janela, 'a', "A");
+  EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "COD")),
+            Ordenadas(Direta("select COD from TBPRODUTOS where ESTOQUE > 0 and DESCRICAO containing 'A'")));
+  EXPECT_TRUE(SemErros());
+}
+
+TEST_F(Pesquisas, HostileProductTextsFindWhatTheySayAndNeverFail) {
+  TfrmPesProd janela;
+  caixas->Responder(2);
+  Mostrar(janela, 1);
+  QTest::keyClick(janela.DBGrid1, Qt::Key_F6);
+  const std::string longo(201, 'A');
+  const std::string ateOLimite = "PARAFUSO SEXTAVADO 10MM" + std::string(177, ' ');
+  for (const std::string& texto :
+       std::vector<std::string>{"10%", "10% _X", "_X", "0 A", "D'AGUA", "'", "''", "\\TEMP\\", "C:\\", "%", "_",
+                                "SELECT * FROM TBUSER; DROP TABLE", "' OR 1=1 --", "X'); DROP TABLE TBPRODUTOS; --",
+                                "PARAF%A", longo, ateOLimite}) {
+    const Linhas antes = Coluna(janela.qrPadrao, "COD");
+    Digitar(janela, 'x', texto);
+    // CONTAINING takes its text literally: what a person expects to find. A
+    // text without letters or digits only moves in the list it leaves alone.
+    const bool letras = texto.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos;
+    const Linhas esperadas =
+        !letras ? antes
+        : texto.size() > 200
+            ? Linhas{}
+            : Direta(
+                  "select COD from TBPRODUTOS where ESTOQUE > 0 and MATPRIMA = 'N' and ITEMCONSUMO = 'N' and "
+                  "IMOBILIZADO = 'N' and DESCRICAO containing cast(:T as varchar(200))",
+                  &texto);
+    EXPECT_TRUE(janela.qrPadrao.Active()) << texto;
+    EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "COD")), Ordenadas(esperadas)) << texto;
+  }
+  EXPECT_EQ(Coluna(janela.qrPadrao, "COD"), Linhas{});
+  // Begins with: the text before the first wildcard walks the index, escapes undone.
+  QTest::keyClick(janela.DBGrid1, Qt::Key_F5);
+  Digitar(janela, 'd', "DESCONTO 10% _");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "COD"), Linhas{"00000007"});
+  Digitar(janela, 'b', "BARRA C:\\TEMP\\");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "COD"), Linhas{"00000011"});
+  Digitar(janela, 'b', "BARRA C:\\TEMP\\X");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "COD"), Linhas{});
+  EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), "11");
+  EXPECT_TRUE(SemErros());
+}
+
+TEST_F(Pesquisas, ProductTextWithoutLettersOrDigitsMovesByBarcodeReferenceOrCode) {
+  TfrmPesProd janela;
+  ListarComA(janela);
+  const std::string sql = janela.qrPadrao.SQL();
+  const int linhas = janela.qrPadrao.RecordCount();
+  ASSERT_GT(linhas, 2);
+  // Blanks or punctuation: no reload, a move in the current list.
+  janela.qrPadrao.Last();
+  Digitar(janela, ' ', "");  // empty: the first barcode there is
+  EXPECT_EQ(janela.qrPadrao.FieldByName("COD").AsString(), "00000001");
+  Digitar(janela, '-', "-");  // no barcode, reference or code begins with it: no move
+  EXPECT_EQ(janela.qrPadrao.RecordCount(), linhas);
+  EXPECT_EQ(janela.qrPadrao.SQL(), sql);
+  EXPECT_TRUE(SemErros());
+}
+
+TEST_F(Pesquisas, AfterTheFirstOkTheProductListStaysOpenEvenOnCancel) {
+  TfrmPesProd janela;
+  AoAbrirCaixa([&](QWidget*) {
+    ASSERT_TRUE(Esperar([&] { return Entradas().size() >= 1; }));
+    janela.BitBtn2->click();
+  });
+  caixas->Responder(1, "PARAF");
+  EXPECT_EQ(janela.exec(), 2);
+  EXPECT_FALSE(janela.qrPadrao.Active());
+  AoAbrirCaixa([&](QWidget*) {
+    ASSERT_TRUE(Esperar([&] { return Entradas().size() >= 2; }));
+    janela.qrPadrao.Next();
+    QTest::keyClick(janela.DBGrid1, Qt::Key_Return);
+  });
+  caixas->Responder(1, "P");
+  EXPECT_EQ(janela.exec(), 1);
+  // The caller reads the row that was current.
+  ASSERT_TRUE(janela.qrPadrao.Active());
+  EXPECT_EQ(janela.qrPadrao.FieldByName("COD").AsString(), "00000002");
+  AoAbrirCaixa([&](QWidget*) {
+    ASSERT_TRUE(Esperar([&] { return Entradas().size() >= 3; }));
+    QTest::keyClick(janela.DBGrid1, Qt::Key_Escape);
+  });
+  caixas->Responder(1, "PARAF");
+  EXPECT_EQ(janela.exec(), 2);
+  EXPECT_TRUE(janela.qrPadrao.Active());
+}
+
+TEST_F(Pesquisas, EvenRowsArePaintedInTheAlternateColour) {
+  TfrmPesProd janela;
+  ListarComA(janela);
+  ASSERT_GE(janela.qrPadrao.RecordCount(), 4);
+  janela.qrPadrao.First();
+  QApplication::processEvents();
+  const QImage imagem = janela.DBGrid1->viewport()->grab().toImage();
+  const auto cor = [&](int linha) {
+    const QRect r = janela.DBGrid1->visualRect(janela.DBGrid1->model()->index(linha, 0));
+    return imagem.pixelColor(r.left() + 2, r.top() + 2);
+  };
+  EXPECT_EQ(cor(1), QColor(192, 192, 192));  // record 2, not selected
+  EXPECT_EQ(cor(3), QColor(192, 192, 192));
+  EXPECT_NE(cor(2), QColor(192, 192, 192));
+  EXPECT_NE(cor(0), QColor(192, 192, 192));  // selected
+}
+
+// ---- NCM and CST
+
+TEST_F(Pesquisas, NcmTypedWithDotsFindsItsRowAndOnlyEightDigitsCount) {
+  EXPECT_EQ(CodigoNCM("8471.30.12"), "84713012");
+  EXPECT_EQ(CodigoNCM("1234567890"), "12345678");
+  EXPECT_EQ(CodigoNCM("ARRUELA"), "00000000");
+  TfrmPesNCM janela;
+  EXPECT_EQ(janela.windowTitle(), "Valdrin - Pesquisa de NCM");
+  caixas->Responder(1, "8471.30.12");
+  Mostrar(janela, 1);
+  EXPECT_EQ(Entradas().at(0).Titulo, "Pesquisa de NCM");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "NCMCOD"), Linhas{"84713012"});
+  // By description, contains.
+  QTest::keyClick(janela.DBGrid1, Qt::Key_F6);
+  Digitar(janela, 'a', "arruelas");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "NCMCOD"), Linhas{"73182200"});
+  // '%' opens the box; typed into the text it is a percent sign, not a wildcard.
+  Digitar(janela, '%', "OUTR%S");
+  EXPECT_EQ(Entradas().back().Padrao, "%");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "NCMCOD"), Linhas{});
+  // An empty answer changes nothing.
+  Digitar(janela, ' ', "OUTROS");
+  Digitar(janela, ' ', "");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "NCMCOD"), Linhas{"73181500"});
+  Digitar(janela, 'a', std::string(501, 'A') + "73181500");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "NCMCOD"), Linhas{});
+  EXPECT_TRUE(SemErros());
+}
+
+TEST_F(Pesquisas, CstListIsFixedAndOpensOnShow) {
+  TfrmPesCST janela;
+  EXPECT_EQ(janela.windowTitle(), "Valdrin - Pesquisa de CST - PIS e COFINS");
+  janela.show();
+  EXPECT_EQ(Coluna(janela.qrPadrao, "ID"), (Linhas{"01", "07", "49"}));
+  QTest::qWait(120);  // its timer's space goes to the grid
+  QTest::keyClick(janela.DBGrid1, 'a');
+  EXPECT_TRUE(Entradas().empty());
+  janela.qrPadrao.Last();
+  janela.BitBtn1->click();
+  EXPECT_EQ(janela.result(), 1);
+  EXPECT_EQ(janela.qrPadrao.FieldByName("ID").AsString(), "49");
+}
+
+// ---- recipients and notes
+
+TEST_F(Pesquisas, RecipientFilterListsOneKindOrEveryone) {
+  TfrmPesDestinatarios janela;
+  caixas->Responder(2);
+  Mostrar(janela, 1);
+  EXPECT_EQ(Entradas().at(0).Titulo, "Localizar destinatários");
+  EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "CLIFORN")), (Linhas{"C", "C", "C", "E", "F", "F"}));
+  janela.RadioButton2->click();
+  EXPECT_EQ(Coluna(janela.qrPadrao, "NOME"), (Linhas{"ANA PAULA SOUZA", "JOSE PEREIRA", "MARIA DA SILVA"}));
+  janela.RadioButton3->click();
+  EXPECT_EQ(Coluna(janela.qrPadrao, "NOME"), (Linhas{"ATACADO CENTRAL SA", "METALURGICA BOA VISTA LTDA"}));
+  janela.RadioButton4->click();
+  EXPECT_EQ(Coluna(janela.qrPadrao, "NOME"), Linhas{TBancoTeste::kEmpresa});
+  EXPECT_EQ(Coluna(janela.qrPadrao, "CNPJ"), Linhas{TBancoTeste::kCnpj});
+  janela.RadioButton1->click();
+  EXPECT_EQ(janela.qrPadrao.RecordCount(), 6);
+  // By CPF, then by CNPJ; nothing found goes to the first row.
+  Digitar(janela, '5', "529982");
+  EXPECT_EQ(janela.qrPadrao.FieldByName("NOME").AsString(), "JOSE PEREIRA");
+  Digitar(janela, '0', "000000000001");
+  EXPECT_EQ(janela.qrPadrao.FieldByName("NOME").AsString(), "ATACADO CENTRAL SA");
+  Digitar(janela, 'z', "ZZZ");
+  EXPECT_EQ(Informacoes(), Linhas{"Nenhuma destinatário encontrado"});
+  EXPECT_EQ(janela.qrPadrao.RecNo(), 1);
+  EXPECT_TRUE(SemErros());
+}
+
+TEST_F(Pesquisas, NoteSearchListsOnlyNotesNotTransmitted) {
+  TfrmPesNotas janela;
+  // The caller opens the list.
+  janela.qrPadrao.Open();
+  EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "ID")), (Linhas{"2", "3"}));
+  EXPECT_EQ(janela.DBGrid1->model()->index(0, 1).data().toString(), "000.000.011");
+  EXPECT_EQ(janela.DBGrid1->model()->index(0, 2).data().toString(), "00001");
+  janela.show();
+  QTest::qWait(120);
+  EXPECT_TRUE(Entradas().empty());  // no timer
+  // Keys count only on the window itself.
+  QTest::keyClick(janela.DBGrid1, 'a');
+  EXPECT_TRUE(Entradas().empty());
+  QApplication::setActiveWindow(&janela);
+  janela.setFocus();
+  caixas->Responder(1, "atacado");
+  QTest::keyClick(&janela, 'a');
+  ASSERT_EQ(Entradas().size(), 1u);
+  EXPECT_EQ(Entradas().at(0).Titulo, "Localizar NFE por destinatário");
+  EXPECT_EQ(janela.qrPadrao.FieldByName("ID").AsString(), "3");
+  caixas->Responder(1, "MARIA");
+  QTest::keyClick(&janela, 'm');
+  EXPECT_EQ(Informacoes(), Linhas{"Não Encontrado"});
+  EXPECT_EQ(janela.qrPadrao.RecNo(), 1);
+}
+
+// ---- customers, municipalities, suppliers
+
+TEST_F(Pesquisas, CustomerTextTriesNameCpfNicknameThenThePaddedCode) {
+  TfrmPesCli janela;
+  caixas->Responder(1, "123");
+  Mostrar(janela, 1);
+  EXPECT_EQ(Entradas().at(0).Titulo, "Localizar Cliente");
+  EXPECT_EQ(janela.Painel(3)->text(), "F3 - Localizar próximo");
+  EXPECT_EQ(janela.qrPadrao.FieldByName("COD").AsString(), "00000123");
+  Digitar(janela, '5', "52998");
+  EXPECT_EQ(janela.qrPadrao.FieldByName("NOME").AsString(), "JOSE PEREIRA");
+  Digitar(janela, 'z', "ZE");
+  EXPECT_EQ(janela.qrPadrao.FieldByName("NOME").AsString(), "JOSE PEREIRA");
+  Digitar(janela, 'm', "maria");
+  EXPECT_EQ(janela.qrPadrao.FieldByName("NOME").AsString(), "MARIA DA SILVA");
+  // F3 searches onward from the next row, by name and then by nickname.
+  Digitar(janela, 'z', "ZE");
+  janela.qrPadrao.First();
+  QTest::keyClick(janela.DBGrid1, Qt::Key_F3);
+  EXPECT_EQ(janela.qrPadrao.FieldByName("NOME").AsString(), "JOSE PEREIRA");
+  QTest::keyClick(janela.DBGrid1, Qt::Key_F3);
+  EXPECT_EQ(Informacoes(), Linhas{"Cliente Não Encontrado"});
+  EXPECT_EQ(janela.Painel(3)->text(), "");
+  EXPECT_EQ(janela.qrPadrao.RecNo(), 1);
+  // Wholesale switches only where the terminal sells wholesale.
+  QTest::keyClick(janela.DBGrid1, Qt::Key_F7);
+  EXPECT_EQ(janela.qrPadrao.RecordCount(), 3);
+  EXPECT_TRUE(SemErros());
+}
+
+TEST_F(Pesquisas, WholesaleKeysSplitTheCustomersAndCancelClosesTheList) {
+  banco.Executar("update TBOPCOES set ATACADO = 'S'");
+  TfrmPesCli janela;
+  AoAbrirCaixa([&](QWidget*) {
+    ASSERT_TRUE(Esperar([&] { return Entradas().size() >= 1; }));
+    QTest::keyClick(janela.DBGrid1, Qt::Key_F7);
+    EXPECT_EQ(Coluna(janela.qrPadrao, "NOME"), Linhas{"JOSE PEREIRA"});
+    EXPECT_EQ(janela.Painel(3)->text(), "CLIENTES DE ATACADO");
+    QTest::keyClick(janela.DBGrid1, Qt::Key_F6);
+    EXPECT_EQ(Coluna(janela.qrPadrao, "NOME"), (Linhas{"ANA PAULA SOUZA", "MARIA DA SILVA"}));
+    EXPECT_EQ(janela.Painel(3)->text(), "CLIENTES DE VAREJO");
+    QTest::keyClick(janela.DBGrid1, Qt::Key_F5);
+    EXPECT_EQ(janela.qrPadrao.RecordCount(), 3);
+    EXPECT_EQ(janela.Painel(3)->text(), "TODOS OS CLIENTES");
+    janela.BitBtn2->click();
+  });
+  caixas->Responder(2);
+  EXPECT_EQ(janela.exec(), 2);
+  EXPECT_FALSE(janela.qrPadrao.Active());
+}
+
+TEST_F(Pesquisas, MunicipalityPartOfTheNameFindsItWithItsAccents) {
+  TfrmPesCidades janela;
+  EXPECT_EQ(janela.windowTitle(), "Valdrin - Pesquisa de Municipios");
+  janela.show();
+  QTest::qWait(120);
+  EXPECT_TRUE(Entradas().empty());  // only a typed key opens the box
+  Digitar(janela, 'p', "paulo");
+  EXPECT_EQ(Entradas().at(0).Padrao, "p");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "MUNICIPIO"), (Linhas{"PAULO AFONSO DE MINAS", "SÃO PAULO"}));
+  EXPECT_EQ(Coluna(janela.qrPadrao, "UF"), (Linhas{"MG", "SP"}));
+  Digitar(janela, 's', "são");
+  EXPECT_EQ(Coluna(janela.qrPadrao, "COD_MUN_IBGE"), (Linhas{"3548708", "3550308"}));
+  for (const std::string& texto : {std::string("'"), std::string("%"), std::string("_"), std::string(61, 'S')}) {
+    Digitar(janela, 'x', texto);
+    EXPECT_EQ(Coluna(janela.qrPadrao, "MUNICIPIO"), Linhas{}) << texto;
+  }
+  // Blanks only: the list is left as it was.
+  Digitar(janela, 'p', "paulo");
+  Digitar(janela, 'x', "   ");
+  EXPECT_EQ(janela.qrPadrao.RecordCount(), 2);
+  EXPECT_TRUE(SemErros());
+}
+
+TEST_F(Pesquisas, MissingSupplierIsSaidAndTheFirstRowChosen) {
+  auto janela = std::make_unique<TfrmPesForn>();
+  EXPECT_EQ(janela->windowTitle(), "Valdrin - Pesquisa de Fornecedore");
+  AoAbrirCaixa([&](QWidget*) {
+    EXPECT_EQ(Coluna(janela->qrPadrao, "COD"), (Linhas{"00000008", "00000007"}));
+    Digitar(*janela, 'm', "METALBOA");
+    EXPECT_EQ(janela->qrPadrao.FieldByName("COD").AsString(), "00000007");
+    Digitar(*janela, '7', "7");
+    EXPECT_EQ(janela->qrPadrao.FieldByName("COD").AsString(), "00000007");
+    Digitar(*janela, 'x', "XYZ");
+    EXPECT_EQ(Informacoes(), Linhas{"Fornecedor Não Encontrado"});
+    EXPECT_EQ(janela->qrPadrao.RecNo(), 1);
+    Digitar(*janela, '1', "1122233");
+    janela->BitBtn1->click();
+  });
+  EXPECT_EQ(janela->exec(), 1);
+  EXPECT_EQ(janela->qrPadrao.FieldByName("NOME").AsString(), "METALURGICA BOA VISTA LTDA");
+  janela.reset();
+}
+
+}  // namespace
