@@ -37,6 +37,8 @@ void TRetConsCad::Limpar() {
 bool TRetConsCad::ReadXml() {
   Limpar();
   try {
+    // Its first occurrence in the whole text: the root's.
+    leitor_.SetGrupo(leitor_.Arquivo());
     versao = leitor_.LerAtributo("versao");
     if (leitor_.RecortarGrupo(1, "infCons").empty()) return false;
     CNPJ = Documento(leitor_, "CNPJ", 14);
