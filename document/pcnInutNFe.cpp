@@ -14,23 +14,6 @@ constexpr std::size_t kTamanhoId = 43;
 
 std::string Zeros(std::int64_t valor, int largura) { return FillLeftToWidth(std::to_string(valor), largura, U'0'); }
 
-// Every line break, whatever its form, becomes ";" so the text stays one line.
-std::string JustificativaEmUmaLinha(std::string_view texto) {
-  std::string r;
-  r.reserve(texto.size());
-  for (std::size_t i = 0; i < texto.size(); ++i) {
-    if (texto[i] == '\r') {
-      r += ';';
-      if (i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
-    } else if (texto[i] == '\n') {
-      r += ';';
-    } else {
-      r += texto[i];
-    }
-  }
-  return r;
-}
-
 }  // namespace
 
 std::string MontarIdInutilizacao(const TinutNFe& inut) {
@@ -78,5 +61,6 @@ void TinutNFe::WriteCampos() {
   gerador_.EscreverCampo(fcInteiro, "DP13", "nNFFin", 1, 9, 1, nNFFin, "Numero final");
   if (nNFFin < nNFIni)
     gerador_.RegistrarAlerta("DP13", "nNFFin", "Numero final", "O numero final não pode ser menor que o inicial");
-  gerador_.EscreverCampo(fcTexto, "CP14", "xJust", 15, 255, 1, JustificativaEmUmaLinha(xJust), "Justificativa");
+  // Every line break, whatever its form, becomes ";" so the text stays one line.
+  gerador_.EscreverCampo(fcTexto, "CP14", "xJust", 15, 255, 1, NormalizeLineBreaks(xJust, ";"), "Justificativa");
 }

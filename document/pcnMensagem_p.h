@@ -29,4 +29,20 @@ inline TpcnTipoAmbiente TpAmb(const TLeitor& leitor) {
   return TextoParaTpAmb(ok, Texto(leitor, "tpAmb"));
 }
 
+// The fields of the infProt group just cut, into a protocol record; the key's
+// tag is "ch" + the document kind.
+template <typename Protocolo>
+void LerInfProt(const TLeitor& leitor, Protocolo& p, std::string_view tagChave = "chNFe") {
+  p.tpAmb = TpAmb(leitor);
+  p.verAplic = Texto(leitor, "verAplic");
+  p.chNFe = Texto(leitor, tagChave);
+  p.dhRecbto = DataHora(leitor, "dhRecbto");
+  p.nProt = Texto(leitor, "nProt");
+  p.digVal = Texto(leitor, "digVal");
+  p.cStat = Inteiro(leitor, "cStat");
+  p.xMotivo = Texto(leitor, "xMotivo");
+  p.cMsg = Inteiro(leitor, "cMsg");
+  p.xMsg = Texto(leitor, "xMsg");
+}
+
 }  // namespace mensagem

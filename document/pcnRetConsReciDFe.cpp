@@ -53,15 +53,6 @@ void TRetConsReciDFe::LerProtocolos() {
     item.TextoProtocolo = texto;
     if (leitor_.RecortarGrupo(2, "infProt").empty()) continue;
     item.Id = leitor_.LerAtributo("Id", "infProt");
-    item.tpAmb = TpAmb(leitor_);
-    item.verAplic = Texto(leitor_, "verAplic");
-    item.chNFe = Texto(leitor_, "ch" + SufixoDocumento);
-    item.dhRecbto = DataHora(leitor_, "dhRecbto");
-    item.nProt = Texto(leitor_, "nProt");
-    item.digVal = Texto(leitor_, "digVal");
-    item.cStat = Inteiro(leitor_, "cStat");
-    item.xMotivo = Texto(leitor_, "xMotivo");
-    item.cMsg = Inteiro(leitor_, "cMsg");
-    item.xMsg = Texto(leitor_, "xMsg");
+    LerInfProt(leitor_, item, "ch" + SufixoDocumento);
   }
 }

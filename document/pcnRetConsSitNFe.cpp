@@ -77,16 +77,7 @@ void TRetConsSitNFe::LerProtocolo() {
   if (texto.empty()) return;
   TextoProtNFe = texto;
   if (leitor_.RecortarGrupo(2, "infProt").empty()) return;
-  protNFe.tpAmb = TpAmb(leitor_);
-  protNFe.verAplic = Texto(leitor_, "verAplic");
-  protNFe.chNFe = Texto(leitor_, "chNFe");
-  protNFe.dhRecbto = DataHora(leitor_, "dhRecbto");
-  protNFe.nProt = Texto(leitor_, "nProt");
-  protNFe.digVal = Texto(leitor_, "digVal");
-  protNFe.cStat = Inteiro(leitor_, "cStat");
-  protNFe.xMotivo = Texto(leitor_, "xMotivo");
-  protNFe.cMsg = Inteiro(leitor_, "cMsg");
-  protNFe.xMsg = Texto(leitor_, "xMsg");
+  LerInfProt(leitor_, protNFe);
 }
 
 void TRetConsSitNFe::LerCancelamento() {
