@@ -1,6 +1,5 @@
 #include "ZetaDFeOpenSSL.h"
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -41,18 +40,6 @@ crypto::TDigest DigestPorNome(TSSLDgst digest) {
   const auto indice = static_cast<std::size_t>(digest);
   const char* nome = indice < std::size(kNomesDigest) ? kNomesDigest[indice] : "";
   throw EZetaDFeException(std::string("Erro ao carregar Digest: ") + nome);
-}
-
-// UTC seconds as the workstation's local date and time.
-TDateTime HoraLocal(std::int64_t segundosUtc) {
-  const auto t = static_cast<std::time_t>(segundosUtc);
-  std::tm local{};
-  localtime_r(&t, &local);
-  TDateTime valor = 0;
-  const bool ok = TryEncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                                     std::min(local.tm_sec, 59), 0},
-                                    valor);
-  return ok ? valor : 0;
 }
 
 std::string LerArquivo(const std::string& caminho) {
@@ -115,26 +102,7 @@ bool TDFeOpenSSL::CarregarCertificadoPublico(const std::string& base64) {
   return true;
 }
 
-void TDFeOpenSSL::PreencherDados() {
-  dados_.SetNumeroSerie(BytesToHexText(certificado_.SerialNumber()));
-  const std::string der = certificado_.Der();
-  dados_.SetImpressaoDigital(BytesToHexText(crypto::Digest(crypto::TDigest::Sha1, der)));
-  dados_.SetNomeTitular(certificado_.Subject());
-  if (dados_.CNPJ().empty()) {
-    // ICP-Brasil: the company's CNPJ, else the CPF within the holder's data.
-    std::string documento(utf8::Trim(certificado_.OtherName("2.16.76.1.3.3")));
-    if (!documento.empty()) {
-      documento = documento.substr(0, 14);
-    } else {
-      const std::string titular(utf8::Trim(certificado_.OtherName("2.16.76.1.3.1")));
-      documento = titular.size() > 8 ? titular.substr(8, 11) : std::string();
-    }
-    dados_.SetCNPJ(documento);
-  }
-  dados_.SetValidade(HoraLocal(certificado_.NotAfter()));
-  dados_.SetNomeEmissor(certificado_.Issuer());
-  dados_.SetCertificadoBase64(crypto::EncodeBase64(der));
-}
+void TDFeOpenSSL::PreencherDados() { PreencherDadosCertificado(dados_, certificado_); }
 
 std::string TDFeOpenSSL::Resumo(std::istream& stream, TSSLDgst digest) const {
   crypto::THasher hasher(DigestPorNome(digest));

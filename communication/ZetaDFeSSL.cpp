@@ -8,9 +8,11 @@
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "Utf8.h"
+#include "ZetaDFeCapicom.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeOpenSSL.h"
 #include "ZetaDFeSendThread.h"
+#include "ZetaDFeWinCrypt.h"
 #include "ZetaDFeXsLibXml2.h"
 #include "ZetaUtilArquivo.h"
 #include "ZetaUtilTexto.h"
@@ -23,17 +25,16 @@ constexpr const char* kMimeSoap = "application/soap+xml; charset=utf-8";
 
 // The strategies of each setting, in the enumeration's order, with the reason
 // this build leaves one out (none when it is built): COM objects do not exist
-// here, and the store and the transports arrive in later versions.
+// here (the CAPICOM crypto strategy stands on the store), and the transports
+// arrive in later versions.
 struct Estrategia {
   const char* nome;
   const char* ausente;
 };
 constexpr const char* kSemCom = ": não há objetos COM (MSXML, CAPICOM) nesta plataforma";
 constexpr const char* kTransporte = ": o transporte HTTPS ainda não faz parte desta versão";
-constexpr Estrategia kCrypt[] = {{"cryNone", nullptr},
-                                 {"cryOpenSSL", nullptr},
-                                 {"cryCapicom", kSemCom},
-                                 {"cryWinCrypt", ": o repositório de certificados ainda não faz parte desta versão"}};
+constexpr Estrategia kCrypt[] = {
+    {"cryNone", nullptr}, {"cryOpenSSL", nullptr}, {"cryCapicom", nullptr}, {"cryWinCrypt", nullptr}};
 constexpr Estrategia kHttp[] = {{"httpNone", nullptr},
                                 {"httpWinINet", kTransporte},
                                 {"httpWinHttp", kTransporte},
@@ -56,6 +57,8 @@ void ConferirEstrategia(const Estrategia (&tabela)[N], int valor) {
 std::unique_ptr<TDFeSSLCryptClass> NovaCrypt(TSSLCryptLib lib, TDFeSSL& ssl) {
   ConferirEstrategia(kCrypt, lib);
   if (lib == cryOpenSSL) return std::make_unique<TDFeOpenSSL>(ssl);
+  if (lib == cryWinCrypt) return std::make_unique<TDFeWinCrypt>(ssl);
+  if (lib == cryCapicom) return std::make_unique<TDFeCapicom>(ssl);
   return std::make_unique<TDFeSSLCryptClass>(ssl);
 }
 

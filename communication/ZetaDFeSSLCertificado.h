@@ -8,6 +8,10 @@
 #include "DateTime.h"
 #include "ZetaBase.h"
 
+namespace crypto {
+class Certificate;
+}
+
 enum TTipoChaveCertificado { tkcDesconhecido, tkcSoftware, tkcHardware };
 
 class TDadosCertificado {
@@ -66,3 +70,9 @@ class TListaCertificados : public TZetaObjectList<TDadosCertificado> {
   TDadosCertificado& Certificado(int index) { return ObterItem(index); }
   const TDadosCertificado& Certificado(int index) const { return ObterItem(index); }
 };
+
+// Fills the record from a certificate, TipoChave aside: serial number, SHA-1
+// thumbprint, holder (deriving RazaoSocial and CNPJ), the CNPJ (else the CPF)
+// of the ICP-Brasil subject-alternative-name fields when the holder's name has
+// none, expiry in local time, issuer and the DER in Base64.
+void PreencherDadosCertificado(TDadosCertificado& dados, const crypto::Certificate& certificado);

@@ -48,7 +48,8 @@ class TDFeSSLCryptClass {
   virtual bool ValidarHash(std::istream& stream, TSSLDgst digest, const std::string& hash, bool assinado);
   virtual void LerCertificado() { certificadoLido_ = true; }
   virtual void LiberarCertificado();
-  virtual void SelecionarCertificado();
+  // The serial number of the certificate chosen (and loaded), empty when none.
+  virtual std::string SelecionarCertificado();
   virtual void LerCertificadosStore();
   // Reads a DER certificate given in Base64 as the loaded one (public part only).
   virtual bool CarregarCertificadoPublico(const std::string& base64);
@@ -115,6 +116,16 @@ class TDFeSSLXmlSignClass {
   // (rsa-sha1, rsa-sha256 or rsa-sha512). Raises EZetaDFeException when it
   // names none or another.
   static TSSLDgst ObterDigest(const std::string& signatureXml);
+
+  // The signature template (with an empty X509Certificate when comX509, the
+  // facade's digest) put right before the last closing tag of docElement; the
+  // reference is the Id found from docElement on. Raises when that tag is missing.
+  std::string IncluirModeloAssinatura(const std::string& xml, bool comX509, const std::string& docElement,
+                                      const std::string& idSignature, const std::string& idAttr);
+  // A signed text made tidy: a declaration that is not UTF-8 dropped, line
+  // breaks removed, the KeyInfo left with the one certificate given (without
+  // one: the last of the chain), and no blanks from SignatureValue to KeyInfo's end.
+  static std::string AjustarXMLAssinado(std::string xml, const std::string& certificadoBase64);
 
  protected:
   virtual const char* NomeClasse() const { return "TDFeSSLXmlSignClass"; }

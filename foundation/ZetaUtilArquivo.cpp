@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ArquivoAtomico.h"
 #include "DateTime.h"
 #include "FiscoraVersion.h"
 #include "Utf8.h"
@@ -26,91 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string SystemMessage(int error) { return std::system_category().message(error); }
-
-// A file descriptor closed when it goes out of scope.
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports the error close gave, 0 when none.
-  int CloseNow() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
-// Writes every byte; the errno of the failure, 0 when all went.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-void SyncFolder(const fs::path& folder) {
-  FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) ::fsync(dir.get());
-}
-
-// A symbolic link is written through, as opening it would.
-fs::path ResolvedTarget(const std::string& fileName) {
-  const fs::path target(fileName);
-  std::error_code ec;
-  if (fs::is_symlink(target, ec)) {
-    const fs::path real = fs::weakly_canonical(target, ec);
-    if (!ec) return real;
-  }
-  return target;
-}
-
-// Creates or replaces the file as a whole: a temporary file in the same folder
-// takes the bytes, is flushed, then renamed over the target.
-void ReplaceAtomically(const std::string& fileName, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
-  const fs::path target = ResolvedTarget(fileName);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  // At most 50 characters of the name, so the temporary name stays within the
-  // system's limit however long the target's name is.
-  const std::string base(utf8::Left(target.filename().string(), 50));
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    temp = folder / ("." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                     std::to_string(stamp % 1000000));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100)) throw EFCreateError(fileName, SystemMessage(errno));
-  }
-  FileHandle file(fd);
-  auto fail = [&](int error, bool creating) {
-    if (file.valid()) file.CloseNow();
-    ::unlink(temp.c_str());
-    if (creating) throw EFCreateError(fileName, SystemMessage(error));
-    throw EWriteError(fileName, SystemMessage(error));
-  };
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(file.get(), old.st_mode & 07777);
-  if (const int error = WriteAll(file.get(), bytes)) fail(error, false);
-  if (::fsync(file.get()) != 0) fail(errno, false);
-  if (const int error = file.CloseNow()) fail(error, false);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, true);
-  SyncFolder(folder);
-}
 
 // Adds the bytes at the end of the file (created when missing) while holding an
 // exclusive lock, so appenders never interleave.

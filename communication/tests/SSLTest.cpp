@@ -87,7 +87,6 @@ TEST_F(SSL, EscolhaDasEstrategias) {
   EXPECT_EQ(&ssl_.SSLXmlSignClass(), assinador);
   for (const auto& recusa : std::initializer_list<std::function<void()>>{
            [&] { ssl_.SetSSLXmlSignLib(xsMsXml); }, [&] { ssl_.SetSSLXmlSignLib(xsMsXmlCapicom); },
-           [&] { ssl_.SetSSLCryptLib(cryCapicom); }, [&] { ssl_.SetSSLCryptLib(cryWinCrypt); },
            [&] { ssl_.SetSSLHttpLib(httpWinHttp); }, [&] { ssl_.SetSSLHttpLib(httpOpenSSL); }}) {
     EXPECT_EQ(MensagemDe<EZetaDFeException>(recusa).rfind("Suporte a \"", 0), 0u);
   }

@@ -86,6 +86,9 @@ inline void PreencherNota(TNFe& n) {
   dest.EnderDest.CEP = 2002000;
   dest.indIEDest = indiedestContribuinte;
   dest.IE = kIESP;
+
+  // Layout 4.00 needs at least one payment; an empty list is an alert.
+  n.pag.NovoItem().tPag = tpagSemPagamento;
 }
 
 // The key PreencherNota's fields give, computed here.

@@ -17,7 +17,9 @@ TEST(PasswordHash, VerifiesOnlyTheSamePassword) {
 
 TEST(PasswordHash, OtherStoredFormsNeverMatch) {
   std::string tampered = crypto::HashPassword("ABC");
-  tampered.back() = tampered.back() == 'A' ? 'B' : 'A';
+  // The first character of the digest: every one of its bits counts, unlike the last one's.
+  char& digito = tampered[tampered.rfind('$') + 1];
+  digito = digito == 'A' ? 'B' : 'A';
   for (const std::string& stored :
        {std::string("ABC"), std::string(), std::string("pbkdf2-sha256$1$$"), std::string("pbkdf2-sha256$0$AAAA$AAAA"),
         std::string("md5$1$AAAA$AAAA"), tampered}) {

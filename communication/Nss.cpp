@@ -1,0 +1,71 @@
+#include "Nss_p.h"
+
+#include <prerror.h>
+#include <ssl.h>
+
+#include <map>
+#include <mutex>
+
+#include "ZetaDFeException.h"
+
+namespace nss {
+
+namespace {
+
+std::mutex& Trava() {
+  static std::mutex trava;
+  return trava;
+}
+
+// The databases open in this process, by path. They stay open to the end: a
+// PKCS#11 module (softhsm2, card drivers) does not always survive NSS being
+// shut down and started again in the same process.
+std::map<std::string, std::shared_ptr<Banco>>& Abertos() {
+  static std::map<std::string, std::shared_ptr<Banco>> abertos;
+  return abertos;
+}
+
+char* ResponderPin(PK11SlotInfo*, PRBool repeticao, void* argumento) {
+  // Asked again means the PIN given was refused: stop, the caller says so.
+  if (repeticao || !argumento) return nullptr;
+  const auto* pin = static_cast<const Pin*>(argumento);
+  if (pin->valor.empty()) return nullptr;
+  return PORT_Strdup(pin->valor.c_str());
+}
+
+}  // namespace
+
+std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
+  const std::lock_guard<std::mutex> trava(Trava());
+  if (auto aberto = Abertos()[caminho]) return aberto;
+  // No path: NSS without a database, for what lives in memory only.
+  const PRUint32 opcoes = caminho.empty()
+                              ? NSS_INIT_NOCERTDB | NSS_INIT_NOMODDB | NSS_INIT_FORCEOPEN | NSS_INIT_NOROOTINIT
+                              : NSS_INIT_NOROOTINIT;
+  NSSInitContext* contexto = NSS_InitContext(caminho.c_str(), "", "", "secmod.db", nullptr, opcoes);
+  if (!contexto)
+    throw EZetaDFeException("Falha ao abrir o repositório de certificados " + caminho + ": " + UltimoErro());
+  // The PKCS#12 ciphers and the other algorithms NSS leaves to the application.
+  NSS_SetDomesticPolicy();
+  std::shared_ptr<Banco> banco(new Banco(caminho, contexto));
+  Abertos()[caminho] = banco;
+  return banco;
+}
+
+// Not shut down: at process end a PKCS#11 module (softhsm2) may already have
+// torn itself down, and NSS's shutdown would call into it.
+Banco::~Banco() = default;
+
+void InstalarCallbackPin() {
+  static std::once_flag feito;
+  std::call_once(feito, [] { PK11_SetPasswordFunc(ResponderPin); });
+}
+
+std::string UltimoErro() {
+  const PRErrorCode codigo = PR_GetError();
+  const char* nome = PR_ErrorToName(codigo);
+  const char* texto = PR_ErrorToString(codigo, PR_LANGUAGE_I_DEFAULT);
+  return std::string(nome ? nome : std::to_string(codigo)) + ": " + (texto ? texto : "");
+}
+
+}  // namespace nss

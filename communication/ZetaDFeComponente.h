@@ -1,0 +1,108 @@
+#pragma once
+// TZetaDFe: the document-independent base of a fiscal-document component. It
+// owns the configuration and the certificate and signature facade and keeps
+// them in step, owns the web-service address table and the list of schema
+// files, carries the log and error road of the layers above, saves the files
+// of the fiscal layer and finds schema files by name and version.
+//
+// Errors pass through LancarErro: an OnGerarLog handler sees each one ("ERRO: "
+// in front) and could mark it handled, which turns a refusal into a silent
+// continue; this program binds no such handler, so they are raised.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZetaDFeConfiguracoes.h"
+#include "pcnConversaoNota.h"
+
+class TDFeSSL;
+class TMemIniFile;
+
+using TZetaGerarLog = std::function<void(const std::string& mensagem, bool& tratado)>;
+
+class TZetaDFe {
+ public:
+  using FabricaConfiguracoes = std::function<std::unique_ptr<TConfiguracoes>(TZetaDFe&)>;
+
+  // The configuration comes from the factory (a plain TConfiguracoes without
+  // one); then the facade receives the certificate, proxy, time-out and
+  // strategy settings, and the address table is made, not yet loaded.
+  explicit TZetaDFe(const FabricaConfiguracoes& fabrica = nullptr);
+  virtual ~TZetaDFe();
+  TZetaDFe(const TZetaDFe&) = delete;
+  TZetaDFe& operator=(const TZetaDFe&) = delete;
+
+  TConfiguracoes& Configuracoes() { return *configuracoes_; }
+  // Null only while the configuration is being made.
+  TDFeSSL* SSL() { return ssl_.get(); }
+  TDFeSSL* SSL() const { return ssl_.get(); }
+
+  TZetaGerarLog OnGerarLog;
+
+  // handled starts false; a non-empty message goes to OnGerarLog when bound.
+  void RegistrarLog(const std::string& mensagem, bool& tratado);
+  void RegistrarLog(const std::string& mensagem);
+  // Raises EZetaDFeException with the message (and CR LF and the cause's text
+  // when given) unless an OnGerarLog handler marks it handled.
+  void LancarErro(const std::string& mensagem, const std::exception* causa = nullptr);
+
+  // Writes the text (made UTF-8 with its declaration) to the file, in its own
+  // folder, else in pasta, else in PathSalvar; the folder is created. False only
+  // when a failure was marked handled by the log handler; raises otherwise.
+  bool SalvarArquivo(const std::string& nomeArquivo, const std::string& conteudo, const std::string& pasta = "",
+                     bool conteudoEhUTF8 = true);
+
+  // The schema file of that name with the newest version not above the one
+  // asked (version 0: the name without version); the file name is the one on
+  // disk, spelled as it is there. The version becomes the one found (0: none).
+  // Raises when the schema folder has no ".xsd" file.
+  virtual void LocalizarSchema(const std::string& nome, double& versao, std::string& arquivo);
+  virtual std::string NomeSchemaDoServico(const std::string& servico) const;
+  virtual std::string VersaoDoNomeSchema(const std::string& nomeArquivo) const;
+  virtual std::string FormatarVersao(double versao) const;
+  virtual double InterpretarVersao(const std::string& texto) const;
+  virtual std::string NomeModelo() const { return ""; }
+  virtual std::string EspacoDeNomes() const { return ""; }
+
+  // No e-mail component can be linked in this program: always refuses with
+  // "Componente ZetaMail não associado".
+  virtual void EnviarPorEmail(const std::string& para, const std::string& assunto,
+                              const std::vector<std::string>& mensagem, const std::vector<std::string>& cc = {},
+                              const std::vector<std::string>& anexos = {},
+                              const std::vector<std::string>& responderPara = {});
+
+  // --- address table ---
+  // Loads the table from WebServices.Params (filling it first when empty); with
+  // apenasUmaVez a loaded table is kept.
+  virtual void CarregarTabelaServicos(bool apenasUmaVez = true);
+  // The value of the service's key with the newest version not above versao;
+  // versao becomes the version found (0: the plain key was read).
+  void LerChaveVersao(const std::string& secao, const std::string& servico, double& versao, std::string& valor);
+  // Address, namespace and SOAP action of the service, following redirects
+  // ("Usar"); versao becomes the version settled. Raises EZetaDFeException
+  // for an empty model or state, a circular redirect, a missing section or URL.
+  void LocalizarServico(const std::string& modelo, const std::string& uf, TpcnTipoAmbiente ambiente,
+                        const std::string& servico, double& versao, std::string& url, std::string& espacoNomes,
+                        std::string& soapAction);
+  virtual double LerVersaoServico(const std::string& modelo, const std::string& uf, double versao,
+                                  const std::string& servico, TpcnTipoAmbiente ambiente);
+  virtual std::string LerURLServico(const std::string& modelo, const std::string& uf, double versao,
+                                    const std::string& servico, TpcnTipoAmbiente ambiente);
+  const TMemIniFile& TabelaServicos() const { return *tabelaServicos_; }
+
+  const std::string SeparadorVersaoSchema = "_v";
+
+ private:
+  void LerSecaoServico(const std::string& secao, const std::string& servico, double& versao, std::string& url,
+                       std::string& espacoNomes, std::string& soapAction);
+  void CarregarListaSchemas();
+
+  std::unique_ptr<TConfiguracoes> configuracoes_;
+  std::unique_ptr<TDFeSSL> ssl_;
+  std::vector<std::string> listaSchemas_;
+  std::string pastaSchemasLida_;
+  std::unique_ptr<TMemIniFile> tabelaServicos_;
+  bool tabelaCarregada_ = false;
+};

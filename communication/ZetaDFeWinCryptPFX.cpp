@@ -1,0 +1,196 @@
+// PKCS#12 for the store strategy: loading into a private database that lives
+// in memory for as long as the certificate is loaded, and export.
+
+#include <ciferfam.h>
+#include <p12.h>
+#include <p12plcy.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "ZetaDFeException.h"
+#include "ZetaDFeSSL.h"
+#include "ZetaDFeWinCrypt_p.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FimDecodificador {
+  void operator()(SEC_PKCS12DecoderContext* p) const noexcept { SEC_PKCS12DecoderFinish(p); }
+  void operator()(SEC_PKCS12ExportContext* p) const noexcept { SEC_PKCS12DestroyExportContext(p); }
+};
+using DecodificadorPtr = std::unique_ptr<SEC_PKCS12DecoderContext, FimDecodificador>;
+using ExportacaoPtr = std::unique_ptr<SEC_PKCS12ExportContext, FimDecodificador>;
+
+// NSS asks the application to convert PKCS#12 passwords; without this, export fails silently.
+PRBool ConverterUcs2(PRBool paraUnicode, unsigned char* entrada, unsigned int tamanho, unsigned char* saida,
+                     unsigned int maximo, unsigned int* tamanhoSaida, PRBool inverter) {
+  std::string copia(reinterpret_cast<const char*>(entrada), tamanho);
+  if (!paraUnicode && inverter)
+    for (std::size_t i = 0; i + 1 < copia.size(); i += 2) std::swap(copia[i], copia[i + 1]);
+  return PORT_UCS2_UTF8Conversion(paraUnicode, reinterpret_cast<unsigned char*>(copia.data()), tamanho, saida, maximo,
+                                  tamanhoSaida);
+}
+
+void PrepararPkcs12() {
+  static std::once_flag feito;
+  std::call_once(feito, [] {
+    PORT_SetUCS2_ASCIIConversionFunction(ConverterUcs2);
+    for (const long cifra : {PKCS12_RC2_CBC_40, PKCS12_RC2_CBC_128, PKCS12_RC4_40, PKCS12_RC4_128, PKCS12_DES_56,
+                             PKCS12_DES_EDE3_168, PKCS12_AES_CBC_128, PKCS12_AES_CBC_192, PKCS12_AES_CBC_256})
+      SEC_PKCS12EnableCipher(cifra, PR_TRUE);
+    SEC_PKCS12SetPreferredCipher(PKCS12_AES_CBC_256, PR_TRUE);
+  });
+}
+
+// The password as PKCS#12 wants it: UCS-2 big-endian ending in a zero character.
+std::string SenhaUcs2(const std::string& senha) {
+  std::string ucs2(senha.size() * 2 + 2, '\0');
+  unsigned int tamanho = 0;
+  if (!PORT_UCS2_UTF8Conversion(PR_TRUE, reinterpret_cast<unsigned char*>(const_cast<char*>(senha.data())),
+                                static_cast<unsigned int>(senha.size()), reinterpret_cast<unsigned char*>(ucs2.data()),
+                                static_cast<unsigned int>(ucs2.size()), &tamanho))
+    throw EZetaDFeException("Senha do certificado com caracteres inválidos");
+  ucs2.resize(tamanho);
+  ucs2.append(2, '\0');
+  return ucs2;
+}
+
+SECItem Item(std::string& bytes) {
+  return SECItem{siBuffer, reinterpret_cast<unsigned char*>(bytes.data()), static_cast<unsigned int>(bytes.size())};
+}
+
+SECItem* Apelido(SECItem* antigo, PRBool* cancelar, void*) {
+  *cancelar = PR_FALSE;
+  if (antigo && antigo->data) return nullptr;
+  static const char kApelido[] = "fiscora-pfx";
+  SECItem* novo = SECITEM_AllocItem(nullptr, nullptr, sizeof kApelido);
+  if (novo) {
+    std::copy(std::begin(kApelido), std::end(kApelido), novo->data);
+    novo->len = sizeof kApelido - 1;
+  }
+  return novo;
+}
+
+// A folder in memory (tmpfs) only this user can read, for the private database.
+fs::path PastaPrivada() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  fs::path base = runtime && *runtime ? fs::path(runtime) : fs::path("/dev/shm");
+  std::error_code erro;
+  if (!fs::is_directory(base, erro)) base = fs::temp_directory_path();
+  std::string modelo = (base / "fiscora-pfx-XXXXXX").string();
+  if (!::mkdtemp(modelo.data())) throw EZetaDFeException("Falha ao preparar a leitura do certificado PKCS#12");
+  return modelo;
+}
+
+}  // namespace
+
+void TDFeWinCrypt::LerDoPFX(const std::string& dados, const std::string& senha) {
+  PrepararPkcs12();
+  if (!impl_->banco) impl_->banco = nss::Banco::Abrir("");
+  impl_->pastaPFX = PastaPrivada().string();
+  const std::string especificacao =
+      "configdir='sql:" + impl_->pastaPFX + "' tokenDescription='Fiscora PKCS12' flags=optimizeSpace";
+  impl_->slotPFX.reset(SECMOD_OpenUserDB(especificacao.c_str()));
+  if (!impl_->slotPFX)
+    throw EZetaDFeException("PFXDataToCertContextWinApi: Falha em \"SECMOD_OpenUserDB\" Erro: " + nss::UltimoErro());
+  if (PK11_NeedUserInit(impl_->slotPFX.get())) PK11_InitPin(impl_->slotPFX.get(), nullptr, "");
+
+  std::string ucs2 = SenhaUcs2(senha);
+  SECItem senhaItem = Item(ucs2);
+  DecodificadorPtr decodificador(
+      SEC_PKCS12DecoderStart(&senhaItem, impl_->slotPFX.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  std::string bytes = dados;
+  if (!decodificador || SEC_PKCS12DecoderUpdate(decodificador.get(), reinterpret_cast<unsigned char*>(bytes.data()),
+                                                bytes.size()) != SECSuccess)
+    throw EZetaDFeException("PFXDataToCertContextWinApi: DadosPFX informado não são válidos");
+  if (SEC_PKCS12DecoderVerify(decodificador.get()) != SECSuccess) {
+    if (PORT_GetError() == SEC_ERROR_BAD_PASSWORD)
+      throw EZetaDFeException("PFXDataToCertContextWinApi: Senha informada está errada");
+    throw EZetaDFeException("PFXDataToCertContextWinApi: DadosPFX informado não são válidos");
+  }
+  if (SEC_PKCS12DecoderValidateBags(decodificador.get(), Apelido) != SECSuccess ||
+      SEC_PKCS12DecoderImportBags(decodificador.get()) != SECSuccess)
+    throw EZetaDFeException("PFXDataToCertContextWinApi: Falha em \"SEC_PKCS12DecoderImportBags\" Erro: " +
+                            nss::UltimoErro());
+  // The first certificate whose private key is there.
+  const nss::CertListPtr certificados(SEC_PKCS12DecoderGetCerts(decodificador.get()));
+  nss::ParaCada(certificados.get(), [&](CERTCertificate* certificado) {
+    nss::PrivateKeyPtr chave(PK11_FindKeyByAnyCert(certificado, nullptr));
+    if (!chave) return false;
+    impl_->chave = std::move(chave);
+    impl_->certificado.reset(CERT_DupCertificate(certificado));
+    return true;
+  });
+  if (impl_->certificado) return;
+  throw EZetaDFeException("PFXDataToCertContextWinApi: Falha ao localizar o Certificado com a Chave Privada.");
+}
+
+void TDFeWinCrypt::DescartarPFX() {
+  if (impl_->slotPFX) SECMOD_CloseUserDB(impl_->slotPFX.get());
+  impl_->slotPFX.reset();
+  if (impl_->pastaPFX.empty()) return;
+  std::error_code erro;
+  fs::remove_all(impl_->pastaPFX, erro);
+  impl_->pastaPFX.clear();
+}
+
+std::string TDFeWinCrypt::ObterDadosPFX() {
+  if (!cachePFX_.empty()) return cachePFX_;
+  CarregarSeNecessario();
+  if (!ssl_.DadosPFX().empty()) return cachePFX_ = ssl_.DadosPFX();
+  // The file would carry the private key under whatever password it has.
+  const std::string senha = ssl_.Senha();
+  if (senha.empty())
+    throw EZetaDFeException("Exportação do Certificado recusada: informe uma Senha para o arquivo PFX");
+  return cachePFX_ = ExportarPFX(senha);
+}
+
+std::string TDFeWinCrypt::PFXEmMemoria(const std::string& senha) {
+  CarregarSeNecessario();
+  if (!impl_->chave) throw EZetaDFeException("Certificado sem Chave Privada");
+  if (ChaveEmHardware()) throw EZetaDFeException("A chave privada do token não sai dele: assine pelo NSS");
+  if (senha.empty())
+    throw EZetaDFeException("Exportação do Certificado recusada: informe uma Senha para o arquivo PFX");
+  return ExportarPFX(senha);
+}
+
+std::string TDFeWinCrypt::ExportarPFX(const std::string& senha) {
+  if (ChaveEmHardware()) throw EZetaDFeExceptionNoPrivateKey("Certificado não permite Exportar Chave Privada.");
+  PrepararPkcs12();
+  // The encoder converts the password to UCS-2 itself (the decoder does not).
+  std::string senhaUtf8 = senha;
+  SECItem senhaItem = Item(senhaUtf8);
+  ExportacaoPtr exportacao(SEC_PKCS12CreateExportContext(nullptr, nullptr, impl_->certificado->slot, nullptr));
+  SEC_PKCS12SafeInfo* chaves = exportacao ? SEC_PKCS12CreateUnencryptedSafe(exportacao.get()) : nullptr;
+  SEC_PKCS12SafeInfo* certificados =
+      exportacao ? SEC_PKCS12CreatePasswordPrivSafe(exportacao.get(), &senhaItem,
+                                                    SEC_OID_PKCS12_V2_PBE_WITH_SHA1_AND_3KEY_TRIPLE_DES_CBC)
+                 : nullptr;
+  std::string saida;
+  const auto escrever = [](void* destino, const char* dadosNss, unsigned long tamanho) {
+    static_cast<std::string*>(destino)->append(dadosNss, tamanho);
+  };
+  if (!chaves || !certificados ||
+      SEC_PKCS12AddPasswordIntegrity(exportacao.get(), &senhaItem, SEC_OID_SHA1) != SECSuccess ||
+      SEC_PKCS12AddCertAndKey(exportacao.get(), certificados, nullptr, impl_->certificado.get(),
+                              CERT_GetDefaultCertDB(), chaves, nullptr, PR_TRUE, &senhaItem,
+                              SEC_OID_PKCS12_V2_PBE_WITH_SHA1_AND_3KEY_TRIPLE_DES_CBC) != SECSuccess)
+    throw EZetaDFeExceptionNoPrivateKey("Certificado não permite Exportar Chave Privada.");
+  if (SEC_PKCS12Encode(exportacao.get(), escrever, &saida) != SECSuccess || saida.empty())
+    throw EZetaDFeException("ExportCertStoreToPFXData: Falha em \"SEC_PKCS12Encode\" Erro: " + nss::UltimoErro());
+  return saida;
+}
+
+std::string TDFeWinCrypt::LerArquivoPFX(const std::string& caminho) {
+  std::ifstream entrada(caminho, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << entrada.rdbuf();
+  if (!entrada) throw EZetaDFeException("Erro ao ler o arquivo: " + caminho);
+  return bytes.str();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Files written whole or not at all, and a file descriptor that closes itself.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+// A file descriptor closed when it goes out of scope.
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and reports the error close gave, 0 when none.
+  int CloseNow() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes every byte; the errno of the failure, 0 when all went.
+int WriteAll(int fd, std::string_view bytes);
+
+// Creates or replaces the file as a whole: a temporary file in the same folder
+// takes the bytes, is flushed, then renamed over the target (a symbolic link is
+// written through). The new file keeps the old one's permissions, or with
+// ownerOnly is readable and writable by its owner only from the moment it
+// exists. Raises EFCreateError / EWriteError.
+void ReplaceAtomically(const std::string& fileName, std::string_view bytes, bool ownerOnly = false);
