@@ -79,12 +79,6 @@ class EnvEvento : public ::testing::Test {
   TTimeZoneConf salvo_;
 };
 
-std::string TodosOsAlertas(const std::vector<std::string>& alertas) {
-  std::string s;
-  for (const std::string& a : alertas) s += a + "\n";
-  return s;
-}
-
 // The element names inside detEvento, in order.
 std::vector<std::string> FilhosDoDetalhe(const std::string& xml) {
   const std::string det = DetalheDoEvento(xml);

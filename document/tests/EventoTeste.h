@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ArquivosTeste.h"
 #include "XmlTeste.h"
@@ -53,4 +54,11 @@ inline std::string DetalheDoEvento(const std::string& xml) {
   std::string det = xml.substr(inicio, fim + fecha.size() - inicio);
   det.insert(std::string_view("<detEvento").size(), " xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
   return det;
+}
+
+// The alerts one per line, for a failure message.
+inline std::string TodosOsAlertas(const std::vector<std::string>& alertas) {
+  std::string s;
+  for (const std::string& a : alertas) s += a + "\n";
+  return s;
 }

@@ -1,0 +1,48 @@
+#pragma once
+// Small pieces shared by the service-message builders and reply readers.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ZetaUtilXml.h"
+#include "pcnConversaoNota.h"
+#include "pcnLeitor.h"
+
+namespace mensagem {
+
+// ` nome="valor"`, escaped, for a group's start tag.
+inline std::string Atributo(std::string_view nome, std::string_view valor) {
+  return " " + std::string(nome) + "=\"" + ConvertXmlEntities(valor, false) + "\"";
+}
+
+inline std::string Texto(const TLeitor& leitor, std::string_view tag) { return leitor.LerCampo(fcTexto, tag).Texto(); }
+inline std::int32_t Inteiro(const TLeitor& leitor, std::string_view tag) {
+  return leitor.LerCampo(fcInteiro, tag).Inteiro();
+}
+inline TDateTime DataHora(const TLeitor& leitor, std::string_view tag) {
+  return leitor.LerCampo(fcDataHora, tag).DataHora();
+}
+// An unknown code reads as the table's first value.
+inline TpcnTipoAmbiente TpAmb(const TLeitor& leitor) {
+  bool ok = false;
+  return TextoParaTpAmb(ok, Texto(leitor, "tpAmb"));
+}
+
+// The fields of the infProt group just cut, into a protocol record; the key's
+// tag is "ch" + the document kind.
+template <typename Protocolo>
+void LerInfProt(const TLeitor& leitor, Protocolo& p, std::string_view tagChave = "chNFe") {
+  p.tpAmb = TpAmb(leitor);
+  p.verAplic = Texto(leitor, "verAplic");
+  p.chNFe = Texto(leitor, tagChave);
+  p.dhRecbto = DataHora(leitor, "dhRecbto");
+  p.nProt = Texto(leitor, "nProt");
+  p.digVal = Texto(leitor, "digVal");
+  p.cStat = Inteiro(leitor, "cStat");
+  p.xMotivo = Texto(leitor, "xMotivo");
+  p.cMsg = Inteiro(leitor, "cMsg");
+  p.xMsg = Texto(leitor, "xMsg");
+}
+
+}  // namespace mensagem
