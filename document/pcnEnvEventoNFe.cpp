@@ -45,6 +45,8 @@ std::string MontarIdEvento(const TInfEvento& evento) {
 }
 
 bool TEventoNFe::BuildXml() {
+  // Alerts of an earlier build would make a good build look bad.
+  gerador_.ListaDeAlertas().clear();
   gerador_.SetArquivoFormatoXML("");
   gerador_.EscreverGrupo("envEvento" + Atributo("xmlns", kNamespaceNFe) + Atributo("versao", Versao));
   gerador_.EscreverCampo(fcInteiro, "HP03", "idLote", 1, 15, 1, idLote, "Numero do Lote");

@@ -113,11 +113,16 @@ TEST_F(EnvEvento, IdIsTheCodeTheKeyAndTwoDigitsOfSequence) {
 }
 
 TEST_F(EnvEvento, ShortKeyGivesShortIdAndAlerts) {
-  Cancelamento().InfEvento.chNFe = kChaveSP.substr(0, 43);
+  TInfEventoCollectionItem& cancelamento = Cancelamento();
+  cancelamento.InfEvento.chNFe = kChaveSP.substr(0, 43);
   EXPECT_FALSE(envio_.BuildXml());
   EXPECT_EQ(envio_.Evento[0].InfEvento.Id.size(), 53u);
   EXPECT_TRUE(TemAlerta("ID:HP07/ID() - ID de Evento inválido.")) << TodosOsAlertas(Alertas());
   EXPECT_TRUE(TemAlerta("ID:HP12/chNFe() - Chave de NFe inválida.")) << TodosOsAlertas(Alertas());
+
+  // Mended, the same batch builds clean: nothing of the failed build remains.
+  cancelamento.InfEvento.chNFe = kChaveSP;
+  EXPECT_TRUE(envio_.BuildXml()) << TodosOsAlertas(Alertas());
 }
 
 TEST_F(EnvEvento, CancellationIsValidAgainstThePublishedSchemas) {
