@@ -94,9 +94,9 @@ void TDFeWinCrypt::LerDoPFX(const std::string& dados, const std::string& senha) 
   PrepararPkcs12();
   if (!impl_->banco) impl_->banco = nss::Banco::Abrir("");
   impl_->pastaPFX = PastaPrivada().string();
-  const std::string especificacao =
+  const std::string parametrosBanco =
       "configdir='sql:" + impl_->pastaPFX + "' tokenDescription='Fiscora PKCS12' flags=optimizeSpace";
-  impl_->slotPFX.reset(SECMOD_OpenUserDB(especificacao.c_str()));
+  impl_->slotPFX.reset(SECMOD_OpenUserDB(parametrosBanco.c_str()));
   if (!impl_->slotPFX)
     throw EZetaDFeException("PFXDataToCertContextWinApi: Falha em \"SECMOD_OpenUserDB\" Erro: " + nss::UltimoErro());
   if (PK11_NeedUserInit(impl_->slotPFX.get())) PK11_InitPin(impl_->slotPFX.get(), nullptr, "");

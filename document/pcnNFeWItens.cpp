@@ -114,7 +114,7 @@ void EscreverRECOPI(TGerador& g, const std::string& nRECOPI) {
 
 // The layout takes at most one of veicProd, med, arma, comb and nRECOPI in a
 // product; each counts when the rule that writes it holds.
-void ConferirGruposEspecificos(TGerador& g, const TProd& p) {
+void ConferirGruposEspeciais(TGerador& g, const TProd& p) {
   const int grupos = int{!utf8::Trim(p.veicProd.chassi).empty()} + int{!p.med.Empty()} + int{!p.arma.Empty()} +
                      int{p.comb.cProdANP > 0} + int{!utf8::Trim(p.nRECOPI).empty()};
   if (grupos > 1)
@@ -170,7 +170,7 @@ void TNFeW::WriteProd(int i) {
   WriteArma(i);
   WriteComb(i);
   EscreverRECOPI(g, p.nRECOPI);
-  ConferirGruposEspecificos(g, p);
+  ConferirGruposEspeciais(g, p);
   g.EscreverGrupo("/prod");
 }
 
