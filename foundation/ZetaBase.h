@@ -93,17 +93,33 @@ class TZetaObjectList {
 
 enum TZetaAboutInfo { ZetaAbout };
 
-// Base of the fiscal components.
+enum TOperation { opInsert, opRemove };
+
+// Base of the fiscal components. Components that point at each other ask to be
+// told when the other goes away (FreeNotification), so a link never dangles:
+// the destructor calls Notification(this, opRemove) on every component that
+// asked, and each side forgets the other.
 class TZetaComponent {
  public:
   TZetaComponent() = default;
-  virtual ~TZetaComponent() = default;
+  virtual ~TZetaComponent();
   TZetaComponent(const TZetaComponent&) = delete;
   TZetaComponent& operator=(const TZetaComponent&) = delete;
 
   TZetaAboutInfo AboutZeta() const { return aboutZeta_; }
   void SetAboutZeta(TZetaAboutInfo value) { aboutZeta_ = value; }
 
+  // Both components will be told when the other is destroyed; asking twice
+  // registers once.
+  void FreeNotification(TZetaComponent* outro);
+  void RemoveFreeNotification(TZetaComponent* outro);
+
+ protected:
+  // Called on this component while `componente` is being destroyed (its
+  // derived parts are gone: compare the pointer, do not call it).
+  virtual void Notification(TZetaComponent* componente, TOperation operacao);
+
  private:
+  std::vector<TZetaComponent*> notificar_;
   TZetaAboutInfo aboutZeta_ = ZetaAbout;
 };

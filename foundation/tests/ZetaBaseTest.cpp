@@ -71,3 +71,49 @@ TEST(ZetaDFeException, CreateTextoOfTheChildMakesTheChild) {
     ADD_FAILURE() << "caught as another class";
   }
 }
+
+namespace {
+// Holds a link to another component and drops it when told it went away.
+class Vinculado : public TZetaComponent {
+ public:
+  TZetaComponent* vinculo = nullptr;
+  int avisos = 0;
+  void Vincular(TZetaComponent* outro) {
+    vinculo = outro;
+    FreeNotification(outro);
+  }
+
+ protected:
+  void Notification(TZetaComponent* componente, TOperation operacao) override {
+    ++avisos;
+    if (operacao == opRemove && componente == vinculo) vinculo = nullptr;
+  }
+};
+}  // namespace
+
+TEST(TZetaComponent, LinksAreDroppedWhenEitherSideGoesAway) {
+  auto a = std::make_unique<Vinculado>();
+  {
+    Vinculado b;
+    a->Vincular(&b);
+    a->Vincular(&b);  // registered once
+    b.Vincular(a.get());
+  }
+  EXPECT_EQ(a->vinculo, nullptr);
+  EXPECT_EQ(a->avisos, 1);
+
+  Vinculado c;
+  c.Vincular(a.get());
+  a.reset();
+  EXPECT_EQ(c.vinculo, nullptr);
+
+  Vinculado d, e;
+  d.Vincular(&e);
+  d.RemoveFreeNotification(&e);
+  {
+    Vinculado f;
+    d.Vincular(&f);
+  }
+  EXPECT_EQ(d.vinculo, nullptr);
+  EXPECT_EQ(e.avisos, 0);
+}
