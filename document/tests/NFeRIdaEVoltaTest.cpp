@@ -74,4 +74,36 @@ TEST_F(NFeRIdaEVolta, EveryReferenceNoteIsWrittenAgainUnchanged) {
   }
 }
 
+// A signed and authorised note, as it is stored: the signature values and the
+// protocol come back, and the nfeProc is written again unchanged.
+TEST_F(NFeRIdaEVolta, SignedProcessedNoteKeepsSignatureAndProtocol) {
+  TNFe nfe;
+  VendaSimples(nfe, 2);
+  nfe.signature.SetDigestValue("ZGlnZXN0ZGlnZXN0ZGlnZXN0ZGk=");
+  nfe.signature.SetSignatureValue("c2lnbmF0dXJl");
+  nfe.signature.SetX509Certificate("Y2VydGlmaWNhZG8=");
+  TProcNFe& p = nfe.procNFe;
+  p.tpAmb = taHomologacao;
+  p.verAplic = "SP_NFE_PL009_V4";
+  p.chNFe = "35261211222333000181550010000010011202612124";
+  p.dhRecbto = EncodeDateTime(2026, 12, 12, 10, 35, 7, 0);
+  p.nProt = "135260000000001";
+  p.digVal = "ZGlnZXN0ZGlnZXN0ZGlnZXN0ZGk=";
+  p.cStat = 100;
+  p.xMotivo = "Autorizado o uso da NF-e";
+  const std::string xml = Escrever(nfe);
+  ASSERT_EQ(xml.rfind("<nfeProc", 0), 0u);
+
+  TNFe lida;
+  TNFeR r(lida);
+  r.Leitor().SetArquivo(xml);
+  ASSERT_TRUE(r.ReadXml());
+  EXPECT_EQ(lida.procNFe.cStat, 100);
+  EXPECT_EQ(lida.procNFe.nProt, "135260000000001");
+  EXPECT_DOUBLE_EQ(lida.procNFe.dhRecbto, EncodeDateTime(2026, 12, 12, 10, 35, 7, 0));
+  EXPECT_EQ(lida.signature.URI(), "#" + lida.infNFe.Id);
+  EXPECT_EQ(lida.signature.SignatureValue(), "c2lnbmF0dXJl");
+  EXPECT_EQ(Diferenca(Escrever(lida), xml), "");
+}
+
 }  // namespace
