@@ -15,10 +15,14 @@
 #include "pcnAuxiliarFusoHorario.h"
 #include "pcnLeitor.h"
 #include "pcnNFe.h"
+#include "pcnNFeR.h"
 #include "pcnNFeW.h"
 
 NotaFiscal::NotaFiscal(TZetaNFe& componente)
-    : componente_(componente), nfe_(std::make_unique<TNFe>()), escritor_(std::make_unique<TNFeW>(*nfe_)) {
+    : componente_(componente),
+      nfe_(std::make_unique<TNFe>()),
+      escritor_(std::make_unique<TNFeW>(*nfe_)),
+      leitor_(std::make_unique<TNFeR>(*nfe_)) {
   const TConfiguracoesNFe& c = componente_.Configuracoes();
   TNFe& n = *nfe_;
   n.Ide.mod = c.Geral().ModeloDFCodigo();

@@ -16,6 +16,7 @@
 #include "ZetaUtilXml.h"
 #include "pcnConstantesNFe.h"
 #include "pcnNFe.h"
+#include "pcnNFeR.h"
 
 namespace {
 
@@ -136,7 +137,10 @@ bool NotaFiscal::CarregarXML(const std::string& xml) {
   return true;
 }
 
-void NotaFiscal::LerModelo(const std::string&) { throw EZetaNFeException("STUB: leitor"); }
+void NotaFiscal::LerModelo(const std::string& xml) {
+  leitor_->Leitor().SetArquivo(xml);
+  leitor_->ReadXml();
+}
 
 // ------------------------------------------------------------------ the list
 

@@ -17,6 +17,7 @@
 #include "ZetaBase.h"
 
 class TNFe;
+class TNFeR;
 class TNFeW;
 class TZetaNFe;
 
@@ -108,6 +109,7 @@ class NotaFiscal {
   TZetaNFe& componente_;
   std::unique_ptr<TNFe> nfe_;
   std::unique_ptr<TNFeW> escritor_;
+  std::unique_ptr<TNFeR> leitor_;
   std::string xmlAssinado_;
   std::string xmlOriginal_;
   std::string alertas_;
