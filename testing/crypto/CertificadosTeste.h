@@ -29,7 +29,8 @@ inline const std::string& PastaCertificadosTeste() {
     const std::string trava = destino.string() + ".lock";
     const int fd = ::open(trava.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) throw std::runtime_error("trava " + trava);
-    const fs::path pronto = destino / "pronto";
+    // The marker names the script's generation: a folder from an older script is made again.
+    const fs::path pronto = destino / "pronto-2";
     std::error_code ec;
     const auto feito = fs::last_write_time(pronto, ec);
     if (ec || fs::file_time_type::clock::now() - feito > std::chrono::hours(24)) {
