@@ -191,6 +191,8 @@ def mensagem_resposta(req, cstat):
     for raiz, (resposta, _, sucesso) in SERVICOS.items():
         if re.search(r"<(?:\w+:)?%s[\s>]" % raiz, req):
             codigo = sucesso if cstat is None else cstat
+            if cstat is None and raiz == "enviNFe" and campo(req, "indSinc") == "1":
+                codigo = 104  # synchronous: processed at once, with the protocol
             # The reply carries the version of the request.
             versao = re.search(r'<(?:\w+:)?%s\s[^>]*versao="([^"]+)"' % raiz, req)
             return raiz, '<%s xmlns="%s" versao="%s">%s</%s>' % (
