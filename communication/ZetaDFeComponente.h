@@ -23,9 +23,9 @@ class TMemIniFile;
 using TZetaGerarLog = std::function<void(const std::string& mensagem, bool& tratado)>;
 // Posts in place of the HTTPS transport: fills resposta and the codes; a
 // non-zero internal code is a failure.
-using TZetaDFeOnTransmit =
-    std::function<void(const std::string& dados, const std::string& url, const std::string& soapAction,
-                       const std::string& mimeType, std::string& resposta, int& httpResultCode, int& internalErrorCode)>;
+using TZetaDFeOnTransmit = std::function<void(const std::string& dados, const std::string& url,
+                                              const std::string& soapAction, const std::string& mimeType,
+                                              std::string& resposta, int& httpResultCode, int& internalErrorCode)>;
 // Sees every failed post; retentar asks for another attempt, tratado lets the
 // call go on without an answer.
 using TZetaDFeOnTransmitError =

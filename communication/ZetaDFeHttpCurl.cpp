@@ -76,7 +76,7 @@ PerfilEstrategia Perfil(TSSLHttpLib estrategia) {
   }
 }
 
-constexpr const char* kNomesSSLType[] = {"LT_all",   "LT_SSLv2",   "LT_SSLv3",   "LT_TLSv1",
+constexpr const char* kNomesSSLType[] = {"LT_all",     "LT_SSLv2",   "LT_SSLv3",   "LT_TLSv1",
                                          "LT_TLSv1_1", "LT_TLSv1_2", "LT_TLSv1_3", "LT_SSHv2"};
 
 // TLS 1.2 is the least offered: an older version asked becomes 1.2 only;
@@ -260,8 +260,7 @@ std::string TDFeHttpCurl::DescreverErro(int codigo) {
   return texto;
 }
 
-void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soapAction,
-                                  const std::string& mimeType) {
+void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soapAction, const std::string& mimeType) {
   auto req = std::make_unique<Requisicao>();
   if (estrategia_ == httpOpenSSL && ssl_.SSLType() == LT_SSHv2)
     throw EZetaDFeException(crypto::LibraryVersion() + ", não suporta " + kNomesSSLType[LT_SSHv2]);
@@ -280,13 +279,13 @@ void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soa
 }
 
 std::string TDFeHttpCurl::MensagemFalha(const std::string& descricao) const {
-  return "Erro Interno: " + std::to_string(codigoErroInterno_) + "\r\nErro HTTP: " +
-         std::to_string(estrategia_ == httpIndy ? 0 : codigoHTTP_) + "\r\nURL: " + requisicao_->url + "\r\n" +
-         descricao;
+  return "Erro Interno: " + std::to_string(codigoErroInterno_) +
+         "\r\nErro HTTP: " + std::to_string(estrategia_ == httpIndy ? 0 : codigoHTTP_) +
+         "\r\nURL: " + requisicao_->url + "\r\n" + descricao;
 }
 
-std::string TDFeHttpCurl::Enviar(const std::string& conteudoXml, const std::string& url,
-                                 const std::string& soapAction, const std::string& mimeType) {
+std::string TDFeHttpCurl::Enviar(const std::string& conteudoXml, const std::string& url, const std::string& soapAction,
+                                 const std::string& mimeType) {
   std::string resposta;
   codigoHTTP_ = 0;
   codigoErroInterno_ = 0;

@@ -10,8 +10,8 @@
 #include "ExcecaoTeste.h"
 #include "NotaTeste.h"
 #include "ZetaDFeException.h"
-#include "ZetaDFeOpenSSL.h"
 #include "ZetaDFeHttpCurl.h"
+#include "ZetaDFeOpenSSL.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeXsLibXml2.h"
 

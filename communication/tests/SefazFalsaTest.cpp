@@ -1,13 +1,11 @@
 // The fake tax authority answers every NF-e 4.00 service with the layout's
-// reply (checked by xmllint against the published schemas), follows the
-// scenarios a test sets per path, and takes the store's certificate, whose key
-// reaches the TLS handshake in memory only.
+// reply (checked by xmllint against the published schemas) and follows the
+// scenarios a test sets per path.
 
 #include <gtest/gtest.h>
 
 #include "CertificadosTeste.h"
 #include "ExcecaoTeste.h"
-#include "RepositorioTeste.h"
 #include "SefazFalsa.h"
 #include "XmlTeste.h"
 #include "ZetaDFeException.h"
@@ -24,19 +22,14 @@ std::string Envelope(const std::string& mensagem) {
          mensagem + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
 }
 
-void Configurar(TDFeSSL& ssl) {
-  ssl.SetSSLHttpLib(httpWinHttp);
-  ssl.SetArquivoCA(CertificadoTeste("ca.pem"));
-  ssl.SetSSLType(LT_TLSv1_2);
-}
-
 class Sefaz : public ::testing::Test {
  protected:
   void SetUp() override {
     ssl_.SetSSLCryptLib(cryOpenSSL);
     ssl_.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
     ssl_.SetSenha(kSenhaCertificadosTeste);
-    Configurar(ssl_);
+    ssl_.SetSSLHttpLib(httpWinHttp);
+    ssl_.SetArquivoCA(CertificadoTeste("ca.pem"));
   }
   std::string Postar(const std::string& caminho, const std::string& mensagem) {
     return ssl_.Enviar(Envelope(mensagem), sefaz_.URL(caminho), "");
@@ -118,29 +111,6 @@ TEST_F(Sefaz, CenariosPorCaminho) {
   EXPECT_EQ(r[0].caminho, "/recibo");
   EXPECT_EQ(r[5].caminho, "/escapado");
   EXPECT_EQ(r[5].corpo, Envelope(recibo));
-}
-
-// The store's certificate: a software key is exported to memory for the
-// handshake; a token key never leaves the token, so the post is refused.
-TEST(SefazRepositorio, CertificadoDoRepositorio) {
-  const RepositorioTeste repositorio;
-  SefazFalsa sefaz;
-  const std::string serie =
-      SaidaOpenssl("x509 -noout -serial -in '" + CertificadoTeste("empresa.pem") + "'").substr(7);
-  TDFeSSL ssl;
-  ssl.SetSSLCryptLib(cryWinCrypt);
-  Configurar(ssl);
-  ssl.SetNumeroSerie(serie);
-  const std::string pedido = Envelope(std::string("<consStatServ ") + kNs + " versao=\"4.00\"></consStatServ>");
-  EXPECT_NE(ssl.Enviar(pedido, sefaz.URL("/ws"), "").find("<cStat>107</cStat>"), std::string::npos);
-  ASSERT_EQ(sefaz.Requisicoes().size(), 1u);
-  EXPECT_NE(sefaz.Requisicoes()[0].sujeito.find("EMPRESA TESTE LTDA"), std::string::npos);
-
-  ssl.SetNumeroSerie(SaidaOpenssl("x509 -noout -serial -in '" + CertificadoTeste("outra.pem") + "'").substr(7));
-  ssl.SetSenha(kPinTeste);
-  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Enviar(pedido, sefaz.URL("/ws"), ""); }),
-            "A chave privada do token não sai dele: assine pelo NSS");
-  EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
 }
 
 }  // namespace

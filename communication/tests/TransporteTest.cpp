@@ -143,8 +143,7 @@ TEST_F(Transporte, OpenSSLRecusaSSHv2AntesDeConectar) {
   TDFeSSL openssl;
   Configurar(openssl, httpOpenSSL);
   openssl.SetSSLType(LT_SSHv2);
-  const std::string falha =
-      MensagemDe<EZetaDFeException>([&] { openssl.Enviar(kStatus, sefaz.URL(kCaminho), ""); });
+  const std::string falha = MensagemDe<EZetaDFeException>([&] { openssl.Enviar(kStatus, sefaz.URL(kCaminho), ""); });
   EXPECT_EQ(falha.rfind("OpenSSL ", 0), 0u) << falha;
   EXPECT_NE(falha.find(", não suporta LT_SSHv2"), std::string::npos) << falha;
   EXPECT_TRUE(sefaz.Requisicoes().empty());
@@ -217,6 +216,22 @@ TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
   // The next post is not affected.
   sefaz.Cenario(kCaminho, {"cStat=107"});
   EXPECT_EQ(Falha(sefaz), "(nada levantado)");
+}
+
+TEST_F(Transporte, PostPorThreadDesisteNoPrazoEInterrompeOTransporte) {
+  SefazFalsa sefaz;
+  sefaz.Cenario(kCaminho, {"atraso=5"});
+  const auto inicio = std::chrono::steady_clock::now();
+  {
+    TDFeSSL ssl;
+    Configurar(ssl);
+    ssl.SetTimeOut(1000);
+    ssl.SetTimeOutPorThread(true);
+    EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Enviar(kStatus, sefaz.URL(kCaminho), ""); }),
+              "Timeout - Não foi possível obter a resposta do servidor");
+  }
+  // The facade waited for its abandoned post, which its transport broke off.
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(4000));
 }
 
 TEST_F(Transporte, ProxyEhUsado) {

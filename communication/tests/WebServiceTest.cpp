@@ -258,10 +258,7 @@ TEST_F(WebService, CertificadoVencidoEhRecusadoAntesDoPost) {
   int erros = 0;
   componente_.OnTransmitError = [&](int, int, const std::string&, const std::string&, const std::string&, bool&,
                                     bool&) { ++erros; };
-  // The expiry as the openssl tool reads it, in local time.
-  const std::string fim = SaidaOpenssl("x509 -noout -enddate -in '" + CertificadoTeste("empresa.pem") + "'");
-  const std::string validade =
-      Executar("date -d '" + fim.substr(fim.find('=') + 1) + "' '+%d/%m/%Y %H:%M:%S' | tr -d '\\n'").saida;
+  const std::string validade = ValidadeOpenssl("empresa.pem");
   Clock::SetNow(IncDay(Clock::Now(), 60));
   EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { servico_.Processar(); }),
             "WebService Teste:\r\nData de Validade do Certificado já expirou: " + validade);
@@ -279,9 +276,9 @@ TEST_F(WebService, DeclaracaoUTF8) {
     std::string mime, dados;
     bool declarado;
   };
-  for (const Caso& c : {Caso{"", kConsStatServ, true}, Caso{"application/soap+XML", kConsStatServ, true},
-                        Caso{"text/plain", kConsStatServ, false},
-                        Caso{"", "<x><Signature xmlns=\"urn:d\"/></x>", false}}) {
+  for (const Caso& c :
+       {Caso{"", kConsStatServ, true}, Caso{"application/soap+XML", kConsStatServ, true},
+        Caso{"text/plain", kConsStatServ, false}, Caso{"", "<x><Signature xmlns=\"urn:d\"/></x>", false}}) {
     servico_.MimeType = c.mime;
     servico_.dados = c.dados;
     postados_.clear();
@@ -299,8 +296,8 @@ TEST_F(WebService, OnTransmitErrorRetentaOuTrata) {
   servico_.url = sefaz.URL("/ws");
   int chamadas = 0;
   std::vector<int> codigos;
-  componente_.OnTransmitError = [&](int http, int, const std::string& url, const std::string& dados,
-                                    const std::string&, bool& retentar, bool&) {
+  componente_.OnTransmitError = [&](int http, int, const std::string& url, const std::string& dados, const std::string&,
+                                    bool& retentar, bool&) {
     codigos.push_back(http);
     EXPECT_EQ(url, servico_.url);
     EXPECT_EQ(dados, servico_.Envelope);
@@ -334,8 +331,7 @@ TEST_F(WebService, FalhaAoTratarARespostaAindaGuardaEla) {
   componente_.Configuracoes().WebServices().Salvar = true;
   ResponderCom("107");
   servico_.tratar = [] { throw EZetaDFeException("resposta estranha"); };
-  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { servico_.Processar(); }),
-            "WebService Teste:\r\nresposta estranha");
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { servico_.Processar(); }), "WebService Teste:\r\nresposta estranha");
   EXPECT_TRUE(Arquivos().count("20260102030405-sta-soap.xml"));
   EXPECT_EQ(log_, (std::vector<std::string>{"Inicio TServicoTeste", "Resumo ",
                                             "ERRO: WebService Teste:\r\nresposta estranha"}));

@@ -25,7 +25,7 @@
 
 struct RequisicaoFalsa {
   std::string caminho;
-  std::string sujeito;  // the client certificate's subject
+  std::string sujeito;                            // the client certificate's subject
   std::map<std::string, std::string> cabecalhos;  // names in lower case
   std::string corpo;
 
@@ -46,10 +46,13 @@ class SefazFalsa {
   SefazFalsa() : SefazFalsa(Opcoes{}) {}
   explicit SefazFalsa(const Opcoes& opcoes) : pasta_("sefaz-falsa") {
     const std::string servidor = opcoes.servidorEstranho ? "servidor-estranho" : "servidor";
-    const std::vector<std::string> argumentos = {
-        "python3", std::string(FISCORA_SEFAZ_FALSA), "--certificado", CertificadoTeste(servidor + ".pem"),
-        "--chave", CertificadoTeste(servidor + ".key"), "--ca", CertificadoTeste("ca.pem"),
-        "--log", pasta_.File("log"), "--cenarios", pasta_.File("cenarios.txt"), "--tls", opcoes.tls};
+    const std::vector<std::string> argumentos = {"python3",       std::string(FISCORA_SEFAZ_FALSA),
+                                                 "--certificado", CertificadoTeste(servidor + ".pem"),
+                                                 "--chave",       CertificadoTeste(servidor + ".key"),
+                                                 "--ca",          CertificadoTeste("ca.pem"),
+                                                 "--log",         pasta_.File("log"),
+                                                 "--cenarios",    pasta_.File("cenarios.txt"),
+                                                 "--tls",         opcoes.tls};
     Iniciar(argumentos);
   }
   ~SefazFalsa() { Parar(); }
@@ -57,9 +60,7 @@ class SefazFalsa {
   SefazFalsa& operator=(const SefazFalsa&) = delete;
 
   int Porta() const { return porta_; }
-  std::string URL(const std::string& caminho) const {
-    return "https://127.0.0.1:" + std::to_string(porta_) + caminho;
-  }
+  std::string URL(const std::string& caminho) const { return "https://127.0.0.1:" + std::to_string(porta_) + caminho; }
 
   // The steps of one path (see sefaz_falsa.py), e.g. {"cStat=105", "tipo=500"};
   // replaces every scenario set before.

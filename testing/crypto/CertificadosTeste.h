@@ -58,3 +58,22 @@ inline std::string SaidaOpenssl(const std::string& argumentos) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return s;
 }
+
+// What follows the marker in the openssl tool's answer about a test certificate.
+inline std::string CampoOpenssl(const std::string& pem, const std::string& opcao, const std::string& marca) {
+  const std::string s = SaidaOpenssl("x509 -noout " + opcao + " -in '" + CertificadoTeste(pem) + "'");
+  const std::size_t p = s.find(marca);
+  return p == std::string::npos ? std::string() : s.substr(p + marca.size());
+}
+
+// A test certificate's serial number in upper-case hexadecimal.
+inline std::string SerieOpenssl(const std::string& pem) { return CampoOpenssl(pem, "-serial", "serial="); }
+
+// A test certificate's end of validity in local time, as date(1) reads
+// openssl's text: "dd/mm/yyyy hh:mm:ss".
+inline std::string ValidadeOpenssl(const std::string& pem) {
+  const std::string fim = CampoOpenssl(pem, "-enddate", "notAfter=");
+  std::string local = Executar("date -d '" + fim + "' '+%d/%m/%Y %H:%M:%S'").saida;
+  if (!local.empty()) local.pop_back();
+  return local;
+}
