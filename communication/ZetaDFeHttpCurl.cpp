@@ -87,8 +87,10 @@ long VersaoTls(TSSLType tipo) {
       return CURL_SSLVERSION_TLSv1_2;
     case LT_TLSv1_3:
       return CURL_SSLVERSION_TLSv1_3;
-    default:
-      return static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2);
+    default: {
+      constexpr long kAte12 = CURL_SSLVERSION_MAX_TLSv1_2;
+      return long{CURL_SSLVERSION_TLSv1_2} | kAte12;
+    }
   }
 }
 
