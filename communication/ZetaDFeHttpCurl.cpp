@@ -76,9 +76,6 @@ PerfilEstrategia Perfil(TSSLHttpLib estrategia) {
   }
 }
 
-constexpr const char* kNomesSSLType[] = {"LT_all",     "LT_SSLv2",   "LT_SSLv3",   "LT_TLSv1",
-                                         "LT_TLSv1_1", "LT_TLSv1_2", "LT_TLSv1_3", "LT_SSHv2"};
-
 // TLS 1.2 is the least offered: an older version asked becomes 1.2 only;
 // "all" lets the library choose from 1.2 up.
 long VersaoTls(TSSLType tipo) {
@@ -265,7 +262,7 @@ std::string TDFeHttpCurl::DescreverErro(int codigo) {
 void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soapAction, const std::string& mimeType) {
   auto req = std::make_unique<Requisicao>();
   if (estrategia_ == httpOpenSSL && ssl_.SSLType() == LT_SSHv2)
-    throw EZetaDFeException(crypto::LibraryVersion() + ", não suporta " + kNomesSSLType[LT_SSHv2]);
+    throw EZetaDFeException(crypto::LibraryVersion() + ", não suporta LT_SSHv2");
   req->certificado = CertificadoCliente(ssl_);
   req->tipoSSL = ssl_.SSLType();
   req->proxyHost = ssl_.ProxyHost();
