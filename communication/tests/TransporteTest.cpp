@@ -234,6 +234,20 @@ TEST_F(Transporte, PostPorThreadDesisteNoPrazoEInterrompeOTransporte) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(4000));
 }
 
+TEST_F(Transporte, ProxyComCredenciais) {
+  SefazFalsa sefaz;
+  ProxyTeste proxy;
+  ssl_.SetProxyHost("127.0.0.1");
+  ssl_.SetProxyPort(std::to_string(proxy.Porta()));
+  ssl_.SetProxyUser(" usuario ");
+  ssl_.SetProxyPass("segredo");
+  EXPECT_NE(ssl_.Enviar(kStatus, sefaz.URL(kCaminho), "").find("<cStat>107</cStat>"), std::string::npos);
+  // Basic credentials of the trimmed user: Base64 of "usuario:segredo".
+  EXPECT_EQ(proxy.Log(),
+            "CONNECT 127.0.0.1:" + std::to_string(sefaz.Porta()) + " HTTP/1.1|Basic dXN1YXJpbzpzZWdyZWRv\n");
+  EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
+}
+
 TEST_F(Transporte, ProxyEhUsado) {
   SefazFalsa sefaz;
   // A port nobody listens on: the post fails at the proxy, not at the server.

@@ -5,10 +5,6 @@
 // goes (its standard input is closed, which ends it, and the process is
 // reaped). The test chooses scenarios per path and reads the requests it logged.
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -17,11 +13,11 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
+#include "ServidorTeste.h"
 
 struct RequisicaoFalsa {
   std::string caminho;
@@ -53,9 +49,8 @@ class SefazFalsa {
                                                  "--log",         pasta_.File("log"),
                                                  "--cenarios",    pasta_.File("cenarios.txt"),
                                                  "--tls",         opcoes.tls};
-    Iniciar(argumentos);
+    porta_ = processo_.Iniciar(argumentos);
   }
-  ~SefazFalsa() { Parar(); }
   SefazFalsa(const SefazFalsa&) = delete;
   SefazFalsa& operator=(const SefazFalsa&) = delete;
 
@@ -109,50 +104,6 @@ class SefazFalsa {
   }
 
  private:
-  void Iniciar(const std::vector<std::string>& argumentos) {
-    int entrada[2], saida[2];
-    if (::pipe(entrada) != 0 || ::pipe(saida) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork");
-    if (pid_ == 0) {
-      ::dup2(entrada[0], 0);
-      ::dup2(saida[1], 1);
-      ::close(entrada[1]);
-      ::close(saida[0]);
-      std::vector<char*> argv;
-      for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execvp(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(entrada[0]);
-    ::close(saida[1]);
-    escrita_ = entrada[1];
-    std::string linha;
-    char c = 0;
-    while (::read(saida[0], &c, 1) == 1 && c != '\n') linha += c;
-    ::close(saida[0]);
-    if (linha.empty() || !std::all_of(linha.begin(), linha.end(), [](char d) { return std::isdigit(d) != 0; })) {
-      Parar();
-      throw std::runtime_error("sefaz_falsa.py não iniciou");
-    }
-    porta_ = std::stoi(linha);
-  }
-
-  void Parar() {
-    if (escrita_ >= 0) ::close(escrita_);
-    escrita_ = -1;
-    if (pid_ <= 0) return;
-    int status = 0;
-    for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (::waitpid(pid_, &status, WNOHANG) == 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-
   static void LerCabecalhos(const std::string& texto, RequisicaoFalsa& r) {
     std::size_t inicio = 0;
     while (inicio < texto.size()) {
@@ -177,8 +128,24 @@ class SefazFalsa {
   }
 
   TempDir pasta_;
-  pid_t pid_ = -1;
-  int escrita_ = -1;
+  ServidorTeste processo_;
   int porta_ = 0;
   std::map<std::string, std::vector<std::string>> cenarios_;
+};
+
+// An HTTP proxy (proxy_teste.py) on a free port of 127.0.0.1 that tunnels
+// CONNECT requests and notes each one with its Proxy-Authorization header.
+class ProxyTeste {
+ public:
+  ProxyTeste() : pasta_("proxy-teste") {
+    porta_ = processo_.Iniciar({"python3", FISCORA_PROXY_TESTE, pasta_.File("log.txt")});
+  }
+  int Porta() const { return porta_; }
+  // "CONNECT host:port HTTP/1.1|<Proxy-Authorization value>" per tunnel.
+  std::string Log() const { return ReadFile(pasta_.File("log.txt")); }
+
+ private:
+  TempDir pasta_;
+  ServidorTeste processo_;
+  int porta_ = 0;
 };
