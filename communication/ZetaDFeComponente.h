@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ZetaBase.h"
 #include "ZetaDFeConfiguracoes.h"
 #include "pcnConversaoNota.h"
 
@@ -32,7 +33,7 @@ using TZetaDFeOnTransmitError =
     std::function<void(int httpError, int internalError, const std::string& url, const std::string& dadosEnviados,
                        const std::string& soapAction, bool& retentar, bool& tratado)>;
 
-class TZetaDFe {
+class TZetaDFe : public TZetaComponent {
  public:
   using FabricaConfiguracoes = std::function<std::unique_ptr<TConfiguracoes>(TZetaDFe&)>;
 
@@ -40,11 +41,12 @@ class TZetaDFe {
   // one); then the facade receives the certificate, proxy, time-out and
   // strategy settings, and the address table is made, not yet loaded.
   explicit TZetaDFe(const FabricaConfiguracoes& fabrica = nullptr);
-  virtual ~TZetaDFe();
+  ~TZetaDFe() override;
   TZetaDFe(const TZetaDFe&) = delete;
   TZetaDFe& operator=(const TZetaDFe&) = delete;
 
   TConfiguracoes& Configuracoes() { return *configuracoes_; }
+  const TConfiguracoes& Configuracoes() const { return *configuracoes_; }
   // Null only while the configuration is being made.
   TDFeSSL* SSL() { return ssl_.get(); }
   TDFeSSL* SSL() const { return ssl_.get(); }
