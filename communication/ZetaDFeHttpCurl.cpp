@@ -182,29 +182,9 @@ int Progresso(void* dados, curl_off_t, curl_off_t recebido, curl_off_t, curl_off
   return 0;
 }
 
-// "host" or "host:port": the port only when it is not the scheme's default.
-std::string CabecalhoHost(const std::string& url, bool comPorta) {
-  std::string resto = url;
-  std::string porta;
-  const std::size_t esquema = resto.find("://");
-  const bool seguro = esquema != std::string::npos && utf8::Upper(resto.substr(0, esquema)) == "HTTPS";
-  if (esquema != std::string::npos) resto = resto.substr(esquema + 3);
-  resto = resto.substr(0, resto.find_first_of("/?#"));
-  if (const std::size_t arroba = resto.rfind('@'); arroba != std::string::npos) resto = resto.substr(arroba + 1);
-  const std::size_t fimIPv6 = resto.rfind(']');
-  const std::size_t doisPontos = resto.rfind(':');
-  if (doisPontos != std::string::npos && (fimIPv6 == std::string::npos || doisPontos > fimIPv6)) {
-    porta = resto.substr(doisPontos + 1);
-    resto = resto.substr(0, doisPontos);
-  }
-  const std::string padrao = seguro ? "443" : "80";
-  if (comPorta && !porta.empty() && porta != padrao) return resto + ":" + porta;
-  return resto;
-}
-
 ListaPtr Cabecalhos(const Requisicao& req, bool hostComPorta) {
   const std::string linhas[] = {
-      "Host: " + CabecalhoHost(req.url, hostComPorta),
+      "Host: " + TDFeHttpCurl::CabecalhoHost(req.url, hostComPorta),
       "Content-Type: " + req.tipoConteudo + "; charset=" + req.charset,
       "Accept-Charset: " + req.charset,
       // libcurl's own: no Accept, and no "Expect: 100-continue" wait before the body.
@@ -251,6 +231,25 @@ std::unique_ptr<TDFeSSLHttpClass> TDFeHttpCurl::NovaInstancia(TDFeSSL& ssl) cons
 const char* TDFeHttpCurl::NomeClasse() const { return Perfil(estrategia_).classe; }
 
 int TDFeHttpCurl::CodigoHTTP() { return estrategia_ == httpIndy ? 0 : codigoHTTP_; }
+
+std::string TDFeHttpCurl::CabecalhoHost(const std::string& url, bool comPorta) {
+  std::string resto = url;
+  std::string porta;
+  const std::size_t esquema = resto.find("://");
+  const bool seguro = esquema != std::string::npos && utf8::Upper(resto.substr(0, esquema)) == "HTTPS";
+  if (esquema != std::string::npos) resto = resto.substr(esquema + 3);
+  resto = resto.substr(0, resto.find_first_of("/?#"));
+  if (const std::size_t arroba = resto.rfind('@'); arroba != std::string::npos) resto = resto.substr(arroba + 1);
+  const std::size_t fimIPv6 = resto.rfind(']');
+  const std::size_t doisPontos = resto.rfind(':');
+  if (doisPontos != std::string::npos && (fimIPv6 == std::string::npos || doisPontos > fimIPv6)) {
+    porta = resto.substr(doisPontos + 1);
+    resto = resto.substr(0, doisPontos);
+  }
+  const std::string padrao = seguro ? "443" : "80";
+  if (comPorta && !porta.empty() && porta != padrao) return resto + ":" + porta;
+  return resto;
+}
 
 std::string TDFeHttpCurl::DescreverErro(int codigo) {
   std::string texto = "Erro: " + std::to_string(codigo);

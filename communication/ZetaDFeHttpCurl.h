@@ -41,6 +41,9 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
 
   TSSLHttpLib Estrategia() const { return estrategia_; }
 
+  // The Host header's value for the URL: the host, with ":" and the port only
+  // when comPorta is set and the port is not the scheme's default (80, 443).
+  static std::string CabecalhoHost(const std::string& url, bool comPorta);
   // "Erro: <code>" and, when known, " - " and a Portuguese description.
   static std::string DescreverErro(int codigo);
 

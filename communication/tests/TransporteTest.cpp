@@ -90,6 +90,21 @@ TEST_F(Transporte, SemAcaoNaoHaCabecalhoSOAPActionEOpenSSLNaoPoePortaNoHost) {
   EXPECT_EQ(r[1].Cabecalho("host"), "127.0.0.1");
 }
 
+TEST(TransporteHost, PortaSoQuandoNaoEhAPadrao) {
+  struct Caso {
+    std::string url;
+    bool comPorta;
+    std::string host;
+  };
+  for (const Caso& c :
+       {Caso{"https://sefaz.test/ws/a.asmx", true, "sefaz.test"}, Caso{"https://sefaz.test:443/ws", true, "sefaz.test"},
+        Caso{"HTTPS://sefaz.test:8443/ws?wsdl", true, "sefaz.test:8443"},
+        Caso{"https://sefaz.test:8443/ws", false, "sefaz.test"}, Caso{"http://sefaz.test:80/ws", true, "sefaz.test"},
+        Caso{"http://sefaz.test:443/ws", true, "sefaz.test:443"}, Caso{"https://u:p@[::1]:444/ws", true, "[::1]:444"},
+        Caso{"https://[::1]/ws", true, "[::1]"}})
+    EXPECT_EQ(TDFeHttpCurl::CabecalhoHost(c.url, c.comPorta), c.host) << c.url;
+}
+
 TEST_F(Transporte, SemCertificadoDoClienteOServidorRecusa) {
   SefazFalsa sefaz;
   ssl_.SetUseCertificateHTTP(false);
