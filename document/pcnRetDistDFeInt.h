@@ -162,7 +162,7 @@ class TRetDistDFeInt {
   // Base64 or compressed data that cannot be unpacked (a document past
   // kLimiteDocZip included) and a malformed date or number; the documents
   // appended before the failure stay in docZip.
-  bool ReadXml();
+  [[nodiscard]] bool ReadXml();
 
  private:
   void LerDocumento(TdocZipCollectionItem& item);

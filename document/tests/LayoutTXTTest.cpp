@@ -227,6 +227,34 @@ TEST(NFeWTxt, AReferenceNoteStartsWithAAndCarriesBInTheFormatsOrder) {
   }
 }
 
+// A delivery place's CNPJ fills its own record; an authorised reader's fills GA02.
+TEST(NFeWTxt, DeliveryPlaceAndAuthorisedReaderKeepTheirOwnDocuments) {
+  TNFe nfe;
+  notas_referencia::VendaSimples(nfe);
+  nfe.Entrega.CNPJCPF = kCNPJ;
+  nfe.Entrega.xNome = "Depósito";
+  nfe.Entrega.xLgr = "Rua B";
+  nfe.Entrega.nro = "10";
+  nfe.Entrega.xBairro = "Centro";
+  nfe.Entrega.cMun = 3550308;
+  nfe.Entrega.xMun = "São Paulo";
+  nfe.Entrega.UF = "SP";
+  nfe.autXML.NovoItem().CNPJCPF = kCPF;
+  TNFeW writer(nfe);
+  writer.Opcoes().GerarTXTSimultaneamente = true;
+  ASSERT_TRUE(writer.BuildXml()) << TodosOsAlertas(writer.Gerador().ListaDeAlertas());
+  const std::vector<std::string> linhas = LinhasTXT(writer);
+  const auto depois = [&](const std::string& registro) {
+    const auto it =
+        std::find_if(linhas.begin(), linhas.end(), [&](const std::string& l) { return l.starts_with(registro + "|"); });
+    return it == linhas.end() ? std::string("(none)") : *it;
+  };
+  EXPECT_EQ(depois("G02"), std::string("G02|") + kCNPJ);
+  EXPECT_EQ(depois("G02b"), "G02b|Depósito");
+  EXPECT_EQ(depois("GA02"), "(none)");
+  EXPECT_EQ(depois("GA03"), std::string("GA03|") + kCPF);
+}
+
 TEST(NFeWTxt, TheOptionAndTheVersionDecide) {
   TNFe nfe;
   notas_referencia::VendaSimples(nfe);
