@@ -32,6 +32,7 @@ NotaFiscal::NotaFiscal(TZetaNFe& componente)
   n.Ide.verProc = "ZetaNFe";
   n.Ide.tpAmb = c.WebServices().Ambiente;
   n.Ide.tpEmis = c.Geral().FormaEmissao();
+  if (const IZetaNFeDANFe* danfe = componente_.DANFE()) n.Ide.tpImp = danfe->TipoDANFE();
   n.Emit.EnderEmit.xPais = "BRASIL";
   n.Emit.EnderEmit.cPais = 1058;
   n.Emit.EnderEmit.nro = "SEM NUMERO";

@@ -223,8 +223,18 @@ TEST_F(NotasFiscais, DefaultsOfANewNote) {
   EXPECT_EQ(n.Emit.EnderEmit.nro, "SEM NUMERO");
   EXPECT_EQ(n.Emit.EnderEmit.cPais, 1058);
   EXPECT_EQ(n.Dest.EnderDest.xPais, "BRASIL");
+  EXPECT_EQ(n.Ide.tpImp, tiSemGeracao);
   EXPECT_EQ(nfe_.ListaNotas().Count(), 1);
   EXPECT_EQ(&nfe_.ListaNotas().Nota(0).NFe(), &n);
+}
+
+TEST_F(NotasFiscais, NewNotePrintsInTheLinkedPrintersLayout) {
+  DanfeFalso danfe;
+  danfe.tipoDANFE = tiPaisagem;
+  nfe_.SetDANFE(&danfe);
+  EXPECT_EQ(nfe_.ListaNotas().NovaNota().NFe().Ide.tpImp, tiPaisagem);
+  danfe.tipoDANFE = tiSimplificado;
+  EXPECT_EQ(nfe_.ListaNotas().NovaNota().NFe().Ide.tpImp, tiSimplificado);
 }
 
 TEST_F(NotasFiscais, FileNames) {
