@@ -164,6 +164,17 @@ TEST_F(QRCode, NoCscIsRefusedAndNoneIsMadeUp) {
   EXPECT_NE(erro.find("CSC não configurado"), std::string::npos) << erro;
 }
 
+TEST_F(QRCode, CscIdThatIsNotANumberIsRefused) {
+  TNFe nota;
+  NotaQR(nota, 35);
+  for (const char* id : {"", "abc", "0", " "}) {
+    SCOPED_TRACE(id);
+    nfe_.Configuracoes().Geral().SetIdCSC(id);
+    const std::string erro = MensagemDe<EZetaNFeException>([&] { nfe_.URLQRCodeNFCe(nota); });
+    EXPECT_NE(erro.find("Id do CSC não configurado"), std::string::npos) << erro;
+  }
+}
+
 TEST_F(QRCode, StateWithoutAddressIsRefusedByTheTable) {
   TNFe nota;
   NotaQR(nota, 41);
