@@ -90,6 +90,32 @@ std::string LerArquivoInteiro(const std::string& arquivo) {
   return bytes.str();
 }
 
+// The encoding named by the XML declaration at the start, in lower case;
+// empty when the text has no declaration or it names none.
+std::string CodificacaoDeclarada(std::string_view xml) {
+  const std::string_view texto = utf8::TrimLeft(xml);
+  if (!texto.starts_with("<?xml")) return {};
+  const std::string_view declaracao = texto.substr(0, texto.find("?>"));
+  const std::size_t atributo = declaracao.find("encoding");
+  if (atributo == std::string_view::npos) return {};
+  const std::size_t abre = declaracao.find_first_of("\"'", atributo);
+  if (abre == std::string_view::npos) return {};
+  const std::size_t fecha = declaracao.find(declaracao[abre], abre + 1);
+  if (fecha == std::string_view::npos) return {};
+  return utf8::AsciiLower(declaracao.substr(abre + 1, fecha - abre - 1));
+}
+
+// The text as the model holds it (UTF-8, no declaration). Latin-1 texts are
+// converted; an encoding read wrongly would corrupt every accented field.
+std::string TextoNativo(const std::string& xml) {
+  const std::string codificacao = CodificacaoDeclarada(xml);
+  if (codificacao.empty() || codificacao == "utf-8") return DeclaresUtf8(xml) ? XmlParaTextoNativo(xml) : xml;
+  if (codificacao == "iso-8859-1" || codificacao == "windows-1252")
+    return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
+  throw EZetaNFeException("Codificação do XML não suportada: " + codificacao +
+                          " (use UTF-8, ISO-8859-1 ou Windows-1252)");
+}
+
 }  // namespace
 
 std::string RemoverNamespaceNFe(const std::string& xml) {
@@ -188,18 +214,19 @@ void TNotasFiscais::ImprimirNotasPDF() {
 }
 
 bool TNotasFiscais::CarregarTexto(const std::string& xml, bool regerar) {
-  std::string texto = DeclaresUtf8(xml) ? XmlParaTextoNativo(xml) : xml;
-  for (std::size_t fim; (fim = FimDoDocumento(texto)) != std::string::npos;) {
-    NotaFiscal& nota = NovaNota();
-    try {
+  std::string texto = TextoNativo(xml);
+  const int antes = Count();
+  try {
+    for (std::size_t fim; (fim = FimDoDocumento(texto)) != std::string::npos;) {
+      NotaFiscal& nota = NovaNota();
       nota.CarregarXML(texto.substr(0, fim));
       if (regerar) nota.MontarXML();
-    } catch (...) {
-      // A note that could not be read is not left behind half-filled.
-      Delete(Count() - 1);
-      throw;
+      texto = std::string(utf8::Trim(std::string_view(texto).substr(fim)));
     }
-    texto = std::string(utf8::Trim(std::string_view(texto).substr(fim)));
+  } catch (...) {
+    // A text loads whole or not at all: no note of it is left behind.
+    while (Count() > antes) Delete(Count() - 1);
+    throw;
   }
   return !Empty();
 }
