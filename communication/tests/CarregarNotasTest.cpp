@@ -132,15 +132,16 @@ TEST_F(CarregarNotas, ATextThatCannotBeReadWhollyLeavesNoNoteBehind) {
 // Declared Latin-1 bytes are converted, so accented fields read as written;
 // an encoding the loader cannot convert is refused, not read as bytes.
 TEST_F(CarregarNotas, TextInAnotherEncodingIsConvertedOrRefused) {
-  const NotaFiscal& nota = Assinada(1001);
-  const std::string xml = StripXmlDeclaration(nota.XMLAssinado());
+  origem_.Configuracoes().Geral().RetirarAcentos = false;
+  const std::string xml = StripXmlDeclaration(Assinada(1001).XMLAssinado());
+  ASSERT_NE(xml.find("Comércio de Peças"), std::string::npos);
   TNotasFiscais& lista = destino_.ListaNotas();
   for (const char* codificacao : {"ISO-8859-1", "windows-1252"}) {
     SCOPED_TRACE(codificacao);
     const std::string latin =
         std::string("<?xml version=\"1.0\" encoding=\"") + codificacao + "\"?>" + utf8::ToCp1252(xml);
     ASSERT_TRUE(lista.CarregarTexto(latin));
-    EXPECT_EQ(lista.Nota(lista.Count() - 1).NFe().Emit.xNome, nota.NFe().Emit.xNome);
+    EXPECT_EQ(lista.Nota(lista.Count() - 1).NFe().Emit.xNome, "Comércio de Peças & Acessórios Ltda");
   }
   const std::string erro =
       MensagemDe<EZetaNFeException>([&] { lista.CarregarTexto(R"(<?xml version="1.0" encoding='UTF-16'?>)" + xml); });
