@@ -68,14 +68,15 @@ std::string NotaFiscal::MontarXML() {
   // A build with alerts still gives its text; the alerts are the caller's to judge.
   (void)escritor_->BuildXml();
   DefinirXMLOriginal(escritor_->Gerador().ArquivoFormatoXML());
-  if (!nomeArq_.empty() && nfe_->infNFe.Id != idAnterior) {
-    const std::string pasta = std::filesystem::path(nomeArq_).parent_path().string();
-    nomeArq_ = MontarCaminhoArquivo("", pasta);
-  }
   alertas_.clear();
   for (const std::string& alerta : escritor_->Gerador().ListaDeAlertas()) {
     if (!alertas_.empty()) alertas_ += "\r\n";
     alertas_ += alerta;
+  }
+  // Without a key there is no name to follow; the alerts say why.
+  if (!nomeArq_.empty() && nfe_->infNFe.Id != idAnterior && !NumeroChave().empty()) {
+    const std::string pasta = std::filesystem::path(nomeArq_).parent_path().string();
+    nomeArq_ = MontarCaminhoArquivo("", pasta);
   }
   return xmlOriginal_;
 }

@@ -272,6 +272,14 @@ TEST_F(NotasFiscais, SavedNameFollowsANewKey) {
   ASSERT_NE(nota.NumeroChave(), chaveAntiga);
   EXPECT_EQ(nota.NomeArq(), pasta + "/" + nota.NumeroChave() + "-nfe.xml");
 
+  // A field the key cannot hold: the writer's alert is what the caller sees.
+  const std::string nome = nota.NomeArq();
+  nota.NFe().Ide.serie = 1000;
+  EXPECT_NO_THROW(nota.MontarXML());
+  EXPECT_EQ(nota.NumeroChave(), "");
+  EXPECT_NE(nota.Alertas().find("Chave de acesso"), std::string::npos) << nota.Alertas();
+  EXPECT_EQ(nota.NomeArq(), nome);
+
   NotaFiscal& semNome = NotaReferencia();
   semNome.MontarXML();
   semNome.NFe().Ide.nNF = 1998;
