@@ -148,6 +148,9 @@ void NotaFiscal::ValidarNota() {
       TZetaNFe::UsaServicoAutorizacao(versaoDF, modelo, nfe_->Ide.cUF) ? svNfeAutorizacao : svNfeRecepcao;
   const std::string schema = componente_.SchemaDoLayout(servico, versao);
 
+  // The texts tell the last check's failure, not an earlier one since fixed.
+  erroValidacao_.clear();
+  erroValidacaoCompleto_.clear();
   const std::string elemento = IsolarElementoNFe(TextoParaValidar());
   std::string mensagem;
   if (elemento.empty())
@@ -161,6 +164,8 @@ void NotaFiscal::ValidarNota() {
 }
 
 bool NotaFiscal::ConferirAssinatura() {
+  erroValidacao_.clear();
+  erroValidacaoCompleto_.clear();
   const std::string elemento = IsolarElementoNFe(TextoParaValidar());
   std::string mensagem;
   bool valida = false;

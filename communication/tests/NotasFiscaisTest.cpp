@@ -181,6 +181,13 @@ TEST_F(NotasFiscais, ValidationTexts) {
   geral.ExibirErroSchema = true;
   const std::string semNFe = MensagemDe<EZetaNFeException>([&] { nota.ValidarNota(); });
   EXPECT_TRUE(semNFe.ends_with("\r\nNFe não encontrada no XML")) << semNFe;
+
+  // Fixed and checked again: no failure is left to read.
+  nota.NFe().Ide.natOp = "Venda de mercadoria";
+  nota.AssinarNota();
+  EXPECT_NO_THROW(nota.ValidarNota());
+  EXPECT_EQ(nota.ErroValidacao(), "");
+  EXPECT_EQ(nota.ErroValidacaoCompleto(), "");
 }
 
 TEST_F(NotasFiscais, SignatureChecksOverTheList) {
@@ -196,7 +203,8 @@ TEST_F(NotasFiscais, SignatureChecksOverTheList) {
   EXPECT_TRUE(nfe_.ListaNotas().ConferirAssinaturas(erros)) << erros;
   EXPECT_EQ(erros, "");
 
-  std::string adulterado = b.XMLAssinado();
+  const std::string original = b.XMLAssinado();
+  std::string adulterado = original;
   const std::size_t p = adulterado.find("<vProd>");
   ASSERT_NE(p, std::string::npos);
   adulterado[p + 7] = adulterado[p + 7] == '9' ? '8' : '9';
@@ -205,6 +213,9 @@ TEST_F(NotasFiscais, SignatureChecksOverTheList) {
   EXPECT_EQ(erros.rfind("Falha na validação da assinatura da nota: 1002\r\n", 0), 0u) << erros;
   EXPECT_EQ(erros.substr(erros.size() - 2), "\r\n");
   EXPECT_TRUE(a.ConferirAssinatura());
+  b.DefinirXMLOriginal(original);
+  EXPECT_TRUE(b.ConferirAssinatura());
+  EXPECT_EQ(b.ErroValidacao(), "");
 }
 
 TEST_F(NotasFiscais, DefaultsOfANewNote) {
