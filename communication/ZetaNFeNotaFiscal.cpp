@@ -110,14 +110,8 @@ void NotaFiscal::AssinarNota() {
 }
 
 void NotaFiscal::LerAssinatura() {
-  TLeitor leitor;
-  leitor.SetArquivo(xmlAssinado_);
-  leitor.RecortarGrupo(1, "Signature");
-  TSignature& s = nfe_->signature;
-  s.SetURI(leitor.LerAtributo("URI", "Reference"));
-  s.SetDigestValue(leitor.LerCampo(fcTexto, "DigestValue").Texto());
-  s.SetSignatureValue(leitor.LerCampo(fcTexto, "SignatureValue").Texto());
-  s.SetX509Certificate(leitor.LerCampo(fcTexto, "X509Certificate").Texto());
+  leitor_->Leitor().SetArquivo(xmlAssinado_);
+  leitor_->LerSignature();
 }
 
 // The supplement lies outside the signed element, so rebuilding keeps the

@@ -1,30 +1,18 @@
 // The list of notes: loading texts and files, checks over every note,
 // printing, and the text surgery that loading needs.
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "StreamErrors.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ArquivoAtomico.h"
 #include "Utf8.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFe.h"
 #include "ZetaNFeException.h"
-#include "ZetaNFeNotasFiscais.h"
 #include "ZetaUtilXml.h"
 #include "pcnConstantesNFe.h"
 #include "pcnNFe.h"
 #include "pcnNFeR.h"
 
 namespace {
-
-// Position of the first ASCII-case-insensitive occurrence at or after `de`.
-std::size_t AcharSemCaixa(std::string_view texto, std::string_view alvo, std::size_t de = 0) {
-  const std::string minusculo = utf8::AsciiLower(texto);
-  return minusculo.find(utf8::AsciiLower(alvo), de);
-}
 
 // Where the document that starts the text ends (just past its closing tag), or
 // npos when no NFe is closed. An nfeProc (or procNFe) opened before the first
@@ -78,16 +66,6 @@ std::size_t CopiarTagSemNamespace(const std::string& xml, std::size_t de, std::s
     ++i;
   }
   return i;
-}
-
-std::string LerArquivoInteiro(const std::string& arquivo) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(arquivo, ec)) throw EFOpenError(arquivo, std::strerror(EISDIR));
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) throw EFOpenError(arquivo, std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // The encoding named by the XML declaration at the start, in lower case;
@@ -148,9 +126,8 @@ std::string RemoverNamespaceNFe(const std::string& xml) {
 std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) {
   std::string elemento = TextBetween(xml, "<NFe xmlns", "</NFe>", true);
   if (elemento.empty()) {
-    const std::size_t inicio = AcharSemCaixa(xml, "<NFe>");
-    const std::size_t fim = inicio == std::string::npos ? inicio : AcharSemCaixa(xml, "</NFe>", inicio + 5);
-    if (fim != std::string::npos) elemento = "<NFe>" + xml.substr(inicio + 5, fim - inicio - 5) + "</NFe>";
+    const std::optional<std::string> conteudo = ConteudoElementoFechado(xml, "NFe", true);
+    if (conteudo) elemento = "<NFe>" + *conteudo + "</NFe>";
   }
   return elemento.empty() ? "" : ExtrairDeclaracaoXml(xml) + elemento;
 }
