@@ -31,7 +31,12 @@ std::string FormaEmissao(TpcnTipoEmissao tpEmis) {
 
 std::string DocumentoDestinatario(const TNFe& nfe) {
   if (nfe.Dest.EnderDest.UF == "EX") return std::string(14, '0');
-  return PreencherZerosTexto(KeepDigits(nfe.Dest.CNPJCPF), 14);
+  // Padding would cut a longer document to fit and name someone else.
+  const std::string digitos = KeepDigits(nfe.Dest.CNPJCPF);
+  if (digitos.size() > 14)
+    throw EZetaNFeException("Código de contingência inválido: CNPJ/CPF do destinatário com mais de 14 dígitos (" +
+                            digitos + ")");
+  return PreencherZerosTexto(digitos, 14);
 }
 
 // The total in cents, rounded half away from zero.
