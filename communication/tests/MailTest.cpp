@@ -85,6 +85,18 @@ std::string ArvoreDoTexto(const std::string& texto) {
   return Arvore(d.File("m.eml"));
 }
 
+// What the Python statements print, with m the message as Python's email
+// package reads it (headers decoded).
+std::string LidoPeloPython(const std::string& mensagem, const std::string& prints) {
+  TempDir d{"mime"};
+  std::ofstream(d.File("m.eml"), std::ios::binary) << mensagem;
+  const std::string py =
+      "import email,email.policy,sys;m=email.message_from_binary_file(open(sys.argv[1],'rb'),"
+      "policy=email.policy.default);" +
+      prints;
+  return Executar("python3 -c \"" + py + "\" '" + d.File("m.eml") + "'").saida;
+}
+
 // The header lines of a message (up to the first empty line).
 std::string Cabecalho(const std::string& mensagem) { return mensagem.substr(0, mensagem.find("\r\n\r\n") + 2); }
 
@@ -200,14 +212,10 @@ TEST(Mail, HeadersOfTheMessage) {
   mail.CorpoTexto = {"linha 1", "linha 2"};
   mail.MontarMensagem();
   const std::string m = mail.MensagemGerada();
-  TempDir d;
-  std::ofstream(d.File("m.eml"), std::ios::binary) << m;
-  // Read back by Python's email package, headers decoded.
-  const std::string py =
-      "import email,email.policy,sys;m=email.message_from_binary_file(open(sys.argv[1],'rb'),"
-      "policy=email.policy.default);print(m['From']);print(m['To']);print(m['CC']);print(m['Subject']);"
-      "print(m['Reply-To']);print(m['Bcc']);print(m['X-Mailer']);print(m.get_body().get_content(),end='')";
-  const std::string lido = Executar("python3 -c \"" + py + "\" '" + d.File("m.eml") + "'").saida;
+  const std::string lido = LidoPeloPython(
+      m,
+      "print(m['From']);print(m['To']);print(m['CC']);print(m['Subject']);print(m['Reply-To']);print(m['Bcc']);"
+      "print(m['X-Mailer']);print(m.get_body().get_content(),end='')");
   EXPECT_EQ(lido,
             "Empresa Ação <emissor@empresa.test>\na@x.test, b@x.test\nc@x.test\nNota fiscal nº 12\nr@x.test\n"
             "None\nSynapse - ZetaMail\nlinha 1\r\nlinha 2\r\n");
@@ -526,12 +534,28 @@ TEST(MailComponente, SendsThroughTheLinkedComponent) {
             "multipart/alternative(text/plain,multipart/related(text/html,application/pdf,application/xml))");
   EXPECT_EQ(LinhasQueComecam(servidor.Log(), "RCPT"),
             (std::vector<std::string>{"RCPT TO:<cliente@x.test>", "RCPT TO:<copia@x.test>"}));
-  TempDir t;
-  std::ofstream(t.File("m.eml"), std::ios::binary) << recebida;
-  const std::string py =
-      "import email,email.policy,sys;m=email.message_from_binary_file(open(sys.argv[1],'rb'),"
-      "policy=email.policy.default);print(m['Subject']);print(m['Reply-To']);"
-      "print(m.get_body(('plain',)).get_content(),end='')";
-  EXPECT_EQ(Executar("python3 -c \"" + py + "\" '" + t.File("m.eml") + "'").saida,
+  EXPECT_EQ(LidoPeloPython(recebida,
+                           "print(m['Subject']);print(m['Reply-To']);"
+                           "print(m.get_body(('plain',)).get_content(),end='')"),
             "Sua nota\nresp@x.test\nPrezado cliente,\r\nsegue.\r\n");
+}
+
+TEST(Mail, SingleByteCharsetsCarryTheSameText) {
+  for (const TMimeChar charset : {UTF_8, CP1252, ISO_8859_1}) {
+    TZetaMail mail;
+    mail.From = "a@x.test";
+    mail.DefaultCharset = charset;
+    mail.Subject = "Emissão de nota fiscal eletrônica com acentuação bem longa";
+    mail.CorpoTexto = {"Olá, ação"};
+    mail.MontarMensagem();
+    EXPECT_EQ(LidoPeloPython(mail.MensagemGerada(),
+                             "print(m['Subject']);print(m.get_body().get_content_charset());"
+                             "print(m.get_body().get_content(),end='')"),
+              "Emissão de nota fiscal eletrônica com acentuação bem longa\n" +
+                  std::string(charset == UTF_8    ? "utf-8"
+                              : charset == CP1252 ? "windows-1252"
+                                                  : "iso-8859-1") +
+                  "\nOlá, ação\r\n")
+        << charset;
+  }
 }
