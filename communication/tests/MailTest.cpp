@@ -63,13 +63,24 @@ struct CertificadoServidor {
   }
 };
 
+// The server's address, a sender, the test CA and a one-line message to one
+// recipient.
 void Configurar(TZetaMail& mail, const ServidorSmtp& servidor) {
+  mail.IncluirDestinatario("para@x.test");
+  mail.CorpoTexto = {"x"};
   mail.Host = "127.0.0.1";
   mail.Port = servidor.Porta();
   mail.From = "emissor@empresa.test";
   mail.FromName = "Empresa Teste";
   mail.ArquivoCA = CertificadoTeste("ca.pem");
   mail.TimeOut = 5000;
+}
+
+// STARTTLS and the login the test server takes.
+void ComLogin(TZetaMail& mail) {
+  mail.SetTLS = true;
+  mail.Username = "emissor";
+  mail.Password = "s3nha";
 }
 
 // The MIME tree as Python's email package reads it.
@@ -237,7 +248,6 @@ TEST(Mail, SentMessageEqualsTheBuiltOne) {
   mail.IsHTML = true;
   mail.CorpoTexto = {"Segue a nota.", ".linha que começa com ponto"};
   mail.CorpoHTML = {"<p>Segue a nota.</p><img src=\"cid:logo.png\">"};
-  mail.IncluirDestinatario("para@x.test");
   mail.IncluirCopia("copia@x.test");
   mail.CopiaOculta = {"oculta@x.test"};
   const std::string png("\x89PNG\r\n\x1a\n", 8);
@@ -278,8 +288,6 @@ TEST(Mail, NoSizeWhenTheServerDoesNotAnnounceIt) {
   ServidorSmtp servidor;
   TZetaMail mail;
   Configurar(mail, servidor);
-  mail.IncluirDestinatario("para@x.test");
-  mail.CorpoTexto = {"x"};
   mail.EnviarMensagem();
   EXPECT_EQ(LinhasQueComecam(servidor.Log(), "MAIL"), (std::vector<std::string>{"MAIL FROM:<emissor@empresa.test>"}));
 }
@@ -290,11 +298,7 @@ TEST(Mail, StartTlsEncryptsBeforeTheLogin) {
       {"--starttls", "--cert", cert.cert, "--chave", cert.chave, "--auth", "--usuario", "emissor", "--senha", "s3nha"});
   TZetaMail mail;
   Configurar(mail, servidor);
-  mail.SetTLS = true;
-  mail.Username = "emissor";
-  mail.Password = "s3nha";
-  mail.IncluirDestinatario("para@x.test");
-  mail.CorpoTexto = {"x"};
+  ComLogin(mail);
   mail.EnviarMensagem();
   const std::string log = servidor.Log();
   const auto tls = log.find("TLS TLSv1.");
@@ -312,8 +316,6 @@ TEST(Mail, ImplicitTlsWithTheTestCa) {
   TZetaMail mail;
   Configurar(mail, servidor);
   mail.SetSSL = true;
-  mail.IncluirDestinatario("para@x.test");
-  mail.CorpoTexto = {"x"};
   mail.EnviarMensagem();
   EXPECT_EQ(servidor.Log().rfind("TLS TLSv1.", 0), 0u);
   EXPECT_FALSE(servidor.Mensagem(1).empty());
@@ -332,8 +334,6 @@ TEST(Mail, UntrustedServerCertificatesAreRefused) {
     if (!c.comArquivoCA) mail.ArquivoCA.clear();
     mail.SetSSL = true;
     mail.SetAttempts(1);
-    mail.IncluirDestinatario("para@x.test");
-    mail.CorpoTexto = {"x"};
     const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
     EXPECT_EQ(erro.rfind("SMTP Error: Unable to Login.\r\n", 0), 0u) << erro;
     EXPECT_EQ(servidor.Log().find("MAIL"), std::string::npos);
@@ -344,11 +344,7 @@ TEST(Mail, PasswordNeverGoesInClearWhenStartTlsIsMissing) {
   ServidorSmtp servidor({"--auth", "--usuario", "emissor", "--senha", "s3nha"});
   TZetaMail mail;
   Configurar(mail, servidor);
-  mail.SetTLS = true;
-  mail.Username = "emissor";
-  mail.Password = "s3nha";
-  mail.IncluirDestinatario("para@x.test");
-  mail.CorpoTexto = {"x"};
+  ComLogin(mail);
   const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
   EXPECT_EQ(erro.rfind("SMTP Error: Unable to Login.\r\n", 0), 0u) << erro;
   EXPECT_EQ(servidor.Log().find("AUTH"), std::string::npos);
@@ -360,8 +356,6 @@ TEST(Mail, LoginTriedAttemptsTimesThenClearsTheMessage) {
   ServidorSmtp servidor({"--recusar"});
   TZetaMail mail;
   Configurar(mail, servidor);
-  mail.IncluirDestinatario("para@x.test");
-  mail.CorpoTexto = {"x"};
   std::vector<TMailStatus> etapas;
   mail.OnMailProcess = [&](TZetaMail&, TMailStatus s) { etapas.push_back(s); };
   const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
@@ -406,8 +400,6 @@ TEST(Mail, DeliveryNotification) {
     TZetaMail mail;
     Configurar(mail, servidor);
     mail.DeliveryConfirmation = true;
-    mail.IncluirDestinatario("para@x.test");
-    mail.CorpoTexto = {"x"};
     EXPECT_EQ(MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); }),
               "SMTP Error: The SMTP Server does not support Delivery Status Notification");
   }
@@ -415,8 +407,6 @@ TEST(Mail, DeliveryNotification) {
   TZetaMail mail;
   Configurar(mail, servidor);
   mail.DeliveryConfirmation = true;
-  mail.IncluirDestinatario("para@x.test");
-  mail.CorpoTexto = {"x"};
   mail.EnviarMensagem();
   EXPECT_EQ(LinhasQueComecam(servidor.Log(), "RCPT"),
             (std::vector<std::string>{"RCPT TO:<para@x.test> NOTIFY=SUCCESS,FAILURE"}));
@@ -441,7 +431,6 @@ TEST(Mail, ThreadSendUsesACopyAndKeepsTheMessage) {
   TZetaMail mail;
   Configurar(mail, servidor);
   mail.UseThread = true;
-  mail.IncluirDestinatario("para@x.test");
   mail.CorpoTexto = {"enviada por thread"};
   std::atomic<TZetaMail*> quem{nullptr};
   mail.OnAfterMailProcess = [&](TZetaMail& m) { quem = &m; };
