@@ -38,6 +38,7 @@ class TZetaDFe : public TZetaComponent {
   TZetaDFe& operator=(const TZetaDFe&) = delete;
 
   TConfiguracoes& Configuracoes() { return *configuracoes_; }
+  const TConfiguracoes& Configuracoes() const { return *configuracoes_; }
   // Null only while the configuration is being made.
   TDFeSSL* SSL() { return ssl_.get(); }
   TDFeSSL* SSL() const { return ssl_.get(); }
