@@ -10,8 +10,9 @@
 // STARTTLS is refused instead of receiving the password in clear. The password
 // lives in memory only: nothing here stores it.
 //
-// Failures raise std::runtime_error with the texts of each SMTP step, unless an
-// OnMailException handler turns them into EZetaMailAbortSilencioso.
+// Failures raise EZetaMailException with the texts of each SMTP step, unless an
+// OnMailException handler turns them into EZetaMailAbortSilencioso (which the
+// caller lets pass without showing anything).
 
 #include <cstdint>
 #include <functional>
