@@ -180,6 +180,8 @@ void TZetaDFe::EnviarPorEmail(const std::string& para, const std::string& assunt
                               const std::string& nomeStream, const std::vector<std::string>& responderPara) {
   if (mail_ == nullptr) throw EZetaDFeException("Componente ZetaMail não associado");
   TZetaMail& mail = *mail_;
+  // The mail server's certificate is checked against the configured CA file too.
+  if (mail.ArquivoCA.empty()) mail.ArquivoCA = configuracoes_->WebServices().ArquivoCA();
   mail.LimparMensagem();
   mail.IncluirDestinatario(para);
   mail.Subject = assunto;

@@ -94,8 +94,8 @@ class TZetaDFe : public TZetaComponent {
 
   // Fills the linked e-mail component (HTML body from the lines, plain body
   // without markup; the stream attached under nomeStream, then the files) and
-  // sends. Without one: EZetaDFeException "Componente ZetaMail não associado";
-  // the mail component's failures pass through.
+  // sends; a component without a CA file gets WebServices.ArquivoCA. Without one: EZetaDFeException "Componente
+  // ZetaMail não associado"; the mail component's failures pass through.
   virtual void EnviarPorEmail(const std::string& para, const std::string& assunto,
                               const std::vector<std::string>& mensagem, const std::vector<std::string>& cc = {},
                               const std::vector<std::string>& anexos = {}, const std::string* stream = nullptr,

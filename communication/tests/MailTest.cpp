@@ -9,7 +9,7 @@
 #include "CertificadosTeste.h"
 #include "ComandoTeste.h"
 #include "ExcecaoTeste.h"
-#include "ProcessoTeste.h"
+#include "ServidorTeste.h"
 #include "ZetaDFeComponente.h"
 #include "ZetaDFeException.h"
 #include "ZetaIntegrador.h"
@@ -25,8 +25,7 @@ class ServidorSmtp {
   explicit ServidorSmtp(std::vector<std::string> opcoes = {}) {
     std::vector<std::string> args{"python3", kScript, "--pasta", pasta_.Path().string()};
     args.insert(args.end(), opcoes.begin(), opcoes.end());
-    processo_ = std::make_unique<ProcessoTeste>(args);
-    porta_ = processo_->LerLinha();
+    porta_ = std::to_string(processo_.Iniciar(args));
   }
   const std::string& Porta() const { return porta_; }
   std::string Log() const { return ReadFile(pasta_.File("sessoes.log")); }
@@ -35,7 +34,7 @@ class ServidorSmtp {
 
  private:
   TempDir pasta_{"smtp"};
-  std::unique_ptr<ProcessoTeste> processo_;
+  ServidorTeste processo_;
   std::string porta_;
 };
 
@@ -507,10 +506,15 @@ TEST(MailComponente, LinkOutlivesTheComponent) {
 }
 
 TEST(MailComponente, SendsThroughTheLinkedComponent) {
-  ServidorSmtp servidor;
+  CertificadoServidor cert(true);
+  ServidorSmtp servidor({"--implicito", "--cert", cert.cert, "--chave", cert.chave});
   TZetaDFe dfe;
   TZetaMail mail;
   Configurar(mail, servidor);
+  // The CA file comes from the component's configuration.
+  mail.ArquivoCA.clear();
+  dfe.Configuracoes().WebServices().SetArquivoCA(CertificadoTeste("ca.pem"));
+  mail.SetSSL = true;
   mail.IsHTML = true;
   dfe.SetMAIL(&mail);
   TempDir d;
