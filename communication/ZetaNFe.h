@@ -88,6 +88,7 @@ class TZetaNFe : public TZetaDFe {
   // Status stNFeEmail while the base sends, back to stIdle however it ends.
   void EnviarPorEmail(const std::string& para, const std::string& assunto, const std::vector<std::string>& mensagem,
                       const std::vector<std::string>& cc = {}, const std::vector<std::string>& anexos = {},
+                      const std::string* stream = nullptr, const std::string& nomeStream = "",
                       const std::vector<std::string>& responderPara = {}) override;
 
   // --- status code sets ---
