@@ -222,7 +222,7 @@ QWidget* TfrmCadProdutos::MontarEstoque() {
   DBEdit26 = Edit("DBEdit26", p, "PRECO", pagina);
   for (TDBEdit* e : {edEstoqueMin, edEstoqueIdeal}) e->SetFormato("0.00");
   for (TDBEdit* e : {edCusto, edCustoMedio, DBEdit26}) e->SetFormato("R$ 0.00");
-  DBEdit25->SetFormato("0.00%");
+  DBEdit25->SetFormato("0.00'%'");
   g->addWidget(Rotulo(QStringLiteral("Estoque crítico"), pagina), 0, 0);
   g->addWidget(edEstoqueMin, 0, 1);
   g->addWidget(Rotulo(QStringLiteral("Estoque ideal"), pagina), 1, 0);
