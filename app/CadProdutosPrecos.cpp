@@ -60,7 +60,8 @@ void TfrmCadProdutos::btNCMClick() {
   db::TQuery q;
   q.SetDatabase(&dmDados->BDValdrin);
   q.SetTransaction(&dmDados->tsProdutos);
-  q.SetSQL("select ALICNAC from IMPOSTOS where CODIGO = :NCM");
+  // Of several rates for one NCM the last one registered applies.
+  q.SetSQL("select ALICNAC from IMPOSTOS where CODIGO = :NCM order by ID");
   try {
     q.ParamByName("NCM").SetValue(qrProdutos.FieldByName("NCM").Value());
     q.Open();

@@ -257,7 +257,11 @@ QWidget* TfrmCadProdutos::MontarTributacao() {
   edICMS = Edit("edICMS", p, "ICMS", pi);
   edICMSRed = Edit("edICMSRed", p, "ICMS_RED", pi);
   edICMSSubs = Edit("edICMSSubs", p, "ICMS_SUBS", pi);
-  Linha(icms, 0, QString(), {lbSitTributaria, cbSitTributaria, btSitTributaria});
+  icms->addWidget(lbSitTributaria, 0, 0);
+  auto* situacao = new QHBoxLayout;
+  situacao->addWidget(cbSitTributaria, 1);
+  situacao->addWidget(btSitTributaria);
+  icms->addLayout(situacao, 0, 1);
   Linha(icms, 1, QStringLiteral("CFOP na saída"), {edCFOP});
   Linha(icms, 2, QStringLiteral("Alíquota ICMS (%)"), {edICMS});
   Linha(icms, 3, QStringLiteral("Redução da base (%)"), {edICMSRed});
@@ -312,6 +316,8 @@ QWidget* TfrmCadProdutos::MontarComposicao() {
   for (QWidget* w : std::initializer_list<QWidget*>{edCustoDescricao, edCustoValor, btIncluirCusto, btAlterarCusto,
                                                     btExcluirCusto, btGravarCusto})
     linha->addWidget(w);
+  // Nothing to do with the lines until they are first opened.
+  for (QPushButton* b : {btIncluirCusto, btAlterarCusto, btExcluirCusto, btGravarCusto}) b->setEnabled(false);
   v->addWidget(gradeCusto);
   v->addLayout(linha);
   return pagina;

@@ -20,7 +20,8 @@ constexpr std::array<const char*, 11> kSituacoes = {
 
 using TLinhaTabela = std::array<const char*, 6>;
 constexpr std::array<TLinhaTabela, 6> kTabelaSN = {{
-    {"CST", "CSOSN", "Entrada dentro est.", "Entrada fora est.", "Venda dentro est.", "Venda fora est."},
+    {"CST", "CSOSN", "CFOP entrada\ndentro est.", "CFOP entrada\nfora est.", "CFOP saída (venda)\ndentro est.",
+     "CFOP saída (venda)\nfora est."},
     {"000", "0101", "1102", "2102", "5102", "6102"},
     {"010", "0201", "1403", "2403", "5405", "6404"},
     {"040", "0103", "1102", "2102", "5102", "6102"},
@@ -77,14 +78,15 @@ void TfrmTributosSN::paintEvent(QPaintEvent*) {
     fonte.setBold(l == 0);
     p.setFont(fonte);
     double x = 6;
+    const double altura = l == 0 ? 36 : 24;
     for (std::size_t c = 0; c < 6; ++c) {
-      const QRectF celula(x, y, larguras[c], 24);
+      const QRectF celula(x, y, larguras[c], altura);
       if (l == 0) p.fillRect(celula, QColor(220, 220, 220));
       p.drawRect(celula);
       p.drawText(celula, Qt::AlignCenter, QString::fromUtf8(kTabelaSN[l][c]));
       x += larguras[c];
     }
-    y += 24;
+    y += altura;
   }
   y += 16;
   fonte.setBold(true);

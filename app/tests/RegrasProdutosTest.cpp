@@ -11,12 +11,12 @@ namespace {
 TEST(RegrasProdutos, AbreviacaoDeCadaUnidade) {
   // The table as the window's lists offer it, name and abbreviation.
   const std::pair<const char*, const char*> tabela[] = {
-      {"UNIDADE", "UN"},   {"BALDE", "BD"},        {"CAIXA", "CX"},        {"CARTELA", "CL"},        {"CARTEIRA", "CT"},
-      {"CENTO", "CE"},     {"CONJUNTO", "CJ"},     {"DUZIA", "DZ"},        {"EMBALAGEM", "EB"},      {"ENVELOPE", "EV"},
-      {"FARDO", "FD"},     {"GARRAFA", "GF"},      {"KIT", "KT"},          {"LITRO", "L"},           {"METRO", "MT"},
-      {"METRO CUBICO", "M3"}, {"METRO QUADRADO", "M2"}, {"MILHEIRO", "MI"}, {"PACOTE", "PC"},       {"PAR", "PR"},
-      {"PECA", "PE"},      {"POTE", "PT"},         {"QUILOGRAMA", "KG"},   {"RESMA", "RS"},          {"SACA", "SC"},
-      {"VARA", "VR"},      {"VIDRO", "VD"}};
+      {"UNIDADE", "UN"},      {"BALDE", "BD"},          {"CAIXA", "CX"},      {"CARTELA", "CL"},   {"CARTEIRA", "CT"},
+      {"CENTO", "CE"},        {"CONJUNTO", "CJ"},       {"DUZIA", "DZ"},      {"EMBALAGEM", "EB"}, {"ENVELOPE", "EV"},
+      {"FARDO", "FD"},        {"GARRAFA", "GF"},        {"KIT", "KT"},        {"LITRO", "L"},      {"METRO", "MT"},
+      {"METRO CUBICO", "M3"}, {"METRO QUADRADO", "M2"}, {"MILHEIRO", "MI"},   {"PACOTE", "PC"},    {"PAR", "PR"},
+      {"PECA", "PE"},         {"POTE", "PT"},           {"QUILOGRAMA", "KG"}, {"RESMA", "RS"},     {"SACA", "SC"},
+      {"VARA", "VR"},         {"VIDRO", "VD"}};
   ASSERT_EQ(UnidadesProduto().size(), std::size(tabela));
   for (std::size_t i = 0; i < std::size(tabela); ++i) {
     EXPECT_EQ(UnidadesProduto()[i], tabela[i].first) << i;
@@ -32,12 +32,12 @@ TEST(RegrasProdutos, AbreviaNome) {
   const std::pair<const char*, const char*> casos[] = {
       {"CANETA ESFEROGRAFICA AZUL BIC", "CANE ESF AZU BIC"},
       {"ARROZ TIPO 1 5KG", "ARRO TIP 1 5KG"},
-      {"ARROZ 5KG", "ARROZ 5KG"},                    // two words are never cut
-      {"  ESFEROGRAFICA  ", "ESFEROGRAFICA"},        // one word, trimmed
+      {"ARROZ 5KG", "ARROZ 5KG"},              // two words are never cut
+      {"  ESFEROGRAFICA  ", "ESFEROGRAFICA"},  // one word, trimmed
       {"", ""},
-      {"CAIXA DE PAPELAO", "CAIX DE PAPELAO"},       // the last word stays whole
+      {"CAIXA DE PAPELAO", "CAIX DE PAPELAO"},           // the last word stays whole
       {"AÇÚCAR CRISTAL REFINADO", "AÇÚC CRI REFINADO"},  // characters, not bytes
-      {"SAL  GROSSO FINO", "SAL  GRO FINO"},         // two blanks make an empty word
+      {"SAL  GROSSO FINO", "SAL  GRO FINO"},             // two blanks make an empty word
   };
   for (const auto& [texto, esperado] : casos) EXPECT_EQ(AbreviaNome(texto), esperado) << texto;
 }
@@ -87,12 +87,18 @@ TEST(RegrasProdutos, ParesDoSimplesNacional) {
     F foco;
   };
   const Caso casos[] = {
-      {"0102", "5102", "", F::Situacao},     {"0101", "5101", "", F::Situacao},
-      {"0102", "5101", "", F::Situacao},     {"0500", "5405", "", F::Situacao},
-      {"0102", "5405", par0102, F::Situacao}, {"0500", "5102", par0500, F::Situacao},
-      {"0103", "5102", csosn, F::Situacao},  {"0201", "5405", csosn, F::Situacao},
-      {"0102", "5103", cfop, F::Cfop},       {"0500", "5403", cfop, F::Cfop},
-      {std::nullopt, "5102", csosn, F::Situacao}, {"0102", std::nullopt, cfop, F::Cfop},
+      {"0102", "5102", "", F::Situacao},
+      {"0101", "5101", "", F::Situacao},
+      {"0102", "5101", "", F::Situacao},
+      {"0500", "5405", "", F::Situacao},
+      {"0102", "5405", par0102, F::Situacao},
+      {"0500", "5102", par0500, F::Situacao},
+      {"0103", "5102", csosn, F::Situacao},
+      {"0201", "5405", csosn, F::Situacao},
+      {"0102", "5103", cfop, F::Cfop},
+      {"0500", "5403", cfop, F::Cfop},
+      {std::nullopt, "5102", csosn, F::Situacao},
+      {"0102", std::nullopt, cfop, F::Cfop},
   };
   for (const Caso& c : casos) {
     const auto recusa = CriticarSimplesNacional(c.cson, c.cfop);
