@@ -118,6 +118,12 @@ void TfrmCadProdutos::Anterior() {
 
 // ---- rules on leaving a control
 
+void TfrmCadProdutos::Voltar(QWidget* controle) {
+  voltarPara_ = controle;
+  // The focus is on its way elsewhere; it comes back once that is done.
+  QTimer::singleShot(0, controle, [controle] { controle->setFocus(Qt::OtherFocusReason); });
+}
+
 void TfrmCadProdutos::SairBarras() {
   if (!Inserindo()) return;
   const std::string barras = Aparar(edBarras->text());
@@ -130,7 +136,7 @@ void TfrmCadProdutos::SairBarras() {
   }
   Informar("Produto ja cadastrado");
   qrProdutos.FieldByName("BARRAS").Clear();
-  QTimer::singleShot(0, edBarras, [this] { edBarras->setFocus(); });
+  Voltar(edBarras);
 }
 
 void TfrmCadProdutos::SairReferencia() {
@@ -152,7 +158,7 @@ void TfrmCadProdutos::SairReferencia() {
   }
   if (!existe) return;
   Informar("Produto ja cadastrado");
-  QTimer::singleShot(0, edReferencia, [this] { edReferencia->setFocus(); });
+  Voltar(edReferencia);
 }
 
 void TfrmCadProdutos::SairBalanca() {
@@ -179,16 +185,14 @@ void TfrmCadProdutos::AbreviarDescricao() {
   }
 }
 
-void TfrmCadProdutos::UnidadeCompraEscolhida() {
+void TfrmCadProdutos::UnidadeCompraEscolhida(const QString& texto) {
   if (!Editando()) return;
-  const QString texto = cbUnidadeCompra->currentText();
   qrProdutos.FieldByName("UNIDADE_C").SetAsString(texto.toStdString());
   qrProdutos.FieldByName("UNDC").SetAsString(BuscarAbreviacao(Aparar(texto)));
 }
 
-void TfrmCadProdutos::UnidadeTribEscolhida() {
+void TfrmCadProdutos::UnidadeTribEscolhida(const QString& texto) {
   if (!Editando()) return;
-  const QString texto = cbUnidadeTrib->currentText();
   qrProdutos.FieldByName("UNCOMPRA").SetAsString(texto.toStdString());
   if (Inserindo()) {
     qrProdutos.FieldByName("UNIDADE").SetAsString(texto.toStdString());
@@ -196,9 +200,8 @@ void TfrmCadProdutos::UnidadeTribEscolhida() {
   }
 }
 
-void TfrmCadProdutos::UnidadeVendaEscolhida() {
+void TfrmCadProdutos::UnidadeVendaEscolhida(const QString& texto) {
   if (!Editando()) return;
-  const QString texto = cbUnidadeVenda->currentText();
   qrProdutos.FieldByName("UNIDADE").SetAsString(texto.toStdString());
   qrProdutos.FieldByName("UND").SetAsString(BuscarAbreviacao(Aparar(texto)));
   FormatoEstoque();

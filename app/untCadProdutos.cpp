@@ -2,13 +2,10 @@
 
 #include <Utf8.h>
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QProcess>
 #include <QSocketNotifier>
-#include <array>
 #include <optional>
 
+#include "ComandosProdutos.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "RegrasProdutos.h"
@@ -20,114 +17,6 @@
 std::unique_ptr<TfrmCadProdutos> frmCadProdutos;
 
 namespace {
-
-// The columns the insert and update statements name, in the table's order.
-constexpr std::array<const char*, 85> kColunas = {"COD",
-                                                  "BARRAS",
-                                                  "REFERENCIA",
-                                                  "NUMFAB",
-                                                  "GRUPO",
-                                                  "SUBGRUPO",
-                                                  "DESCRICAO",
-                                                  "APLICACAO",
-                                                  "DESCABREV",
-                                                  "CUSTO",
-                                                  "CUSTOMEDIO",
-                                                  "PRECO",
-                                                  "ESTOQUE",
-                                                  "ESTOQUEMIN",
-                                                  "ESTOQUEIDEAL",
-                                                  "PROMOCAO",
-                                                  "COMISSAO",
-                                                  "VALIPROM",
-                                                  "QUANTPROMO",
-                                                  "ULTFORN",
-                                                  "DESCONTO",
-                                                  "PRECOPOM",
-                                                  "ICMS",
-                                                  "IPI",
-                                                  "ESTUSO",
-                                                  "RELACAO",
-                                                  "CUSTO_C",
-                                                  "CUSCOMEDIO_C",
-                                                  "PRECO_C",
-                                                  "MARGEM_C",
-                                                  "UNIDADE_C",
-                                                  "MARGEM",
-                                                  "ESTOQUEMIN_C",
-                                                  "ESTOQUEIDEAL_C",
-                                                  "ICMS_SUBS",
-                                                  "SIT_TRIBUTARIA",
-                                                  "ICMS_RED",
-                                                  "IMPOSTOFIXO",
-                                                  "PESOLIQUIDO",
-                                                  "PESOBRUTO",
-                                                  "USUARIO",
-                                                  "COMPOSTO",
-                                                  "IPI_COD",
-                                                  "UND",
-                                                  "UNDC",
-                                                  "MARGEMREAL",
-                                                  "MARGEMREAL_C",
-                                                  "ULTREAJUSTE",
-                                                  "CODESTOQUE",
-                                                  "MARCA",
-                                                  "CODBALANCA",
-                                                  "ULT_ATLZ",
-                                                  "ULT_ALTERCAO_CUSTO",
-                                                  "ULT_REAJUSTE",
-                                                  "CURVA",
-                                                  "ATIVO",
-                                                  "LOCAL",
-                                                  "PESAVEL",
-                                                  "SERVICO",
-                                                  "CFOP",
-                                                  "ISSQN",
-                                                  "ALIC_ICMS_ST",
-                                                  "TRUNCA_ARREDONDA",
-                                                  "PRODUCAO",
-                                                  "PIS",
-                                                  "CONFINS",
-                                                  "NCM",
-                                                  "CSON",
-                                                  "CUSTO_NOTA_VRJ",
-                                                  "CUSTO_NOTA_ATC",
-                                                  "TRIBUTOS",
-                                                  "MATPRIMA",
-                                                  "ITEMCONSUMO",
-                                                  "IMOBILIZADO",
-                                                  "GRADE",
-                                                  "CODGRADE",
-                                                  "CSTPIS",
-                                                  "CSTCOFINS",
-                                                  "CLASSIFICACAO",
-                                                  "UNIDADE",
-                                                  "INFORMACOES",
-                                                  "UNCOMPRA",
-                                                  "QEMBALAGEM",
-                                                  "CEST",
-                                                  "TR"};
-
-db::TUpdateSQL ComandosProdutos() {
-  std::string campos, valores, atribuicoes;
-  for (const char* c : kColunas) {
-    const std::string nome(c);
-    if (!campos.empty()) {
-      campos += ", ";
-      valores += ", ";
-      atribuicoes += ", ";
-    }
-    campos += nome;
-    valores += ":" + nome;
-    atribuicoes += nome + " = :" + nome;
-  }
-  db::TUpdateSQL up;
-  up.InsertSQL = "insert into TBPRODUTOS (" + campos + ") values (" + valores + ")";
-  up.ModifySQL = "update TBPRODUTOS set " + atribuicoes + " where COD = :OLD_COD";
-  up.DeleteSQL = "delete from TBPRODUTOS where COD = :OLD_COD";
-  up.RefreshSQL = "select * from TBPRODUTOS where COD = :COD";
-  return up;
-}
 
 const QStringList kSituacoes = {"000", "010", "020", "030", "040", "041", "050", "051", "060", "070", "090"};
 const QStringList kSituacoesSN = {"0101", "0102", "0103", "0201", "0400", "0500"};
@@ -569,93 +458,4 @@ void TfrmCadProdutos::Cancelar() {
   MascararCustos(NivelAcesso > 1);
   btAnterior->setEnabled(true);
   btProximo->setEnabled(true);
-}
-
-// ---- closing and keys
-
-void TfrmCadProdutos::closeEvent(QCloseEvent* evento) {
-  if (Editando()) {
-    evento->ignore();
-    return;
-  }
-  edBarras->setFocus();
-  QDialog::closeEvent(evento);
-}
-
-void TfrmCadProdutos::reject() {
-  if (!Editando()) QDialog::reject();
-}
-
-bool TfrmCadProdutos::Tecla(QKeyEvent* evento) {
-  const bool ctrl = (evento->modifiers() & Qt::ControlModifier) != 0;
-  switch (evento->key()) {
-    case Qt::Key_F1:
-      // The stock-entry program of the family, beside the window's current folder; no shell.
-      QProcess::startDetached(QStringLiteral("./EntradaEstoque"), {QStringLiteral("0")});
-      return true;
-    case Qt::Key_F2:
-      if (ctrl) {
-        if (Editando()) AbreviarDescricao();
-      } else if (btNovo->isEnabled()) {
-        Novo();
-      }
-      return true;
-    case Qt::Key_F3:
-      if (btFechar->isEnabled()) PesquisarDescricao();
-      return true;
-    case Qt::Key_F5:
-      if (btAlterar->isEnabled()) Alterar();
-      return true;
-    case Qt::Key_F6:
-      if (btApagar->isEnabled()) Apagar();
-      return true;
-    case Qt::Key_F8:
-    case Qt::Key_F9:
-    case Qt::Key_F11:
-      if (!Editando()) {
-        if (evento->key() == Qt::Key_F8) PesquisarCodigo();
-        if (evento->key() == Qt::Key_F9) PesquisarBarras();
-        if (evento->key() == Qt::Key_F11) PesquisarReferencia();
-      }
-      return true;
-    case Qt::Key_F10:
-      if (btGravar->isEnabled()) Gravar();
-      return true;
-    case Qt::Key_Escape:
-      if (Editando())
-        Cancelar();
-      else
-        close();
-      return true;
-    default:
-      return false;
-  }
-}
-
-void TfrmCadProdutos::keyPressEvent(QKeyEvent* evento) {
-  if (!Tecla(evento)) QDialog::keyPressEvent(evento);
-}
-
-bool TfrmCadProdutos::eventFilter(QObject* alvo, QEvent* evento) {
-  if (evento->type() == QEvent::KeyPress && isVisible() && Tecla(static_cast<QKeyEvent*>(evento))) return true;
-  if (evento->type() == QEvent::FocusIn && (alvo == cbGrupo || alvo == cbSubGrupo))
-    Painel0->setText(static_cast<QWidget*>(alvo)->toolTip());
-  if (evento->type() == QEvent::FocusOut) {
-    const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
-    // Another window taking the focus is not leaving the control.
-    if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
-      if (alvo == edBarras) SairBarras();
-      if (alvo == edReferencia || alvo == edNumFab) SairReferencia();
-      if (alvo == edBalanca) SairBalanca();
-      if (alvo == edDescricao) SairDescricao();
-      if (alvo == DBEdit25) DBEdit25Exit();
-      if (alvo == DBEdit26) DBEdit26Exit();
-      if (alvo == edCustoValor && !edCustoDescricao->isReadOnly()) edCustoDescricao->setFocus();
-      if (alvo == cbGrupo || alvo == cbSubGrupo) {
-        Painel0->clear();
-        PageControl1->setCurrentIndex(0);
-      }
-    }
-  }
-  return QDialog::eventFilter(alvo, evento);
 }

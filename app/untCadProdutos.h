@@ -125,9 +125,9 @@ class TfrmCadProdutos : public QDialog {
   void SairReferencia();
   void SairBalanca();
   void SairDescricao();
-  void UnidadeCompraEscolhida();
-  void UnidadeTribEscolhida();
-  void UnidadeVendaEscolhida();
+  void UnidadeCompraEscolhida(const QString& texto);
+  void UnidadeTribEscolhida(const QString& texto);
+  void UnidadeVendaEscolhida(const QString& texto);
   void SituacaoMudou();
   void AbreviarDescricao();
   void PesquisarNCM();
@@ -150,6 +150,11 @@ class TfrmCadProdutos : public QDialog {
   bool mostrada_ = false;
   bool carregando_ = false;
   std::unique_ptr<QSocketNotifier> notificador_;
+  // A control a refusal sends the focus back to; leaving others on the way
+  // there applies no rule.
+  QWidget* voltarPara_ = nullptr;
+
+  void Voltar(QWidget* controle);
 
   static std::string Aparar(const QString& texto);
 
