@@ -107,36 +107,33 @@ void TfrmCadProdutos::EdicaoCusto(bool editando) {
   if (editando) edCustoDescricao->setFocus();
 }
 
+void TfrmCadProdutos::LinhaCusto(QPushButton* botao, bool incluir, bool alterar) {
+  botao->setText(QStringLiteral("Cancelar"));
+  BotoesCusto(incluir, alterar, false, true);
+  EdicaoCusto(true);
+}
+
+void TfrmCadProdutos::CancelarLinhaCusto(QPushButton* botao, const QString& legenda) {
+  botao->setText(legenda);
+  BotoesCusto(true, true, true, false);
+  qrCusto.Cancel();
+  EdicaoCusto(false);
+}
+
 void TfrmCadProdutos::IncluirCusto() {
   const db::TField* cod = qrProdutos.Active() ? qrProdutos.FindField("COD") : nullptr;
-  if (btIncluirCusto->text() == QStringLiteral("Incluir")) {
-    if (cod == nullptr || cod->IsNull()) return;  // no product to give the line to
-    btIncluirCusto->setText(QStringLiteral("Cancelar"));
-    BotoesCusto(true, false, false, true);
-    qrCusto.Append();
-    qrCusto.FieldByName("PRODUTO").SetValue(cod->Value());
-    EdicaoCusto(true);
-  } else {
-    btIncluirCusto->setText(QStringLiteral("Incluir"));
-    BotoesCusto(true, true, true, false);
-    qrCusto.Cancel();
-    EdicaoCusto(false);
-  }
+  if (btIncluirCusto->text() != QStringLiteral("Incluir")) return CancelarLinhaCusto(btIncluirCusto, "Incluir");
+  if (cod == nullptr || cod->IsNull()) return;  // no product to give the line to
+  qrCusto.Append();
+  qrCusto.FieldByName("PRODUTO").SetValue(cod->Value());
+  LinhaCusto(btIncluirCusto, true, false);
 }
 
 void TfrmCadProdutos::AlterarCusto() {
-  if (btAlterarCusto->text() == QStringLiteral("Alterar")) {
-    if (qrCusto.IsEmpty()) return;
-    btAlterarCusto->setText(QStringLiteral("Cancelar"));
-    BotoesCusto(false, true, false, true);
-    qrCusto.Edit();
-    EdicaoCusto(true);
-  } else {
-    btAlterarCusto->setText(QStringLiteral("Alterar"));
-    BotoesCusto(true, true, true, false);
-    qrCusto.Cancel();
-    EdicaoCusto(false);
-  }
+  if (btAlterarCusto->text() != QStringLiteral("Alterar")) return CancelarLinhaCusto(btAlterarCusto, "Alterar");
+  if (qrCusto.IsEmpty()) return;
+  qrCusto.Edit();
+  LinhaCusto(btAlterarCusto, false, true);
 }
 
 void TfrmCadProdutos::ExcluirCusto() {

@@ -73,6 +73,10 @@ void TfrmCadProdutos::keyPressEvent(QKeyEvent* evento) {
 
 bool TfrmCadProdutos::eventFilter(QObject* alvo, QEvent* evento) {
   if (evento->type() == QEvent::KeyPress && isVisible() && Tecla(static_cast<QKeyEvent*>(evento))) return true;
+  // The left arrow would leave the line being typed in the cost grid.
+  if (evento->type() == QEvent::KeyPress && alvo == gradeCusto && dsCusto->Editando() &&
+      static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Left)
+    return true;
   if (evento->type() == QEvent::FocusIn && (alvo == cbGrupo || alvo == cbSubGrupo))
     Painel0->setText(static_cast<QWidget*>(alvo)->toolTip());
   if (evento->type() == QEvent::FocusIn && alvo == voltarPara_) voltarPara_ = nullptr;

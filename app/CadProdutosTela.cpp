@@ -223,18 +223,22 @@ QWidget* TfrmCadProdutos::MontarEstoque() {
   for (TDBEdit* e : {edEstoqueMin, edEstoqueIdeal}) e->SetFormato("0.00");
   for (TDBEdit* e : {edCusto, edCustoMedio, DBEdit26}) e->SetFormato("R$ 0.00");
   DBEdit25->SetFormato("0.00'%'");
+  lbUnidadeMin = Rotulo(QString(), pagina);
+  lbUnidadeIdeal = Rotulo(QString(), pagina);
   g->addWidget(Rotulo(QStringLiteral("Estoque crítico"), pagina), 0, 0);
   g->addWidget(edEstoqueMin, 0, 1);
+  g->addWidget(lbUnidadeMin, 0, 2);
   g->addWidget(Rotulo(QStringLiteral("Estoque ideal"), pagina), 1, 0);
   g->addWidget(edEstoqueIdeal, 1, 1);
-  g->addWidget(Rotulo(QStringLiteral("Preço de custo unitário"), pagina), 0, 2);
-  g->addWidget(edCusto, 0, 3);
-  g->addWidget(Rotulo(QStringLiteral("Custo médio"), pagina), 1, 2);
-  g->addWidget(edCustoMedio, 1, 3);
-  g->addWidget(Rotulo(QStringLiteral("Margem"), pagina), 0, 4);
-  g->addWidget(DBEdit25, 0, 5);
-  g->addWidget(Rotulo(QStringLiteral("Preço de venda"), pagina), 1, 4);
-  g->addWidget(DBEdit26, 1, 5);
+  g->addWidget(lbUnidadeIdeal, 1, 2);
+  g->addWidget(Rotulo(QStringLiteral("Preço de custo unitário"), pagina), 0, 3);
+  g->addWidget(edCusto, 0, 4);
+  g->addWidget(Rotulo(QStringLiteral("Custo médio"), pagina), 1, 3);
+  g->addWidget(edCustoMedio, 1, 4);
+  g->addWidget(Rotulo(QStringLiteral("Margem"), pagina), 0, 5);
+  g->addWidget(DBEdit25, 0, 6);
+  g->addWidget(Rotulo(QStringLiteral("Preço de venda"), pagina), 1, 5);
+  g->addWidget(DBEdit26, 1, 6);
   return pagina;
 }
 
@@ -267,18 +271,21 @@ QWidget* TfrmCadProdutos::MontarTributacao() {
   Linha(icms, 3, QStringLiteral("Redução da base (%)"), {edICMSRed});
   Linha(icms, 4, QStringLiteral("Alíquota ICMS ST (%)"), {edICMSSubs});
 
-  QGridLayout* pis = pagina(QStringLiteral("PIS"));
-  edPIS = Edit("edPIS", p, "PIS", pcTributacao->widget(1));
-  edCSTPIS = Edit("edCSTPIS", p, "CSTPIS", pcTributacao->widget(1));
-  btCSTPIS = Interrogacao("btCSTPIS", pcTributacao->widget(1));
-  Linha(pis, 0, QStringLiteral("Alíquota (%)"), {edPIS});
-  Linha(pis, 1, QStringLiteral("CST"), {edCSTPIS, btCSTPIS});
-  QGridLayout* cofins = pagina(QStringLiteral("COFINS"));
-  edCOFINS = Edit("edCOFINS", p, "CONFINS", pcTributacao->widget(2));
-  edCSTCOFINS = Edit("edCSTCOFINS", p, "CSTCOFINS", pcTributacao->widget(2));
-  btCSTCOFINS = Interrogacao("btCSTCOFINS", pcTributacao->widget(2));
-  Linha(cofins, 0, QStringLiteral("Alíquota (%)"), {edCOFINS});
-  Linha(cofins, 1, QStringLiteral("CST"), {edCSTCOFINS, btCSTCOFINS});
+  // PIS and COFINS: the rate and the CST with its search.
+  auto contribuicao = [&](const QString& titulo, const char* campos[3], TDBEdit*& aliquota, TDBEdit*& cst,
+                          QPushButton*& busca) {
+    QGridLayout* g = pagina(titulo);
+    QWidget* w = pcTributacao->widget(pcTributacao->count() - 1);
+    aliquota = Edit(campos[0], p, campos[1], w);
+    cst = Edit((std::string("edCST") + campos[2]).c_str(), p, (std::string("CST") + campos[2]).c_str(), w);
+    busca = Interrogacao((std::string("btCST") + campos[2]).c_str(), w);
+    Linha(g, 0, QStringLiteral("Alíquota (%)"), {aliquota});
+    Linha(g, 1, QStringLiteral("CST"), {cst, busca});
+  };
+  const char* pisCampos[3] = {"edPIS", "PIS", "PIS"};
+  const char* cofinsCampos[3] = {"edCOFINS", "CONFINS", "COFINS"};
+  contribuicao(QStringLiteral("PIS"), pisCampos, edPIS, edCSTPIS, btCSTPIS);
+  contribuicao(QStringLiteral("COFINS"), cofinsCampos, edCOFINS, edCSTCOFINS, btCSTCOFINS);
   QGridLayout* ipi = pagina(QStringLiteral("IPI"));
   edIPI = Edit("edIPI", p, "IPI", pcTributacao->widget(3));
   edIPICod = Edit("edIPICod", p, "IPI_COD", pcTributacao->widget(3));

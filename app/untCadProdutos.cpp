@@ -8,6 +8,7 @@
 #include "ComandosProdutos.h"
 #include "DbError.h"
 #include "Dialogos.h"
+#include "LeituraOpcoes.h"
 #include "RegrasProdutos.h"
 #include "StreamErrors.h"
 #include "untDados.h"
@@ -88,6 +89,10 @@ void TfrmCadProdutos::PrepararDados() {
   dsEntradas = std::make_unique<TDataSource>(qrEntradas, this);
   qrProdutos.AfterScroll = [this](db::TQuery&) { ProdutoCarregado(); };
   connect(dsProdutos.get(), &TDataSource::Mudou, this, [this](db::TDataEvent) {
+    const db::TField* unidade = qrProdutos.Active() ? qrProdutos.FindField("UNIDADE") : nullptr;
+    const QString nomeUnidade = unidade != nullptr ? QString::fromStdString(unidade->DisplayText()) : QString();
+    lbUnidadeMin->setText(nomeUnidade);
+    lbUnidadeIdeal->setText(nomeUnidade);
     const db::TField* campo = qrProdutos.Active() ? qrProdutos.FindField("CLASSIFICACAO") : nullptr;
     const int valor = campo != nullptr && !campo->IsNull() ? static_cast<int>(campo->AsInt64()) : 0;
     for (int i = 0; i < 3; ++i) rbClassificacao[i]->setChecked(valor == i + 1);
@@ -175,25 +180,7 @@ void TfrmCadProdutos::LerRegime() {
 }
 
 void TfrmCadProdutos::LerLeitor() {
-  std::string caixa;
-  try {
-    dmDados->tbCaminho.Open();
-    caixa = dmDados->tbCaminho.Campo("CAIXA");
-  } catch (const Exception&) {
-    // No terminal code: no terminal options either.
-  }
-  db::TQuery q;
-  q.SetDatabase(&dmDados->BDValdrin);
-  q.SetTransaction(&dmDados->BDTrans);
-  q.SetSQL("select LEITORFIXO, PORTALIETOR from TBOPCOES where CAIXA = :CAIXA");
-  try {
-    q.ParamByName("CAIXA").SetAsString(caixa);
-    q.Open();
-    if (!q.IsEmpty() && q.FieldByName("LEITORFIXO").DisplayText() == "S")
-      AtivarLeitor(std::string(utf8::Trim(q.FieldByName("PORTALIETOR").DisplayText())));
-  } catch (const Exception&) {
-    // Read as "N": the window works without the reader.
-  }
+  if (LerOpcaoTerminal("LEITORFIXO") == "S") AtivarLeitor(std::string(utf8::Trim(LerOpcaoTerminal("PORTALIETOR"))));
 }
 
 void TfrmCadProdutos::AbrirProduto(const std::string& cod) {

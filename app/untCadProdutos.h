@@ -57,8 +57,9 @@ class TfrmCadProdutos : public QDialog {
   QGroupBox* rgClassificacao;
   QRadioButton* rbClassificacao[3];
   // ---- pages
-  QTabWidget* PageControl1;  // Estoque, Tributação, Configuração, Composição do custo, Entradas
-  QTabWidget* pcTributacao;  // ICMS, PIS, COFINS, IPI, ISQN, Total
+  QTabWidget* PageControl1;               // Estoque, Tributação, Configuração, Composição do custo, Entradas
+  QTabWidget* pcTributacao;               // ICMS, PIS, COFINS, IPI, ISQN, Total
+  QLabel *lbUnidadeMin, *lbUnidadeIdeal;  // the sale unit beside the stock limits
   TDBEdit *edEstoqueMin, *edEstoqueIdeal, *edCusto, *edCustoMedio, *DBEdit25, *DBEdit26;  // margin, price
   QLabel* lbSitTributaria;
   TDBLista* cbSitTributaria;
@@ -185,6 +186,9 @@ class TfrmCadProdutos : public QDialog {
   void AbrirCustos();
   void BotoesCusto(bool incluir, bool alterar, bool excluir, bool gravar);
   void EdicaoCusto(bool editando);
+  // A line begins to be typed (the button turns "Cancelar"), or is given up.
+  void LinhaCusto(QPushButton* botao, bool incluir, bool alterar);
+  void CancelarLinhaCusto(QPushButton* botao, const QString& legenda);
   // CadProdutosPesquisa.cpp
   bool Carregar(const std::string& sql, const std::string& valor);
   bool ProdutoComBarras(const std::string& barras);

@@ -57,6 +57,9 @@ TEST_F(Pesquisa, BuscasPorCodigoBarrasReferenciaEBalanca) {
       EXPECT_EQ(Caixas(c.falta), 1) << c.resposta;
     }
   }
+  caixas->Responder(1, "7891000315507");
+  j->PesquisarBarras();
+  EXPECT_EQ(Ultima(TTipoDialogo::EntradaTexto)->Texto.MaxLength, 13);
   // The search by code finds nothing quietly, and an empty answer does nothing.
   caixas->Chamadas.clear();
   caixas->Responder(1, "16");

@@ -232,4 +232,14 @@ TEST_F(CadProdutos, LeitorSerialCarregaOProduto) {
   ::close(fd);
 }
 
+TEST_F(CadProdutos, LeitorDoTerminalQueNaoAbreEIgnorado) {
+  banco.Executar(std::string("update TBOPCOES set LEITORFIXO = 'S', PORTALIETOR = 'XYZ9' where CAIXA = '") +
+                 TBancoTeste::kCaixa + "'");
+  auto j = Abrir();
+  EXPECT_EQ(j->Leitor.Porta, "XYZ9");
+  EXPECT_FALSE(j->Leitor.Ativo());
+  EXPECT_TRUE(caixas->Chamadas.empty());
+  EXPECT_TRUE(j->isVisible());
+}
+
 }  // namespace
