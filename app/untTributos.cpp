@@ -72,10 +72,12 @@ void TfrmTributosSN::paintEvent(QPaintEvent*) {
   p.setFont(fonte);
   p.drawText(QRectF(0, 6, 581, 20), Qt::AlignCenter, QStringLiteral("CST x CSOSN"));
   fonte.setPixelSize(11);
-  const double larguras[6] = {50, 60, 115, 115, 115, 115};
+  const double larguras[6] = {45, 55, 117, 117, 117, 118};
   double y = 32;
   for (std::size_t l = 0; l < kTabelaSN.size(); ++l) {
+    // The header's longer texts take a smaller letter to fit their cells.
     fonte.setBold(l == 0);
+    fonte.setPixelSize(l == 0 ? 10 : 11);
     p.setFont(fonte);
     double x = 6;
     const double altura = l == 0 ? 36 : 24;
