@@ -32,8 +32,11 @@ void Mostrar(const relatorio::TDocumento& documento, const TZetaNFeDANFeRL& danf
     relatorio::Imprimir(documento, opcoes);
 }
 
+// The fields the bands read; with AlterarEscalaPadrao the template is scaled
+// from the screen's pixels per inch to NovaEscala.
 template <class Modelo>
-void Preparar(Modelo& modelo, const TZetaNFeDANFeRL& danfe, const TNFe* nfe) {
+void Preparar(Modelo& modelo, relatorio::TRelatorio& report, const TZetaNFeDANFeRL& danfe, const TNFe* nfe) {
+  if (danfe.AlterarEscalaPadrao) report.Escalar(danfe.NovaEscala / relatorio::DpiDaTela());
   modelo.fpDANFe = &danfe;
   modelo.fpNFe = nfe;
   modelo.AoPreparar();
@@ -60,7 +63,7 @@ void ImprimirRelatorios(const TFabricaDANFe& fabrica, const TZetaNFeDANFeRL& dan
     modelos.push_back(fabrica());
     TfrlDANFeRL& modelo = *modelos.back();
     modelo.fpAuxDiferencaPDF = 0;
-    Preparar(modelo, danfe, nfe);
+    Preparar(modelo, modelo.RLNFe, danfe, nfe);
     if (modelos.size() > 1) modelos[modelos.size() - 2]->RLNFe.Proximo = &modelo.RLNFe;
   }
   const relatorio::TDocumento documento = modelos.front()->RLNFe.Preparar();
@@ -74,7 +77,7 @@ void ExportarPDF(const TFabricaDANFe& fabrica, const TZetaNFeDANFeRL& danfe, con
   modelo->RLPDFFilter1.Titulo = "DANFE - Nota fiscal nº " + NumeroNota(nfe);
   modelo->RLPDFFilter1.PalavrasChave = PalavrasChave(nfe, true);
   modelo->fpAuxDiferencaPDF = 10;
-  Preparar(*modelo, danfe, &nfe);
+  Preparar(*modelo, modelo->RLNFe, danfe, &nfe);
   relatorio::ExportarPDF(modelo->RLNFe.Preparar(), nome, modelo->RLPDFFilter1);
 }
 
@@ -82,7 +85,7 @@ void ImprimirRelatorio(const TFabricaEvento& fabrica, const TZetaNFeDANFeRL& dan
                        const TInfEventoCollectionItem& evento, const TNFe* nfe) {
   const std::unique_ptr<TfrlDANFeEventoRL> modelo = fabrica();
   modelo->fpEvento = &evento;
-  Preparar(*modelo, danfe, nfe);
+  Preparar(*modelo, modelo->RLEvento, danfe, nfe);
   Mostrar(modelo->RLEvento.Preparar(), danfe, modelo->RLPDFFilter1, "DANFe");
 }
 
@@ -95,7 +98,7 @@ void ExportarPDF(const TFabricaEvento& fabrica, const TZetaNFeDANFeRL& danfe, co
     modelo->RLPDFFilter1.PalavrasChave = PalavrasChave(*nfe, true);
   }
   modelo->fpEvento = &evento;
-  Preparar(*modelo, danfe, nfe);
+  Preparar(*modelo, modelo->RLEvento, danfe, nfe);
   relatorio::ExportarPDF(modelo->RLEvento.Preparar(), nome, modelo->RLPDFFilter1);
 }
 
@@ -103,7 +106,7 @@ void ImprimirRelatorio(const TFabricaInutilizacao& fabrica, const TZetaNFeDANFeR
                        const TNFe* nfe) {
   const std::unique_ptr<TfrmNFeDAInutRL> modelo = fabrica();
   modelo->fpInutNFe = &inutilizacao;
-  Preparar(*modelo, danfe, nfe);
+  Preparar(*modelo, modelo->RLNFeInut, danfe, nfe);
   Mostrar(modelo->RLNFeInut.Preparar(), danfe, modelo->RLPDFFilter1, "DANFe");
 }
 
@@ -116,7 +119,7 @@ void ExportarPDF(const TFabricaInutilizacao& fabrica, const TZetaNFeDANFeRL& dan
     modelo->RLPDFFilter1.PalavrasChave = PalavrasChave(*nfe, false);
   }
   modelo->fpInutNFe = &inutilizacao;
-  Preparar(*modelo, danfe, nfe);
+  Preparar(*modelo, modelo->RLNFeInut, danfe, nfe);
   relatorio::TDocumento documento = modelo->RLNFeInut.Preparar();
   for (relatorio::TPaginaPronta& pagina : documento.Paginas)
     for (relatorio::TOperacao& op : pagina.Operacoes)

@@ -27,6 +27,28 @@ std::shared_ptr<const QImage> ImagemOuNada(QImage imagem) {
 
 }  // namespace
 
+void TControle::Escalar(double fator) {
+  Esquerda *= fator;
+  Topo *= fator;
+  Largura *= fator;
+  Altura *= fator;
+}
+
+void TRotulo::Escalar(double fator) {
+  TControle::Escalar(fator);
+  Fonte.Tamanho *= fator;
+}
+
+void TMemo::Escalar(double fator) {
+  TControle::Escalar(fator);
+  Fonte.Tamanho *= fator;
+}
+
+void TCampoSistema::Escalar(double fator) {
+  TControle::Escalar(fator);
+  Fonte.Tamanho *= fator;
+}
+
 void TRotulo::Emitir(double x, double y, TEmissao& saida) const {
   TRetangulo area{x + Esquerda, y + Topo, Largura, Altura};
   if (AutoTamanho && !girado_) {

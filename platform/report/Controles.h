@@ -41,6 +41,8 @@ class TControle {
   virtual double AlturaNecessaria() const { return Altura; }
   // Appends its operations with the band's top-left corner at (x, y).
   virtual void Emitir(double x, double y, TEmissao& saida) const = 0;
+  // Position, size and font size multiplied by the factor.
+  virtual void Escalar(double fator);
 };
 
 // One line of text.
@@ -55,6 +57,7 @@ class TRotulo : public TControle {
   bool AutoTamanho = false;
   std::optional<TCor> Preenchimento;
 
+  void Escalar(double fator) override;
   void Emitir(double x, double y, TEmissao& saida) const override;
 
  protected:
@@ -82,6 +85,7 @@ class TMemo : public TControle {
   std::optional<TCor> Preenchimento;
 
   double AlturaNecessaria() const override;
+  void Escalar(double fator) override;
   void Emitir(double x, double y, TEmissao& saida) const override;
   std::vector<std::string> Linhas() const;
 };
@@ -146,6 +150,7 @@ class TCampoSistema : public TControle {
   TAlinhamento Alinhamento = TAlinhamento::Esquerda;
   TAlinhamentoVertical AlinhamentoVertical = TAlinhamentoVertical::Topo;
 
+  void Escalar(double fator) override;
   void Emitir(double x, double y, TEmissao& saida) const override;
 };
 

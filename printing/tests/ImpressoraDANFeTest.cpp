@@ -109,6 +109,20 @@ TEST(ImpressoraDANFe, PdfDeUmaNotaComNomeTituloEPalavrasChave) {
   EXPECT_EQ(CodigosNaImagem(png), std::string("CODE-128:") + kChave + "\n");
 }
 
+TEST(ImpressoraDANFe, EscalaDoModeloPelaResolucaoPedida) {
+  PastaDadosTeste dados;
+  ImpressoraTeste t;
+  TNFe nfe;
+  Nota(nfe, 1, 1, kChave);
+  t.danfe.SetPathPDF(dados.Path().string());
+  t.danfe.ImprimirDANFEPDF(&nfe);
+  t.danfe.AlterarEscalaPadrao = true;
+  t.danfe.NovaEscala = static_cast<int>(relatorio::DpiDaTela() * 1.5);
+  t.danfe.ImprimirDANFEPDF(&nfe);
+  ASSERT_EQ(t.registro.TamanhoTitulo.size(), 2u);
+  EXPECT_NEAR(t.registro.TamanhoTitulo[1], t.registro.TamanhoTitulo[0] * 1.5, 1e-9);
+}
+
 TEST(ImpressoraDANFe, LeiauteSemModeloNaoImprime) {
   ImpressoraTeste t;
   TNFe nfe;

@@ -19,6 +19,7 @@
 struct TRegistroModelo {
   std::vector<std::pair<int, int>> Cabecalhos;
   std::vector<bool> Cancelada;
+  std::vector<double> TamanhoTitulo;  // points, as the template was laid out
 };
 
 class TModeloTeste : public TfrlDANFeRL {
@@ -56,6 +57,7 @@ class TModeloTeste : public TfrlDANFeRL {
   }
 
   void AoPreparar() override {
+    registro_.TamanhoTitulo.push_back(titulo_->Fonte.Tamanho);
     titulo_->Texto =
         "DANFE Nº " + std::to_string(fpNFe->Ide.nNF) + (fpDANFe->ImprimindoCancelada() ? " CANCELADA" : "");
     codigo_->Texto = KeepDigits(fpNFe->infNFe.Id);
