@@ -45,19 +45,29 @@ class TControle {
   virtual void Escalar(double fator);
 };
 
-// One line of text.
-class TRotulo : public TControle {
+// What every control that writes text has; scaling also scales its font.
+class TControleTexto : public TControle {
  public:
   std::string Texto;
   TFonte Fonte;
   TAlinhamento Alinhamento = TAlinhamento::Esquerda;
+
+  void Escalar(double fator) override;
+
+ protected:
+  // The text's operation over the control's box at the band's (x, y).
+  TOpTexto OperacaoTexto(double x, double y) const;
+};
+
+// One line of text.
+class TRotulo : public TControleTexto {
+ public:
   TAlinhamentoVertical AlinhamentoVertical = TAlinhamentoVertical::Topo;
   bool Recortar = false;
   // The width follows the text, keeping the edge (or centre) of its alignment.
   bool AutoTamanho = false;
   std::optional<TCor> Preenchimento;
 
-  void Escalar(double fator) override;
   void Emitir(double x, double y, TEmissao& saida) const override;
 
  protected:
@@ -72,11 +82,8 @@ class TRotuloGirado : public TRotulo {
 };
 
 // Text over several lines: its own line breaks, and word wrap at the width.
-class TMemo : public TControle {
+class TMemo : public TControleTexto {
  public:
-  std::string Texto;
-  TFonte Fonte;
-  TAlinhamento Alinhamento = TAlinhamento::Esquerda;
   bool QuebraAutomatica = true;
   // The height grows with the text (never shrinks below Altura).
   bool Crescer = false;
@@ -85,7 +92,6 @@ class TMemo : public TControle {
   std::optional<TCor> Preenchimento;
 
   double AlturaNecessaria() const override;
-  void Escalar(double fator) override;
   void Emitir(double x, double y, TEmissao& saida) const override;
   std::vector<std::string> Linhas() const;
 };
@@ -142,15 +148,11 @@ class TCodigoBarras : public TControle {
 
 // Page number, last page number, "n/total" or the date and time of the layout,
 // after the prefix text.
-class TCampoSistema : public TControle {
+class TCampoSistema : public TControleTexto {
  public:
   TInfoSistema Info = TInfoSistema::Pagina;
-  std::string Texto;
-  TFonte Fonte;
-  TAlinhamento Alinhamento = TAlinhamento::Esquerda;
   TAlinhamentoVertical AlinhamentoVertical = TAlinhamentoVertical::Topo;
 
-  void Escalar(double fator) override;
   void Emitir(double x, double y, TEmissao& saida) const override;
 };
 

@@ -14,24 +14,13 @@
 #include "Exception.h"
 #include "ModeloTeste.h"
 #include "NotasReferenciaTeste.h"
+#include "PastaDadosTeste.h"
 #include "PdfTeste.h"
 #include "ZetaNFeException.h"
 
 namespace {
 
 constexpr const char* kChave = "35261211222333000181550010000001231000000017";
-
-class PastaDadosTeste {
- public:
-  PastaDadosTeste() { setenv("FISCORA_DADOS", pasta_.Path().c_str(), 1); }
-  ~PastaDadosTeste() { unsetenv("FISCORA_DADOS"); }
-  PastaDadosTeste(const PastaDadosTeste&) = delete;
-  PastaDadosTeste& operator=(const PastaDadosTeste&) = delete;
-  const std::filesystem::path& Path() const { return pasta_.Path(); }
-
- private:
-  TempDir pasta_{"dados"};
-};
 
 void Nota(TNFe& nfe, int numero, int itens, const std::string& chave) {
   notas_referencia::VendaSimples(nfe, itens);

@@ -12,24 +12,13 @@
 #include "ExcecaoTeste.h"
 #include "ModeloTeste.h"
 #include "NotasReferenciaTeste.h"
+#include "PastaDadosTeste.h"
 #include "PdfTeste.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeNotasFiscais.h"
 
 namespace {
-
-class PastaDadosTeste {
- public:
-  PastaDadosTeste() { setenv("FISCORA_DADOS", pasta_.Path().c_str(), 1); }
-  ~PastaDadosTeste() { unsetenv("FISCORA_DADOS"); }
-  PastaDadosTeste(const PastaDadosTeste&) = delete;
-  PastaDadosTeste& operator=(const PastaDadosTeste&) = delete;
-  std::string Caminho() const { return pasta_.Path().string() + "/"; }
-
- private:
-  TempDir pasta_{"dados"};
-};
 
 // The NF-e component with three notes numbered 1..3, and the printer with the
 // test templates linked to it.

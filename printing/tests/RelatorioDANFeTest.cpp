@@ -5,25 +5,9 @@
 #include "ArquivosTeste.h"
 #include "ExcecaoTeste.h"
 #include "NotasReferenciaTeste.h"
+#include "PastaDadosTeste.h"
 #include "ZetaNFeDANFeRL.h"
 #include "ZetaNFeException.h"
-
-namespace {
-
-// The data folder of the program pointed at a scratch folder for one test.
-class PastaDadosTeste {
- public:
-  PastaDadosTeste() { setenv("FISCORA_DADOS", pasta_.Path().c_str(), 1); }
-  ~PastaDadosTeste() { unsetenv("FISCORA_DADOS"); }
-  PastaDadosTeste(const PastaDadosTeste&) = delete;
-  PastaDadosTeste& operator=(const PastaDadosTeste&) = delete;
-  std::string Caminho() const { return pasta_.Path().string() + "/"; }
-
- private:
-  TempDir pasta_{"dados"};
-};
-
-}  // namespace
 
 TEST(CasasDecimais, ValoresGravadosFicamNosLimites) {
   struct Caso {
