@@ -120,10 +120,12 @@ class TZetaNFe : public TZetaDFe {
 
   // --- NFC-e ---
   // The consultation address of the state's NFC-e for the layout version.
-  // Raises EZetaDFeException when the address table has none.
+  // Raises EZetaNFeException naming the state and environment when the
+  // address table has none.
   std::string URLConsultaNFCe(int cUF, TpcnTipoAmbiente ambiente, double versaoNota);
   // The QR-code text of the signed note (its DigestValue read back). Raises
-  // EZetaNFeException when no CSC is configured, and as URLConsultaNFCe.
+  // EZetaNFeException when no CSC is configured, EZetaDFeException when the
+  // address table has no QR-code address.
   std::string URLQRCodeNFCe(const TNFe& nfe);
 
   // --- DANFE contingency data ---
