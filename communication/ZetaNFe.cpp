@@ -71,10 +71,11 @@ void TZetaNFe::AlterarStatus(TStatusNFe value) {
 
 void TZetaNFe::EnviarPorEmail(const std::string& para, const std::string& assunto,
                               const std::vector<std::string>& mensagem, const std::vector<std::string>& cc,
-                              const std::vector<std::string>& anexos, const std::vector<std::string>& responderPara) {
+                              const std::vector<std::string>& anexos, const std::string* stream,
+                              const std::string& nomeStream, const std::vector<std::string>& responderPara) {
   try {
     AlterarStatus(stNFeEmail);
-    TZetaDFe::EnviarPorEmail(para, assunto, mensagem, cc, anexos, responderPara);
+    TZetaDFe::EnviarPorEmail(para, assunto, mensagem, cc, anexos, stream, nomeStream, responderPara);
   } catch (...) {
     // The status is idle once AlterarStatus stored it; a handler failing on
     // the way back must not hide the error that brought us here.
