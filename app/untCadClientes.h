@@ -102,6 +102,9 @@ class TfrmCadClientes : public TfrmCadastro {
   bool CriticarCadastro();
   // The customer shown: person type, photo, hints.
   void qrPadraoAfterScroll();
+  // Shows the customer of `codigo` (none when there is no such customer), as
+  // the search does on "OK". Database errors reach the caller.
+  void AbrirCliente(const std::string& codigo);
 
  protected:
   bool FormKeyDown(QKeyEvent* evento) override;
@@ -127,7 +130,6 @@ class TfrmCadClientes : public TfrmCadastro {
   void Navegacao();
   void LiberarCredito(bool valor);
   void FocarPrimeiro();
-  void AbrirCliente(const std::string& codigo);
   bool NovoComPadroes();
   std::string Caixa() const;
   bool ExisteCliente(const char* sql, const std::string& valor, std::string* endereco);

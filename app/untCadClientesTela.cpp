@@ -15,6 +15,11 @@ QGroupBox* Grupo(QWidget* pagina, const char* titulo, QGridLayout*& grade) {
   return grupo;
 }
 
+// Columns of equal share, so an edit's span says its width.
+void Colunas(QGridLayout* grade, int quantidade) {
+  for (int c = 0; c < quantidade; ++c) grade->setColumnStretch(c, 1);
+}
+
 }  // namespace
 
 QPushButton* TfrmCadClientes::BotaoPesquisa(QWidget* pagina, const char* nome) {
@@ -70,6 +75,7 @@ QWidget* TfrmCadClientes::MontarPessoais() {
   g->addWidget(new QLabel(QStringLiteral("UF"), gerais), 8, 2);
   g->addLayout(uf, 9, 2);
   Editor(g, 5, 0, 1, QStringLiteral("CEP"), f, "CEP")->SetMascara("99.999-999");
+  Colunas(g, 3);
   layout->addWidget(gerais, 0, 0, 2, 1);
 
   QGroupBox* ident = Grupo(pagina, "Indetificação", g);
@@ -96,6 +102,7 @@ QWidget* TfrmCadClientes::MontarPessoais() {
   edNATURALIDADE = Editor(g, 2, 1, 1, QStringLiteral("Naturalidade"), f, "NATURALIDADE");
   edPAI = Editor(g, 3, 0, 2, QStringLiteral("Nome do Pai"), f, "PAI");
   edMAE = Editor(g, 4, 0, 2, QStringLiteral("Nome da Mãe"), f, "MAE");
+  Colunas(g, 2);
   layout->addWidget(ident, 0, 1);
 
   QGroupBox* contatos = Grupo(pagina, "Informações para contatos", g);
@@ -146,6 +153,7 @@ QWidget* TfrmCadClientes::MontarAdicionais() {
   Editor(gt, 0, 0, 1, QStringLiteral("Código"), f, "COD", "DBEdit1Cod2")
       ->setToolTip(QStringLiteral("Código do cliente"));
   Editor(gt, 0, 1, 3, QStringLiteral("Nome"), f, "NOME", "DBEdit1Nome2")->setToolTip(QStringLiteral("Nome do cliente"));
+  Colunas(gt, 4);
   layout->addWidget(topo, 0, 0, 1, 2);
 
   QGroupBox* trabalho = Grupo(pagina, "Informações trabalhistas", g);
@@ -158,6 +166,7 @@ QWidget* TfrmCadClientes::MontarAdicionais() {
   Editor(g, 2, 2, 1, QStringLiteral("Dada Admissão"), f, "TEMPOSERV")->SetFormato("dd/mm/yyyy");
   DBEdit42 = Editor(g, 3, 0, 1, QStringLiteral("Renda mensal"), f, "RENDA", "DBEdit42");
   DBEdit42->SetFormato("R$ 0.00");
+  Colunas(g, 3);
   layout->addWidget(trabalho, 1, 0);
 
   QGroupBox* refs = Grupo(pagina, "Referências Pessoais", g);
@@ -168,6 +177,7 @@ QWidget* TfrmCadClientes::MontarAdicionais() {
   Editor(g, 2, 0, 2, QStringLiteral("Endereço"), f, "REFCOMERICAL3");
   Editor(g, 2, 2, 1, QStringLiteral("Fone"), f, "REFC3FONE")->SetMascara("(99) 9.9999-9999");
   Editor(g, 2, 3, 1, QStringLiteral("Contato"), f, "REFC3CONTADO");
+  Colunas(g, 4);
   layout->addWidget(refs, 2, 0);
 
   auto* botoes = new QHBoxLayout;
@@ -194,6 +204,7 @@ QWidget* TfrmCadClientes::MontarCrediario() {
   Editor(gt, 1, 0, 2, QStringLiteral("Endereço"), f, "ENDERECO", "edENDERECO3");
   Editor(gt, 1, 2, 1, QStringLiteral("Bairro"), f, "BAIRRO", "edBAIRRO3");
   Editor(gt, 1, 3, 1, QStringLiteral("Cidade"), f, "CIDADE", "edCIDADE3");
+  Colunas(gt, 4);
   layout->addWidget(topo, 0, 0);
 
   QGroupBox* credito = Grupo(pagina, "Informações para crediário", g);
@@ -219,6 +230,7 @@ QWidget* TfrmCadClientes::MontarCrediario() {
   atacado->SetCampo(f, "ATACADO");
   g->addWidget(ckVIP, 4, 0);
   g->addWidget(atacado, 4, 1, 1, 2);
+  Colunas(g, 4);
   layout->addWidget(credito, 1, 0);
 
   QGroupBox* obs = Grupo(pagina, "Observações", g);

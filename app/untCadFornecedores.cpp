@@ -131,6 +131,7 @@ void TfrmCadFornecedores::MontarPagina() {
   obs->SetCampo(f, "OBS");
   g->addWidget(new QLabel(QStringLiteral("Observações"), pagina), 14, 0);
   g->addWidget(obs, 15, 0, 1, 5);
+  for (int c = 0; c < 5; ++c) g->setColumnStretch(c, 1);
   for (TDBEdit* e : {edNOME, edENDERECO, edCIDADE, edUF}) e->SetMaiusculas(true);
   for (QLabel* l : {Label21, Label18}) l->installEventFilter(this);
   edCIDADE->installEventFilter(this);
