@@ -1,5 +1,6 @@
 #include "CadastroBase.h"
 
+#include <Exception.h>
 #include <PastaDados.h>
 #include <StreamErrors.h>
 #include <Utf8.h>
@@ -16,22 +17,6 @@
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untPesCidades.h"
-
-void MontarAtualizacao(db::TUpdateSQL& update, std::string_view tabela, std::initializer_list<const char*> colunas,
-                       std::string_view chave) {
-  std::string lista, valores, atribuicoes;
-  for (const char* c : colunas) {
-    const std::string sep = lista.empty() ? "" : ", ";
-    lista += sep + c;
-    valores += sep + ":" + c;
-    atribuicoes += sep + c + " = :" + c;
-  }
-  const std::string t(tabela), k(chave);
-  update.InsertSQL = "insert into " + t + " (" + lista + ") values (" + valores + ")";
-  update.ModifySQL = "update " + t + " set " + atribuicoes + " where " + k + " = :OLD_" + k;
-  update.DeleteSQL = "delete from " + t + " where " + k + " = :OLD_" + k;
-  update.RefreshSQL = "select * from " + t + " where " + k + " = :" + k;
-}
 
 std::optional<TTextoNaoGravavel> TextoNaoGravavel(db::TQuery& q) {
   for (int i = 0; i < q.FieldCount(); ++i) {
@@ -126,6 +111,29 @@ void TfrmCadastro::BotoesNavegacao() {
   if (Editando()) Controlarbotoes();
 }
 
+void TfrmCadastro::ControlarCampos() {
+  camposSomenteLeitura_ = !camposSomenteLeitura_;
+  AplicarCampos();
+}
+
+void TfrmCadastro::AplicarCampos() {
+  DefinirSomenteLeitura(this, camposSomenteLeitura_);
+  for (TControleDados* c : SempreSomenteLeitura()) c->SetSomenteLeitura(true);
+}
+
+void TfrmCadastro::Navegacao() {
+  BotoesNavegacao();
+  if (!camposSomenteLeitura_) ControlarCampos();
+}
+
+void TfrmCadastro::showEvent(QShowEvent* evento) {
+  QDialog::showEvent(evento);
+  if (!mostrada_) {
+    mostrada_ = true;
+    FormShow();
+  }
+}
+
 void TfrmCadastro::DefinirPaineis(QStatusBar* barra, std::initializer_list<const char*> textos,
                                   std::vector<QLabel*>* paineis) {
   for (const char* texto : textos) {
@@ -182,7 +190,13 @@ void TfrmCadastro::reject() {
   QDialog::reject();
 }
 
-void TfrmCadastro::FalhaGravacao(const std::string& linha1, const std::string& linha2, const std::exception& erro) {
+void TfrmCadastro::FalhaGravacao(db::TTransaction& transacao, const std::string& linha1, const std::string& linha2,
+                                 const std::exception& erro) {
+  try {
+    transacao.RollbackRetaining();
+  } catch (const Exception&) {
+    // The connection may be gone; the failure itself is what the user must see.
+  }
   TAppException log;
   log.SetErrorLog((PastaDados() / "Valdrinerros.log").string());
   log.SetFormAtual(janelaLog_);

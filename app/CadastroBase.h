@@ -17,20 +17,18 @@
 #include <string_view>
 #include <vector>
 
+#include "AtualizacaoSQL.h"
 #include "DBFonte.h"
 #include "Query.h"
+#include "Transaction.h"
 
 class QGridLayout;
 class QHBoxLayout;
 class QVBoxLayout;
+class TControleDados;
 class TDBComboBox;
 class TDBEdit;
 class TAppException;
-
-// Builds `update`'s statements over `tabela`: insert and modify write every
-// column of `colunas`, modify and delete find the row by the old `chave`.
-void MontarAtualizacao(db::TUpdateSQL& update, std::string_view tabela, std::initializer_list<const char*> colunas,
-                       std::string_view chave);
 
 // The first text field of the row being edited holding a character that
 // Windows-1252 (the databases' character set) cannot store, with that character.
@@ -67,6 +65,8 @@ class TfrmCadastro : public QDialog {
 
   // Closes the window when "&Fechar" is enabled; in edit mode nothing happens.
   void reject() override;
+  // The first show of the window.
+  virtual void FormShow() {}
 
  protected:
   // The dataset the navigator moves through.
@@ -77,6 +77,13 @@ class TfrmCadastro : public QDialog {
   void Controlarbotoes();
   // Leaves the bar in the browsing set, whatever it was in.
   void BotoesNavegacao();
+  // Flips every data control between read-only (browsing) and writable
+  // (editing), except those SempreSomenteLeitura names.
+  void ControlarCampos();
+  void AplicarCampos();
+  virtual std::vector<TControleDados*> SempreSomenteLeitura() const { return {}; }
+  // Leaves edit mode: the bar and the data controls in their browsing sets.
+  virtual void Navegacao();
 
   // The layout above the status bars, where the window puts its page.
   QVBoxLayout* Corpo() const { return corpo_; }
@@ -92,9 +99,11 @@ class TfrmCadastro : public QDialog {
   // The window is closing (browse mode).
   virtual void FormClose() {}
 
-  // Tells the user that something could not be saved (or deleted): `linha1`,
-  // then `linha2` when given, then the reason; and logs the failure in the error log.
-  void FalhaGravacao(const std::string& linha1, const std::string& linha2, const std::exception& erro);
+  // A save or deletion failed: rolls `transacao` back with retaining (so the
+  // datasets, and a row the database refused, stay as they are), tells the
+  // user `linha1`, then `linha2` when given, then the reason, and logs the failure.
+  void FalhaGravacao(db::TTransaction& transacao, const std::string& linha1, const std::string& linha2,
+                     const std::exception& erro);
   // Refuses a row holding text Windows-1252 cannot store: tells the user which
   // field and character, focuses `foco` when given. True when the row can go.
   bool TextoGravavel(db::TQuery& dados, QWidget* foco);
@@ -116,8 +125,11 @@ class TfrmCadastro : public QDialog {
   static void ReconectarBanco();
 
   void keyPressEvent(QKeyEvent* evento) override;
+  void showEvent(QShowEvent* evento) override;
 
  private:
+  bool mostrada_ = false;
+  bool camposSomenteLeitura_ = true;
   std::string janelaLog_;
   db::TQuery* navegacao_ = nullptr;
   std::vector<QWidget*> botoes_;

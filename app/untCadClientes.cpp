@@ -25,6 +25,83 @@ std::string PastaFotos;
 
 namespace {
 
+// Every column the window writes.
+constexpr const char* kColunasClientes[] = {"COD",
+                                            "NOME",
+                                            "APELIDO",
+                                            "ENDERECO",
+                                            "COMPLEMENTO",
+                                            "BAIRRO",
+                                            "UF",
+                                            "CIDADE",
+                                            "CEP",
+                                            "FONE",
+                                            "NATURALIDADE",
+                                            "DATA_CAD",
+                                            "CEL",
+                                            "FONE2",
+                                            "FONE2TIPO",
+                                            "RG",
+                                            "DATA_RG",
+                                            "ORGAO_RG",
+                                            "CPF",
+                                            "NASCIMENTO",
+                                            "PAI",
+                                            "MAE",
+                                            "NASCIONALIDAE",
+                                            "DATA_CHEGADA",
+                                            "REFERENCIA",
+                                            "OBS",
+                                            "PROFISSAO",
+                                            "EMPRESA",
+                                            "RENDA",
+                                            "REFCOMERCIAL1",
+                                            "REFCOMERCIAL2",
+                                            "REFCOMERICAL3",
+                                            "REFBANCARIA",
+                                            "BANCO",
+                                            "AGENCIA",
+                                            "CONTA",
+                                            "REFC1FONE",
+                                            "REFC2FONE",
+                                            "REFC3FONE",
+                                            "TIPO_IMOVEL",
+                                            "CIDADETRAB",
+                                            "BAIRROTRAB",
+                                            "FONETRAB",
+                                            "FONEMA",
+                                            "ATIVO",
+                                            "FOTO",
+                                            "PESSOA",
+                                            "TIPO",
+                                            "ULTMOV",
+                                            "LIMITE",
+                                            "PRESTACAOMAX",
+                                            "ENDTRAB",
+                                            "TEMPOSERV",
+                                            "TEMPORESIDENCIA",
+                                            "EMAIL",
+                                            "ULTMOVCRED",
+                                            "ULTMOVDEB",
+                                            "SALDOCC",
+                                            "REFC1CONTADO",
+                                            "REFC2CONTADO",
+                                            "REFC3CONTADO",
+                                            "CURVA",
+                                            "DESCONTO",
+                                            "SITUACAO",
+                                            "DOCNEG",
+                                            "VIP",
+                                            "DIABASE",
+                                            "ATACADO",
+                                            "ULT_ATLZ",
+                                            "TOTAL",
+                                            "VENCIDO",
+                                            "CNPJ",
+                                            "IE",
+                                            "IBGECIDADE",
+                                            "IBGEUF"};
+
 // Read committed, newest committed version, fail at once on a lock.
 const std::vector<std::string> kParamsTransacao = {"read_committed", "rec_version", "nowait"};
 
@@ -57,83 +134,7 @@ TfrmCadClientes::TfrmCadClientes(QWidget* parent)
     : TfrmCadastro("frmCadClientes", QStringLiteral("Valdrin - Cadastro de Clientes"), "CAD. CLIENTES", parent) {
   tsPadrao.Params = kParamsTransacao;
   qrPadrao.SetSQL({"select * from TBCLIENTES", "where cod = :cli", "Order By NOME"});
-  MontarAtualizacao(upPadrao, "TBCLIENTES",
-                    {"COD",
-                     "NOME",
-                     "APELIDO",
-                     "ENDERECO",
-                     "COMPLEMENTO",
-                     "BAIRRO",
-                     "UF",
-                     "CIDADE",
-                     "CEP",
-                     "FONE",
-                     "NATURALIDADE",
-                     "DATA_CAD",
-                     "CEL",
-                     "FONE2",
-                     "FONE2TIPO",
-                     "RG",
-                     "DATA_RG",
-                     "ORGAO_RG",
-                     "CPF",
-                     "NASCIMENTO",
-                     "PAI",
-                     "MAE",
-                     "NASCIONALIDAE",
-                     "DATA_CHEGADA",
-                     "REFERENCIA",
-                     "OBS",
-                     "PROFISSAO",
-                     "EMPRESA",
-                     "RENDA",
-                     "REFCOMERCIAL1",
-                     "REFCOMERCIAL2",
-                     "REFCOMERICAL3",
-                     "REFBANCARIA",
-                     "BANCO",
-                     "AGENCIA",
-                     "CONTA",
-                     "REFC1FONE",
-                     "REFC2FONE",
-                     "REFC3FONE",
-                     "TIPO_IMOVEL",
-                     "CIDADETRAB",
-                     "BAIRROTRAB",
-                     "FONETRAB",
-                     "FONEMA",
-                     "ATIVO",
-                     "FOTO",
-                     "PESSOA",
-                     "TIPO",
-                     "ULTMOV",
-                     "LIMITE",
-                     "PRESTACAOMAX",
-                     "ENDTRAB",
-                     "TEMPOSERV",
-                     "TEMPORESIDENCIA",
-                     "EMAIL",
-                     "ULTMOVCRED",
-                     "ULTMOVDEB",
-                     "SALDOCC",
-                     "REFC1CONTADO",
-                     "REFC2CONTADO",
-                     "REFC3CONTADO",
-                     "CURVA",
-                     "DESCONTO",
-                     "SITUACAO",
-                     "DOCNEG",
-                     "VIP",
-                     "DIABASE",
-                     "ATACADO",
-                     "ULT_ATLZ",
-                     "TOTAL",
-                     "VENCIDO",
-                     "CNPJ",
-                     "IE",
-                     "IBGECIDADE",
-                     "IBGEUF"},
-                    "COD");
+  MontarAtualizacao(upPadrao, "TBCLIENTES", kColunasClientes, "COD");
   qrPadrao.SetUpdateObject(&upPadrao);
   qrPadrao.AfterScroll = [this](db::TQuery&) { qrPadraoAfterScroll(); };
   qrConfig.SetSQL("select * from TBOPCOESGERAIS");
@@ -183,15 +184,9 @@ TfrmCadClientes::~TfrmCadClientes() = default;
 
 // ---- modes
 
-void TfrmCadClientes::ControlarCampos() {
-  camposSomenteLeitura_ = !camposSomenteLeitura_;
-  AplicarCampos();
-}
-
-void TfrmCadClientes::AplicarCampos() {
-  DefinirSomenteLeitura(this, camposSomenteLeitura_);
-  // Filled by the lookup and the defaults only; the third tab's city stays editable.
-  for (TDBEdit* e : {edCOD, edCIDADE, edUF, edTIPO}) e->SetSomenteLeitura(true);
+std::vector<TControleDados*> TfrmCadClientes::SempreSomenteLeitura() const {
+  // Filled by the lookup and the defaults only; the other tabs' code and city stay editable.
+  return {edCOD, edCIDADE, edUF, edTIPO};
 }
 
 void TfrmCadClientes::LiberarCredito(bool valor) {
@@ -201,8 +196,7 @@ void TfrmCadClientes::LiberarCredito(bool valor) {
 }
 
 void TfrmCadClientes::Navegacao() {
-  BotoesNavegacao();
-  if (!camposSomenteLeitura_) ControlarCampos();
+  TfrmCadastro::Navegacao();
   LiberarCredito(true);
 }
 
@@ -221,14 +215,6 @@ void TfrmCadClientes::FocarPrimeiro() {
 }
 
 // ---- show, close, keys
-
-void TfrmCadClientes::showEvent(QShowEvent* evento) {
-  TfrmCadastro::showEvent(evento);
-  if (!mostrada_) {
-    mostrada_ = true;
-    FormShow();
-  }
-}
 
 void TfrmCadClientes::FormShow() {
   try {
@@ -439,13 +425,7 @@ void TfrmCadClientes::btGravarClick() {
     qrPadrao.Post();
     tsPadrao.Commit();
   } catch (const Exception& e) {
-    try {
-      // Retaining keeps the typed row, which the database refused, on screen.
-      tsPadrao.RollbackRetaining();
-    } catch (const Exception&) {
-      // The connection may be gone; the failure itself is what the user must see.
-    }
-    FalhaGravacao("Não foi possível gravar o cliente", "", e);
+    FalhaGravacao(tsPadrao, "Não foi possível gravar o cliente", "", e);
     if (dsPadrao->Editando()) return;
   }
   Navegacao();
@@ -543,10 +523,7 @@ void TfrmCadClientes::btexcluirClick() {
     qrPadrao.Delete();
     tsPadrao.CommitRetaining();
   } catch (const Exception& e) {
-    try {
-      tsPadrao.RollbackRetaining();
-    } catch (const Exception&) {}
-    FalhaGravacao("Atenção", "Este cliente não pôde ser excluído", e);
+    FalhaGravacao(tsPadrao, "Atenção", "Este cliente não pôde ser excluído", e);
     return;
   }
   try {

@@ -19,6 +19,8 @@
 #include "DBControles.h"
 #include "Transaction.h"
 
+class QGridLayout;
+
 // The folder of the customers' photos (TBOPCOESGERAIS.PATBIN), read when the
 // customer window is shown.
 extern std::string PastaFotos;
@@ -81,7 +83,7 @@ class TfrmCadClientes : public TfrmCadastro {
   QLabel* lbDataRG;      // "Data Emissão" / "IE"
   QLabel* lbNascimento;  // "Nascimento" / "Data de abertura"
 
-  void FormShow();
+  void FormShow() override;
   void btNovoClick();
   void btAlterarClick();
   void btexcluirClick();
@@ -109,13 +111,12 @@ class TfrmCadClientes : public TfrmCadastro {
  protected:
   bool FormKeyDown(QKeyEvent* evento) override;
   void FormClose() override;
-  void showEvent(QShowEvent* evento) override;
+  std::vector<TControleDados*> SempreSomenteLeitura() const override;
+  void Navegacao() override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   std::string cli_;
-  bool mostrada_ = false;
-  bool camposSomenteLeitura_ = true;
 
   // Layout (untCadClientesTela.cpp).
   void MontarAbas();
@@ -123,11 +124,9 @@ class TfrmCadClientes : public TfrmCadastro {
   QWidget* MontarAdicionais();
   QWidget* MontarCrediario();
   QPushButton* BotaoPesquisa(QWidget* pagina, const char* nome);
+  // The code and name at the top of the second and third tabs.
+  QWidget* Topo(QWidget* pagina, const char* aba, QGridLayout*& grade);
 
-  void ControlarCampos();
-  void AplicarCampos();
-  // Leaves edit mode for browse mode, credit fields enabled again.
-  void Navegacao();
   void LiberarCredito(bool valor);
   void FocarPrimeiro();
   bool NovoComPadroes();

@@ -141,20 +141,28 @@ QWidget* TfrmCadClientes::MontarPessoais() {
   return pagina;
 }
 
+QWidget* TfrmCadClientes::Topo(QWidget* pagina, const char* aba, QGridLayout*& grade) {
+  auto* topo = new QWidget(pagina);
+  grade = new QGridLayout(topo);
+  grade->setContentsMargins(0, 0, 0, 0);
+  const std::string codigo = std::string("DBEdit1Cod") + aba;
+  const std::string nome = std::string("DBEdit1Nome") + aba;
+  Editor(grade, 0, 0, 1, QStringLiteral("Código"), dsPadrao.get(), "COD", codigo.c_str())
+      ->setToolTip(QStringLiteral("Código do cliente"));
+  Editor(grade, 0, 1, 3, QStringLiteral("Nome"), dsPadrao.get(), "NOME", nome.c_str())
+      ->setToolTip(QStringLiteral("Nome do cliente"));
+  Colunas(grade, 4);
+  return topo;
+}
+
 QWidget* TfrmCadClientes::MontarAdicionais() {
   auto* pagina = new QWidget(this);
   auto* layout = new QGridLayout(pagina);
   TDataSource* f = dsPadrao.get();
   QGridLayout* g = nullptr;
 
-  auto* topo = new QWidget(pagina);
-  auto* gt = new QGridLayout(topo);
-  gt->setContentsMargins(0, 0, 0, 0);
-  Editor(gt, 0, 0, 1, QStringLiteral("Código"), f, "COD", "DBEdit1Cod2")
-      ->setToolTip(QStringLiteral("Código do cliente"));
-  Editor(gt, 0, 1, 3, QStringLiteral("Nome"), f, "NOME", "DBEdit1Nome2")->setToolTip(QStringLiteral("Nome do cliente"));
-  Colunas(gt, 4);
-  layout->addWidget(topo, 0, 0, 1, 2);
+  QGridLayout* gt = nullptr;
+  layout->addWidget(Topo(pagina, "2", gt), 0, 0, 1, 2);
 
   QGroupBox* trabalho = Grupo(pagina, "Informações trabalhistas", g);
   Editor(g, 0, 0, 2, QStringLiteral("Local de Trabalho"), f, "EMPRESA");
@@ -195,16 +203,11 @@ QWidget* TfrmCadClientes::MontarCrediario() {
   TDataSource* f = dsPadrao.get();
   QGridLayout* g = nullptr;
 
-  auto* topo = new QWidget(pagina);
-  auto* gt = new QGridLayout(topo);
-  gt->setContentsMargins(0, 0, 0, 0);
-  Editor(gt, 0, 0, 1, QStringLiteral("Código"), f, "COD", "DBEdit1Cod3")
-      ->setToolTip(QStringLiteral("Código do cliente"));
-  Editor(gt, 0, 1, 3, QStringLiteral("Nome"), f, "NOME", "DBEdit1Nome3")->setToolTip(QStringLiteral("Nome do cliente"));
+  QGridLayout* gt = nullptr;
+  QWidget* topo = Topo(pagina, "3", gt);
   Editor(gt, 1, 0, 2, QStringLiteral("Endereço"), f, "ENDERECO", "edENDERECO3");
   Editor(gt, 1, 2, 1, QStringLiteral("Bairro"), f, "BAIRRO", "edBAIRRO3");
   Editor(gt, 1, 3, 1, QStringLiteral("Cidade"), f, "CIDADE", "edCIDADE3");
-  Colunas(gt, 4);
   layout->addWidget(topo, 0, 0);
 
   QGroupBox* credito = Grupo(pagina, "Informações para crediário", g);

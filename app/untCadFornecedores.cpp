@@ -21,6 +21,12 @@
 
 namespace {
 
+// Every column the window writes.
+constexpr const char* kColunasFornecedores[] = {
+    "COD",   "NOME",   "ENDERECO", "COMPLEMENTO", "BAIRRO",  "UF",          "CIDADE",     "CEP",   "FONE",    "CEL",
+    "IE",    "CNPJ",   "CADASTRO", "REFERENCIA",  "OBS",     "LIMITE",      "FANTASIA",   "BANCO", "AGENCIA", "CONTA",
+    "ATIVO", "PESSOA", "ULTMOV",   "EMAIL",       "CONTATO", "FONECONTATO", "IBGECIDADE", "IBGEUF"};
+
 constexpr const char* kDicaCidade = "Pesquisar municipio: F11 ou click no botão ao lado";
 
 std::string Ambiente(const char* nome, const std::string& padrao) {
@@ -43,12 +49,7 @@ TfrmCadFornecedores::TfrmCadFornecedores(QWidget* parent, TPadraoFornecedor padr
                    parent),
       padrao_(std::move(padrao)) {
   qrPadrao.SetSQL({"select * from TBFORN", "ORDER BY NOME"});
-  MontarAtualizacao(upPadrao, "TBFORN",
-                    {"COD",    "NOME",   "ENDERECO", "COMPLEMENTO", "BAIRRO",      "UF",         "CIDADE",
-                     "CEP",    "FONE",   "CEL",      "IE",          "CNPJ",        "CADASTRO",   "REFERENCIA",
-                     "OBS",    "LIMITE", "FANTASIA", "BANCO",       "AGENCIA",     "CONTA",      "ATIVO",
-                     "PESSOA", "ULTMOV", "EMAIL",    "CONTATO",     "FONECONTATO", "IBGECIDADE", "IBGEUF"},
-                    "COD");
+  MontarAtualizacao(upPadrao, "TBFORN", kColunasFornecedores, "COD");
   qrPadrao.SetUpdateObject(&upPadrao);
   dsPadrao = std::make_unique<TDataSource>(qrPadrao, this);
   SetNavegacao(&qrPadrao);
@@ -140,28 +141,9 @@ void TfrmCadFornecedores::MontarPagina() {
   Corpo()->addWidget(pagina);
 }
 
-void TfrmCadFornecedores::ControlarCampos() {
-  camposSomenteLeitura_ = !camposSomenteLeitura_;
-  AplicarCampos();
-}
-
-void TfrmCadFornecedores::AplicarCampos() {
-  DefinirSomenteLeitura(this, camposSomenteLeitura_);
+std::vector<TControleDados*> TfrmCadFornecedores::SempreSomenteLeitura() const {
   // Only the municipality lookup and the defaults fill these.
-  for (TDBEdit* e : {edCOD, edCIDADE, edUF}) e->SetSomenteLeitura(true);
-}
-
-void TfrmCadFornecedores::Navegacao() {
-  BotoesNavegacao();
-  if (!camposSomenteLeitura_) ControlarCampos();
-}
-
-void TfrmCadFornecedores::showEvent(QShowEvent* evento) {
-  TfrmCadastro::showEvent(evento);
-  if (!mostrada_) {
-    mostrada_ = true;
-    FormShow();
-  }
+  return {edCOD, edCIDADE, edUF};
 }
 
 void TfrmCadFornecedores::FormShow() {
@@ -275,18 +257,12 @@ void TfrmCadFornecedores::btGravarClick() {
     qrPadrao.Post();
     dmDados->BDTrans.CommitRetaining();
   } catch (const Exception& e) {
-    try {
-      dmDados->BDTrans.RollbackRetaining();
-    } catch (const Exception&) {
-      // The connection may be gone; the failure itself is what the user must see.
-    }
-    FalhaGravacao("Não foi possível gravar o fornecedor", "", e);
+    FalhaGravacao(dmDados->BDTrans, "Não foi possível gravar o fornecedor", "", e);
     // A row the database refused stays typed in edit mode: the user corrects it or cancels.
     if (dsPadrao->Editando()) return;
   }
-  BotoesNavegacao();
+  Navegacao();
   Reabrir(codigo);
-  if (!camposSomenteLeitura_) ControlarCampos();
 }
 
 void TfrmCadFornecedores::Reabrir(const std::string& codigo) {
@@ -315,10 +291,7 @@ void TfrmCadFornecedores::btexcluirClick() {
     // Committed here, whatever later becomes of the connection.
     dmDados->BDTrans.CommitRetaining();
   } catch (const Exception& e) {
-    try {
-      dmDados->BDTrans.RollbackRetaining();
-    } catch (const Exception&) {}
-    FalhaGravacao("Este fornecedor não pôde ser excluído", "", e);
+    FalhaGravacao(dmDados->BDTrans, "Este fornecedor não pôde ser excluído", "", e);
     Reabrir(qrPadrao.Active() ? qrPadrao.FieldByName("COD").DisplayText() : std::string());
   }
 }

@@ -47,7 +47,7 @@ class TfrmCadFornecedores : public TfrmCadastro {
   TDBEdit* edIE;
   TDBEdit* edCADASTRO;
 
-  void FormShow();
+  void FormShow() override;
   void btNovoClick();
   void btAlterarClick();
   void btexcluirClick();
@@ -64,19 +64,13 @@ class TfrmCadFornecedores : public TfrmCadastro {
  protected:
   bool FormKeyDown(QKeyEvent* evento) override;
   void FormClose() override;
-  void showEvent(QShowEvent* evento) override;
+  std::vector<TControleDados*> SempreSomenteLeitura() const override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   TPadraoFornecedor padrao_;
-  bool mostrada_ = false;
-  bool camposSomenteLeitura_ = true;
 
   void MontarPagina();
-  void ControlarCampos();
-  void AplicarCampos();
-  // Leaves edit mode for browse mode.
-  void Navegacao();
   void Reabrir(const std::string& codigo);
   bool Recusar(const std::string& mensagem, QWidget* foco);
 };
