@@ -265,3 +265,10 @@ TDBComboBox* TfrmCadastro::Combo(QGridLayout* grade, int linha, int coluna, int 
   Rotular(grade, linha, coluna, vao, rotulo, combo);
   return combo;
 }
+
+bool TfrmCadastro::ConfirmarGravacao(db::TQuery& dados, QWidget* foco) {
+  if (!TextoGravavel(dados, foco)) return false;
+  if (ExibirMensagem("Confirma as informações?", "", "", "?", "1") == 6) return true;
+  foco->setFocus();
+  return false;
+}

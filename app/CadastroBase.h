@@ -107,6 +107,9 @@ class TfrmCadastro : public QDialog {
   // Refuses a row holding text Windows-1252 cannot store: tells the user which
   // field and character, focuses `foco` when given. True when the row can go.
   bool TextoGravavel(db::TQuery& dados, QWidget* foco);
+  // The last checks of a save: the text can be stored and the user answers
+  // "Sim" to "Confirma as informações?"; otherwise `foco` gets the focus.
+  bool ConfirmarGravacao(db::TQuery& dados, QWidget* foco);
 
   // An edit of `campo` (object name "ed" + campo unless `nome` is given) under
   // its label, at (linha, coluna) of a grid whose rows go in pairs.

@@ -409,12 +409,7 @@ bool TfrmCadClientes::CriticarCadastro() {
     DBEdit2->setFocus();
     return false;
   }
-  if (!TextoGravavel(qrPadrao, nullptr)) return false;
-  if (ExibirMensagem("Confirma as informações?", "", "", "?", "1") != 6) {
-    DBEdit2->setFocus();
-    return false;
-  }
-  return true;
+  return ConfirmarGravacao(qrPadrao, DBEdit2);
 }
 
 void TfrmCadClientes::btGravarClick() {

@@ -241,12 +241,7 @@ bool TfrmCadFornecedores::CriticarCadastro() {
   if (texto("ENDERECO").empty()) return Recusar("Informe o endereço do fornecedor", edENDERECO);
   if (texto("CIDADE").empty()) return Recusar("Informe a cidade do fornecedor", edCIDADE);
   if (texto("UF").empty()) return Recusar("Informe a UF do fornecedor", edUF);
-  if (!TextoGravavel(qrPadrao, edNOME)) return false;
-  if (ExibirMensagem("Confirma as informações?", "", "", "?", "1") != 6) {
-    edNOME->setFocus();
-    return false;
-  }
-  return true;
+  return ConfirmarGravacao(qrPadrao, edNOME);
 }
 
 void TfrmCadFornecedores::btGravarClick() {
