@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ZetaBase.h"
 #include "ZetaDFeConfiguracoes.h"
 #include "pcnConversaoNota.h"
 
@@ -22,7 +23,7 @@ class TMemIniFile;
 
 using TZetaGerarLog = std::function<void(const std::string& mensagem, bool& tratado)>;
 
-class TZetaDFe {
+class TZetaDFe : public TZetaComponent {
  public:
   using FabricaConfiguracoes = std::function<std::unique_ptr<TConfiguracoes>(TZetaDFe&)>;
 
@@ -30,11 +31,12 @@ class TZetaDFe {
   // one); then the facade receives the certificate, proxy, time-out and
   // strategy settings, and the address table is made, not yet loaded.
   explicit TZetaDFe(const FabricaConfiguracoes& fabrica = nullptr);
-  virtual ~TZetaDFe();
+  ~TZetaDFe() override;
   TZetaDFe(const TZetaDFe&) = delete;
   TZetaDFe& operator=(const TZetaDFe&) = delete;
 
   TConfiguracoes& Configuracoes() { return *configuracoes_; }
+  const TConfiguracoes& Configuracoes() const { return *configuracoes_; }
   // Null only while the configuration is being made.
   TDFeSSL* SSL() { return ssl_.get(); }
   TDFeSSL* SSL() const { return ssl_.get(); }

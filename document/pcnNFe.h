@@ -184,7 +184,8 @@ struct TinfNFeSupl {
   std::string urlChave;
 };
 
-// infRespTec; the writer takes the CSRT id and code from its own settings.
+// infRespTec; the writer takes the CSRT id and code from its own settings,
+// unless the note carries a hashCSRT (read from its file), which it keeps.
 struct TinfRespTec {
   std::string CNPJ;
   std::string xContato;

@@ -207,11 +207,15 @@ void TNFeW::WriteInfRespTec() {
   g.EscreverCampo(fcTexto, "#083", "xContato", 2, 60, 1, r.xContato, "Nome do Contato");
   g.EscreverCampo(fcTexto, "#084", "email", 6, 60, 1, r.email, "Endereço de Email");
   g.EscreverCampo(fcTexto, "#085", "fone", 7, 12, 1, r.fone, "Telefone");
-  // Only the hash goes into the note; the CSRT itself never does.
-  if (IdCSRT != 0 && !CSRT.empty()) {
-    g.EscreverCampo(fcInteiro, "#086", "idCSRT", 2, 2, 1, IdCSRT,
+  // Only the hash goes into the note; the CSRT itself never does. A hash the
+  // note already carries (read back from its file) is kept: the note written
+  // again must be the note that was signed.
+  const bool hashDaNota = !r.hashCSRT.empty();
+  if (hashDaNota || (IdCSRT != 0 && !CSRT.empty())) {
+    g.EscreverCampo(fcInteiro, "#086", "idCSRT", 2, 2, 1, hashDaNota ? r.idCSRT : IdCSRT,
                     "Identificador CSRT - Código de Segurança do Responsável Técnico");
-    g.EscreverCampo(fcTexto, "#087", "hashCSRT", 28, 28, 1, CodificarHashCSRT(CSRT, chaveAcesso_),
+    g.EscreverCampo(fcTexto, "#087", "hashCSRT", 28, 28, 1,
+                    hashDaNota ? r.hashCSRT : CodificarHashCSRT(CSRT, chaveAcesso_),
                     "Hash do CSRT - Código de Segurança do Responsável Técnico");
   }
   g.EscreverGrupo("/infRespTec");

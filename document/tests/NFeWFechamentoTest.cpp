@@ -321,3 +321,21 @@ TEST(NFeWInfRespTec, HashOfTheCodeAndTheKeyAsOpensslComputesIt) {
   EXPECT_EQ(hash, HashPeloOpenssl(csrt, chave));
   EXPECT_EQ(e.Xml().find(csrt), std::string::npos);  // the code itself never goes into the note
 }
+
+// A note read back from its file carries its own hash; writing it again must
+// not change the signed text, whatever the settings now hold.
+TEST(NFeWInfRespTec, HashTheNoteCarriesIsKept) {
+  for (const auto& [id, csrt] : std::vector<std::pair<int, std::string>>{{0, ""}, {1, "OUTRO-CSRT"}}) {
+    EscritorGrupos e;
+    ResponsavelTecnico(e.nfe);
+    e.nfe.infRespTec.idCSRT = 7;
+    e.nfe.infRespTec.hashCSRT = "npX4sjthmWJVB56oHy53ZWDXSEQ=";
+    e.w.IdCSRT = id;
+    e.w.CSRT = csrt;
+    e.w.WriteInfRespTec();
+    EXPECT_EQ(e.Xml(),
+              "<infRespTec><CNPJ>11222333000181</CNPJ><xContato>Suporte Fiscora</xContato>"
+              "<email>suporte@fiscora.example</email><fone>4133334444</fone><idCSRT>07</idCSRT>"
+              "<hashCSRT>npX4sjthmWJVB56oHy53ZWDXSEQ=</hashCSRT></infRespTec>");
+  }
+}

@@ -1,0 +1,213 @@
+// One note of the list: building, signing, validating and naming its file.
+
+#include <filesystem>
+
+#include "Clock.h"
+#include "ZetaDFeSSL.h"
+#include "ZetaDFeUtil.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeDANFe.h"
+#include "ZetaNFeException.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ZetaUtilArquivo.h"
+#include "ZetaUtilTexto.h"
+#include "ZetaUtilXml.h"
+#include "pcnAuxiliarFusoHorario.h"
+#include "pcnLeitor.h"
+#include "pcnNFe.h"
+#include "pcnNFeR.h"
+#include "pcnNFeW.h"
+
+NotaFiscal::NotaFiscal(TZetaNFe& componente)
+    : componente_(componente),
+      nfe_(std::make_unique<TNFe>()),
+      escritor_(std::make_unique<TNFeW>(*nfe_)),
+      leitor_(std::make_unique<TNFeR>(*nfe_)) {
+  const TConfiguracoesNFe& c = componente_.Configuracoes();
+  TNFe& n = *nfe_;
+  n.Ide.mod = c.Geral().ModeloDFCodigo();
+  n.infNFe.Versao = VersaoDFParaNumero(c.Geral().VersaoDF);
+  n.Ide.tpNF = tpnfSaida;
+  n.Ide.indPag = indpagAVista;
+  n.Ide.verProc = "ZetaNFe";
+  n.Ide.tpAmb = c.WebServices().Ambiente;
+  n.Ide.tpEmis = c.Geral().FormaEmissao();
+  n.Emit.EnderEmit.xPais = "BRASIL";
+  n.Emit.EnderEmit.cPais = 1058;
+  n.Emit.EnderEmit.nro = "SEM NUMERO";
+  n.Dest.EnderDest.xPais = "BRASIL";
+  n.Dest.EnderDest.cPais = 1058;
+}
+
+NotaFiscal::~NotaFiscal() = default;
+
+// ------------------------------------------------------------------ building
+
+void NotaFiscal::AjustarOpcoesEscritor() {
+  const TConfiguracoesNFe& c = componente_.Configuracoes();
+  TGeradorOpcoes& gerador = escritor_->Gerador().Opcoes();
+  gerador.FormatoAlerta = c.Geral().FormatoAlerta();
+  gerador.RetirarAcentos = c.Geral().RetirarAcentos;
+  gerador.RetirarEspacos = c.Geral().RetirarEspacos;
+  gerador.IdentarXML = c.Geral().IdentarXML;
+  TNFeW::TGeradorOpcoes& opcoes = escritor_->Opcoes();
+  opcoes.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios;
+  opcoes.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios;
+  opcoes.CamposFatObrigatorios = c.Geral().CamposFatObrigatorios;
+  opcoes.ForcarGerarTagRejeicao938 = c.Geral().ForcarGerarTagRejeicao938;
+  opcoes.GerarTXTSimultaneamente = false;
+  TimeZoneConfGlobal().Assign(c.WebServices().TimeZoneConf());
+  escritor_->IdCSRT = c.RespTec().IdCSRT;
+  escritor_->CSRT = c.RespTec().CSRT;
+}
+
+std::string NotaFiscal::MontarXML() {
+  const std::string idAnterior = nfe_->infNFe.Id;
+  AjustarOpcoesEscritor();
+  // A build with alerts still gives its text; the alerts are the caller's to judge.
+  (void)escritor_->BuildXml();
+  DefinirXMLOriginal(escritor_->Gerador().ArquivoFormatoXML());
+  if (!nomeArq_.empty() && nfe_->infNFe.Id != idAnterior) {
+    const std::string pasta = std::filesystem::path(nomeArq_).parent_path().string();
+    nomeArq_ = MontarCaminhoArquivo("", pasta);
+  }
+  alertas_.clear();
+  for (const std::string& alerta : escritor_->Gerador().ListaDeAlertas()) {
+    if (!alertas_.empty()) alertas_ += "\r\n";
+    alertas_ += alerta;
+  }
+  return xmlOriginal_;
+}
+
+void NotaFiscal::DefinirXMLOriginal(const std::string& xml) {
+  xmlOriginal_ = EnsureUtf8Xml(xml);
+  if (ContemAssinatura(xmlOriginal_))
+    xmlAssinado_ = xmlOriginal_;
+  else
+    xmlAssinado_.clear();
+}
+
+// ------------------------------------------------------------------ signing
+
+void NotaFiscal::AssinarNota() {
+  TDFeSSL& ssl = *componente_.SSL();
+  // Checked whatever an OnAntesDeAssinar handler does: a note must never go
+  // out signed by another company's certificate.
+  ssl.ConferirCNPJDocumento(nfe_->Emit.CNPJCPF);
+  const std::string xml = EnsureUtf8Xml(MontarXML());
+  xmlAssinado_ = ssl.Assinar(xml, "NFe", "infNFe");
+  xmlOriginal_ = xmlAssinado_;
+  LerAssinatura();
+  if (nfe_->Ide.mod == 65) CompletarNFCe();
+
+  const TArquivosConfNFe& arquivos = componente_.Configuracoes().Arquivos();
+  if (arquivos.Salvar && !arquivos.SalvarApenasNFeProcessadas) {
+    const std::string destino = nomeArq_.empty() ? MontarCaminhoArquivo("", "") : nomeArq_;
+    componente_.SalvarArquivo(destino, xmlAssinado_, "", true);
+  }
+}
+
+void NotaFiscal::LerAssinatura() {
+  TLeitor leitor;
+  leitor.SetArquivo(xmlAssinado_);
+  leitor.RecortarGrupo(1, "Signature");
+  TSignature& s = nfe_->signature;
+  s.SetURI(leitor.LerAtributo("URI", "Reference"));
+  s.SetDigestValue(leitor.LerCampo(fcTexto, "DigestValue").Texto());
+  s.SetSignatureValue(leitor.LerCampo(fcTexto, "SignatureValue").Texto());
+  s.SetX509Certificate(leitor.LerCampo(fcTexto, "X509Certificate").Texto());
+}
+
+// The supplement lies outside the signed element, so rebuilding keeps the
+// signature (the writer writes it back from the values just read).
+void NotaFiscal::CompletarNFCe() {
+  nfe_->infNFeSupl.qrCode = componente_.URLQRCodeNFCe(*nfe_);
+  if (nfe_->infNFe.VersaoOuPadrao() >= 4.0)
+    nfe_->infNFeSupl.urlChave =
+        componente_.URLConsultaNFCe(nfe_->Ide.cUF, nfe_->Ide.tpAmb, nfe_->infNFe.VersaoOuPadrao());
+  MontarXML();
+}
+
+std::string NotaFiscal::ObterXMLAssinado() {
+  if (xmlAssinado_.empty()) AssinarNota();
+  return xmlAssinado_;
+}
+
+// ------------------------------------------------------------------ checks
+
+std::string NotaFiscal::TextoParaValidar() const { return xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_; }
+
+void NotaFiscal::ValidarNota() {
+  const double versao = nfe_->infNFe.VersaoOuPadrao();
+  bool ok = false;
+  const TpcnVersaoDF versaoDF = NumeroParaVersaoDF(ok, versao);
+  const TpcnModeloDF modelo = nfe_->Ide.mod == 65 ? moNFCe : moNFe;
+  const TServicoNFe servico =
+      TZetaNFe::UsaServicoAutorizacao(versaoDF, modelo, nfe_->Ide.cUF) ? svNfeAutorizacao : svNfeRecepcao;
+  const std::string schema = componente_.SchemaDoLayout(servico, versao);
+
+  const std::string elemento = IsolarElementoNFe(TextoParaValidar());
+  std::string mensagem;
+  if (elemento.empty())
+    mensagem = "NFe não encontrada no XML";
+  else if (componente_.SSL()->Validar(elemento, schema, mensagem))
+    return;
+  erroValidacao_ = "Falha na validação dos dados da nota: " + std::to_string(nfe_->Ide.nNF) + "\r\n" + alertas_;
+  erroValidacaoCompleto_ = erroValidacao_ + "\r\n" + mensagem;
+  throw EZetaNFeException(componente_.Configuracoes().Geral().ExibirErroSchema ? erroValidacaoCompleto_
+                                                                               : erroValidacao_);
+}
+
+bool NotaFiscal::ConferirAssinatura() {
+  const std::string elemento = IsolarElementoNFe(TextoParaValidar());
+  std::string mensagem;
+  bool valida = false;
+  if (elemento.empty())
+    mensagem = "NFe não encontrada no XML";
+  else
+    valida = componente_.SSL()->ValidarAssinatura(elemento, mensagem, "infNFe");
+  if (!valida)
+    erroValidacao_ = "Falha na validação da assinatura da nota: " + std::to_string(nfe_->Ide.nNF) + "\r\n" + mensagem;
+  return valida;
+}
+
+// ------------------------------------------------------------------ files and printing
+
+bool NotaFiscal::SalvarXML(const std::string& nome, const std::string& pasta) {
+  if (xmlOriginal_.empty()) MontarXML();
+  nomeArq_ = MontarCaminhoArquivo(nome, pasta);
+  return componente_.SalvarArquivo(nomeArq_, xmlOriginal_, "", true);
+}
+
+std::string NotaFiscal::NumeroChave() const { return KeepDigits(nfe_->infNFe.Id); }
+
+std::string NotaFiscal::NomeArquivoPadrao() const {
+  const std::string chave = NumeroChave();
+  if (chave.empty()) throw EZetaNFeException("ID Inválido. Impossível Salvar XML");
+  return chave + "-nfe.xml";
+}
+
+std::string NotaFiscal::PastaArquivoPadrao() {
+  TArquivosConfNFe& arquivos = componente_.Configuracoes().Arquivos();
+  const TDateTime data = arquivos.EmissaoPathNFe ? nfe_->Ide.dEmi : Clock::Now();
+  return WithTrailingBackslash(arquivos.PastaNFe(data, nfe_->Emit.CNPJCPF, nfe_->Emit.IE, nfe_->Ide.mod));
+}
+
+std::string NotaFiscal::MontarCaminhoArquivo(const std::string& nome, const std::string& pasta) {
+  const std::string arquivo = nome.empty() ? NomeArquivoPadrao() : nome;
+  if (arquivo.find_first_of("/\\") != std::string::npos) return arquivo;
+  return (pasta.empty() ? PastaArquivoPadrao() : WithTrailingBackslash(pasta)) + arquivo;
+}
+
+void NotaFiscal::ImprimirNota() {
+  IZetaNFeDANFe* danfe = componente_.DANFE();
+  if (danfe == nullptr)
+    throw EZetaNFeException("Componente DA" + ModeloDFParaSigla(componente_.Configuracoes().Geral().ModeloDF()) +
+                            " não associado.");
+  danfe->ImprimirDANFE(nfe_.get());
+}
+
+int NotaFiscal::CodigoStatus() const { return nfe_->procNFe.cStat; }
+std::string NotaFiscal::MotivoStatus() const { return nfe_->procNFe.xMotivo; }
+bool NotaFiscal::FoiProcessada() const { return TZetaNFe::StatusProcessado(CodigoStatus()); }
+bool NotaFiscal::FoiAutorizada() const { return TZetaNFe::StatusAutorizado(CodigoStatus()); }

@@ -1,0 +1,157 @@
+#pragma once
+// The NF-e component's list of notes. A note (NotaFiscal) couples the NF-e
+// object model with its XML: built by the writer, signed through the facade,
+// validated against the layout's schema, saved under a name made from its
+// access key, read back from a text or file, and printed through the DANFE
+// printer linked to the component.
+//
+// Notes belong to the list, the list to its component; a note keeps a reference
+// to the component (configuration, facade, printer), which outlives it. All on
+// the caller's thread. Note-level failures raise EZetaNFeException; the facade
+// and the writer raise their own; saving reports through the component's
+// LancarErro ("Erro ao salvar.").
+
+#include <memory>
+#include <string>
+
+#include "ZetaBase.h"
+
+class TNFe;
+class TNFeR;
+class TNFeW;
+class TZetaNFe;
+
+class NotaFiscal {
+ public:
+  // A new note with the defaults of the component's configuration: model,
+  // layout version, environment and emission mode; an outgoing note, payment
+  // in cash, verProc "ZetaNFe", both addresses in Brazil, the issuer's
+  // number "SEM NUMERO".
+  explicit NotaFiscal(TZetaNFe& componente);
+  ~NotaFiscal();
+  NotaFiscal(const NotaFiscal&) = delete;
+  NotaFiscal& operator=(const NotaFiscal&) = delete;
+
+  TNFe& NFe() { return *nfe_; }
+  const TNFe& NFe() const { return *nfe_; }
+
+  // The signed XML; empty while the note is not signed.
+  const std::string& XMLAssinado() const { return xmlAssinado_; }
+  // The note's current XML, UTF-8 with its declaration.
+  const std::string& XMLOriginal() const { return xmlOriginal_; }
+  // The writer's alerts of the last build, one per line (CR LF between).
+  const std::string& Alertas() const { return alertas_; }
+  const std::string& ErroValidacao() const { return erroValidacao_; }
+  // ErroValidacao, CR LF and the validator's own message.
+  const std::string& ErroValidacaoCompleto() const { return erroValidacaoCompleto_; }
+  // Full file name of the note, when known.
+  const std::string& NomeArq() const { return nomeArq_; }
+  void SetNomeArq(std::string value) { nomeArq_ = std::move(value); }
+
+  // Builds the XML from the model with the configuration's writer options and
+  // returns XMLOriginal. When the key changes, a known NomeArq follows it in
+  // the same folder. The writer's rule breaches are left in Alertas.
+  std::string MontarXML();
+  // Checks the issuer's CNPJ against the certificate (whatever OnAntesDeAssinar
+  // does), builds, signs, reads the signature values back into the model,
+  // completes an NFC-e's QR code and consultation address, and saves the
+  // signed note when the configuration asks for it.
+  void AssinarNota();
+  // XMLAssinado, signing first when empty.
+  std::string ObterXMLAssinado();
+  // Validates the note's NFe element against the layout's schema; on failure
+  // fills ErroValidacao/ErroValidacaoCompleto and raises EZetaNFeException
+  // (with the schema's message only when Geral.ExibirErroSchema is on).
+  void ValidarNota();
+  // False (with ErroValidacao filled) when the signature does not verify.
+  bool ConferirAssinatura();
+  // Takes the text as the note's XML and reads it into the model; true.
+  bool CarregarXML(const std::string& xml);
+  // XMLOriginal = the text as UTF-8 with its declaration; XMLAssinado the same
+  // when it holds a signature, else empty.
+  void DefinirXMLOriginal(const std::string& xml);
+  // Writes XMLOriginal (built first when empty) to MontarCaminhoArquivo(nome,
+  // pasta), which becomes NomeArq.
+  bool SalvarXML(const std::string& nome = "", const std::string& pasta = "");
+  // Prints this note through the linked DANFE printer; raises
+  // "Componente DANFe não associado." (DANFCe for NFC-e) without one.
+  void ImprimirNota();
+
+  // The authorisation protocol held in the model.
+  int CodigoStatus() const;
+  std::string MotivoStatus() const;
+  bool FoiProcessada() const;
+  bool FoiAutorizada() const;
+
+  // The 44 digits of infNFe.Id.
+  std::string NumeroChave() const;
+  // key + "-nfe.xml"; raises "ID Inválido. Impossível Salvar XML" without a key.
+  std::string NomeArquivoPadrao() const;
+  // The configuration's folder of notes for this note's issuer, model and
+  // date (emission date with EmissaoPathNFe, else today), ending with "/";
+  // created when missing.
+  std::string PastaArquivoPadrao();
+  // A name holding a folder is used as it is; otherwise folder (the default
+  // one when empty) + name (the default one when empty).
+  std::string MontarCaminhoArquivo(const std::string& nome, const std::string& pasta);
+
+  // The NFe element of a text with the text's XML declaration in front; empty
+  // when there is none.
+  static std::string IsolarElementoNFe(const std::string& xml);
+
+ private:
+  void AjustarOpcoesEscritor();
+  void LerAssinatura();
+  void CompletarNFCe();
+  std::string TextoParaValidar() const;
+  void LerModelo(const std::string& xml);
+
+  TZetaNFe& componente_;
+  std::unique_ptr<TNFe> nfe_;
+  std::unique_ptr<TNFeW> escritor_;
+  std::unique_ptr<TNFeR> leitor_;
+  std::string xmlAssinado_;
+  std::string xmlOriginal_;
+  std::string alertas_;
+  std::string erroValidacao_;
+  std::string erroValidacaoCompleto_;
+  std::string nomeArq_;
+};
+
+class TNotasFiscais : public TZetaObjectList<NotaFiscal> {
+ public:
+  explicit TNotasFiscais(TZetaNFe& componente) : componente_(componente) {}
+
+  // Appends a new note with its defaults and returns it.
+  NotaFiscal& NovaNota();
+  NotaFiscal& Nota(int index) { return ObterItem(index); }
+
+  // Each note in list order; the first exception stops the loop.
+  void MontarXMLNotas();
+  void AssinarNotas();
+  void ValidarNotas();
+  // False when there is no note or a signature fails; erros collects each
+  // failed note's ErroValidacao followed by CR LF.
+  bool ConferirAssinaturas(std::string& erros);
+
+  // Raises "Componente DANFE não associado." without a linked printer.
+  void ExigirDANFE() const;
+  // Every note of the list through the linked printer.
+  void ImprimirNotas();
+  void ImprimirNotasPDF();
+
+  // Adds every NFe, nfeProc or procNFe document of the text, in order, each
+  // read into a new note (and rebuilt with regerar). True when the list holds
+  // a note afterwards.
+  bool CarregarTexto(const std::string& xml, bool regerar = false);
+  // CarregarTexto of the file's bytes; the notes it added get the file as
+  // NomeArq. Raises EFOpenError when the file cannot be read.
+  bool CarregarArquivo(const std::string& arquivo, bool regerar = false);
+
+ private:
+  TZetaNFe& componente_;
+};
+
+// The text with every default-namespace declaration of the NF-e removed from
+// its start tags; text content, comments and CDATA are left as they are.
+std::string RemoverNamespaceNFe(const std::string& xml);

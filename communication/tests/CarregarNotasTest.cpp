@@ -1,0 +1,166 @@
+// Loading notes from texts and files: several documents in one text, processed
+// notes with their protocol, texts without a note, and field values that look
+// like markup coming back unchanged.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ArquivosTeste.h"
+#include "CertificadosTeste.h"
+#include "Clock.h"
+#include "ExcecaoTeste.h"
+#include "NotasReferenciaTeste.h"
+#include "StreamErrors.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "pcnNFe.h"
+
+namespace {
+
+constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
+
+class CarregarNotas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    for (TZetaNFe* c : {&origem_, &destino_}) {
+      auto& conf = c->Configuracoes();
+      conf.Geral().SetSSLCryptLib(cryOpenSSL);
+      conf.Geral().SetSSLXmlSignLib(xsLibXml2);
+      conf.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
+      conf.Certificados().SetSenha(kSenhaCertificadosTeste);
+      conf.Arquivos().Salvar = false;
+      conf.RespTec().IdCSRT = notas_referencia::kIdCSRT;
+      conf.RespTec().CSRT = notas_referencia::kCSRT;
+    }
+  }
+  void TearDown() override { Clock::ResetNow(); }
+
+  // A reference note numbered as asked, signed by the other component.
+  NotaFiscal& Assinada(int numero) {
+    NotaFiscal& nota = origem_.ListaNotas().NovaNota();
+    notas_referencia::NotaResponsavelTecnico(nota.NFe());
+    nota.NFe().Ide.nNF = numero;
+    nota.AssinarNota();
+    return nota;
+  }
+
+  static std::string ProcessadaAutorizada(const NotaFiscal& nota) {
+    const std::string xml = nota.XMLAssinado();
+    const std::string nfe = xml.substr(xml.find("<NFe"));
+    return std::string("<nfeProc versao=\"4.00\" xmlns=\"") + kNs + "\">" + nfe +
+           "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" +
+           nota.NumeroChave() +
+           "</chNFe><dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto><nProt>135260000000001</nProt>"
+           "<digVal>" +
+           nota.NFe().signature.DigestValue() +
+           "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>";
+  }
+
+  TZetaNFe origem_;
+  TZetaNFe destino_;
+  TempDir pasta_{"carregar"};
+};
+
+}  // namespace
+
+TEST_F(CarregarNotas, TwoNotesInOneTextLoadAsTwo) {
+  const NotaFiscal& a = Assinada(1001);
+  const NotaFiscal& b = Assinada(1002);
+  TNotasFiscais& lista = destino_.ListaNotas();
+  ASSERT_TRUE(lista.CarregarTexto(a.XMLAssinado() + "\r\n" + b.XMLAssinado()));
+  ASSERT_EQ(lista.Count(), 2);
+  EXPECT_EQ(lista.Nota(0).NFe().Ide.nNF, 1001);
+  EXPECT_EQ(lista.Nota(1).NFe().Ide.nNF, 1002);
+  EXPECT_EQ(lista.Nota(0).NumeroChave(), a.NumeroChave());
+  EXPECT_EQ(lista.Nota(1).NumeroChave(), b.NumeroChave());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(lista.Nota(i).XMLAssinado().empty());
+    EXPECT_EQ(lista.Nota(i).NFe().signature.DigestValue(), (i == 0 ? a : b).NFe().signature.DigestValue());
+  }
+  EXPECT_EQ(lista.Nota(1).XMLOriginal().find(a.NumeroChave()), std::string::npos);
+  std::string erros;
+  EXPECT_TRUE(lista.ConferirAssinaturas(erros)) << erros;
+}
+
+TEST_F(CarregarNotas, ProcessedNoteKeepsItsProtocolAndTheNextNoteIsNotSwallowed) {
+  const NotaFiscal& a = Assinada(1001);
+  const NotaFiscal& b = Assinada(1002);
+  TNotasFiscais& lista = destino_.ListaNotas();
+  ASSERT_TRUE(lista.CarregarTexto(ProcessadaAutorizada(a) + b.XMLAssinado()));
+  ASSERT_EQ(lista.Count(), 2);
+  EXPECT_EQ(lista.Nota(0).CodigoStatus(), 100);
+  EXPECT_TRUE(lista.Nota(0).FoiAutorizada());
+  EXPECT_EQ(lista.Nota(0).NFe().procNFe.nProt, "135260000000001");
+  EXPECT_EQ(lista.Nota(1).NFe().Ide.nNF, 1002);
+  EXPECT_FALSE(lista.Nota(1).FoiAutorizada());
+
+  // The other order: a bare note, then a processed one.
+  TZetaNFe outro;
+  ASSERT_TRUE(outro.ListaNotas().CarregarTexto(b.XMLAssinado() + ProcessadaAutorizada(a)));
+  ASSERT_EQ(outro.ListaNotas().Count(), 2);
+  EXPECT_EQ(outro.ListaNotas().Nota(1).CodigoStatus(), 100);
+}
+
+TEST_F(CarregarNotas, TextWithoutANoteLoadsNone) {
+  TNotasFiscais& lista = destino_.ListaNotas();
+  EXPECT_FALSE(lista.CarregarTexto(std::string("<NFe xmlns=\"") + kNs + "\"><infNFe versao=\"4.00\">"));
+  EXPECT_FALSE(lista.CarregarTexto(""));
+  EXPECT_EQ(lista.Count(), 0);
+  // Notes loaded before still count.
+  ASSERT_TRUE(lista.CarregarTexto(Assinada(1001).XMLAssinado()));
+  EXPECT_TRUE(lista.CarregarTexto("<outra/>"));
+  EXPECT_EQ(lista.Count(), 1);
+}
+
+TEST_F(CarregarNotas, ANoteThatCannotBeReadIsNotLeftBehind) {
+  TNotasFiscais& lista = destino_.ListaNotas();
+  ASSERT_TRUE(lista.CarregarTexto(Assinada(1001).XMLAssinado()));
+  EXPECT_NE(MensagemDe<std::exception>([&] { lista.CarregarTexto("<NFe><infNFe><ide/></infNFe></NFe>"); }),
+            "(nada levantado)");
+  EXPECT_EQ(lista.Count(), 1);
+}
+
+TEST_F(CarregarNotas, ValuesThatLookLikeMarkupComeBackUnchanged) {
+  const std::string texto = std::string("Pedido <urgente> & \"entregar\" com xmlns=\"") + kNs + "\" e &lt; literal";
+  NotaFiscal& nota = origem_.ListaNotas().NovaNota();
+  notas_referencia::NotaResponsavelTecnico(nota.NFe());
+  nota.NFe().InfAdic.infCpl = texto;
+  nota.AssinarNota();
+  TNotasFiscais& lista = destino_.ListaNotas();
+  ASSERT_TRUE(lista.CarregarTexto(nota.XMLAssinado()));
+  EXPECT_EQ(lista.Nota(0).NFe().InfAdic.infCpl, texto);
+  // Rebuilt from what was read, the note is written as the one it came from.
+  EXPECT_EQ(lista.Nota(0).MontarXML(), nota.MontarXML());
+}
+
+TEST_F(CarregarNotas, FilesNameTheNotesTheyAdded) {
+  TNotasFiscais& lista = destino_.ListaNotas();
+  ASSERT_TRUE(lista.CarregarTexto(Assinada(1001).XMLAssinado()));
+  const std::string arquivo = pasta_.File("duas.xml");
+  std::ofstream(arquivo, std::ios::binary) << Assinada(1002).XMLAssinado() << Assinada(1003).XMLAssinado();
+  ASSERT_TRUE(lista.CarregarArquivo(arquivo));
+  ASSERT_EQ(lista.Count(), 3);
+  EXPECT_EQ(lista.Nota(0).NomeArq(), "");
+  EXPECT_EQ(lista.Nota(1).NomeArq(), arquivo);
+  EXPECT_EQ(lista.Nota(2).NomeArq(), arquivo);
+  EXPECT_EQ(lista.Nota(2).NFe().Ide.nNF, 1003);
+  EXPECT_THROW(lista.CarregarArquivo(pasta_.File("nao-existe.xml")), EFOpenError);
+}
+
+TEST_F(CarregarNotas, RegeneratingRebuildsFromTheModel) {
+  NotaFiscal& nota = origem_.ListaNotas().NovaNota();
+  notas_referencia::NotaResponsavelTecnico(nota.NFe());
+  const std::string gerado = nota.MontarXML();
+  // The same note written by hand with an indentation the writer never uses.
+  std::string indentado = gerado;
+  for (std::size_t p = 0; (p = indentado.find("><", p)) != std::string::npos; p += 3) indentado.insert(p + 1, "\n");
+  TNotasFiscais& lista = destino_.ListaNotas();
+  ASSERT_TRUE(lista.CarregarTexto(indentado));
+  EXPECT_NE(lista.Nota(0).XMLOriginal(), gerado);
+  EXPECT_TRUE(lista.Nota(0).XMLAssinado().empty());
+  ASSERT_TRUE(lista.CarregarTexto(indentado, true));
+  EXPECT_EQ(lista.Nota(1).XMLOriginal(), gerado);
+}

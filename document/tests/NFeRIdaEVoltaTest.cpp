@@ -1,0 +1,109 @@
+// Every reference note written, read back into a fresh note and written again
+// gives the same text, byte for byte. The time zone is fixed so both writes
+// give the same offsets.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Clock.h"
+#include "NotasReferenciaTeste.h"
+#include "pcnAuxiliarFusoHorario.h"
+#include "pcnNFeR.h"
+#include "pcnNFeW.h"
+
+namespace {
+
+using namespace notas_referencia;
+
+// Where two texts part, with some text around it, or empty when they are equal.
+std::string Diferenca(const std::string& a, const std::string& b) {
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  if (i == a.size() && i == b.size()) return "";
+  const std::size_t inicio = i < 80 ? 0 : i - 80;
+  return "at " + std::to_string(i) + ":\n" + a.substr(inicio, 200) + "\n" + b.substr(inicio, 200);
+}
+
+class NFeRIdaEVolta : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    salvo_.Assign(TimeZoneConfGlobal());
+    TTimeZoneConf manual;
+    manual.SetModoDeteccao(tzManual);
+    manual.SetTimeZoneStr("-03:00");
+    TimeZoneConfGlobal().Assign(manual);
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+  }
+  void TearDown() override {
+    Clock::ResetNow();
+    TimeZoneConfGlobal().Assign(salvo_);
+  }
+
+  // The writer's text; the CSRT settings only for the first write.
+  static std::string Escrever(TNFe& nfe, std::int32_t idCSRT = 0, const std::string& csrt = "") {
+    TNFeW w(nfe);
+    w.Opcoes().GerarTagAssinatura = taSempre;
+    w.IdCSRT = idCSRT;
+    w.CSRT = csrt;
+    std::string alertas;
+    if (!w.BuildXml())
+      for (const std::string& a : w.Gerador().ListaDeAlertas()) alertas += a + "\n";
+    EXPECT_EQ(alertas, "");
+    return w.Gerador().ArquivoFormatoXML();
+  }
+
+  static std::string Reescrever(const std::string& xml) {
+    TNFe lida;
+    TNFeR r(lida);
+    r.Leitor().SetArquivo(xml);
+    EXPECT_TRUE(r.ReadXml());
+    return Escrever(lida);
+  }
+
+  TTimeZoneConf salvo_;
+};
+
+TEST_F(NFeRIdaEVolta, EveryReferenceNoteIsWrittenAgainUnchanged) {
+  for (const TNotaReferencia& nota : kNotasReferencia) {
+    SCOPED_TRACE(nota.nome);
+    TNFe nfe;
+    nota.preencher(nfe);
+    const std::string xml = Escrever(nfe, kIdCSRT, kCSRT);
+    EXPECT_EQ(Diferenca(Reescrever(xml), xml), "");
+  }
+}
+
+// A signed and authorised note, as it is stored: the signature values and the
+// protocol come back, and the nfeProc is written again unchanged.
+TEST_F(NFeRIdaEVolta, SignedProcessedNoteKeepsSignatureAndProtocol) {
+  TNFe nfe;
+  VendaSimples(nfe, 2);
+  nfe.signature.SetDigestValue("ZGlnZXN0ZGlnZXN0ZGlnZXN0ZGk=");
+  nfe.signature.SetSignatureValue("c2lnbmF0dXJl");
+  nfe.signature.SetX509Certificate("Y2VydGlmaWNhZG8=");
+  TProcNFe& p = nfe.procNFe;
+  p.tpAmb = taHomologacao;
+  p.verAplic = "SP_NFE_PL009_V4";
+  p.chNFe = "35261211222333000181550010000010011202612124";
+  p.dhRecbto = EncodeDateTime(2026, 12, 12, 10, 35, 7, 0);
+  p.nProt = "135260000000001";
+  p.digVal = "ZGlnZXN0ZGlnZXN0ZGlnZXN0ZGk=";
+  p.cStat = 100;
+  p.xMotivo = "Autorizado o uso da NF-e";
+  const std::string xml = Escrever(nfe);
+  ASSERT_EQ(xml.rfind("<nfeProc", 0), 0u);
+
+  TNFe lida;
+  TNFeR r(lida);
+  r.Leitor().SetArquivo(xml);
+  ASSERT_TRUE(r.ReadXml());
+  EXPECT_EQ(lida.procNFe.cStat, 100);
+  EXPECT_EQ(lida.procNFe.nProt, "135260000000001");
+  EXPECT_DOUBLE_EQ(lida.procNFe.dhRecbto, EncodeDateTime(2026, 12, 12, 10, 35, 7, 0));
+  EXPECT_EQ(lida.signature.URI(), "#" + lida.infNFe.Id);
+  EXPECT_EQ(lida.signature.SignatureValue(), "c2lnbmF0dXJl");
+  EXPECT_EQ(Diferenca(Escrever(lida), xml), "");
+}
+
+}  // namespace
