@@ -42,7 +42,15 @@ TfrmAbrirFoto::TfrmAbrirFoto(std::string arquivoFoto, const std::string& pasta, 
   DirectoryListBox1->setModel(pastas_);
   for (int c = 1; c < pastas_->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
   DirectoryListBox1->setHeaderHidden(true);
-  DirectoryListBox1->setCurrentIndex(pastas_->index(inicio));
+  const QModelIndex atual = pastas_->index(inicio);
+  DirectoryListBox1->setCurrentIndex(atual);
+  DirectoryListBox1->expand(atual);
+  // The folders arrive from a worker thread: the start folder is kept in view
+  // as its branch fills, until the user clicks in the list.
+  const QMetaObject::Connection seguir = connect(pastas_, &QFileSystemModel::directoryLoaded, this, [this] {
+    DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex(), QAbstractItemView::PositionAtCenter);
+  });
+  connect(DirectoryListBox1, &QTreeView::pressed, this, [seguir] { disconnect(seguir); });
   FileListBox1 = new QListView(this);
   FileListBox1->setObjectName("FileListBox1");
   FileListBox1->setModel(arquivos_);
@@ -72,6 +80,7 @@ TfrmAbrirFoto::TfrmAbrirFoto(std::string arquivoFoto, const std::string& pasta, 
   PageControl1->addTab(abaArquivo, QStringLiteral("Abrir do arquivo"));
   PageControl1->addTab(abaCamera, QStringLiteral("Capturar da WebCam"));
   PageControl1->setCurrentIndex(1);
+  PageControl1->setMinimumWidth(300);
   DirectoryListBox1->setEnabled(false);
   FileListBox1->setEnabled(false);
   connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmAbrirFoto::PageControl1Change);
