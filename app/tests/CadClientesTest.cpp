@@ -7,6 +7,7 @@
 #include "CadastroTeste.h"
 #include "untAbrirFoto.h"
 #include "untCadClientes.h"
+#include "untPesCli.h"
 #include "untPrincipal.h"
 
 namespace {
@@ -276,6 +277,43 @@ TEST_F(CadClientes, ThePhotoChosenFromAFileGoesIntoTheCustomer) {
   EXPECT_FALSE(janela->Image1->pixmap().isNull());
   Gravar();
   EXPECT_EQ(Linha("select FOTO from TBCLIENTES"), arquivo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CadClientes, TheSearchShowsTheChosenCustomer) {
+  InserirCliente("00000021", "ANTONIO", "11144477735");
+  InserirCliente("00000022", "BRUNO", "12345678909");
+  Abrir();
+  caixas->Responder(1, "BRU");  // the search's own input box
+  AoAbrirCaixa([&](QWidget* caixa) {
+    auto* pesquisa = qobject_cast<TfrmPesCli*>(caixa);
+    ASSERT_NE(pesquisa, nullptr);
+    for (int i = 0; i < 300 && caixas->Chamadas.empty(); ++i) QTest::qWait(10);
+    pesquisa->BitBtn1->click();
+  });
+  QTest::keyClick(janela.get(), Qt::Key_F3);
+  EXPECT_EQ(Campo("COD"), "00000022");
+  EXPECT_EQ(janela->DBEdit2->text(), "BRUNO");
+}
+
+TEST_F(CadClientes, EachKeyActsOnlyInItsOwnMode) {
+  Abrir();
+  // Browsing: saving and cancelling keys do nothing.
+  QTest::keyClick(janela.get(), Qt::Key_F10);
+  QTest::keyClick(janela.get(), Qt::Key_F7);
+  EXPECT_TRUE(caixas->Chamadas.empty());
+  QTest::keyClick(janela.get(), Qt::Key_F2);
+  ASSERT_TRUE(janela->Editando());
+  // Editing: a second "new" is ignored; F7 asks before abandoning.
+  QTest::keyClick(janela.get(), Qt::Key_F2);
+  EXPECT_EQ(Campo("COD"), "00000001");
+  caixas->Responder(6);
+  QTest::keyClick(janela.get(), Qt::Key_F7);
+  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Abandonar alterações?");
+  EXPECT_FALSE(janela->Editando());
 }
 
 }  // namespace
