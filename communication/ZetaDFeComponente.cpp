@@ -28,6 +28,8 @@ TZetaDFe::TZetaDFe(const FabricaConfiguracoes& fabrica) {
   ssl_->SetProxyUser(ws.ProxyUser());
   ssl_->SetTimeOut(ws.TimeOut());
   ssl_->SetTimeOutPorThread(ws.TimeOutPorThread());
+  ssl_->SetSSLType(ws.SSLType());
+  ssl_->SetArquivoCA(ws.ArquivoCA());
   ssl_->SetSSLCryptLib(geral.SSLCryptLib());
   ssl_->SetSSLHttpLib(geral.SSLHttpLib());
   ssl_->SetSSLXmlSignLib(geral.SSLXmlSignLib());

@@ -22,6 +22,16 @@ class TDFeSSL;
 class TMemIniFile;
 
 using TZetaGerarLog = std::function<void(const std::string& mensagem, bool& tratado)>;
+// Posts in place of the HTTPS transport: fills resposta and the codes; a
+// non-zero internal code is a failure.
+using TZetaDFeOnTransmit = std::function<void(const std::string& dados, const std::string& url,
+                                              const std::string& soapAction, const std::string& mimeType,
+                                              std::string& resposta, int& httpResultCode, int& internalErrorCode)>;
+// Sees every failed post; retentar asks for another attempt, tratado lets the
+// call go on without an answer.
+using TZetaDFeOnTransmitError =
+    std::function<void(int httpError, int internalError, const std::string& url, const std::string& dadosEnviados,
+                       const std::string& soapAction, bool& retentar, bool& tratado)>;
 
 class TZetaDFe : public TZetaComponent {
  public:
@@ -42,6 +52,11 @@ class TZetaDFe : public TZetaComponent {
   TDFeSSL* SSL() const { return ssl_.get(); }
 
   TZetaGerarLog OnGerarLog;
+  TZetaDFeOnTransmit OnTransmit;
+  TZetaDFeOnTransmitError OnTransmitError;
+  // The application's message box for the messages a service asks to show;
+  // none: they are only logged.
+  std::function<void(const std::string& mensagem)> ExibirMensagem;
 
   // handled starts false; a non-empty message goes to OnGerarLog when bound.
   void RegistrarLog(const std::string& mensagem, bool& tratado);

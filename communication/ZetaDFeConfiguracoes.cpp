@@ -166,6 +166,10 @@ void TWebServicesConf::SetSSLType(TSSLType value) {
   Alterar(config_, sslType_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetSSLType(v); });
 }
 
+void TWebServicesConf::SetArquivoCA(const std::string& value) {
+  Alterar(config_, arquivoCA_, value, [](TDFeSSL& ssl, const auto& v) { ssl.SetArquivoCA(v); });
+}
+
 void TWebServicesConf::SetParamsTexto(std::string_view texto) {
   params_.clear();
   std::size_t inicio = 0;
@@ -201,6 +205,7 @@ void TWebServicesConf::CopiarDe(const TWebServicesConf& source) {
   Salvar = source.Salvar;
   QuebradeLinha = source.QuebradeLinha;
   SetSSLType(source.sslType_);
+  SetArquivoCA(source.arquivoCA_);
   SetTimeOut(source.timeOut_);
   SetTimeOutPorThread(source.timeOutPorThread_);
   params_ = source.params_;

@@ -129,6 +129,9 @@ class TWebServicesConf {
   const TTimeZoneConf& TimeZoneConf() const { return timeZoneConf_; }
   TSSLType SSLType() const { return sslType_; }
   void SetSSLType(TSSLType value);
+  // PEM file of the authorities trusted for the servers besides the system's.
+  const std::string& ArquivoCA() const { return arquivoCA_; }
+  void SetArquivoCA(const std::string& value);
   // Name of the embedded address table (and of its replacement file).
   std::string NomeRecurso = "ZetaServicos";
 
@@ -155,6 +158,7 @@ class TWebServicesConf {
   bool timeOutPorThread_ = false;
   TTimeZoneConf timeZoneConf_;
   TSSLType sslType_ = LT_all;
+  std::string arquivoCA_;
 };
 
 class TCertificadosConf {

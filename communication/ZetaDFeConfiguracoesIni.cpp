@@ -102,6 +102,7 @@ void TWebServicesConf::SalvarEmIni(TMemIniFile& ini) const {
   ini.WriteInteger(s, "IntervaloTentativas", intervaloTentativas_);
   ini.WriteInteger(s, "Tentativas", tentativas_);
   ini.WriteInteger(s, "SSLType", sslType_);
+  ini.WriteString(s, "ArquivoCA", arquivoCA_);
   ini.WriteString(s, "QuebradeLinha", QuebradeLinha);
 }
 
@@ -125,6 +126,7 @@ void TWebServicesConf::CarregarDeIni(const TMemIniFile& ini) {
   SetIntervaloTentativas(static_cast<std::uint32_t>(ini.ReadInteger(s, "IntervaloTentativas", intervaloTentativas_)));
   SetTentativas(static_cast<int>(ini.ReadInteger(s, "Tentativas", tentativas_)));
   SetSSLType(LerEnum(ini, s, "SSLType", sslType_));
+  SetArquivoCA(ini.ReadString(s, "ArquivoCA", arquivoCA_));
   QuebradeLinha = ini.ReadString(s, "QuebradeLinha", QuebradeLinha);
 }
 

@@ -10,6 +10,7 @@
 #include "Utf8.h"
 #include "ZetaDFeCapicom.h"
 #include "ZetaDFeException.h"
+#include "ZetaDFeHttpCurl.h"
 #include "ZetaDFeOpenSSL.h"
 #include "ZetaDFeSendThread.h"
 #include "ZetaDFeWinCrypt.h"
@@ -25,21 +26,20 @@ constexpr const char* kMimeSoap = "application/soap+xml; charset=utf-8";
 
 // The strategies of each setting, in the enumeration's order, with the reason
 // this build leaves one out (none when it is built): COM objects do not exist
-// here (the CAPICOM crypto strategy stands on the store), and the transports
-// arrive in later versions.
+// here (the CAPICOM crypto strategy stands on the store); one libcurl
+// transport stands for every HTTP strategy.
 struct Estrategia {
   const char* nome;
   const char* ausente;
 };
 constexpr const char* kSemCom = ": não há objetos COM (MSXML, CAPICOM) nesta plataforma";
-constexpr const char* kTransporte = ": o transporte HTTPS ainda não faz parte desta versão";
 constexpr Estrategia kCrypt[] = {
     {"cryNone", nullptr}, {"cryOpenSSL", nullptr}, {"cryCapicom", nullptr}, {"cryWinCrypt", nullptr}};
 constexpr Estrategia kHttp[] = {{"httpNone", nullptr},
-                                {"httpWinINet", kTransporte},
-                                {"httpWinHttp", kTransporte},
-                                {"httpOpenSSL", kTransporte},
-                                {"httpIndy", kTransporte}};
+                                {"httpWinINet", nullptr},
+                                {"httpWinHttp", nullptr},
+                                {"httpOpenSSL", nullptr},
+                                {"httpIndy", nullptr}};
 constexpr Estrategia kXmlSign[] = {{"xsNone", nullptr},
                                    {"xsXmlSec", ": DFE_SEM_XMLSEC, DFE_SEM_OPENSSL"},
                                    {"xsMsXml", kSemCom},
@@ -64,7 +64,8 @@ std::unique_ptr<TDFeSSLCryptClass> NovaCrypt(TSSLCryptLib lib, TDFeSSL& ssl) {
 
 std::unique_ptr<TDFeSSLHttpClass> NovaHttp(TSSLHttpLib lib, TDFeSSL& ssl) {
   ConferirEstrategia(kHttp, lib);
-  return std::make_unique<TDFeSSLHttpClass>(ssl);
+  if (lib == httpNone) return std::make_unique<TDFeSSLHttpClass>(ssl);
+  return std::make_unique<TDFeHttpCurl>(ssl, lib);
 }
 
 std::unique_ptr<TDFeSSLXmlSignClass> NovaXmlSign(TSSLXmlSignLib lib, TDFeSSL& ssl) {
@@ -116,6 +117,7 @@ void TDFeSSL::Limpar() {
   timeOut_ = 5000;
   timeOutPorThread_ = false;
   nameSpaceURI_.clear();
+  arquivoCA_.clear();
   useCertificateHTTP_ = true;
   antesDeAssinar_ = nullptr;
 }

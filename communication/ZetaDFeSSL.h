@@ -92,6 +92,10 @@ class TDFeSSL {
   void SetTimeOutPorThread(bool value) { timeOutPorThread_ = value; }
   const std::string& NameSpaceURI() const { return nameSpaceURI_; }
   void SetNameSpaceURI(std::string value) { nameSpaceURI_ = std::move(value); }
+  // A PEM file of certification authorities the server's certificate may come
+  // from, besides the system's list (the ICP-Brasil chain); empty: none.
+  const std::string& ArquivoCA() const { return arquivoCA_; }
+  void SetArquivoCA(std::string value) { arquivoCA_ = std::move(value); }
   bool UseCertificateHTTP() const { return useCertificateHTTP_; }
   void SetUseCertificateHTTP(bool value) { useCertificateHTTP_ = value; }
   const TDFeSSLAntesDeAssinar& AntesDeAssinar() const { return antesDeAssinar_; }
@@ -168,6 +172,7 @@ class TDFeSSL {
   int timeOut_ = 5000;
   bool timeOutPorThread_ = false;
   std::string nameSpaceURI_;
+  std::string arquivoCA_;
   bool useCertificateHTTP_ = true;
   TDFeSSLAntesDeAssinar antesDeAssinar_;
   // Held around each post (also by a send thread that was given up on).

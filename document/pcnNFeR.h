@@ -54,7 +54,9 @@ class TNFeR {
   // Every failure raises, and what was read before it stays in the note:
   // Exception "Não encontrei o atributo: Id" (or ": versao") for a missing or
   // empty infNFe Id or version, Exception "XML da NF-e incompleto: ..." for a
-  // text whose root element, infNFe or an item is not closed, EConvertError for
+  // text whose root element, infNFe or an item is not closed, Exception "XML da
+  // NF-e inválido: ..." for an item without nItem or items not followed by
+  // the totals, EConvertError for
   // an nItem, a date, a time, retTransp's cMunFG or forDia's dia that cannot
   // be converted.
   bool ReadXml();
@@ -78,6 +80,7 @@ class TNFeR {
 
   // Items and products.
   void LerItens();
+  void LerBlocosDosItens();
   void LerItem(const std::string& bloco, std::int32_t numero);
   void LerProd(TDetCollectionItem& det);
   void LerNVE(TProd& prod);

@@ -48,9 +48,27 @@ std::int32_t NumeroDoItem(std::string_view bloco, char aspas) {
   return TValorLido(std::string(bloco.substr(inicio, fim - inicio))).Inteiro();
 }
 
+// det elements of the note, with or without their nItem.
+int ContarItens(std::string_view nota) {
+  int n = 0;
+  for (std::size_t p = nota.find("<det"); p != std::string_view::npos; p = nota.find("<det", p + 4)) {
+    const char seguinte = p + 4 < nota.size() ? nota[p + 4] : '\0';
+    if (seguinte == '>' || seguinte == ' ') ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
+// An item the loop cannot see (no nItem) would be dropped from the note
+// without a word; that is a malformed note, not a shorter one.
 void TNFeR::LerItens() {
+  LerBlocosDosItens();
+  if (nfe_.Det.Count() != ContarItens(leitor_.Arquivo()))
+    throw Exception("XML da NF-e inválido: item (det) sem o atributo nItem");
+}
+
+void TNFeR::LerBlocosDosItens() {
   const std::string nota = leitor_.Arquivo();
   nfe_.Det.Clear();
   const std::size_t primeiro = nota.find(kAberturaItem);

@@ -75,7 +75,8 @@ class TNFeW {
   // The 44-digit key of the last build.
   const std::string& ChaveAcesso() const { return chaveAcesso_; }
 
-  // The technical responsible's security-code id and code (infRespTec).
+  // The technical responsible's security-code id and code (infRespTec); a
+  // note that already carries a hashCSRT keeps its own id and hash.
   std::int32_t IdCSRT = 0;
   std::string CSRT;
 

@@ -292,6 +292,7 @@ TEST(ConfiguracoesIni, RoundTripInTheOrderOfTheKeys) {
                                                               "IntervaloTentativas",
                                                               "Tentativas",
                                                               "SSLType",
+                                                              "ArquivoCA",
                                                               "QuebradeLinha",
                                                               "PathSalvar",
                                                               "PathSchemas",

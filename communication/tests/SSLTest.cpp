@@ -10,6 +10,7 @@
 #include "ExcecaoTeste.h"
 #include "NotaTeste.h"
 #include "ZetaDFeException.h"
+#include "ZetaDFeHttpCurl.h"
 #include "ZetaDFeOpenSSL.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeXsLibXml2.h"
@@ -86,12 +87,17 @@ TEST_F(SSL, EscolhaDasEstrategias) {
   EXPECT_EQ(ssl_.SSLXmlSignLib(), xsLibXml2);
   EXPECT_EQ(&ssl_.SSLXmlSignClass(), assinador);
   for (const auto& recusa : std::initializer_list<std::function<void()>>{
-           [&] { ssl_.SetSSLXmlSignLib(xsMsXml); }, [&] { ssl_.SetSSLXmlSignLib(xsMsXmlCapicom); },
-           [&] { ssl_.SetSSLHttpLib(httpWinHttp); }, [&] { ssl_.SetSSLHttpLib(httpOpenSSL); }}) {
+           [&] { ssl_.SetSSLXmlSignLib(xsMsXml); }, [&] { ssl_.SetSSLXmlSignLib(xsMsXmlCapicom); }}) {
     EXPECT_EQ(MensagemDe<EZetaDFeException>(recusa).rfind("Suporte a \"", 0), 0u);
   }
   EXPECT_EQ(ssl_.SSLCryptLib(), cryOpenSSL);
-  EXPECT_EQ(ssl_.SSLHttpLib(), httpNone);
+  // Every HTTP strategy is the libcurl transport, keeping the strategy it stands for.
+  for (const TSSLHttpLib lib : {httpWinINet, httpWinHttp, httpOpenSSL, httpIndy}) {
+    ssl_.SetSSLHttpLib(lib);
+    const auto* transporte = dynamic_cast<TDFeHttpCurl*>(&ssl_.SSLHttpClass());
+    ASSERT_NE(transporte, nullptr);
+    EXPECT_EQ(transporte->Estrategia(), lib);
+  }
 
   ssl_.Limpar();
   EXPECT_EQ(ssl_.SSLCryptLib(), cryNone);

@@ -13,6 +13,7 @@
 #include "ExcecaoTeste.h"
 #include "NotaTeste.h"
 #include "RepositorioTeste.h"
+#include "SefazFalsa.h"
 #include "Utf8.h"
 #include "ZetaDFeCapicom.h"
 #include "ZetaDFeException.h"
@@ -23,18 +24,6 @@ namespace {
 std::string Depois(const std::string& texto, const std::string& marca) {
   const std::size_t p = texto.find(marca);
   return p == std::string::npos ? std::string() : texto.substr(p + marca.size());
-}
-
-std::string SerieOpenssl(const std::string& pem) {
-  return Depois(SaidaOpenssl("x509 -noout -serial -in '" + CertificadoTeste(pem) + "'"), "serial=");
-}
-
-// The end of validity in local time, as date(1) reads openssl's text.
-std::string ValidadeOpenssl(const std::string& pem) {
-  const std::string fim = Depois(SaidaOpenssl("x509 -noout -enddate -in '" + CertificadoTeste(pem) + "'"), "notAfter=");
-  std::string local = Executar("date -d '" + fim + "' '+%d/%m/%Y %H:%M:%S'").saida;
-  local.pop_back();
-  return local;
 }
 
 class Repositorio : public ::testing::Test {
@@ -233,6 +222,28 @@ TEST_F(Repositorio, CapicomPeloRepositorioOuArquivoNuncaSoDadosPFX) {
   EXPECT_EQ(ssl_.CNPJCertificado(), kCnpjEmpresaTeste);
   ssl_.SetNumeroSerie(SerieOpenssl("empresa.pem"));
   EXPECT_EQ(Xmlsec(ssl_.Assinar(NotaTeste(1), "NFe", "infNFe")).status, 0);
+}
+
+// The store's certificate: a software key is exported to memory for the
+// handshake; a token key never leaves the token, so the post is refused.
+// A software key of the store is exported to memory for the handshake; a
+// token key never leaves the token, so the post is refused.
+TEST_F(Repositorio, PostComOCertificadoDoRepositorio) {
+  SefazFalsa sefaz;
+  TDFeSSL& ssl = ssl_;
+  ssl.SetSSLHttpLib(httpWinHttp);
+  ssl.SetArquivoCA(CertificadoTeste("ca.pem"));
+  ssl.SetNumeroSerie(SerieOpenssl("empresa.pem"));
+  const std::string pedido = "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"/>";
+  EXPECT_NE(ssl.Enviar(pedido, sefaz.URL("/ws"), "").find("<cStat>107</cStat>"), std::string::npos);
+  ASSERT_EQ(sefaz.Requisicoes().size(), 1u);
+  EXPECT_NE(sefaz.Requisicoes()[0].sujeito.find("EMPRESA TESTE LTDA"), std::string::npos);
+
+  ssl.SetNumeroSerie(SerieOpenssl("outra.pem"));
+  ssl.SetSenha(kPinTeste);
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Enviar(pedido, sefaz.URL("/ws"), ""); }),
+            "A chave privada do token não sai dele: assine pelo NSS");
+  EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
 }
 
 }  // namespace

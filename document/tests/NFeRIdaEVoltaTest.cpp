@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Clock.h"
+#include "NFeWTeste.h"
 #include "NotasReferenciaTeste.h"
-#include "pcnAuxiliarFusoHorario.h"
 #include "pcnNFeR.h"
 #include "pcnNFeW.h"
 
@@ -25,19 +25,17 @@ std::string Diferenca(const std::string& a, const std::string& b) {
   return "at " + std::to_string(i) + ":\n" + a.substr(inicio, 200) + "\n" + b.substr(inicio, 200);
 }
 
-class NFeRIdaEVolta : public ::testing::Test {
+// The writers' fixture fixes the time zone; "now" is fixed for the years in
+// document numbers.
+class NFeRIdaEVolta : public nfewteste::EscritorNFe {
  protected:
   void SetUp() override {
-    salvo_.Assign(TimeZoneConfGlobal());
-    TTimeZoneConf manual;
-    manual.SetModoDeteccao(tzManual);
-    manual.SetTimeZoneStr("-03:00");
-    TimeZoneConfGlobal().Assign(manual);
+    EscritorNFe::SetUp();
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
   }
   void TearDown() override {
     Clock::ResetNow();
-    TimeZoneConfGlobal().Assign(salvo_);
+    EscritorNFe::TearDown();
   }
 
   // The writer's text; the CSRT settings only for the first write.
@@ -60,8 +58,6 @@ class NFeRIdaEVolta : public ::testing::Test {
     EXPECT_TRUE(r.ReadXml());
     return Escrever(lida);
   }
-
-  TTimeZoneConf salvo_;
 };
 
 TEST_F(NFeRIdaEVolta, EveryReferenceNoteIsWrittenAgainUnchanged) {

@@ -99,6 +99,8 @@ TEST(NFeRFrame, MalformedNotesRaiseAClearError) {
        "XML da NF-e incompleto: o elemento infNFe não foi fechado"},
       {"item not closed", Nota(R"(<det nItem="1"><prod/>)" + std::string(kTotal)),
        "XML da NF-e incompleto: um item (det) não foi fechado"},
+      {"item without nItem", Nota(item + "<det><prod/></det>" + kTotal),
+       "XML da NF-e inválido: item (det) sem o atributo nItem"},
       {"items without totals", Nota(item), "XML da NF-e inválido: o grupo total não foi encontrado depois dos itens"},
   };
   for (const Caso& c : casos) {

@@ -1,4 +1,5 @@
 #include "Certificate.h"
+#include "CertificateHandles.h"
 
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
@@ -120,7 +121,14 @@ struct Pkcs12Reader {
     if (!c.impl_) throw ECryptoError("Certificado não carregado");
     return c.impl_->x509.get();
   }
+  static EVP_PKEY* Handle(const PrivateKey& k) {
+    if (!k.impl_) throw ECryptoError("Chave privada não carregada");
+    return k.impl_->key.get();
+  }
 };
+
+X509* ossl::Handle(const Certificate& certificate) { return Pkcs12Reader::Handle(certificate); }
+EVP_PKEY* ossl::Handle(const PrivateKey& key) { return Pkcs12Reader::Handle(key); }
 
 namespace {
 X509* Handle(const Certificate& c) { return Pkcs12Reader::Handle(c); }

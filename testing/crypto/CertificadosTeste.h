@@ -29,7 +29,8 @@ inline const std::string& PastaCertificadosTeste() {
     const std::string trava = destino.string() + ".lock";
     const int fd = ::open(trava.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX) != 0) throw std::runtime_error("trava " + trava);
-    const fs::path pronto = destino / "pronto";
+    // The marker names the script's generation: a folder from an older script is made again.
+    const fs::path pronto = destino / "pronto-2";
     std::error_code ec;
     const auto feito = fs::last_write_time(pronto, ec);
     if (ec || fs::file_time_type::clock::now() - feito > std::chrono::hours(24)) {
@@ -56,4 +57,23 @@ inline std::string SaidaOpenssl(const std::string& argumentos) {
   std::string s = Executar("openssl " + argumentos + " 2>/dev/null").saida;
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return s;
+}
+
+// What follows the marker in the openssl tool's answer about a test certificate.
+inline std::string CampoOpenssl(const std::string& pem, const std::string& opcao, const std::string& marca) {
+  const std::string s = SaidaOpenssl("x509 -noout " + opcao + " -in '" + CertificadoTeste(pem) + "'");
+  const std::size_t p = s.find(marca);
+  return p == std::string::npos ? std::string() : s.substr(p + marca.size());
+}
+
+// A test certificate's serial number in upper-case hexadecimal.
+inline std::string SerieOpenssl(const std::string& pem) { return CampoOpenssl(pem, "-serial", "serial="); }
+
+// A test certificate's end of validity in local time, as date(1) reads
+// openssl's text: "dd/mm/yyyy hh:mm:ss".
+inline std::string ValidadeOpenssl(const std::string& pem) {
+  const std::string fim = CampoOpenssl(pem, "-enddate", "notAfter=");
+  std::string local = Executar("date -d '" + fim + "' '+%d/%m/%Y %H:%M:%S'").saida;
+  if (!local.empty()) local.pop_back();
+  return local;
 }

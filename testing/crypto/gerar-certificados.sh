@@ -32,3 +32,18 @@ emitir outra 0x7B "/C=BR/O=ICP-Brasil/CN=OUTRA EMPRESA SA" "otherName:2.16.76.1.
 
 openssl pkcs12 -export -legacy -inkey empresa.key -in empresa.pem -certfile ca.pem -passout "pass:$senha" \
   -out empresa-legado.pfx
+
+# The fake tax authority's server certificate (127.0.0.1 and localhost), from
+# the test CA, and one from a CA nobody trusts, for the refusal tests.
+servidor() {
+  openssl req -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.csr" -subj "/C=BR/O=SEFAZ TESTE/CN=127.0.0.1" 2>/dev/null
+  printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n' >"$1.ext"
+  openssl x509 -req -in "$1.csr" -CA "$2.pem" -CAkey "$2.key" -set_serial "$3" -days 30 -extfile "$1.ext" \
+    -out "$1.pem" 2>/dev/null
+  rm -f "$1.csr" "$1.ext"
+}
+servidor servidor ca 0x5EFA2
+openssl req -x509 -newkey rsa:2048 -nodes -keyout ca-estranha.key -out ca-estranha.pem -days 30 \
+  -subj "/C=BR/O=Ninguem/CN=AC ESTRANHA" \
+  -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
+servidor servidor-estranho ca-estranha 0x5EFA3

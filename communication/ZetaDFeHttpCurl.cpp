@@ -1,0 +1,347 @@
+#include "ZetaDFeHttpCurl.h"
+
+#include <curl/curl.h>
+#include <openssl/rand.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+#include "Certificate.h"
+#include "CertificateHandles.h"
+#include "CryptoError.h"
+#include "Utf8.h"
+#include "ZetaDFeException.h"
+#include "ZetaDFeSSL.h"
+#include "ZetaDFeWinCrypt.h"
+#include "ZetaUtilTexto.h"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+struct LiberarCurl {
+  void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); }
+  void operator()(curl_slist* l) const noexcept { curl_slist_free_all(l); }
+};
+using CurlPtr = std::unique_ptr<CURL, LiberarCurl>;
+using ListaPtr = std::unique_ptr<curl_slist, LiberarCurl>;
+
+void IniciarCurl() {
+  static std::once_flag feito;
+  std::call_once(feito, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Descriptions of libcurl's codes, in the words the tax-authority programs use
+// for the same failures.
+struct TextoErro {
+  int codigo;
+  const char* texto;
+};
+constexpr TextoErro kTextosErro[] = {
+    {CURLE_COULDNT_RESOLVE_PROXY, "O nome do servidor Proxy não pode ser resolvido"},
+    {CURLE_COULDNT_RESOLVE_HOST, "O nome do servidor não pode ser resolvido"},
+    {CURLE_COULDNT_CONNECT, "Conexão com o Servidor falhou"},
+    {CURLE_OPERATION_TIMEDOUT, "TimeOut de Requisição"},
+    {CURLE_ABORTED_BY_CALLBACK, "Conexão foi abortada"},
+    {CURLE_SSL_CONNECT_ERROR, "Erro relacionado ao Canal Seguro"},
+    {CURLE_GOT_NOTHING,
+     "A conexão com o servidor foi redefinida ou encerrada, ou um protocolo SSL incompatível foi encontrado"},
+    {CURLE_SEND_ERROR, "A conexão com o servidor foi redefinida"},
+    {CURLE_RECV_ERROR, "A conexão com o servidor foi redefinida"},
+    {CURLE_SSL_CERTPROBLEM, "Falha ao obter a Chave Privada do Certificado para comunicação segura"},
+    {CURLE_PEER_FAILED_VERIFICATION, "Certificado raiz não é confiável pelo provedor de confiança"},
+    {CURLE_SSL_CACERT_BADFILE, "O arquivo de Autoridades Certificadoras não pôde ser lido"},
+    {CURLE_UNSUPPORTED_PROTOCOL, "Protocolo não suportado na URL"},
+    {CURLE_URL_MALFORMAT, "URL mal formada"},
+};
+
+// The strategy's name in the refusals, and its user agent.
+struct PerfilEstrategia {
+  const char* classe;
+  const char* agente;
+};
+PerfilEstrategia Perfil(TSSLHttpLib estrategia) {
+  switch (estrategia) {
+    case httpOpenSSL:
+      return {"TDFeHttpOpenSSL", "Synapse OpenSSL Zeta/1.0"};
+    case httpIndy:
+      return {"TDFeHttpIndy", "Fiscora/1.0"};
+    case httpWinINet:
+      return {"TDFeHttpWinHttp", "Fiscora/1.0"};
+    default:
+      return {"TDFeHttpWinHttp", "WinHTTP Zeta/1.0"};
+  }
+}
+
+// TLS 1.2 is the least offered: an older version asked becomes 1.2 only;
+// "all" lets the library choose from 1.2 up.
+long VersaoTls(TSSLType tipo) {
+  switch (tipo) {
+    case LT_all:
+      return CURL_SSLVERSION_TLSv1_2;
+    case LT_TLSv1_3:
+      return CURL_SSLVERSION_TLSv1_3;
+    default: {
+      constexpr long kAte12 = CURL_SSLVERSION_MAX_TLSv1_2;
+      return long{CURL_SSLVERSION_TLSv1_2} | kAte12;
+    }
+  }
+}
+
+// A password for one export of a store key, never shown to anyone.
+std::string SenhaDescartavel() {
+  unsigned char bytes[24];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw EZetaDFeException("Falha ao gerar a senha temporária do certificado");
+  return BytesToHexText(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
+}  // namespace
+
+// Everything one post needs, taken from the facade by ConfigurarHTTP.
+struct TDFeHttpCurl::Requisicao {
+  std::string url, acaoSoap, tipoConteudo;
+  std::string charset = "utf-8";
+  TSSLType tipoSSL = LT_all;
+  std::string proxyHost, proxyPort, proxyUser, proxyPass;
+  int timeOut = 0;
+  std::string arquivoCA;
+  std::optional<crypto::Pkcs12Contents> certificado;
+  // Filled by the exchange.
+  const std::atomic<bool>* interromper = nullptr;
+  Relogio::time_point ultimoMovimento;
+  curl_off_t ultimoTotal = -1;
+  bool tempoEsgotado = false;
+  std::string erroContexto;
+};
+
+namespace {
+
+using Requisicao = TDFeHttpCurl::Requisicao;
+
+// The certificate of the facade as key and certificate in memory: the store
+// strategy exports its software key under a throw-away password, the others
+// give their PKCS#12 bytes with the facade's password.
+std::optional<crypto::Pkcs12Contents> CertificadoCliente(TDFeSSL& ssl) {
+  if (!ssl.UseCertificateHTTP()) return std::nullopt;
+  if (!ssl.ContextoCertificado()) return std::nullopt;
+  std::string dados, senha;
+  if (auto* loja = dynamic_cast<TDFeWinCrypt*>(&ssl.SSLCryptClass()); loja && ssl.DadosPFX().empty()) {
+    senha = SenhaDescartavel();
+    dados = loja->PFXEmMemoria(senha);
+  } else {
+    dados = ssl.SSLCryptClass().ObterDadosPFX();
+    senha = ssl.Senha();
+  }
+  if (dados.empty()) return std::nullopt;
+  try {
+    return crypto::LoadPkcs12(dados, senha);
+  } catch (const crypto::ECryptoError& e) {
+    throw EZetaDFeException(std::string("Erro ao ler informações do Certificado.\r\n") + e.what());
+  }
+}
+
+// Called by libcurl with the TLS context it made: the client certificate and
+// key go in from memory, and the CA file joins the system's trusted list.
+CURLcode PrepararContexto(CURL*, void* contexto, void* dados) {
+  auto* ctx = static_cast<SSL_CTX*>(contexto);
+  auto* req = static_cast<Requisicao*>(dados);
+  if (!req->arquivoCA.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(ctx), req->arquivoCA.c_str()) != 1) {
+    req->erroContexto = "Arquivo de Autoridades Certificadoras inválido: " + req->arquivoCA;
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  if (!req->certificado || req->certificado->key.Empty()) return CURLE_OK;
+  if (SSL_CTX_use_certificate(ctx, crypto::ossl::Handle(req->certificado->certificate)) != 1 ||
+      SSL_CTX_use_PrivateKey(ctx, crypto::ossl::Handle(req->certificado->key)) != 1 ||
+      SSL_CTX_check_private_key(ctx) != 1) {
+    req->erroContexto = "O certificado do cliente não pôde ser usado";
+    return CURLE_SSL_CERTPROBLEM;
+  }
+  return CURLE_OK;
+}
+
+size_t Receber(char* bytes, size_t tamanho, size_t quantos, void* destino) {
+  static_cast<std::string*>(destino)->append(bytes, tamanho * quantos);
+  return tamanho * quantos;
+}
+
+// Stops the exchange when asked to, or when nothing moved for TimeOut.
+int Progresso(void* dados, curl_off_t, curl_off_t recebido, curl_off_t, curl_off_t enviado) {
+  auto* req = static_cast<Requisicao*>(dados);
+  if (req->interromper && *req->interromper) return 1;
+  const auto agora = Relogio::now();
+  if (recebido + enviado != req->ultimoTotal) {
+    req->ultimoTotal = recebido + enviado;
+    req->ultimoMovimento = agora;
+  } else if (req->timeOut > 0 && agora - req->ultimoMovimento > std::chrono::milliseconds(req->timeOut)) {
+    req->tempoEsgotado = true;
+    return 1;
+  }
+  return 0;
+}
+
+ListaPtr Cabecalhos(const Requisicao& req, bool hostComPorta) {
+  const std::string linhas[] = {
+      "Host: " + TDFeHttpCurl::CabecalhoHost(req.url, hostComPorta),
+      "Content-Type: " + req.tipoConteudo + "; charset=" + req.charset,
+      "Accept-Charset: " + req.charset,
+      // libcurl's own: no Accept, and no "Expect: 100-continue" wait before the body.
+      "Accept:",
+      "Expect:",
+  };
+  ListaPtr lista;
+  const auto anexar = [&lista](const std::string& linha) {
+    curl_slist* nova = curl_slist_append(lista.get(), linha.c_str());
+    if (!nova) throw std::bad_alloc();
+    (void)lista.release();
+    lista.reset(nova);
+  };
+  for (const std::string& linha : linhas) anexar(linha);
+  if (!req.acaoSoap.empty()) anexar("SOAPAction: \"" + req.acaoSoap + "\"");
+  return lista;
+}
+
+void DefinirProxy(CURL* curl, const Requisicao& req) {
+  if (req.proxyHost.empty()) return;  // libcurl then follows https_proxy of the environment
+  std::string proxy = req.proxyHost;
+  if (!req.proxyPort.empty() && req.proxyPort != "0") proxy += ":" + req.proxyPort;
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+  const std::string usuario(utf8::Trim(req.proxyUser));
+  if (usuario.empty()) return;
+  curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, usuario.c_str());
+  const std::string senha(utf8::Trim(req.proxyPass));
+  if (!senha.empty()) curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, senha.c_str());
+}
+
+}  // namespace
+
+TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ssl, TSSLHttpLib estrategia)
+    : TDFeSSLHttpClass(ssl), estrategia_(estrategia), requisicao_(std::make_unique<Requisicao>()) {
+  IniciarCurl();
+}
+
+TDFeHttpCurl::~TDFeHttpCurl() = default;
+
+std::unique_ptr<TDFeSSLHttpClass> TDFeHttpCurl::NovaInstancia(TDFeSSL& ssl) const {
+  return std::make_unique<TDFeHttpCurl>(ssl, estrategia_);
+}
+
+const char* TDFeHttpCurl::NomeClasse() const { return Perfil(estrategia_).classe; }
+
+int TDFeHttpCurl::CodigoHTTP() { return estrategia_ == httpIndy ? 0 : codigoHTTP_; }
+
+std::string TDFeHttpCurl::CabecalhoHost(const std::string& url, bool comPorta) {
+  std::string resto = url;
+  std::string porta;
+  const std::size_t esquema = resto.find("://");
+  const bool seguro = esquema != std::string::npos && utf8::Upper(resto.substr(0, esquema)) == "HTTPS";
+  if (esquema != std::string::npos) resto = resto.substr(esquema + 3);
+  resto = resto.substr(0, resto.find_first_of("/?#"));
+  if (const std::size_t arroba = resto.rfind('@'); arroba != std::string::npos) resto = resto.substr(arroba + 1);
+  const std::size_t fimIPv6 = resto.rfind(']');
+  const std::size_t doisPontos = resto.rfind(':');
+  if (doisPontos != std::string::npos && (fimIPv6 == std::string::npos || doisPontos > fimIPv6)) {
+    porta = resto.substr(doisPontos + 1);
+    resto = resto.substr(0, doisPontos);
+  }
+  const std::string padrao = seguro ? "443" : "80";
+  if (comPorta && !porta.empty() && porta != padrao) return resto + ":" + porta;
+  return resto;
+}
+
+std::string TDFeHttpCurl::DescreverErro(int codigo) {
+  std::string texto = "Erro: " + std::to_string(codigo);
+  for (const TextoErro& t : kTextosErro)
+    if (t.codigo == codigo) return texto + " - " + t.texto;
+  return texto;
+}
+
+void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soapAction, const std::string& mimeType) {
+  auto req = std::make_unique<Requisicao>();
+  if (estrategia_ == httpOpenSSL && ssl_.SSLType() == LT_SSHv2)
+    throw EZetaDFeException(crypto::LibraryVersion() + ", não suporta LT_SSHv2");
+  req->certificado = CertificadoCliente(ssl_);
+  req->tipoSSL = ssl_.SSLType();
+  req->proxyHost = ssl_.ProxyHost();
+  req->proxyPort = ssl_.ProxyPort();
+  req->proxyUser = ssl_.ProxyUser();
+  req->proxyPass = ssl_.ProxyPass();
+  req->timeOut = ssl_.TimeOut();
+  req->arquivoCA = ssl_.ArquivoCA();
+  req->url = url;
+  req->acaoSoap = soapAction;
+  req->tipoConteudo = mimeType.empty() ? "application/soap+xml" : mimeType;
+  requisicao_ = std::move(req);
+}
+
+std::string TDFeHttpCurl::MensagemFalha(const std::string& descricao) const {
+  return "Erro Interno: " + std::to_string(codigoErroInterno_) +
+         "\r\nErro HTTP: " + std::to_string(estrategia_ == httpIndy ? 0 : codigoHTTP_) +
+         "\r\nURL: " + requisicao_->url + "\r\n" + descricao;
+}
+
+std::string TDFeHttpCurl::Enviar(const std::string& conteudoXml, const std::string& url, const std::string& soapAction,
+                                 const std::string& mimeType) {
+  std::string resposta;
+  codigoHTTP_ = 0;
+  codigoErroInterno_ = 0;
+  ConfigurarHTTP(url, soapAction, mimeType);
+  const std::string falha = Executar(conteudoXml, resposta);
+  interromper_ = false;
+  if (!falha.empty()) throw EZetaDFeException(MensagemFalha(falha));
+  if (estrategia_ == httpWinINet && resposta.empty())
+    throw EZetaDFeException(MensagemFalha("Erro: Requisição não enviada.\r\n" + DescreverErro(codigoErroInterno_)));
+  if (estrategia_ != httpIndy && (codigoHTTP_ < 200 || codigoHTTP_ > 202)) throw EZetaDFeException(MensagemFalha(""));
+  return resposta;
+}
+
+std::string TDFeHttpCurl::Executar(const std::string& corpo, std::string& resposta) {
+  Requisicao& req = *requisicao_;
+  CurlPtr curl(curl_easy_init());
+  if (!curl) return DescreverErro(codigoErroInterno_ = CURLE_FAILED_INIT);
+  char detalhe[CURL_ERROR_SIZE] = {};
+  CURL* c = curl.get();
+  const ListaPtr cabecalhos = Cabecalhos(req, estrategia_ != httpOpenSSL);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalhe);
+  curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(c, CURLOPT_USERAGENT, Perfil(estrategia_).agente);
+  curl_easy_setopt(c, CURLOPT_POST, 1L);
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.data());
+  curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Receber);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_SSLVERSION, VersaoTls(req.tipoSSL));
+  curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, PrepararContexto);
+  curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &req);
+  // The CA file is added to a fresh copy of the system's list at every post.
+  curl_easy_setopt(c, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  DefinirProxy(c, req);
+  if (req.timeOut > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.timeOut));
+  req.interromper = &interromper_;
+  req.ultimoMovimento = Relogio::now();
+  req.ultimoTotal = -1;
+  req.tempoEsgotado = false;
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progresso);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &req);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+
+  CURLcode codigo = curl_easy_perform(c);
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  codigoHTTP_ = static_cast<int>(status);
+  if (codigo == CURLE_ABORTED_BY_CALLBACK && req.tempoEsgotado) codigo = CURLE_OPERATION_TIMEDOUT;
+  codigoErroInterno_ = static_cast<int>(codigo);
+  if (codigo == CURLE_OK) return {};
+  std::string descricao = DescreverErro(codigo);
+  const std::string causa = !req.erroContexto.empty() ? req.erroContexto : std::string(detalhe);
+  if (!causa.empty() && codigo != CURLE_ABORTED_BY_CALLBACK && !req.tempoEsgotado) descricao += " (" + causa + ")";
+  return descricao;
+}

@@ -1,0 +1,194 @@
+#include "ZetaDFeWebService.h"
+
+#include "Clock.h"
+#include "DateTimeText.h"
+#include "Exception.h"
+#include "Utf8.h"
+#include "ZetaDFeComponente.h"
+#include "ZetaDFeConfiguracoes.h"
+#include "ZetaDFeException.h"
+#include "ZetaDFeSSL.h"
+#include "ZetaUtilXml.h"
+#include "pcnAuxiliarFusoHorario.h"
+#include "pcnGerador.h"
+
+namespace {
+
+constexpr const char* kAtributosEnvelope =
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"";
+
+bool ContemSemCaixa(const std::string& texto, const std::string& trecho) {
+  return utf8::Lower(texto).find(trecho) != std::string::npos;
+}
+
+}  // namespace
+
+TDFeWebService::TDFeWebService(TZetaDFe* owner)
+    : AtributosEnvelope(kAtributosEnvelope),
+      componente_(owner),
+      configuracoes_(owner ? &owner->Configuracoes() : nullptr) {
+  Limpar();
+}
+
+void TDFeWebService::Limpar() {
+  MensagemDados.clear();
+  RespostaBruta.clear();
+  RespostaExtraida.clear();
+  Mensagem.clear();
+}
+
+void TDFeWebService::AplicarOpcoesGerador(TGeradorOpcoes& opcoes) const {
+  if (!configuracoes_) return;
+  const TGeralConf& geral = configuracoes_->Geral();
+  opcoes.FormatoAlerta = geral.FormatoAlerta();
+  opcoes.RetirarAcentos = geral.RetirarAcentos;
+  opcoes.RetirarEspacos = geral.RetirarEspacos;
+  opcoes.IdentarXML = geral.IdentarXML;
+  TimeZoneConfGlobal().Assign(configuracoes_->WebServices().TimeZoneConf());
+  opcoes.QuebraLinha = configuracoes_->WebServices().QuebradeLinha;
+}
+
+// ----------------------------------------------------------------- the call
+
+bool TDFeWebService::Processar() {
+  RegistrarLog(std::string("Inicio ") + NomeClasse());
+  PrepararServico();
+  bool resultado = false;
+  try {
+    DefinirDadosMsg();
+    if (UsaIntegrador()) PrepararIntegrador();
+    MontarEnvelope();
+    GuardarRequisicao();
+    try {
+      Transmitir();
+      // The answer is logged and saved even when its handling fails.
+      const auto concluir = [this] {
+        RegistrarLog(ResumoResposta());
+        GuardarResposta();
+      };
+      try {
+        resultado = TratarResposta();
+      } catch (const Exception&) {
+        concluir();
+        throw;
+      }
+      concluir();
+    } catch (const Exception& e) {
+      resultado = false;
+      LancarErro(TextoFalha(e), &e);
+    }
+  } catch (...) {
+    EncerrarServico();
+    throw;
+  }
+  EncerrarServico();
+  return resultado;
+}
+
+void TDFeWebService::PrepararServico() {
+  Limpar();
+  DefinirURL();
+  if (URL.empty()) LancarErro(std::string("URL não definida para: ") + NomeClasse());
+  DefinirServicoEAction();
+  if (NamespaceServico.empty()) LancarErro(std::string("Servico não definido para: ") + NomeClasse());
+  if (SoapAction.empty()) LancarErro(std::string("SoapAction não definido para: ") + NomeClasse());
+  // A service that posts without an action says so with "*".
+  if (SoapAction == "*") SoapAction.clear();
+}
+
+void TDFeWebService::DefinirServicoEAction() {
+  NamespaceServico.clear();
+  SoapAction.clear();
+  LancarErro(std::string("DefinirServicoEAction não implementado para: ") + NomeClasse());
+}
+
+void TDFeWebService::DefinirURL() { LancarErro(std::string("DefinirURL não implementado para: ") + NomeClasse()); }
+
+void TDFeWebService::DefinirDadosMsg() {
+  MensagemDados.clear();
+  LancarErro(std::string("DefinirDadosMsg não implementado para: ") + NomeClasse());
+}
+
+void TDFeWebService::MontarEnvelope() {
+  const std::string& p = PrefixoSoap;
+  const std::string xmlns = " xmlns=\"" + NamespaceServico + "\">";
+  Envelope = "<" + p + ":Envelope " + AtributosEnvelope + ">";
+  if (!ElementoCabecalho.empty())
+    Envelope += "<" + p + ":Header><" + ElementoCabecalho + xmlns + MontarCabecalho() + "</" + ElementoCabecalho +
+                "></" + p + ":Header>";
+  Envelope += "<" + p + ":Body><" + ElementoCorpo + xmlns + MensagemDados + "</" + ElementoCorpo + "></" + p +
+              ":Body></" + p + ":Envelope>";
+}
+
+std::string TDFeWebService::MontarCabecalho() { return ElementoUF() + GerarVersaoDadosSoap(); }
+
+std::string TDFeWebService::GerarVersaoDadosSoap() {
+  LancarErro(std::string("GerarVersaoDadosSoap não implementado para: ") + NomeClasse());
+  return {};
+}
+
+std::string TDFeWebService::ElementoUF() {
+  const int uf = configuracoes_ ? configuracoes_->WebServices().UFCodigo() : 0;
+  return "<cUF>" + std::to_string(uf) + "</cUF>";
+}
+
+bool TDFeWebService::TratarResposta() {
+  LancarErro(std::string("TratarResposta não implementado para: ") + NomeClasse());
+  return false;
+}
+
+void TDFeWebService::ConferirRespostaVazia() {
+  if (!RespostaExtraida.empty()) return;
+  std::string texto = "Erro ao obter resposta do webservice.";
+  if (!RespostaBruta.empty()) texto += "\r\n" + RespostaBruta;
+  throw EZetaDFeException(texto);
+}
+
+std::string TDFeWebService::PrefixoWSDL() const {
+  return (componente_ ? componente_->EspacoDeNomes() : std::string()) + "/wsdl/";
+}
+
+void TDFeWebService::AssinarMensagem(const std::string& xml, const std::string& docElement,
+                                     const std::string& infElement, const std::string& signatureNode,
+                                     const std::string& selectionNamespaces, const std::string& idAttr,
+                                     const std::string& erroPrefixo) {
+  try {
+    if (!componente_ || !componente_->SSL()) throw EZetaDFeException("Componente não definido");
+    MensagemDados =
+        componente_->SSL()->Assinar(xml, docElement, infElement, signatureNode, selectionNamespaces, "", idAttr);
+  } catch (const Exception& e) {
+    LancarErro(erroPrefixo + (erroPrefixo.empty() ? "" : "\r\n") + e.what());
+  }
+}
+
+// ------------------------------------------------------ log, errors, files
+
+void TDFeWebService::RegistrarLog(const std::string& mensagem, bool exibir) {
+  if (mensagem.empty() || !componente_) return;
+  bool tratado = false;
+  componente_->RegistrarLog(mensagem, tratado);
+  if (!tratado && exibir && configuracoes_->WebServices().Visualizar && componente_->ExibirMensagem)
+    componente_->ExibirMensagem(mensagem);
+}
+
+void TDFeWebService::LancarErro(const std::string& mensagem, const std::exception* causa) {
+  if (componente_) return componente_->LancarErro(mensagem, causa);
+  throw EZetaDFeException(causa ? mensagem + "\r\n" + causa->what() : mensagem);
+}
+
+std::string TDFeWebService::CarimboArquivo() { return FormatarDataHora(Clock::Now(), "yyyymmddhhnnss"); }
+
+void TDFeWebService::GuardarArquivos(const std::string& raiz, const std::string& mensagem, const std::string& soap,
+                                     bool mensagemEhUtf8) {
+  if (raiz.empty() || !componente_) return;
+  const std::string nome = CarimboArquivo() + "-" + raiz;
+  if (configuracoes_->Geral().Salvar) componente_->SalvarArquivo(nome + ".xml", mensagem, "", mensagemEhUtf8);
+  if (configuracoes_->WebServices().Salvar) componente_->SalvarArquivo(nome + "-soap.xml", soap, "", mensagemEhUtf8);
+}
+
+void TDFeWebService::GuardarRequisicao() {
+  GuardarArquivos(RaizArquivoEnvio, MensagemDados, Envelope, ContemSemCaixa(MensagemDados, "<signature"));
+}
+
+void TDFeWebService::GuardarResposta() { GuardarArquivos(RaizArquivoResposta, RespostaExtraida, RespostaBruta, true); }

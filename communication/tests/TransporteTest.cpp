@@ -1,0 +1,275 @@
+// The libcurl transport posting to the fake tax authority over TLS with the
+// test certificates: headers, client certificate, server verification, TLS
+// versions, time-out, break-off and the failure texts of each strategy.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "CertificadosTeste.h"
+#include "ExcecaoTeste.h"
+#include "SefazFalsa.h"
+#include "ZetaDFeException.h"
+#include "ZetaDFeHttpCurl.h"
+#include "ZetaDFeSSL.h"
+
+namespace {
+
+constexpr const char* kCaminho = "/ws/nfestatusservico4.asmx";
+constexpr const char* kStatus =
+    "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+    "<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
+    "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
+    "<xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body></soap12:Envelope>";
+
+// The lines of a failure text, split at CR LF.
+std::vector<std::string> Linhas(const std::string& texto) {
+  std::vector<std::string> linhas;
+  std::size_t inicio = 0;
+  for (std::size_t p; (p = texto.find("\r\n", inicio)) != std::string::npos; inicio = p + 2)
+    linhas.push_back(texto.substr(inicio, p - inicio));
+  linhas.push_back(texto.substr(inicio));
+  return linhas;
+}
+
+class Transporte : public ::testing::Test {
+ protected:
+  void Configurar(TDFeSSL& ssl, TSSLHttpLib estrategia = httpWinHttp) {
+    ssl.SetSSLCryptLib(cryOpenSSL);
+    ssl.SetSSLHttpLib(estrategia);
+    ssl.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
+    ssl.SetSenha(kSenhaCertificadosTeste);
+    ssl.SetArquivoCA(CertificadoTeste("ca.pem"));
+    ssl.SetSSLType(LT_TLSv1_2);
+  }
+  void SetUp() override { Configurar(ssl_); }
+
+  // The message of the post's failure ("(nada levantado)" when it went through).
+  std::string Falha(SefazFalsa& sefaz, const std::string& caminho = kCaminho) {
+    return MensagemDe<EZetaDFeException>([&] { ssl_.Enviar(kStatus, sefaz.URL(caminho), "acao"); });
+  }
+
+  TDFeSSL ssl_;
+};
+
+TEST_F(Transporte, StatusComCertificadoECabecalhosDoPost) {
+  SefazFalsa sefaz;
+  const std::string acao = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
+  const std::string resposta = ssl_.Enviar(kStatus, sefaz.URL(kCaminho), acao);
+  EXPECT_NE(resposta.find("<cStat>107</cStat>"), std::string::npos) << resposta;
+  EXPECT_EQ(ssl_.CodigoHTTP(), 200);
+  EXPECT_EQ(ssl_.CodigoErroInterno(), 0);
+
+  const auto requisicoes = sefaz.Requisicoes();
+  ASSERT_EQ(requisicoes.size(), 1u);
+  const RequisicaoFalsa& r = requisicoes[0];
+  EXPECT_EQ(r.caminho, kCaminho);
+  EXPECT_EQ(r.corpo, kStatus);
+  EXPECT_NE(r.sujeito.find("commonName=EMPRESA TESTE LTDA:11222333000181"), std::string::npos) << r.sujeito;
+  EXPECT_EQ(r.Cabecalho("soapaction"), "\"" + acao + "\"");
+  // The facade's default type, with the client's charset parameter added once more.
+  EXPECT_EQ(r.Cabecalho("content-type"), "application/soap+xml; charset=utf-8; charset=utf-8");
+  EXPECT_EQ(r.Cabecalho("accept-charset"), "utf-8");
+  EXPECT_EQ(r.Cabecalho("host"), "127.0.0.1:" + std::to_string(sefaz.Porta()));
+  EXPECT_EQ(r.Cabecalho("content-length"), std::to_string(std::string(kStatus).size()));
+  EXPECT_FALSE(r.Tem("expect"));
+}
+
+TEST_F(Transporte, SemAcaoNaoHaCabecalhoSOAPActionEOpenSSLNaoPoePortaNoHost) {
+  SefazFalsa sefaz;
+  ssl_.Enviar(kStatus, sefaz.URL(kCaminho), "", "text/xml");
+  TDFeSSL openssl;
+  Configurar(openssl, httpOpenSSL);
+  openssl.Enviar(kStatus, sefaz.URL(kCaminho), "");
+  const auto r = sefaz.Requisicoes();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_FALSE(r[0].Tem("soapaction"));
+  EXPECT_EQ(r[0].Cabecalho("content-type"), "text/xml; charset=utf-8");
+  EXPECT_EQ(r[0].Cabecalho("host"), "127.0.0.1:" + std::to_string(sefaz.Porta()));
+  EXPECT_EQ(r[1].Cabecalho("host"), "127.0.0.1");
+}
+
+TEST(TransporteHost, PortaSoQuandoNaoEhAPadrao) {
+  struct Caso {
+    std::string url;
+    bool comPorta;
+    std::string host;
+  };
+  for (const Caso& c :
+       {Caso{"https://sefaz.test/ws/a.asmx", true, "sefaz.test"}, Caso{"https://sefaz.test:443/ws", true, "sefaz.test"},
+        Caso{"HTTPS://sefaz.test:8443/ws?wsdl", true, "sefaz.test:8443"},
+        Caso{"https://sefaz.test:8443/ws", false, "sefaz.test"}, Caso{"http://sefaz.test:80/ws", true, "sefaz.test"},
+        Caso{"http://sefaz.test:443/ws", true, "sefaz.test:443"}, Caso{"https://u:p@[::1]:444/ws", true, "[::1]:444"},
+        Caso{"https://[::1]/ws", true, "[::1]"}})
+    EXPECT_EQ(TDFeHttpCurl::CabecalhoHost(c.url, c.comPorta), c.host) << c.url;
+}
+
+TEST_F(Transporte, SemCertificadoDoClienteOServidorRecusa) {
+  SefazFalsa sefaz;
+  ssl_.SetUseCertificateHTTP(false);
+  const auto linhas = Linhas(Falha(sefaz));
+  ASSERT_GE(linhas.size(), 4u);
+  EXPECT_EQ(linhas[0].rfind("Erro Interno: ", 0), 0u);
+  EXPECT_NE(linhas[0], "Erro Interno: 0");
+  EXPECT_EQ(linhas[1], "Erro HTTP: 0");
+  EXPECT_EQ(linhas[2], "URL: " + sefaz.URL(kCaminho));
+  EXPECT_EQ(linhas[3].rfind("Erro: ", 0), 0u);
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+TEST_F(Transporte, CertificadoDoServidorEhVerificado) {
+  {
+    SefazFalsa estranho(SefazFalsa::Opcoes{"todos", true});
+    const auto linhas = Linhas(Falha(estranho));
+    ASSERT_GE(linhas.size(), 4u);
+    EXPECT_EQ(linhas[0], "Erro Interno: 60");
+    EXPECT_EQ(linhas[3].rfind("Erro: 60 - Certificado raiz não é confiável pelo provedor de confiança", 0), 0u);
+    EXPECT_TRUE(estranho.Requisicoes().empty());
+  }
+  // The test CA is trusted only because the setting names it.
+  SefazFalsa sefaz;
+  ssl_.SetArquivoCA("");
+  EXPECT_EQ(Linhas(Falha(sefaz))[0], "Erro Interno: 60");
+  ssl_.SetArquivoCA(CertificadoTeste("nada.pem"));
+  EXPECT_EQ(Linhas(Falha(sefaz))[0], "Erro Interno: 77");
+}
+
+TEST_F(Transporte, VersaoDoTLS) {
+  SefazFalsa so13(SefazFalsa::Opcoes{"1.3", false});
+  struct Caso {
+    TSSLType tipo;
+    bool passa;
+  };
+  for (const Caso& c : {Caso{LT_TLSv1_2, false}, Caso{LT_TLSv1, false}, Caso{LT_TLSv1_3, true}, Caso{LT_all, true}}) {
+    ssl_.SetSSLType(c.tipo);
+    const std::string falha = Falha(so13);
+    EXPECT_EQ(falha == "(nada levantado)", c.passa) << c.tipo << ": " << falha;
+  }
+  SefazFalsa ate12(SefazFalsa::Opcoes{"1.2", false});
+  ssl_.SetSSLType(LT_TLSv1_3);
+  EXPECT_NE(Falha(ate12), "(nada levantado)");
+  ssl_.SetSSLType(LT_all);
+  EXPECT_EQ(Falha(ate12), "(nada levantado)");
+}
+
+TEST_F(Transporte, OpenSSLRecusaSSHv2AntesDeConectar) {
+  SefazFalsa sefaz;
+  TDFeSSL openssl;
+  Configurar(openssl, httpOpenSSL);
+  openssl.SetSSLType(LT_SSHv2);
+  const std::string falha = MensagemDe<EZetaDFeException>([&] { openssl.Enviar(kStatus, sefaz.URL(kCaminho), ""); });
+  EXPECT_EQ(falha.rfind("OpenSSL ", 0), 0u) << falha;
+  EXPECT_NE(falha.find(", não suporta LT_SSHv2"), std::string::npos) << falha;
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+// Status 500, an empty 200 and a dropped connection under each strategy.
+TEST_F(Transporte, RespostasRuinsPorEstrategia) {
+  SefazFalsa sefaz;
+  sefaz.Cenario("/erro", {"tipo=500"});
+  sefaz.Cenario("/vazio", {"tipo=vazio"});
+  sefaz.Cenario("/cai", {"tipo=derrubar"});
+  for (const TSSLHttpLib lib : {httpWinHttp, httpWinINet, httpOpenSSL, httpIndy}) {
+    SCOPED_TRACE(lib);
+    ssl_.SetSSLHttpLib(lib);
+    if (lib == httpIndy) {
+      // No status check of its own: the fault comes back as the answer.
+      EXPECT_NE(ssl_.Enviar(kStatus, sefaz.URL("/erro"), "").find("soap:Fault"), std::string::npos);
+      EXPECT_EQ(ssl_.CodigoHTTP(), 0);
+    } else {
+      const auto linhas = Linhas(Falha(sefaz, "/erro"));
+      ASSERT_EQ(linhas.size(), 4u);
+      EXPECT_EQ(linhas[0], "Erro Interno: 0");
+      EXPECT_EQ(linhas[1], "Erro HTTP: 500");
+      EXPECT_EQ(linhas[2], "URL: " + sefaz.URL("/erro"));
+      EXPECT_EQ(linhas[3], "");
+      EXPECT_EQ(ssl_.CodigoHTTP(), 500);
+    }
+    if (lib == httpWinINet) {
+      const auto linhas = Linhas(Falha(sefaz, "/vazio"));
+      ASSERT_EQ(linhas.size(), 5u);
+      EXPECT_EQ(linhas[1], "Erro HTTP: 200");
+      EXPECT_EQ(linhas[3], "Erro: Requisição não enviada.");
+      EXPECT_EQ(linhas[4], "Erro: 0");
+    } else {
+      EXPECT_EQ(ssl_.Enviar(kStatus, sefaz.URL("/vazio"), ""), "");
+    }
+    const auto linhas = Linhas(Falha(sefaz, "/cai"));
+    ASSERT_GE(linhas.size(), 4u);
+    EXPECT_EQ(linhas[0], "Erro Interno: 52");
+    EXPECT_EQ(linhas[3].rfind("Erro: 52 - A conexão com o servidor foi redefinida ou encerrada", 0), 0u);
+  }
+}
+
+TEST_F(Transporte, RespostaLentaEsgotaOTempo) {
+  SefazFalsa sefaz;
+  sefaz.Cenario(kCaminho, {"atraso=4"});
+  ssl_.SetTimeOut(1000);
+  const auto inicio = std::chrono::steady_clock::now();
+  const auto linhas = Linhas(Falha(sefaz));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(3500));
+  ASSERT_GE(linhas.size(), 4u);
+  EXPECT_EQ(linhas[0], "Erro Interno: 28");
+  EXPECT_EQ(linhas[3], "Erro: 28 - TimeOut de Requisição");
+}
+
+TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
+  SefazFalsa sefaz;
+  sefaz.Cenario(kCaminho, {"atraso=5"});
+  ssl_.SetTimeOut(10000);
+  std::thread outra([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ssl_.SSLHttpClass().Interromper();
+  });
+  const auto inicio = std::chrono::steady_clock::now();
+  const auto linhas = Linhas(Falha(sefaz));
+  outra.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(4000));
+  ASSERT_GE(linhas.size(), 4u);
+  EXPECT_EQ(linhas[3], "Erro: 42 - Conexão foi abortada");
+  // The next post is not affected.
+  sefaz.Cenario(kCaminho, {"cStat=107"});
+  EXPECT_EQ(Falha(sefaz), "(nada levantado)");
+}
+
+TEST_F(Transporte, PostPorThreadDesisteNoPrazoEInterrompeOTransporte) {
+  SefazFalsa sefaz;
+  sefaz.Cenario(kCaminho, {"atraso=5"});
+  const auto inicio = std::chrono::steady_clock::now();
+  {
+    TDFeSSL ssl;
+    Configurar(ssl);
+    ssl.SetTimeOut(1000);
+    ssl.SetTimeOutPorThread(true);
+    EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Enviar(kStatus, sefaz.URL(kCaminho), ""); }),
+              "Timeout - Não foi possível obter a resposta do servidor");
+  }
+  // The facade waited for its abandoned post, which its transport broke off.
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(4000));
+}
+
+TEST_F(Transporte, ProxyComCredenciais) {
+  SefazFalsa sefaz;
+  ProxyTeste proxy;
+  ssl_.SetProxyHost("127.0.0.1");
+  ssl_.SetProxyPort(std::to_string(proxy.Porta()));
+  ssl_.SetProxyUser(" usuario ");
+  ssl_.SetProxyPass("segredo");
+  EXPECT_NE(ssl_.Enviar(kStatus, sefaz.URL(kCaminho), "").find("<cStat>107</cStat>"), std::string::npos);
+  // Basic credentials of the trimmed user: Base64 of "usuario:segredo".
+  EXPECT_EQ(proxy.Log(),
+            "CONNECT 127.0.0.1:" + std::to_string(sefaz.Porta()) + " HTTP/1.1|Basic dXN1YXJpbzpzZWdyZWRv\n");
+  EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
+}
+
+TEST_F(Transporte, ProxyEhUsado) {
+  SefazFalsa sefaz;
+  // A port nobody listens on: the post fails at the proxy, not at the server.
+  ssl_.SetProxyHost("127.0.0.1");
+  ssl_.SetProxyPort("1");
+  EXPECT_EQ(Linhas(Falha(sefaz))[0], "Erro Interno: 7");
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+}  // namespace
