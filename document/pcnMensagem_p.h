@@ -23,6 +23,14 @@ inline std::int32_t Inteiro(const TLeitor& leitor, std::string_view tag) {
 inline TDateTime DataHora(const TLeitor& leitor, std::string_view tag) {
   return leitor.LerCampo(fcDataHora, tag).DataHora();
 }
+// The number's digits left-filled with "0" to the width, never cut: a longer
+// number keeps its digits, so the generator's length check can see it.
+inline std::string ZerosAEsquerda(std::uint64_t numero, std::size_t largura) {
+  std::string texto = std::to_string(numero);
+  if (texto.size() < largura) texto.insert(0, largura - texto.size(), '0');
+  return texto;
+}
+
 // An unknown code reads as the table's first value.
 inline TpcnTipoAmbiente TpAmb(const TLeitor& leitor) {
   bool ok = false;

@@ -8,6 +8,7 @@
 #include "pcnAuxiliar.h"
 #include "pcnAuxiliarFusoHorario.h"
 #include "pcnConstantesNFe.h"
+#include "pcnLayoutTXT.h"
 #include "pcnNFe.h"
 
 namespace {
@@ -61,8 +62,8 @@ bool TNFeW::BuildXml() {
   const std::string atributoVersao = nfe_.infNFe.AtributoVersao();
   versaoTexto_ = atributoVersao.substr(8, 4);
   MontarChave();
-  // No TXT record layout is loaded yet, so the TXT side stays empty.
   gerador_.LayoutArquivoTXT().clear();
+  if (opcoes_.GerarTXTSimultaneamente) CarregarLayoutTXT();
   gerador_.SetArquivoFormatoXML("");
   gerador_.SetArquivoFormatoTXT("");
 
@@ -102,6 +103,16 @@ void TNFeW::MontarChave() {
   nfe_.infNFe.Id = "NFe" + chaveAcesso_;
   nfe_.Ide.cDV = DigitoDaChave(nfe_.infNFe.Id);
   nfe_.Ide.cNF = CodigoNumericoDaChave(nfe_.infNFe.Id);
+}
+
+void TNFeW::CarregarLayoutTXT() {
+  const std::string layout = LayoutTextForVersion(versaoTexto_);
+  std::vector<std::string>& linhas = gerador_.LayoutArquivoTXT();
+  std::size_t inicio = 0;
+  for (std::size_t fim = layout.find('\n'); fim != std::string::npos; fim = layout.find('\n', inicio)) {
+    linhas.push_back(layout.substr(inicio, fim - inicio));
+    inicio = fim + 1;
+  }
 }
 
 void TNFeW::WriteInfNFeGroups() {

@@ -43,6 +43,8 @@ class TNFeW {
     bool ValidarListaServicos() const { return validarListaServicos_; }
     void SetValidarListaServicos(bool value) { validarListaServicos_ = value; }
 
+    // Also fill Gerador().ArquivoFormatoTXT() with the TXT records of the
+    // note's version.
     bool GerarTXTSimultaneamente = false;
     // Fill an address's municipality code or name from the municipality files.
     bool NormatizarMunicipios = false;
@@ -169,6 +171,8 @@ class TNFeW {
 
  private:
   void MontarChave();
+  // The TXT record layout of the note's version, into the generator.
+  void CarregarLayoutTXT();
   std::string DataHoraComFuso(TDateTime valor) const;
   void WriteIdeDatas();
   void WriteIdeEmissao();

@@ -183,7 +183,7 @@ struct Inflated {
 };
 
 // Inflates the data until its end marker; anything short of that raises.
-Inflated InflateInto(std::string_view data, int windowBits, Sink& sink) {
+Inflated InflateInto(std::string_view data, int windowBits, Sink& sink, std::size_t limit) {
   InflateState state(windowBits);
   z_stream* zs = state.get();
   Inflated result;
@@ -196,7 +196,7 @@ Inflated InflateInto(std::string_view data, int windowBits, Sink& sink) {
     if (rc == Z_NEED_DICT) Corrupt("zlib: preset dictionary required");
     if (rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) Corrupt(zs->msg ? zs->msg : zError(rc));
     const std::size_t produced = room.size() - zs->avail_out;
-    if (produced > kLimiteDescompactado - result.length) Corrupt("inflated data exceeds the size limit");
+    if (produced > limit - result.length) Corrupt("inflated data exceeds the size limit");
     result.length += produced;
     result.crc = static_cast<std::uint32_t>(crc32(result.crc, room.data(), static_cast<uInt>(produced)));
     sink.Commit(produced);
@@ -234,9 +234,9 @@ std::size_t GzipHeaderSize(std::string_view data) {
   return pos;
 }
 
-void InflateGzip(std::string_view data, Sink& sink) {
+void InflateGzip(std::string_view data, Sink& sink, std::size_t limit) {
   const std::size_t header = GzipHeaderSize(data);
-  const Inflated body = InflateInto(data.substr(header), -MAX_WBITS, sink);
+  const Inflated body = InflateInto(data.substr(header), -MAX_WBITS, sink, limit);
   const std::size_t trailer = header + body.consumed;
   if (data.size() < trailer + 8) Corrupt("truncated gzip trailer");
   const unsigned char* t = Bytes(data) + trailer;
@@ -244,18 +244,18 @@ void InflateGzip(std::string_view data, Sink& sink) {
   if (ReadLe32(t + 4) != static_cast<std::uint32_t>(body.length)) Corrupt("gzip length mismatch");
 }
 
-void Inflate(std::string_view data, Sink& sink) {
+void Inflate(std::string_view data, Sink& sink, std::size_t limit = kLimiteDescompactado) {
   if (KindOf(data) == tcGzip)
-    InflateGzip(data, sink);
+    InflateGzip(data, sink, limit);
   else
-    InflateInto(data, MAX_WBITS, sink);
+    InflateInto(data, MAX_WBITS, sink, limit);
 }
 
 // A guess at the inflated length: a gzip member ending the data tells it (modulo
 // 4 GiB) in its trailer; otherwise a few times the input. Never past what the
 // input could give or the limit.
-std::size_t ExpectedInflatedLength(std::string_view data) {
-  const std::size_t most = std::min(kLimiteDescompactado, data.size() * kMaxRatio);
+std::size_t ExpectedInflatedLength(std::string_view data, std::size_t limit) {
+  const std::size_t most = std::min(limit, data.size() * kMaxRatio);
   if (data.size() >= 18 && KindOf(data) == tcGzip)
     return std::min<std::size_t>(ReadLe32(Bytes(data.substr(data.size() - 4))), most);
   return std::min(data.size() * 4, most);
@@ -307,10 +307,13 @@ bool InflateStream(std::istream& source, std::ostream& target) {
 
 std::string InflateStreamToText(std::istream& stream) { return InflateText(ReadWhole(stream)); }
 
-std::string InflateText(std::string_view text) {
+std::string InflateText(std::string_view text) { return InflateText(text, kLimiteDescompactado); }
+
+std::string InflateText(std::string_view text, std::size_t limite) {
+  limite = std::min(limite, kLimiteDescompactado);
   // One byte past the limit is room enough to notice a stream that exceeds it.
-  TextSink sink(ExpectedInflatedLength(text), kLimiteDescompactado + 1);
-  Inflate(text, sink);
+  TextSink sink(ExpectedInflatedLength(text, limite), limite + 1);
+  Inflate(text, sink, limite);
   return std::move(sink).Take();
 }
 

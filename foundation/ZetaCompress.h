@@ -49,6 +49,9 @@ int DetectCompression(std::istream& stream);
 bool InflateStream(std::istream& source, std::ostream& target);
 std::string InflateStreamToText(std::istream& stream);
 std::string InflateText(std::string_view text);
+// As InflateText, but data that inflates to more than the limit (capped at
+// kLimiteDescompactado) raises EZDecompressionError.
+std::string InflateText(std::string_view text, std::size_t limite);
 std::string DescompactarTexto(std::string_view text);
 
 // Writes one gzip member of the whole source (rewound first): a ten-byte header

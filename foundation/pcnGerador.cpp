@@ -59,22 +59,13 @@ std::string ComValor(std::string_view mensagem, const TValorCampo& valor) {
 }  // namespace
 
 void TGerador::EscreverGrupo(std::string_view tag, std::string_view id, bool identar) {
-  IniciarNivelTXT(id);
-  if (!layoutTXT_.empty()) {
-    // The first attribute's value fills the placeholder of its name.
-    std::size_t igual = tag.find("=\"");
-    if (igual == std::string_view::npos) igual = tag.find("= \"");
-    const std::size_t aspas = tag.find('"');
-    const std::size_t fim = aspas == std::string_view::npos ? aspas : tag.find('"', aspas + 1);
-    const std::size_t branco = tag.find(' ');
-    if (igual != std::string_view::npos && fim != std::string_view::npos && branco < igual) {
-      const std::string_view nome = utf8::Trim(tag.substr(branco + 1, tag.find('=', branco) - branco - 1));
-      PreencherCampoTXT(nome, tag.substr(aspas + 1, fim - aspas - 1));
-    }
-  }
+  const bool fechamento = Fechamento(tag);
+  if (fechamento)
+    RetomarNivelTXT();
+  else
+    AbrirNivelTXT(tag, id);
   AtualizarCaminho(tag);
 
-  const bool fechamento = Fechamento(tag);
   if (fechamento && identar) --opcoes_.NivelIdentacao;
   if (TagComecaComItem(tag, tagsSemIdentacao_)) --opcoes_.NivelIdentacao;
   xml_ += Identacao();

@@ -114,7 +114,9 @@ class TGerador {
   const std::vector<std::string>& ListaDeAlertas() const { return alertas_; }
   // "<tag>" of each open group, in order; it fills %TAGNIVEL% of alert lines.
   const std::string& CaminhoTags() const { return caminhoTags_; }
-  // The upper-cased id of the last group opened while a TXT layout is loaded.
+  // The upper-cased id of the innermost open group while a TXT layout is
+  // loaded: closing a group gives back the id of the group around it, so a
+  // group's fields written after a nested group still fill its records.
   const std::string& IDNivel() const { return idNivel_; }
   TGeradorOpcoes& Opcoes() { return opcoes_; }
   const TGeradorOpcoes& Opcoes() const { return opcoes_; }
@@ -159,12 +161,20 @@ class TGerador {
 
  private:
   void AtualizarCaminho(std::string_view tag);
+  void AbrirNivelTXT(std::string_view tag, std::string_view id);
+  void RetomarNivelTXT();
   std::string Identacao() const;
   void EscreverElemento(std::string_view tag, std::string_view atributo, std::string_view texto, bool vazio);
 
   std::string xml_;
   std::string txt_;
   std::size_t inicioBlocoTXT_ = 0;  // where the records of the group opened last begin
+  // IDNivel and the block start of each group around the innermost open one.
+  struct TNivelTXT {
+    std::string id;
+    std::size_t inicioBloco = 0;
+  };
+  std::vector<TNivelTXT> niveisTXT_;
   std::vector<std::string> layoutTXT_;
   std::vector<std::string> alertas_;
   std::string caminhoTags_;

@@ -74,6 +74,8 @@ std::string SemIdDoGrupo(std::string_view linha) {
 void TGerador::SetArquivoFormatoTXT(std::string value) {
   txt_ = std::move(value);
   inicioBlocoTXT_ = 0;
+  niveisTXT_.clear();
+  idNivel_.clear();
 }
 
 void TGerador::IniciarNivelTXT(std::string_view id) {
@@ -87,6 +89,38 @@ void TGerador::IniciarNivelTXT(std::string_view id) {
     txt_ += linha;
     txt_ += '\r';
   }
+}
+
+// The group's records are copied and its first attribute's value fills the
+// placeholder of the attribute's name. An element that closes itself opens no
+// level: the group around it is current again at once.
+void TGerador::AbrirNivelTXT(std::string_view tag, std::string_view id) {
+  if (layoutTXT_.empty()) return;
+  niveisTXT_.push_back({idNivel_, inicioBlocoTXT_});
+  IniciarNivelTXT(id);
+  std::size_t igual = tag.find("=\"");
+  if (igual == std::string_view::npos) igual = tag.find("= \"");
+  const std::size_t aspas = tag.find('"');
+  const std::size_t fim = aspas == std::string_view::npos ? aspas : tag.find('"', aspas + 1);
+  const std::size_t branco = tag.find(' ');
+  if (igual != std::string_view::npos && fim != std::string_view::npos && branco < igual) {
+    const std::string_view nome = utf8::Trim(tag.substr(branco + 1, tag.find('=', branco) - branco - 1));
+    PreencherCampoTXT(nome, tag.substr(aspas + 1, fim - aspas - 1));
+  }
+  if (!tag.empty() && tag.back() == '/') RetomarNivelTXT();
+}
+
+// Closing a group makes the group around it current again, records and all;
+// with no group open there is none.
+void TGerador::RetomarNivelTXT() {
+  if (layoutTXT_.empty()) return;
+  if (niveisTXT_.empty()) {
+    idNivel_.clear();
+    return;
+  }
+  idNivel_ = std::move(niveisTXT_.back().id);
+  inicioBlocoTXT_ = std::min(niveisTXT_.back().inicioBloco, txt_.size());
+  niveisTXT_.pop_back();
 }
 
 // Only the records of the group opened last are filled: an earlier item's

@@ -167,6 +167,31 @@ TEST(GeradorDocumento, TxtRecordsFollowTheLayout) {
             "I|P2|PED9\r\n");
 }
 
+// The issuer's registrations come after its address group closes; they still
+// belong to the issuer's record, and an element that closes itself changes
+// nothing.
+TEST(GeradorDocumento, ClosingANestedGroupGivesBackTheRecordsAroundIt) {
+  TGerador g;
+  g.LayoutArquivoTXT() = {"<C01>     C|XNOME¨|IE¨|CRT¨", "<C05>   C05|XLGR¨", "<C09>   C09|X¨"};
+  g.EscreverGrupo("emit", "C01");
+  g.EscreverCampo(fcTexto, "C03", "xNome", 1, 60, 1, "Loja");
+  g.EscreverGrupo("enderEmit", "C05");
+  g.EscreverCampo(fcTexto, "C06", "xLgr", 1, 60, 1, "Rua A");
+  EXPECT_EQ(g.IDNivel(), "C05");
+  g.EscreverGrupo("/enderEmit");
+  EXPECT_EQ(g.IDNivel(), "C01");
+  g.EscreverGrupo("vazio x=\"1\"/", "C09");
+  EXPECT_EQ(g.IDNivel(), "C01");
+  g.EscreverCampo(fcTexto, "C17", "IE", 1, 14, 1, "ISENTO");
+  g.EscreverCampo(fcTexto, "C21", "CRT", 1, 1, 1, "3");
+  g.EscreverGrupo("/emit");
+  EXPECT_EQ(g.IDNivel(), "");
+  g.EscreverGrupo("/sobra");  // a closing tag with nothing open
+  EXPECT_EQ(g.IDNivel(), "");
+  g.ConcluirArquivoTXT("x");
+  EXPECT_EQ(g.ArquivoFormatoTXT(), "C|Loja|ISENTO|3\r\nC05|Rua A\r\nC09|1\r\n");
+}
+
 TEST(GeradorDocumento, WithoutLayoutTheTxtSideDoesNothing) {
   TGerador g;
   g.EscreverGrupo("ide", "B01");

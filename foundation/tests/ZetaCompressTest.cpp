@@ -287,3 +287,13 @@ TEST(ZetaCompress, InflatingStopsAtTheSizeLimit) {
   EXPECT_THROW(InflateStream(in, sink), EZDecompressionError);
   EXPECT_LE(counter.count, kLimiteDescompactado);
 }
+
+TEST(ZetaCompress, AGivenLimitHoldsOnBothSidesOfIt) {
+  const std::string texto(1000, 'x');
+  const std::string gz = GzipText(texto);
+  const std::string zlib = ZlibCompress(texto, 6);
+  EXPECT_EQ(InflateText(gz, 1000), texto);
+  EXPECT_EQ(InflateText(zlib, 1000), texto);
+  EXPECT_THROW(InflateText(gz, 999), EZDecompressionError);
+  EXPECT_THROW(InflateText(zlib, 999), EZDecompressionError);
+}
