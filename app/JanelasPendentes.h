@@ -19,7 +19,6 @@ class TJanelaPendente : public QDialog {
 
 FISCORA_JANELA_PENDENTE(TfrmTributosSN, "frmTributosSN")
 FISCORA_JANELA_PENDENTE(TfrmRelCCe, "frmRelCCe")
-FISCORA_JANELA_PENDENTE(TfrmFichaClientes, "frmFichaClientes")
 FISCORA_JANELA_PENDENTE(TfrmCadGrade, "frmCadGrade")
 FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
 FISCORA_JANELA_PENDENTE(TfrmListaRefernciados, "frmListaRefernciados")

@@ -17,6 +17,7 @@
 #include "StrCon.h"
 #include "untAbrirFoto.h"
 #include "untDados.h"
+#include "untFichaClientes.h"
 #include "untFuncoes.h"
 #include "untPesCli.h"
 #include "untPrincipal.h"
@@ -583,4 +584,13 @@ void TfrmCadClientes::btFotoClick() {
   }
 }
 
-void TfrmCadClientes::btImprimirClick() {}
+void TfrmCadClientes::btImprimirClick() {
+  if (!qrPadrao.Active() || qrPadrao.IsEmpty()) return;
+  // The sheet is a convenience: a failure to make it leaves the window as it was.
+  try {
+    TfrmFichaClientes ficha;
+    ficha.Abrir(qrPadrao.FieldByName("COD").DisplayText(), Caixa());
+    ficha.Visualizar();
+    ficha.Fechar();
+  } catch (const Exception&) {}
+}
