@@ -151,9 +151,24 @@ void TfrmCadastro::DefinirPaineisEbar(int quantidade) {
   if (!paineisEbar_.empty()) paineisEbar_.front()->setMinimumWidth(360);
 }
 
+void TfrmCadastro::DefinirTeclas(QAbstractButton* pesquisa, QAbstractButton* atualizar, QAbstractButton* municipio) {
+  pesquisa_ = pesquisa;
+  atualizar_ = atualizar;
+  municipio_ = municipio;
+}
+
 bool TfrmCadastro::TeclaPadrao(int tecla) {
   QAbstractButton* botao = nullptr;
   switch (tecla) {
+    case Qt::Key_F3:
+      botao = pesquisa_;
+      break;
+    case Qt::Key_F5:
+      if (btAlterar->isEnabled()) botao = atualizar_;
+      break;
+    case Qt::Key_F11:
+      botao = municipio_;
+      break;
     case Qt::Key_F2:
       botao = btNovo;
       break;
@@ -173,7 +188,7 @@ bool TfrmCadastro::TeclaPadrao(int tecla) {
       return false;
   }
   // A disabled button ignores the click: each key acts only in its own mode.
-  botao->click();
+  if (botao != nullptr) botao->click();
   return true;
 }
 

@@ -92,8 +92,10 @@ class TfrmCadastro : public QDialog {
   void DefinirPaineis(QStatusBar* barra, std::initializer_list<const char*> textos, std::vector<QLabel*>* paineis);
   void DefinirPaineisEbar(int quantidade);
 
-  // Keys the bar acts on; the window handles the rest first (search, F5,
-  // municipality) and calls this for the others. True when a key was used.
+  // The window's own buttons that keys press: F3 the search, F5 (while
+  // "&Alterar" is enabled) the refresh, F11 the municipality lookup when given.
+  void DefinirTeclas(QAbstractButton* pesquisa, QAbstractButton* atualizar, QAbstractButton* municipio = nullptr);
+  // Keys the bar and those buttons act on. True when a key was used.
   bool TeclaPadrao(int tecla);
   virtual bool FormKeyDown(QKeyEvent* evento);
   // The window is closing (browse mode).
@@ -136,6 +138,9 @@ class TfrmCadastro : public QDialog {
   std::string janelaLog_;
   db::TQuery* navegacao_ = nullptr;
   std::vector<QWidget*> botoes_;
+  QAbstractButton* pesquisa_ = nullptr;
+  QAbstractButton* atualizar_ = nullptr;
+  QAbstractButton* municipio_ = nullptr;
   std::vector<QLabel*> paineisStatus_;
   std::vector<QLabel*> paineisEbar_;
   QVBoxLayout* corpo_;

@@ -56,8 +56,8 @@ TfrmAbrirFoto::TfrmAbrirFoto(std::string arquivoFoto, const std::string& pasta, 
   FileListBox1->setModel(arquivos_);
   FileListBox1->setRootIndex(arquivos_->setRootPath(inicio));
   connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& atual) {
-            FileListBox1->setRootIndex(arquivos_->setRootPath(pastas_->filePath(atual)));
+          [this](const QModelIndex& escolhida) {
+            FileListBox1->setRootIndex(arquivos_->setRootPath(pastas_->filePath(escolhida)));
           });
   connect(FileListBox1, &QListView::clicked, this,
           [this](const QModelIndex& i) { FileListBox1Click(arquivos_->filePath(i)); });

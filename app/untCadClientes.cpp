@@ -150,6 +150,7 @@ TfrmCadClientes::TfrmCadClientes(QWidget* parent)
   Barra()->insertWidget(6, btImprimir);
   MontarAbas();
   AdicionarBotoes({btPesquisar, btPesquisar2, btPesquisar3, btAtualizar, SpeedButton3, btFoto});
+  DefinirTeclas(btPesquisar, btAtualizar);
   SpeedButton3->setEnabled(false);
   btFoto->setEnabled(false);
 
@@ -236,19 +237,6 @@ void TfrmCadClientes::FormShow() {
 }
 
 void TfrmCadClientes::FormClose() { qrPadrao.Close(); }
-
-bool TfrmCadClientes::FormKeyDown(QKeyEvent* evento) {
-  switch (evento->key()) {
-    case Qt::Key_F3:
-      btPesquisar->click();
-      return true;
-    case Qt::Key_F5:
-      if (btAlterar->isEnabled()) btAtualizar->click();
-      return true;
-    default:
-      return TeclaPadrao(evento->key());
-  }
-}
 
 bool TfrmCadClientes::eventFilter(QObject* objeto, QEvent* evento) {
   const QEvent::Type tipo = evento->type();

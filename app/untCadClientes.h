@@ -109,7 +109,6 @@ class TfrmCadClientes : public TfrmCadastro {
   void AbrirCliente(const std::string& codigo);
 
  protected:
-  bool FormKeyDown(QKeyEvent* evento) override;
   void FormClose() override;
   std::vector<TControleDados*> SempreSomenteLeitura() const override;
   void Navegacao() override;

@@ -65,6 +65,7 @@ TfrmCadFornecedores::TfrmCadFornecedores(QWidget* parent, TPadraoFornecedor padr
   }
   MontarPagina();
   AdicionarBotoes({btPesquisar, btAtualizar, SpeedButton1});
+  DefinirTeclas(btPesquisar, btAtualizar, SpeedButton1);
   SpeedButton1->setEnabled(false);
 
   DefinirPaineis(
@@ -164,22 +165,6 @@ void TfrmCadFornecedores::FormClose() {
     dmDados->BDValdrin.Close();
   } catch (const Exception& e) {
     Dialogos().Excecao(e.what());
-  }
-}
-
-bool TfrmCadFornecedores::FormKeyDown(QKeyEvent* evento) {
-  switch (evento->key()) {
-    case Qt::Key_F3:
-      btPesquisar->click();
-      return true;
-    case Qt::Key_F5:
-      if (btAlterar->isEnabled()) btAtualizar->click();
-      return true;
-    case Qt::Key_F11:
-      SpeedButton1->click();
-      return true;
-    default:
-      return TeclaPadrao(evento->key());
   }
 }
 

@@ -62,7 +62,6 @@ class TfrmCadFornecedores : public TfrmCadastro {
   bool CriticarCadastro();
 
  protected:
-  bool FormKeyDown(QKeyEvent* evento) override;
   void FormClose() override;
   std::vector<TControleDados*> SempreSomenteLeitura() const override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;

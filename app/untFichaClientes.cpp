@@ -140,9 +140,9 @@ void TfrmFichaClientes::MontarCabecalhos() {
     cabecalho_.push_back({&Rotulo(loja, 130, y, kUtil - 130, "", false), opcao(cab)});
     y += kLinha;
   }
-  TRotulo& data = Rotulo(loja, 130, y, kUtil - 130, "", false);
-  data.Alinhamento = TAlinhamento::Direita;
-  cabecalho_.push_back({&data, [] { return DataPorExtenso(Clock::Now()); }});
+  TRotulo& hoje = Rotulo(loja, 130, y, kUtil - 130, "", false);
+  hoje.Alinhamento = TAlinhamento::Direita;
+  cabecalho_.push_back({&hoje, [] { return DataPorExtenso(Clock::Now()); }});
   auto& linha = loja.Adicionar<TLinha>(kMargem, 101, kUtil, 2);
   linha.Espessura = 1;
   loja.AntesImprimir = [this](TBanda&, bool&) {
@@ -173,7 +173,7 @@ void TfrmFichaClientes::MontarDetalhe() {
   fundo_->Espessura = 0;
   fundo_->Bordas = {false, false, false, false};
   auto campo = [this](const char* nome) { return [this, nome] { return Campo(nome); }; };
-  auto data = [this](const char* nome) { return [this, nome] { return Data(nome); }; };
+  auto dataDe = [this](const char* nome) { return [this, nome] { return Data(nome); }; };
   struct TLinhaTopo {
     const char* rotulo;
     std::function<std::string()> texto;
@@ -187,7 +187,7 @@ void TfrmFichaClientes::MontarDetalhe() {
        [this] {
          return Campo("ENDERECO") + " - " + Campo("CIDADE") + " - " + Campo("UF") + " - CEP: " + Campo("CEP");
        }},
-      {"DATA CAD.:", data("DATA_CAD")},
+      {"DATA CAD.:", dataDe("DATA_CAD")},
   };
   double y = 6;
   for (const TLinhaTopo& l : topo) {
@@ -198,7 +198,7 @@ void TfrmFichaClientes::MontarDetalhe() {
   MontarCaixa(banda, y + 6, 62, "DADOS PESSOAIS",
               {{"PAI:", campo("PAI")},
                {"MÃE:", campo("MAE")},
-               {"DATA NASC.:", data("NASCIMENTO")},
+               {"DATA NASC.:", dataDe("NASCIMENTO")},
                {"NATURALIDADE:", campo("NATURALIDADE")}});
   MontarCaixa(
       banda, y + 74, 44, "Contato:",
