@@ -18,6 +18,7 @@
 #include "untAguarde.h"
 #include "untCadClientes.h"
 #include "untCadFornecedores.h"
+#include "untCadProdutos.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untPesCli.h"
