@@ -3,21 +3,19 @@
 #include <DateTimeText.h>
 #include <FormatoNumero.h>
 
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "Dialogos.h"
+#include "DocumentosCadastro.h"
 #include "Maiusculas.h"
+#include "StrCon.h"
 
 namespace {
 
 QString Q(const std::string& texto) { return QString::fromStdString(texto); }
 
-std::string SoDigitos(const QString& texto) {
-  std::string digitos;
-  for (const QChar c : texto)
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digitos += static_cast<char>(c.unicode());
-  return digitos;
-}
+std::string SoDigitos(const QString& texto) { return ::SoDigitos(texto.toStdString()); }
 
 // Our masks use 9 for a digit; in Qt's mask language a digit that may be left
 // blank is 0 and every other character is escaped to stay a literal.
@@ -112,6 +110,8 @@ void TDBEdit::SetFormato(std::string formato) {
 
 void TDBEdit::SetMaiusculas(bool valor) { setValidator(valor ? new TValidadorMaiusculas(this) : nullptr); }
 
+void TDBEdit::SetMinusculas(bool valor) { setValidator(valor ? new TValidadorMinusculas(this) : nullptr); }
+
 void TDBEdit::Mostrar() {
   const db::TField* campo = CampoAtual();
   if (campo == nullptr) {
@@ -170,6 +170,32 @@ void TDBCheckBox::SetValores(std::string marcado, std::string desmarcado) {
 void TDBCheckBox::Mostrar() {
   const db::TField* campo = CampoAtual();
   setChecked(campo != nullptr && campo->DisplayText() == marcado_);
+}
+
+// ---- TDBMemo
+
+TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (!mostrando_ && !isReadOnly()) Gravar(toPlainText().toStdString());
+  });
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent* evento) {
+  const QString texto = evento->text();
+  if (maiusculas_ && !texto.isEmpty() && texto != texto.toUpper() && !isReadOnly()) {
+    insertPlainText(QString::fromStdString(StringCollection.Maiusculas(texto.toStdString())));
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(evento);
+}
+
+void TDBMemo::Mostrar() {
+  const db::TField* campo = CampoAtual();
+  const QString texto = campo == nullptr ? QString() : Q(campo->DisplayText());
+  if (texto == toPlainText()) return;
+  mostrando_ = true;
+  setPlainText(texto);
+  mostrando_ = false;
 }
 
 void DefinirSomenteLeitura(QWidget* raiz, bool valor) {

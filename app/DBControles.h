@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <string>
 #include <utility>
@@ -66,6 +67,8 @@ class TDBEdit : public QLineEdit, public TControleDados {
   void SetFormato(std::string formato);
   // Upper-cases what is typed.
   void SetMaiusculas(bool valor);
+  // Lower-cases what is typed.
+  void SetMinusculas(bool valor);
   void SetSomenteLeitura(bool valor) override { setReadOnly(valor); }
 
  protected:
@@ -114,6 +117,26 @@ class TDBCheckBox : public QCheckBox, public TControleDados {
  private:
   std::string marcado_ = "S";
   std::string desmarcado_ = "N";
+};
+
+// Memo of one text field; what is typed is stored as it changes. Upper-case memos turn what is typed into upper case.
+class TDBMemo : public QPlainTextEdit, public TControleDados {
+  Q_OBJECT
+
+ public:
+  explicit TDBMemo(QWidget* parent = nullptr);
+
+  void SetMaiusculas(bool valor) { maiusculas_ = valor; }
+  void SetSomenteLeitura(bool valor) override { setReadOnly(valor); }
+
+ protected:
+  void Mostrar() override;
+  QObject* Contexto() override { return this; }
+  void keyPressEvent(QKeyEvent* evento) override;
+
+ private:
+  bool mostrando_ = false;
+  bool maiusculas_ = false;
 };
 
 // Flips every bound control inside `raiz` between the browsing set (read-only)

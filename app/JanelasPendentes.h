@@ -18,13 +18,10 @@ class TJanelaPendente : public QDialog {
   };
 
 FISCORA_JANELA_PENDENTE(TfrmRelCCe, "frmRelCCe")
-FISCORA_JANELA_PENDENTE(TfrmFichaClientes, "frmFichaClientes")
 FISCORA_JANELA_PENDENTE(TfrmCadGrade, "frmCadGrade")
 FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
 FISCORA_JANELA_PENDENTE(TfrmListaRefernciados, "frmListaRefernciados")
 FISCORA_JANELA_PENDENTE(TfrmTipoFrete, "frmTipoFrete")
-FISCORA_JANELA_PENDENTE(TfrmCadClientes, "frmCadClientes")
-FISCORA_JANELA_PENDENTE(TfrmCadFornecedores, "frmCadFornecedores")
 FISCORA_JANELA_PENDENTE(TfrmNotaEletronica, "frmNotaEletronica")
 FISCORA_JANELA_PENDENTE(TfrmGerenciarNFE, "frmGerenciarNFE")
 

@@ -9,3 +9,10 @@ class TValidadorMaiusculas : public QValidator {
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override;
 };
+
+// The same for the lower-case edits (e-mail addresses).
+class TValidadorMinusculas : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override;
+};

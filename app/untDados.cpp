@@ -1,5 +1,6 @@
 #include "untDados.h"
 
+#include "AtualizacaoSQL.h"
 #include "Exception.h"
 #include "untFuncoes.h"
 
@@ -138,17 +139,7 @@ TdmDados::TdmDados(TConfigDados config, TInformacao informacao)
   qrOpcoes.SetDatabase(&BDServer);
   qrOpcoes.SetTransaction(&tsServer);
   qrOpcoes.SetSQL("select * from TBOPCOESGERAIS");
-  std::string colunas, valores, atribuicoes;
-  for (const char* c : kColunasOpcoes) {
-    const std::string sep = colunas.empty() ? "" : ", ";
-    colunas += sep + c;
-    valores += sep + ":" + c;
-    atribuicoes += sep + c + " = :" + c;
-  }
-  upOpcoes.ModifySQL = "update TBOPCOESGERAIS set " + atribuicoes + " where ID = :OLD_ID";
-  upOpcoes.InsertSQL = "insert into TBOPCOESGERAIS (" + colunas + ") values (" + valores + ")";
-  upOpcoes.DeleteSQL = "delete from TBOPCOESGERAIS where ID = :OLD_ID";
-  upOpcoes.RefreshSQL = "select * from TBOPCOESGERAIS where ID = :ID";
+  MontarAtualizacao(upOpcoes, "TBOPCOESGERAIS", kColunasOpcoes, "ID");
   qrOpcoes.SetUpdateObject(&upOpcoes);
 
   tbCaminho.FileName = config_.ArquivoConfig;

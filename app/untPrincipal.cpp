@@ -16,6 +16,8 @@
 #include "JanelasPendentes.h"
 #include "PastaDados.h"
 #include "untAguarde.h"
+#include "untCadClientes.h"
+#include "untCadFornecedores.h"
 #include "untCadProdutos.h"
 #include "untDados.h"
 #include "untFuncoes.h"

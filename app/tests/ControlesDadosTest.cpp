@@ -250,3 +250,28 @@ TEST_F(ControlesDados, AValueTheColumnRefusesIsShownAsAnErrorAndTheFieldAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlesDados, MemoShowsTheFieldAndWritesWhatIsTypedWhileEditing) {
+  TDBMemo memo;
+  memo.SetMaiusculas(true);
+  memo.SetCampo(fonte.get(), "NOME");
+  memo.show();
+  EXPECT_EQ(memo.toPlainText(), "PRIMEIRO");
+  q.Next();
+  EXPECT_EQ(memo.toPlainText(), "SEGUNDO");
+  // Browsing: read-only, nothing reaches the field.
+  memo.SetSomenteLeitura(true);
+  QTest::keyClicks(&memo, "x");
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "SEGUNDO");
+  memo.SetSomenteLeitura(false);
+  q.Edit();
+  memo.moveCursor(QTextCursor::End);
+  QTest::keyClicks(&memo, " bis");
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "SEGUNDO BIS");
+  q.Cancel();
+  EXPECT_EQ(memo.toPlainText(), "SEGUNDO");
+}
+
+}  // namespace

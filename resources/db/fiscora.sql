@@ -245,7 +245,7 @@ CREATE TABLE TBNFE_REF (
 CREATE INDEX IX_TBNFE_REF_NUMNFE ON TBNFE_REF (NUMNFE);
 
 /* Customers. COD comes from the counter CLIENTES; FONEMA holds the phonetic
-   key of the name. */
+   key of the name. CIDADE takes a whole municipality name, as the suppliers' does. */
 CREATE TABLE TBCLIENTES (
   COD             CHAR(8) NOT NULL,
   NOME            VARCHAR(60),
@@ -254,7 +254,7 @@ CREATE TABLE TBCLIENTES (
   COMPLEMENTO     VARCHAR(60),
   BAIRRO          VARCHAR(20),
   UF              CHAR(2),
-  CIDADE          VARCHAR(20),
+  CIDADE          VARCHAR(50),
   CEP             CHAR(8),
   FONE            CHAR(11),
   NATURALIDADE    VARCHAR(20),

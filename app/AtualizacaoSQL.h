@@ -1,0 +1,14 @@
+#pragma once
+// The update statements of a dataset that writes every column of one table
+// and finds its row by a key column.
+
+#include <span>
+#include <string_view>
+
+#include "Query.h"
+
+// Builds `update`'s statements over `tabela`: insert and modify write every
+// column of `colunas`, modify and delete find the row by the old `chave`, the
+// refresh reads it back by the new one.
+void MontarAtualizacao(db::TUpdateSQL& update, std::string_view tabela, std::span<const char* const> colunas,
+                       std::string_view chave);

@@ -1,0 +1,301 @@
+#include "untCadFornecedores.h"
+
+#include <Clock.h>
+#include <DateTime.h>
+#include <Exception.h>
+#include <Utf8.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include "ControleEdicao.h"
+#include "Dialogos.h"
+#include "DocumentosCadastro.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+#include "untPesForn.h"
+
+namespace {
+
+// Every column the window writes.
+constexpr const char* kColunasFornecedores[] = {
+    "COD",   "NOME",   "ENDERECO", "COMPLEMENTO", "BAIRRO",  "UF",          "CIDADE",     "CEP",   "FONE",    "CEL",
+    "IE",    "CNPJ",   "CADASTRO", "REFERENCIA",  "OBS",     "LIMITE",      "FANTASIA",   "BANCO", "AGENCIA", "CONTA",
+    "ATIVO", "PESSOA", "ULTMOV",   "EMAIL",       "CONTATO", "FONECONTATO", "IBGECIDADE", "IBGEUF"};
+
+constexpr const char* kDicaCidade = "Pesquisar municipio: F11 ou click no botão ao lado";
+
+std::string Ambiente(const char* nome, const std::string& padrao) {
+  const char* v = std::getenv(nome);
+  return v != nullptr && *v != '\0' ? std::string(v) : padrao;
+}
+
+}  // namespace
+
+TPadraoFornecedor LerPadraoFornecedor() {
+  TPadraoFornecedor p;
+  p.Cidade = Ambiente("FISCORA_FORN_CIDADE", p.Cidade);
+  p.UF = Ambiente("FISCORA_FORN_UF", p.UF);
+  p.CEP = Ambiente("FISCORA_FORN_CEP", p.CEP);
+  return p;
+}
+
+TfrmCadFornecedores::TfrmCadFornecedores(QWidget* parent, TPadraoFornecedor padrao)
+    : TfrmCadastro("frmCadFornecedores", QStringLiteral("Valdrin - Cadastro de Fornecedores"), "CAD. FORNECEDORES",
+                   parent),
+      padrao_(std::move(padrao)) {
+  qrPadrao.SetSQL({"select * from TBFORN", "ORDER BY NOME"});
+  MontarAtualizacao(upPadrao, "TBFORN", kColunasFornecedores, "COD");
+  qrPadrao.SetUpdateObject(&upPadrao);
+  dsPadrao = std::make_unique<TDataSource>(qrPadrao, this);
+  SetNavegacao(&qrPadrao);
+
+  btPesquisar = new QPushButton(QStringLiteral("Pesquisar"), this);
+  btPesquisar->setObjectName("btPesquisar");
+  btAtualizar = new QPushButton(QStringLiteral("Atualizar F5"), this);
+  btAtualizar->setObjectName("btAtualizar");
+  for (QPushButton* b : {btPesquisar, btAtualizar}) {
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    Barra()->addWidget(b);
+  }
+  MontarPagina();
+  AdicionarBotoes({btPesquisar, btAtualizar, SpeedButton1});
+  DefinirTeclas(btPesquisar, btAtualizar, SpeedButton1);
+  SpeedButton1->setEnabled(false);
+
+  DefinirPaineis(
+      StatusBar2,
+      {"F2 - NOVO", "F3 - PESQ", "F5 - ALTERAR", "F6 - EXCLUIR", "F7 - CANCELAR", "F10 - GRAVAR", "ESC - FECHAR"},
+      nullptr);
+  DefinirPaineisEbar(4);
+  PainelEbar(3)->setText(QStringLiteral("F11 - MUNICÍPIOS"));
+
+  connect(btNovo, &QPushButton::clicked, this, &TfrmCadFornecedores::btNovoClick);
+  connect(btAlterar, &QPushButton::clicked, this, &TfrmCadFornecedores::btAlterarClick);
+  connect(btexcluir, &QPushButton::clicked, this, &TfrmCadFornecedores::btexcluirClick);
+  connect(btGravar, &QPushButton::clicked, this, &TfrmCadFornecedores::btGravarClick);
+  connect(btCancelar, &QPushButton::clicked, this, &TfrmCadFornecedores::btCancelarClick);
+  connect(btPesquisar, &QPushButton::clicked, this, &TfrmCadFornecedores::btPesquisarClick);
+  connect(btAtualizar, &QPushButton::clicked, this, &TfrmCadFornecedores::btAtualizarClick);
+  connect(SpeedButton1, &QToolButton::clicked, this, &TfrmCadFornecedores::SpeedButton1Click);
+
+  TControleEdicao::Instalar(this);
+  AplicarCampos();  // the browsing set: every data control read-only
+  resize(760, 520);
+}
+
+TfrmCadFornecedores::~TfrmCadFornecedores() = default;
+
+void TfrmCadFornecedores::MontarPagina() {
+  auto* pagina = new QWidget(this);
+  auto* g = new QGridLayout(pagina);
+  TDataSource* f = dsPadrao.get();
+  edCOD = Editor(g, 0, 0, 1, QStringLiteral("Cod"), f, "COD");
+  edCADASTRO = Editor(g, 0, 1, 1, QStringLiteral("Data Cadastro"), f, "CADASTRO");
+  edCADASTRO->SetFormato("dd/mm/yyyy");
+  Combo(g, 0, 2, 1, QStringLiteral("Tipo de Pessoa"), f, "PESSOA", {"FISICA", "JURIDICA"});
+  edNOME = Editor(g, 1, 0, 3, QStringLiteral("Nome"), f, "NOME");
+  Editor(g, 1, 3, 2, QStringLiteral("Fantasia"), f, "FANTASIA");
+  edENDERECO = Editor(g, 2, 0, 3, QStringLiteral("Endereço"), f, "ENDERECO");
+  Editor(g, 2, 3, 2, QStringLiteral("Complemento"), f, "COMPLEMENTO");
+  Editor(g, 3, 0, 1, QStringLiteral("Bairro"), f, "BAIRRO");
+  edCIDADE = Editor(g, 3, 1, 2, QStringLiteral("Cidade"), f, "CIDADE");
+  edUF = Editor(g, 3, 3, 1, QStringLiteral("UF"), f, "UF");
+  SpeedButton1 = new QToolButton(pagina);
+  SpeedButton1->setObjectName("SpeedButton1");
+  SpeedButton1->setText(QStringLiteral("..."));
+  SpeedButton1->setToolTip(QStringLiteral("Pesquisar Municipios - F11"));
+  SpeedButton1->setFocusPolicy(Qt::NoFocus);
+  g->addWidget(SpeedButton1, 7, 4, Qt::AlignLeft);
+  Editor(g, 4, 0, 1, QStringLiteral("CEP"), f, "CEP")->SetMascara("99.999-999");
+  Editor(g, 4, 1, 1, QStringLiteral("Fone"), f, "FONE");
+  edCNPJ = Editor(g, 4, 2, 1, QStringLiteral("CNPJ / CPF"), f, "CNPJ");
+  edCNPJ->SetMascara("99.999.999/9999-99");
+  Label21 = UltimoRotulo();
+  Label21->setObjectName("Label21");
+  edIE = Editor(g, 4, 3, 2, QStringLiteral("Inscrição Estadual"), f, "IE");
+  Label18 = UltimoRotulo();
+  Label18->setObjectName("Label18");
+  Editor(g, 5, 0, 2, QStringLiteral("e-mail"), f, "EMAIL")->SetMinusculas(true);
+  Editor(g, 5, 2, 2, QStringLiteral("Contato"), f, "CONTATO");
+  Editor(g, 5, 4, 1, QStringLiteral("Fone do Contato"), f, "FONECONTATO");
+  Editor(g, 6, 0, 2, QStringLiteral("Banco"), f, "BANCO");
+  Editor(g, 6, 2, 1, QStringLiteral("Agencia"), f, "AGENCIA");
+  Editor(g, 6, 3, 1, QStringLiteral("Conta"), f, "CONTA");
+  auto* obs = new TDBMemo(pagina);
+  obs->setObjectName("edOBS");
+  obs->SetMaiusculas(true);
+  obs->SetCampo(f, "OBS");
+  g->addWidget(new QLabel(QStringLiteral("Observações"), pagina), 14, 0);
+  g->addWidget(obs, 15, 0, 1, 5);
+  for (int c = 0; c < 5; ++c) g->setColumnStretch(c, 1);
+  for (TDBEdit* e : {edNOME, edENDERECO, edCIDADE, edUF}) e->SetMaiusculas(true);
+  for (QLabel* l : {Label21, Label18}) l->installEventFilter(this);
+  edCIDADE->installEventFilter(this);
+  for (QWidget* w : pagina->findChildren<QWidget*>())
+    if (dynamic_cast<TControleDados*>(w) != nullptr && w != edCIDADE) w->installEventFilter(this);
+  Corpo()->addWidget(pagina);
+}
+
+std::vector<TControleDados*> TfrmCadFornecedores::SempreSomenteLeitura() const {
+  // Only the municipality lookup and the defaults fill these.
+  return {edCOD, edCIDADE, edUF};
+}
+
+void TfrmCadFornecedores::FormShow() {
+  try {
+    dmDados->BDValdrin.Open();
+    qrPadrao.SetDatabase(&dmDados->BDValdrin);
+    qrPadrao.SetTransaction(&dmDados->BDTrans);
+    qrPadrao.Open();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+void TfrmCadFornecedores::FormClose() {
+  qrPadrao.Close();
+  // Later windows connect the first connection again when they are shown.
+  try {
+    dmDados->BDValdrin.Close();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+bool TfrmCadFornecedores::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::MouseButtonDblClick) {
+    if (objeto == Label21) Label21DblClick();
+    if (objeto == Label18) Label18DblClick();
+  } else if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
+    // The city's hint while it is entered or left; any other control clears it.
+    PainelEbar(0)->setText(objeto == edCIDADE ? QString::fromUtf8(kDicaCidade) : QString());
+  }
+  return TfrmCadastro::eventFilter(objeto, evento);
+}
+
+void TfrmCadFornecedores::btNovoClick() {
+  if (!qrPadrao.Active()) return;
+  try {
+    qrPadrao.Append();
+    qrPadrao.FieldByName("COD").SetAsString(dmDados->ProximoCodigo("Fornecedores", 8));
+  } catch (const Exception& e) {
+    // No code, no new supplier: the row goes and the window stays browsing.
+    qrPadrao.Cancel();
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  Controlarbotoes();
+  ControlarCampos();
+  qrPadrao.FieldByName("CADASTRO").SetAsDate(DateOf(Clock::Now()));
+  qrPadrao.FieldByName("PESSOA").SetAsString("JURIDICA");
+  qrPadrao.FieldByName("CIDADE").SetAsString(padrao_.Cidade);
+  qrPadrao.FieldByName("UF").SetAsString(padrao_.UF);
+  qrPadrao.FieldByName("CEP").SetAsString(padrao_.CEP);
+  edCADASTRO->setFocus();
+}
+
+void TfrmCadFornecedores::btAlterarClick() {
+  // An empty list has no supplier to change.
+  if (!qrPadrao.Active() || qrPadrao.IsEmpty()) return;
+  qrPadrao.Edit();
+  edNOME->setFocus();
+  Controlarbotoes();
+  ControlarCampos();
+  // An existing supplier's CNPJ is not changed here.
+  edCNPJ->SetSomenteLeitura(true);
+}
+
+bool TfrmCadFornecedores::Recusar(const std::string& mensagem, QWidget* foco) {
+  ExibirMensagem(mensagem, "", "", "!", "1");
+  foco->setFocus();
+  return false;
+}
+
+bool TfrmCadFornecedores::CriticarCadastro() {
+  auto texto = [this](const char* campo) { return utf8::Trim(qrPadrao.FieldByName(campo).DisplayText()); };
+  const std::string cnpj = SoDigitos(qrPadrao.FieldByName("CNPJ").DisplayText());
+  if (texto("NOME").empty()) return Recusar("Informe o nome do fornecedor", edNOME);
+  if (cnpj.empty()) return Recusar("Informe o CNPJ nome do fornecedor", edCNPJ);
+  if (!ValidaCNPJ(cnpj)) return Recusar("CNPJ Inválido ", edCNPJ);
+  if (texto("ENDERECO").empty()) return Recusar("Informe o endereço do fornecedor", edENDERECO);
+  if (texto("CIDADE").empty()) return Recusar("Informe a cidade do fornecedor", edCIDADE);
+  if (texto("UF").empty()) return Recusar("Informe a UF do fornecedor", edUF);
+  return ConfirmarGravacao(qrPadrao, edNOME);
+}
+
+void TfrmCadFornecedores::btGravarClick() {
+  edCNPJ->SetSomenteLeitura(false);
+  if (!CriticarCadastro()) return;
+  const std::string codigo = qrPadrao.FieldByName("COD").DisplayText();
+  try {
+    qrPadrao.Post();
+    dmDados->BDTrans.CommitRetaining();
+  } catch (const Exception& e) {
+    FalhaGravacao(dmDados->BDTrans, "Não foi possível gravar o fornecedor", "", e);
+    // A row the database refused stays typed in edit mode: the user corrects it or cancels.
+    if (dsPadrao->Editando()) return;
+  }
+  Navegacao();
+  Reabrir(codigo);
+}
+
+void TfrmCadFornecedores::Reabrir(const std::string& codigo) {
+  try {
+    qrPadrao.Close();
+    ReconectarBanco();
+    qrPadrao.Open();
+    (void)qrPadrao.Locate("COD", codigo);
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+void TfrmCadFornecedores::btCancelarClick() {
+  if (ExibirMensagem("Abandonar alterações?", "", "", "?", "1") != 6) return;
+  edCNPJ->SetSomenteLeitura(false);
+  qrPadrao.Cancel();
+  Navegacao();
+}
+
+void TfrmCadFornecedores::btexcluirClick() {
+  if (!qrPadrao.Active() || qrPadrao.IsEmpty()) return;
+  if (ExibirMensagem("Excluir registro?", "", "", "?", "2") != 6) return;
+  try {
+    qrPadrao.Delete();
+    // Committed here, whatever later becomes of the connection.
+    dmDados->BDTrans.CommitRetaining();
+  } catch (const Exception& e) {
+    FalhaGravacao(dmDados->BDTrans, "Este fornecedor não pôde ser excluído", "", e);
+    Reabrir(qrPadrao.Active() ? qrPadrao.FieldByName("COD").DisplayText() : std::string());
+  }
+}
+
+void TfrmCadFornecedores::btPesquisarClick() {
+  TfrmPesForn pesquisa(this);
+  if (pesquisa.exec() != 1 || !pesquisa.qrPadrao.Active() || pesquisa.qrPadrao.IsEmpty()) return;
+  if (qrPadrao.Active()) (void)qrPadrao.Locate("COD", pesquisa.qrPadrao.FieldByName("COD").DisplayText());
+}
+
+void TfrmCadFornecedores::btAtualizarClick() {
+  Reabrir(qrPadrao.Active() ? qrPadrao.FieldByName("COD").DisplayText() : std::string());
+}
+
+void TfrmCadFornecedores::SpeedButton1Click() {
+  if (dsPadrao->Editando()) EscolherMunicipio(qrPadrao);
+}
+
+void TfrmCadFornecedores::Label21DblClick() {
+  if (!qrPadrao.Active()) return;
+  QApplication::clipboard()->setText(QString::fromStdString(SoDigitos(qrPadrao.FieldByName("CNPJ").DisplayText())));
+}
+
+void TfrmCadFornecedores::Label18DblClick() {
+  if (!dsPadrao->Editando()) return;
+  qrPadrao.FieldByName("IE").SetAsString(SoDigitos(QApplication::clipboard()->text().toStdString()));
+}
