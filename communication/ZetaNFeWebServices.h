@@ -1,0 +1,238 @@
+#pragma once
+// The NF-e web services: TNFeWebService (what every NF-e call shares on top of
+// the web-service template: the address and version from the component's
+// address lookup, the 4.00 envelope without header, the component status while
+// the call runs, and the header and TLS type put back however it ends), the
+// services built on it and TWebServices, the set the component owns.
+//
+// Services belong to their TWebServices, which belongs to the component; each
+// keeps references to the component and its list of notes, which outlive it.
+// A service object holds one call at a time and keeps its results until its
+// next Limpar. Failures go through the template's LancarErro (EZetaDFeException
+// unless OnGerarLog marks them handled); the NF-e checks raise EZetaNFeException.
+// All on the caller's thread; every wait goes through AguardarMilissegundos.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DateTime.h"
+#include "ZetaDFeSSLClasses.h"
+#include "ZetaDFeWebService.h"
+#include "ZetaNFe.h"
+#include "pcnConversaoNFe.h"
+
+class NotaFiscal;
+class TNotasFiscais;
+class TConsReciDFe;
+class TRetConsReciDFe;
+class TRetConsSitNFe;
+class TretEnvNFe;
+
+// The one sleep of the services (the receipt polling's waits); tests replace it.
+using TFuncaoEspera = std::function<void(std::uint32_t milissegundos)>;
+void AguardarMilissegundos(std::uint32_t milissegundos);
+// Installs the sleep; an empty function restores the real one. Returns the old.
+TFuncaoEspera DefinirFuncaoEspera(TFuncaoEspera funcao);
+
+class TNFeWebService : public TDFeWebService {
+ public:
+  explicit TNFeWebService(TZetaNFe& componente);
+
+  void Limpar() override;
+
+  TStatusNFe StatusExecucao = stIdle;
+  TServicoNFe TipoServico = svNfeStatusServico;
+
+ protected:
+  TZetaNFe& ComponenteNFe() const { return nfe_; }
+  TConfiguracoesNFe& ConfiguracoesNFe() const { return nfe_.Configuracoes(); }
+
+  void PrepararServico() override;
+  void DefinirURL() override;
+  std::string GerarVersaoDadosSoap() override;
+  void EncerrarServico() override;
+
+  // "SVC-AN", "SVC-RS" or the state's abbreviation, by the emission mode.
+  std::string SecaoDoEstado(int cUF) const;
+  // LocalizarServico for the model, state and environment; URL, namespace,
+  // action and VersaoServico ("0.00") from the table.
+  void LocalizarPorEstado(TpcnModeloDF modelo, int cUF, double versao, TpcnTipoAmbiente ambiente);
+  // Namespace and action of layout 4.00, each only when still empty.
+  void DefinirServicoEActionPadrao(const std::string& nome, const std::string& sufixoAcao);
+  // RespostaExtraida from the first non-empty answer element, refused when
+  // empty; returns the text decoded for the readers.
+  std::string ExtrairResposta(const std::vector<std::string>& elementos);
+  // The note's layout version (2.00 when unset), or the configuration's with
+  // no note.
+  TpcnVersaoDF VersaoDaPrimeiraNota(const TNotasFiscais& notas) const;
+  // The first note's model and state (refusing another environment), or the
+  // configuration's with no note.
+  void ModeloEEstadoDasNotas(TNotasFiscais& notas, TpcnModeloDF& modelo, int& cUF) const;
+  // Writes the note over its file (when it exists) and at its standard place
+  // (when that is another), when the file options ask for it.
+  void SalvarNotaProcessada(NotaFiscal& nota) const;
+
+ private:
+  TZetaNFe& nfe_;
+  TSSLType tipoSSLAnterior_ = LT_TLSv1_2;
+  std::string cabecalhoAnterior_;
+};
+
+// Service status of the configured authoriser (true for 107).
+class TNFeStatusServico : public TNFeWebService {
+ public:
+  explicit TNFeStatusServico(TZetaNFe& componente);
+  void Limpar() override;
+
+  std::string versao, verAplic, xMotivo, xObs;
+  TpcnTipoAmbiente tpAmb = taHomologacao;
+  int cStat = 0, cUF = 0, TMed = 0;
+  TDateTime dhRecbto = 0, dhRetorno = 0;
+
+ protected:
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string TextoFalha(const std::exception&) override;
+  const char* NomeClasse() const override { return "TNFeStatusServico"; }
+};
+
+// Batch reception, asynchronous (true for 103) or synchronous (true for 104
+// with an authorised protocol, which is merged into its note).
+class TNFeRecepcao : public TNFeWebService {
+ public:
+  TNFeRecepcao(TZetaNFe& componente, TNotasFiscais& notas);
+  ~TNFeRecepcao() override;
+  void Limpar() override;
+
+  std::string NumeroLote;
+  bool ModoSincrono = false;
+  bool CompactarLote = false;
+  TpcnVersaoDF VersaoLayout = ve400;
+  std::string versao, verAplic, xMotivo;
+  TpcnTipoAmbiente tpAmb = taHomologacao;
+  int cStat = 0, cUF = 0, TMed = 0;
+  TDateTime dhRecbto = 0;
+  std::string NumeroRecibo;
+  std::string NumeroProtocolo;
+  TretEnvNFe& RetornoEnvio() { return *retornoEnvio_; }
+  TRetConsSitNFe& RetornoSincrono() { return *retornoSincrono_; }
+
+ protected:
+  void PrepararServico() override;
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string CarimboArquivo() override;
+  const char* NomeClasse() const override { return "TNFeRecepcao"; }
+
+ private:
+  bool LerAssincrono(const std::string& texto);
+  bool LerSincrono(const std::string& texto);
+  void MesclarProtocoloSincrono();
+
+  TNotasFiscais& notas_;
+  std::unique_ptr<TretEnvNFe> retornoEnvio_;
+  std::unique_ptr<TRetConsSitNFe> retornoSincrono_;
+};
+
+// What the receipt polling and the one-off receipt query share: the address,
+// the consReciNFe message and the reading of retConsReciNFe.
+class TNFeConsultaRecibo : public TNFeWebService {
+ public:
+  TNFeConsultaRecibo(TZetaNFe& componente, TNotasFiscais& notas);
+  ~TNFeConsultaRecibo() override;
+
+  std::string NumeroRecibo;
+  TpcnVersaoDF VersaoLayout = ve400;
+  std::string versao, verAplic, xMotivo, xMsg;
+  TpcnTipoAmbiente tpAmb = taHomologacao;
+  int cStat = 0, cUF = 0, cMsg = 0;
+  TRetConsReciDFe& RetornoRecibo() { return *retornoRecibo_; }
+
+ protected:
+  void LimparResultados();
+  void PrepararServico() override;
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  // Reads the reply into the fields; Mensagem = xMotivo.
+  void LerResposta();
+  std::string ResumoBase(bool comMensagens);
+
+  TNotasFiscais& notas_;
+  std::unique_ptr<TRetConsReciDFe> retornoRecibo_;
+};
+
+// Receipt polling: waits, queries while 105 (at most Tentativas + 1 times) and
+// merges the protocols of a 104 into the notes.
+class TNFeRetRecepcao : public TNFeConsultaRecibo {
+ public:
+  using TNFeConsultaRecibo::TNFeConsultaRecibo;
+  // Undoes the protocols merged from the last reply, then clears.
+  void Limpar() override;
+  // True when at least one note of the list ended processed.
+  bool Processar() override;
+  bool AplicarProtocolos();
+
+  std::string ChaveNFe, NumeroProtocolo;
+
+ protected:
+  bool TratarResposta() override;
+  void EncerrarServico() override;
+  std::string ResumoResposta() override { return ResumoBase(true); }
+  std::string CarimboArquivo() override;
+  const char* NomeClasse() const override { return "TNFeRetRecepcao"; }
+
+ private:
+  void DesfazerProtocolos();
+  void ConferirDigests();
+  void MontarMensagemNaoConfirmadas();
+};
+
+// One receipt query, no wait, no merge (true for 104).
+class TNFeRecibo : public TNFeConsultaRecibo {
+ public:
+  using TNFeConsultaRecibo::TNFeConsultaRecibo;
+  void Limpar() override;
+
+ protected:
+  bool TratarResposta() override;
+  std::string ResumoResposta() override { return ResumoBase(false); }
+  const char* NomeClasse() const override { return "TNFeRecibo"; }
+};
+
+// The service set of the component. Only the services built so far are here.
+class TWebServices {
+ public:
+  explicit TWebServices(TZetaNFe& componente);
+  ~TWebServices();
+  TWebServices(const TWebServices&) = delete;
+  TWebServices& operator=(const TWebServices&) = delete;
+
+  // Reception, then (unless a synchronous answer carried the result) the
+  // receipt polling; a false result of either is raised with its Mensagem.
+  bool ProcessarLote(const std::string& numeroLote, bool sincrono = false, bool compactado = false);
+
+  TNFeStatusServico& ServicoStatus() { return *status_; }
+  TNFeRecepcao& ServicoRecepcao() { return *recepcao_; }
+  TNFeRetRecepcao& ServicoRetRecepcao() { return *retRecepcao_; }
+  TNFeRecibo& ServicoRecibo() { return *recibo_; }
+
+ private:
+  TZetaNFe& componente_;
+  std::unique_ptr<TNFeStatusServico> status_;
+  std::unique_ptr<TNFeRecepcao> recepcao_;
+  std::unique_ptr<TNFeRetRecepcao> retRecepcao_;
+  std::unique_ptr<TNFeRecibo> recibo_;
+};
+
+// The one digest rule of the protocol merges: an empty digest from the
+// server never matches, and Base64 is compared exactly.
+bool DigestConfere(const std::string& digestNota, const std::string& digestProtocolo);
