@@ -23,8 +23,7 @@ constexpr std::size_t kLimiteDados = 500 * 1024;
 
 }  // namespace
 
-TNFeRecepcao::TNFeRecepcao(TZetaNFe& componente, TNotasFiscais& notas)
-    : TNFeWebService(componente), notas_(notas) {
+TNFeRecepcao::TNFeRecepcao(TZetaNFe& componente, TNotasFiscais& notas) : TNFeWebService(componente), notas_(notas) {
   Limpar();
 }
 
@@ -115,9 +114,9 @@ std::string TNFeRecepcao::CarimboArquivo() {
 }
 
 bool TNFeRecepcao::TratarResposta() {
-  const std::string texto = ExtrairResposta({"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult",
-                                             "nfeAutorizacaoLoteZipResult", "nfeResultMsg", "nfeResultMsgZip",
-                                             "nfeRecepcaoLote2Result"});
+  const std::string texto =
+      ExtrairResposta({"nfeAutorizacaoLoteResult", "nfeAutorizacaoResult", "nfeAutorizacaoLoteZipResult",
+                       "nfeResultMsg", "nfeResultMsgZip", "nfeRecepcaoLote2Result"});
   const bool assincrono = !ModoSincrono || (ConfiguracoesNFe().Geral().ModeloDF() == moNFe && VersaoLayout < ve310);
   return assincrono ? LerAssincrono(texto) : LerSincrono(texto);
 }
@@ -207,9 +206,9 @@ std::string TNFeRecepcao::ResumoResposta() {
            " \r\ndhRecbto: " + DataDoResumo(r.dhRecbto, false) + " \r\nchNFe: " + r.chNFe + " \r\n";
   }
   const TretEnvNFe& r = *retornoEnvio_;
-  return "Versão Layout: " + r.versao + " \r\nAmbiente: " + TpAmbParaTexto(r.tpAmb) + " \r\nVersão Aplicativo: " +
-         r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
-         " \r\nUF: " + SiglaUFDoCodigo(r.cUF) + " \r\nRecibo: " + r.infRec.nRec +
-         " \r\nRecebimento: " + DataDoResumo(r.infRec.dhRecbto, true) +
+  return "Versão Layout: " + r.versao + " \r\nAmbiente: " + TpAmbParaTexto(r.tpAmb) +
+         " \r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) +
+         " \r\nStatus Descrição: " + r.xMotivo + " \r\nUF: " + SiglaUFDoCodigo(r.cUF) +
+         " \r\nRecibo: " + r.infRec.nRec + " \r\nRecebimento: " + DataDoResumo(r.infRec.dhRecbto, true) +
          " \r\nTempo Médio: " + std::to_string(r.infRec.tMed) + " \r\n";
 }

@@ -78,8 +78,8 @@ void TNFeConsultaRecibo::DefinirDadosMsg() {
 
 void TNFeConsultaRecibo::LerResposta() {
   TRetConsReciDFe& ret = *retornoRecibo_;
-  ret.Leitor().SetArquivo(
-      ExtrairResposta({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"}));
+  ret.Leitor().SetArquivo(ExtrairResposta(
+      {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"}));
   (void)ret.ReadXml();
   versao = ret.versao;
   tpAmb = ret.tpAmb;
@@ -168,12 +168,8 @@ bool TNFeRetRecepcao::TratarResposta() {
   return cStat == 105;
 }
 
-void TNFeRetRecepcao::EncerrarServico() {
-  // The status stays "polling" through the waits; Processar ends it.
-  const TStatusNFe durante = ComponenteNFe().Status();
-  TNFeWebService::EncerrarServico();
-  ComponenteNFe().AlterarStatus(durante);
-}
+// The status stays "polling" through the waits; Processar ends it.
+void TNFeRetRecepcao::EncerrarServico() { RestaurarConexao(); }
 
 std::string TNFeRetRecepcao::CarimboArquivo() { return std::string(utf8::Trim(NumeroRecibo)); }
 

@@ -51,8 +51,7 @@ void TNFeStatusServico::DefinirDadosMsg() {
 
 bool TNFeStatusServico::TratarResposta() {
   TRetConsStatServ ret;
-  ret.Leitor().SetArquivo(
-      ExtrairResposta({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"}));
+  ret.Leitor().SetArquivo(ExtrairResposta({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"}));
   (void)ret.ReadXml();  // fields missing from the reply keep their defaults
   versao = ret.versao;
   tpAmb = ret.tpAmb;

@@ -6,12 +6,12 @@
 #include <thread>
 
 #include "Exception.h"
+#include "Utf8.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeWebServices.h"
 #include "ZetaNFeWebServices_p.h"
-#include "Utf8.h"
 #include "ZetaUtilNumero.h"
 #include "ZetaUtilXml.h"
 #include "pcnConversao.h"
@@ -83,9 +83,13 @@ void TNFeWebService::PrepararServico() {
 }
 
 void TNFeWebService::EncerrarServico() {
+  RestaurarConexao();
+  nfe_.AlterarStatus(stIdle);
+}
+
+void TNFeWebService::RestaurarConexao() {
   nfe_.SSL()->SetSSLType(tipoSSLAnterior_);
   ElementoCabecalho = cabecalhoAnterior_;
-  nfe_.AlterarStatus(stIdle);
 }
 
 void TNFeWebService::DefinirURL() {

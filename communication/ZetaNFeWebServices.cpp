@@ -1,8 +1,8 @@
 // The component's service set and its batch transmission.
 
+#include "ZetaNFeWebServices.h"
 #include "Utf8.h"
 #include "ZetaNFeNotasFiscais.h"
-#include "ZetaNFeWebServices.h"
 
 TWebServices::TWebServices(TZetaNFe& componente)
     : componente_(componente),

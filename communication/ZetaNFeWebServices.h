@@ -54,6 +54,8 @@ class TNFeWebService : public TDFeWebService {
   void DefinirURL() override;
   std::string GerarVersaoDadosSoap() override;
   void EncerrarServico() override;
+  // The TLS type and the header element as they were before the call.
+  void RestaurarConexao();
 
   // "SVC-AN", "SVC-RS" or the state's abbreviation, by the emission mode.
   std::string SecaoDoEstado(int cUF) const;
