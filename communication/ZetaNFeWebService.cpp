@@ -164,6 +164,10 @@ void TNFeWebService::ModeloEEstadoDasNotas(TNotasFiscais& notas, TpcnModeloDF& m
 void TNFeWebService::SalvarNotaProcessada(NotaFiscal& nota) const {
   const TArquivosConfNFe& arquivos = ConfiguracoesNFe().Arquivos();
   if (!arquivos.Salvar || (arquivos.SalvarApenasNFeProcessadas && !nota.FoiAutorizada())) return;
+  GravarNota(nota);
+}
+
+void TNFeWebService::GravarNota(NotaFiscal& nota) const {
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq()))
     nfe_.SalvarArquivo(nota.NomeArq(), nota.XMLOriginal(), "", true);
   if (nota.NomeArq() != nota.MontarCaminhoArquivo("", "")) nota.SalvarXML("", "");

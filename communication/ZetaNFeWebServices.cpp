@@ -9,7 +9,8 @@ TWebServices::TWebServices(TZetaNFe& componente)
       status_(std::make_unique<TNFeStatusServico>(componente)),
       recepcao_(std::make_unique<TNFeRecepcao>(componente, componente.ListaNotas())),
       retRecepcao_(std::make_unique<TNFeRetRecepcao>(componente, componente.ListaNotas())),
-      recibo_(std::make_unique<TNFeRecibo>(componente, componente.ListaNotas())) {
+      recibo_(std::make_unique<TNFeRecibo>(componente, componente.ListaNotas())),
+      consulta_(std::make_unique<TNFeConsulta>(componente, componente.ListaNotas())) {
   retRecepcao_->Limpar();
   recibo_->Limpar();
 }

@@ -76,6 +76,8 @@ class TNFeWebService : public TDFeWebService {
   // Writes the note over its file (when it exists) and at its standard place
   // (when that is another), when the file options ask for it.
   void SalvarNotaProcessada(NotaFiscal& nota) const;
+  // The writing of SalvarNotaProcessada, whatever the options say.
+  void GravarNota(NotaFiscal& nota) const;
 
  private:
   TZetaNFe& nfe_;
@@ -210,6 +212,55 @@ class TNFeRecibo : public TNFeConsultaRecibo {
   const char* NomeClasse() const override { return "TNFeRecibo"; }
 };
 
+// Situation of one note by its key; merges the protocol, a cancellation and
+// the events into that note when it is loaded (true for an authorised or
+// cancelled status).
+class TNFeConsulta : public TNFeWebService {
+ public:
+  TNFeConsulta(TZetaNFe& componente, TNotasFiscais& notas);
+  ~TNFeConsulta() override;
+  void Limpar() override;
+
+  // Keeps the digits; raises EZetaNFeException "Chave \"<as passed>\" inválida."
+  // when they are no valid access key. The same text as stored does nothing.
+  void AtribuirChave(const std::string& chave);
+  const std::string& ChaveAcesso() const { return chaveAcesso_; }
+  bool SepararEventos = false;
+
+  std::string versao, verAplic, xMotivo;
+  TpcnTipoAmbiente tpAmb = taHomologacao;
+  int cStat = 0, cUF = 0;
+  std::string NumeroProtocolo;
+  TDateTime dhRecbto = 0;
+  std::string DocumentoNFeDFe;
+  // The last reply as read: its protocol (protNFe), its cancellation group
+  // (retCancNFe) and its events (procEventoNFe); replaced at every Limpar.
+  const TRetConsSitNFe& Retorno() const { return *retorno_; }
+
+  // Writes each procEventoNFe of the text to its own file in the event folder.
+  void SalvarEventosSeparados(std::string eventos);
+
+ protected:
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  std::string ElementoUF() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string CarimboArquivo() override;
+  const char* NomeClasse() const override { return "TNFeConsulta"; }
+
+ private:
+  bool LerCancelamentos();
+  void MesclarNaNota(NotaFiscal& nota);
+  void SalvarArquivosDaNota(NotaFiscal& nota, const std::string& eventos);
+  std::string TextoEventos() const;
+
+  TNotasFiscais& notas_;
+  std::string chaveAcesso_;
+  std::unique_ptr<TRetConsSitNFe> retorno_;
+};
+
 // The service set of the component. Only the services built so far are here.
 class TWebServices {
  public:
@@ -226,6 +277,7 @@ class TWebServices {
   TNFeRecepcao& ServicoRecepcao() { return *recepcao_; }
   TNFeRetRecepcao& ServicoRetRecepcao() { return *retRecepcao_; }
   TNFeRecibo& ServicoRecibo() { return *recibo_; }
+  TNFeConsulta& ServicoConsulta() { return *consulta_; }
 
  private:
   TZetaNFe& componente_;
@@ -233,6 +285,7 @@ class TWebServices {
   std::unique_ptr<TNFeRecepcao> recepcao_;
   std::unique_ptr<TNFeRetRecepcao> retRecepcao_;
   std::unique_ptr<TNFeRecibo> recibo_;
+  std::unique_ptr<TNFeConsulta> consulta_;
 };
 
 // The one digest rule of the protocol merges: an empty digest from the
