@@ -34,7 +34,10 @@ const std::string kEsquemaProc = std::string(FISCORA_SOURCE_DIR) + "/resources/s
 constexpr const char* kRecibo = "/ws/nferetautorizacao4.asmx";
 constexpr const char* kAutorizacao = "/ws/nfeautorizacao4.asmx";
 constexpr const char* kStatus = "/ws/nfestatusservico4.asmx";
+constexpr const char* kConsulta = "/ws/nfeconsultaprotocolo4.asmx";
 constexpr const char* kProtocoloFalso = "135000000000001";
+// State 35, May 2024, CNPJ 11222333000181, model 55; check digit 5 by modulo 11.
+constexpr const char* kChave = "35240511222333000181550010000001231123456785";
 
 class WebServicesNFe : public ::testing::Test {
  protected:
@@ -247,4 +250,45 @@ TEST_F(WebServicesNFe, ElementsAreRenamedNotTheirText) {
   std::string xml = "<ns:retEnviNFe a=\"1\"><x>retEnviNFe</x><RETENVINFE/></ns:retEnviNFe>";
   EXPECT_TRUE(RenomearElemento(xml, "retEnviNFe", "retConsSitNFe"));
   EXPECT_EQ(xml, "<ns:retConsSitNFe a=\"1\"><x>retEnviNFe</x><retConsSitNFe/></ns:retConsSitNFe>");
+}
+
+TEST_F(WebServicesNFe, KeyIsTakenByItsDigitsAndRefusedAsTyped) {
+  TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
+  const std::string chave = kChave;
+  std::string agrupada;
+  for (std::size_t i = 0; i < chave.size(); i += 4) agrupada += (i ? " " : "") + chave.substr(i, 4);
+  consulta.AtribuirChave(agrupada);
+  EXPECT_EQ(consulta.ChaveAcesso(), chave);
+
+  std::string errada = agrupada;
+  errada[5] = errada[5] == '9' ? '8' : '9';
+  EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { consulta.AtribuirChave(errada); }), "Chave \"" + errada + "\" inválida.");
+  EXPECT_EQ(consulta.ChaveAcesso(), chave);
+}
+
+TEST_F(WebServicesNFe, QueryOfAnAuthorisedLoadedNoteMergesItsProtocol) {
+  NotaFiscal& nota = NotaAssinada();
+  sefaz_.Cenario(kConsulta, {"digVal=" + Digest(nota)});
+  TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
+  consulta.AtribuirChave(nota.NumeroChave());
+  EXPECT_TRUE(consulta.Processar());
+  EXPECT_EQ(consulta.NumeroProtocolo, kProtocoloFalso);
+  EXPECT_EQ(nota.CodigoStatus(), 100);
+  const std::string salvo = ReadFile(ArquivoPadrao(nota));
+  EXPECT_EQ(TextoXPath(salvo, "local-name(/*)"), "nfeProc");
+  const ResultadoComando esquema =
+      Executar("xmllint --noout --schema '" + kEsquemaProc + "' '" + ArquivoPadrao(nota) + "' 2>&1");
+  EXPECT_EQ(esquema.status, 0) << esquema.saida;
+  EXPECT_TRUE(std::filesystem::exists(pasta_.File("salvar") + "/" + nota.NumeroChave() + "-sit.xml"));
+
+  // Not found: false with the reason, nothing merged.
+  nfe_.ListaNotas().Clear();
+  NotaFiscal& outra = NotaAssinada(2);
+  const std::string assinado = outra.XMLOriginal();
+  sefaz_.Cenario(kConsulta, {"cStat=217"});
+  consulta.AtribuirChave(outra.NumeroChave());
+  EXPECT_FALSE(consulta.Processar());
+  EXPECT_EQ(consulta.Mensagem, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
+  EXPECT_EQ(outra.XMLOriginal(), assinado);
+  EXPECT_EQ(outra.CodigoStatus(), 0);
 }
