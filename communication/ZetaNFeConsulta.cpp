@@ -196,8 +196,8 @@ void TNFeConsulta::MesclarNaNota(NotaFiscal& nota) {
   DocumentoNFeDFe.clear();
   if (!eventos.empty())
     DocumentoNFeDFe = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"" + versao + "\">" +
-                      ExtractTagContent(nota.XMLOriginal(), "nfeProc") + "</procNFe><procEventoNFe versao=\"" +
-                      versao + "\">" + eventos + "</procEventoNFe></NFeDFe>";
+                      ExtractTagContent(nota.XMLOriginal(), "nfeProc") + "</procNFe><procEventoNFe versao=\"" + versao +
+                      "\">" + eventos + "</procEventoNFe></NFeDFe>";
   if (atualizar && ConfiguracoesNFe().Arquivos().Salvar) SalvarArquivosDaNota(nota, eventos);
 }
 
@@ -221,21 +221,22 @@ void TNFeConsulta::SalvarEventosSeparados(std::string eventos) {
     const std::string documento = "<procEventoNFe versao=\"" + versao + "\" xmlns=\"" + std::string(kNamespaceNFe) +
                                   "\">" + ExtractTagContent(bloco, "procEventoNFe") + fimEvento;
     const std::size_t id = documento.find("Id=");
-    const std::string nome = id == std::string::npos ? FormatarDataHora(Clock::Now(), "yyyymmddhhnnss")
-                                                     : documento.substr(id + 3 + 3, 52);
+    const std::string nome =
+        id == std::string::npos ? FormatarDataHora(Clock::Now(), "yyyymmddhhnnss") : documento.substr(id + 3 + 3, 52);
     bool ok = false;
     const TCodigoTpEvento tipo = TextoParaTpEvento(ok, ExtractTagContent(bloco, "tpEvento"));
-    const std::string pasta = WithTrailingBackslash(
-        ConfiguracoesNFe().Arquivos().PastaEvento(tipo, ExtractTagContent(bloco, "CNPJ"), ""));
+    const std::string pasta =
+        WithTrailingBackslash(ConfiguracoesNFe().Arquivos().PastaEvento(tipo, ExtractTagContent(bloco, "CNPJ"), ""));
     ComponenteNFe().SalvarArquivo(nome + "-procEventoNFe.xml", documento, pasta);
   }
 }
 
 std::string TNFeConsulta::ResumoResposta() {
   const TRetConsSitNFe& r = *retorno_;
-  return "Versão Layout: " + r.versao + " \r\nIdentificador: " + chaveAcesso_ + " \r\nAmbiente: " +
-         TpAmbParaTexto(r.tpAmb) + " \r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " +
-         std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo + " \r\nUF: " + SiglaUFDoCodigo(r.cUF) +
-         " \r\nChave Acesso: " + chaveAcesso_ + " \r\nRecebimento: " + DataDoResumo(dhRecbto, false) +
-         " \r\nProtocolo: " + NumeroProtocolo + " \r\nDigest Value: " + r.protNFe.digVal + " \r\n";
+  return "Versão Layout: " + r.versao + " \r\nIdentificador: " + chaveAcesso_ +
+         " \r\nAmbiente: " + TpAmbParaTexto(r.tpAmb) + " \r\nVersão Aplicativo: " + r.verAplic +
+         " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
+         " \r\nUF: " + SiglaUFDoCodigo(r.cUF) + " \r\nChave Acesso: " + chaveAcesso_ +
+         " \r\nRecebimento: " + DataDoResumo(dhRecbto, false) + " \r\nProtocolo: " + NumeroProtocolo +
+         " \r\nDigest Value: " + r.protNFe.digVal + " \r\n";
 }

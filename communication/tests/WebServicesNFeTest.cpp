@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
@@ -262,7 +263,8 @@ TEST_F(WebServicesNFe, KeyIsTakenByItsDigitsAndRefusedAsTyped) {
 
   std::string errada = agrupada;
   errada[5] = errada[5] == '9' ? '8' : '9';
-  EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { consulta.AtribuirChave(errada); }), "Chave \"" + errada + "\" inválida.");
+  EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { consulta.AtribuirChave(errada); }),
+            "Chave \"" + errada + "\" inválida.");
   EXPECT_EQ(consulta.ChaveAcesso(), chave);
 }
 
@@ -291,4 +293,59 @@ TEST_F(WebServicesNFe, QueryOfAnAuthorisedLoadedNoteMergesItsProtocol) {
   EXPECT_EQ(consulta.Mensagem, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
   EXPECT_EQ(outra.XMLOriginal(), assinado);
   EXPECT_EQ(outra.CodigoStatus(), 0);
+}
+
+namespace {
+
+std::string EventoProcessado(const std::string& chave, const std::string& tipo, const std::string& nProt) {
+  return "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID" + tipo + chave +
+         "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + chave +
+         "</chNFe><dhEvento>2026-12-12T11:00:00-03:00</dhEvento><tpEvento>" + tipo +
+         "</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento></infEvento></evento>"
+         "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>T</verAplic><cOrgao>35</cOrgao>"
+         "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" +
+         chave + "</chNFe><tpEvento>" + tipo +
+         "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-12T11:00:05-03:00</dhRegEvento><nProt>" + nProt +
+         "</nProt></infEvento></retEvento></procEventoNFe>";
+}
+
+}  // namespace
+
+TEST_F(WebServicesNFe, QueryOfACancelledNoteKeepsTheAuthorisationAndSavesEachEvent) {
+  NotaFiscal& nota = NotaAssinada();
+  const std::string chave = nota.NumeroChave();
+  const std::string resposta =
+      "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>"
+      "<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+      "<verAplic>T</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF>"
+      "<dhRecbto>2026-12-12T11:00:06-03:00</dhRecbto><chNFe>" +
+      chave + "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>T</verAplic><chNFe>" + chave +
+      "</chNFe><dhRecbto>2026-12-12T10:40:00-03:00</dhRecbto><nProt>135000000000001</nProt><digVal>" + Digest(nota) +
+      "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>" +
+      EventoProcessado(chave, "110111", "135000000000009") + EventoProcessado(chave, "110110", "135000000000008") +
+      "</retConsSitNFe></nfeResultMsg></soap:Body></soap:Envelope>";
+  nfe_.OnTransmit = [&](const std::string&, const std::string&, const std::string&, const std::string&, std::string& r,
+                        int& http, int&) {
+    r = resposta;
+    http = 200;
+  };
+  TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
+  consulta.SepararEventos = true;
+  consulta.AtribuirChave(chave);
+
+  EXPECT_TRUE(consulta.Processar());
+
+  EXPECT_EQ(consulta.NumeroProtocolo, "135000000000009");
+  EXPECT_EQ(nota.CodigoStatus(), 101);
+  const std::string salvo = ReadFile(ArquivoPadrao(nota));
+  EXPECT_EQ(TextoXPath(salvo, "local-name(/*)"), "nfeProc");
+  EXPECT_EQ(TextoXPath(salvo, "//*[local-name()=\"protNFe\"]//*[local-name()=\"nProt\"]"), "135000000000001");
+  const std::string dfe = ReadFile(nota.PastaArquivoPadrao() + chave + "-NFeDFe.xml");
+  EXPECT_EQ(TextoXPath(dfe, "count(/*[local-name()=\"NFeDFe\"]/*[local-name()=\"procEventoNFe\"]/*)"), "2");
+
+  std::set<std::string> eventos;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(pasta_.Path()))
+    if (e.path().filename().string().ends_with("-procEventoNFe.xml")) eventos.insert(e.path().filename().string());
+  EXPECT_EQ(eventos, (std::set<std::string>{"110110" + chave + "01-procEventoNFe.xml",
+                                            "110111" + chave + "01-procEventoNFe.xml"}));
 }
