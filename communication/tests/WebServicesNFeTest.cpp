@@ -349,3 +349,24 @@ TEST_F(WebServicesNFe, QueryOfACancelledNoteKeepsTheAuthorisationAndSavesEachEve
   EXPECT_EQ(eventos, (std::set<std::string>{"110110" + chave + "01-procEventoNFe.xml",
                                             "110111" + chave + "01-procEventoNFe.xml"}));
 }
+
+TEST_F(WebServicesNFe, ClearingThePollingUndoesItsMergeAndTheReceiptQueryChangesNothing) {
+  NotaFiscal& nota = NotaAssinada();
+  sefaz_.Cenario(kRecibo, {"cStat=104,chNFe=" + nota.NumeroChave() + ",digVal=" + Digest(nota)});
+  ASSERT_TRUE(nfe_.Servicos().ProcessarLote("1"));
+  ASSERT_EQ(nota.NFe().procNFe.nProt, kProtocoloFalso);
+
+  nfe_.Servicos().ServicoRetRecepcao().Limpar();
+  EXPECT_EQ(nota.CodigoStatus(), 0);
+  EXPECT_EQ(nota.NFe().procNFe.nProt, "");
+  EXPECT_EQ(nota.NFe().procNFe.digVal, "");
+
+  const std::string antes = nota.XMLOriginal();
+  TNFeRecibo& recibo = nfe_.Servicos().ServicoRecibo();
+  recibo.NumeroRecibo = "351000000000001";
+  EXPECT_TRUE(recibo.Processar());
+  EXPECT_EQ(recibo.cStat, 104);
+  EXPECT_EQ(nota.XMLOriginal(), antes);
+  EXPECT_EQ(nota.CodigoStatus(), 0);
+  EXPECT_TRUE(std::filesystem::exists(pasta_.File("salvar") + "/20261212103100-pro-rec.xml"));
+}
