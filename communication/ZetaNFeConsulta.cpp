@@ -169,14 +169,8 @@ void TNFeConsulta::MesclarNaNota(NotaFiscal& nota) {
     destino.Versao = prot.Versao;
     nota.MontarXML();
   } else if (atualizar) {
-    TProcNFe proc;
-    AplicarOpcoesGerador(proc.Gerador().Opcoes());
-    proc.TextoNFe = StripXmlDeclaration(nota.XMLOriginal());
-    proc.TextoProtNFe = ret.TextoProtNFe;
-    proc.Versao = prot.Versao.empty() ? VersaoServico : prot.Versao;
-    if (!proc.BuildXml())
-      throw EZetaNFeException("Falha ao montar o nfeProc da nota " + nota.NumeroChave() + ": " +
-                              proc.Gerador().ListaDeAlertas().front());
+    const std::string nfeProc = MontarNFeProc(nota.XMLOriginal(), ret.TextoProtNFe,
+                                              prot.Versao.empty() ? VersaoServico : prot.Versao, nota.NumeroChave());
     destino.tpAmb = prot.tpAmb;
     destino.verAplic = prot.verAplic;
     destino.chNFe = prot.chNFe;
@@ -187,7 +181,7 @@ void TNFeConsulta::MesclarNaNota(NotaFiscal& nota) {
     destino.Versao = prot.Versao;
     destino.cMsg = prot.cMsg;
     destino.xMsg = prot.xMsg;
-    nota.DefinirXMLOriginal(proc.Gerador().ArquivoFormatoXML());
+    nota.DefinirXMLOriginal(nfeProc);
   }
   // The reply's status, whatever was merged: a cancelled note shows it.
   destino.cStat = cStat;

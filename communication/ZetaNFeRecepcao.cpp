@@ -57,27 +57,11 @@ void TNFeRecepcao::PrepararServico() {
   ElementoCabecalho.clear();
 }
 
-void TNFeRecepcao::DefinirURL() {
-  TpcnModeloDF modelo = moNFe;
-  int uf = 0;
-  ModeloEEstadoDasNotas(notas_, modelo, uf);
-  const TpcnTipoAmbiente ambiente = ConfiguracoesNFe().WebServices().Ambiente;
-  tpAmb = ambiente;
-  VersaoServico.clear();
-  TipoServico = TZetaNFe::UsaServicoAutorizacao(VersaoLayout, modelo, uf) ? svNfeAutorizacao : svNfeRecepcao;
-  LocalizarPorEstado(modelo, uf, VersaoDFParaNumero(VersaoLayout), ambiente);
-}
+void TNFeRecepcao::DefinirURL() { tpAmb = DefinirURLDoLote(notas_, VersaoLayout, svNfeAutorizacao, svNfeRecepcao); }
 
 void TNFeRecepcao::DefinirServicoEAction() {
-  if (TipoServico == svNfeRecepcao) {
-    NamespaceServico = PrefixoWSDL() + "NfeRecepcao2";
-    SoapAction = NamespaceServico;
-  } else if (VersaoLayout < ve400) {
-    NamespaceServico = PrefixoWSDL() + "NfeAutorizacao";
-    SoapAction = NamespaceServico;
-  } else {
-    DefinirServicoEActionPadrao("NFeAutorizacao4", "/nfeAutorizacaoLote");
-  }
+  DefinirServicoEActionDoLote(VersaoLayout, svNfeRecepcao, "NfeRecepcao2", "NfeAutorizacao", "NFeAutorizacao4",
+                              "/nfeAutorizacaoLote");
   if (CompactarLote) {
     SoapAction += VersaoLayout < ve400 ? "LoteZip" : "ZIP";
     ElementoCorpo = "nfeDadosMsgZip";
@@ -172,14 +156,7 @@ void TNFeRecepcao::MesclarProtocoloSincrono() {
     if (nota.NumeroChave() != chave) continue;
     if (ConfiguracoesNFe().Geral().ValidarDigest && !DigestConfere(nota.NFe().signature.DigestValue(), prot.digVal))
       throw EZetaNFeException("DigestValue do documento " + chave + " não confere.");
-    TProcNFe proc;
-    AplicarOpcoesGerador(proc.Gerador().Opcoes());
-    proc.TextoNFe = StripXmlDeclaration(nota.ObterXMLAssinado());
-    proc.TextoProtNFe = ret.TextoProtNFe;
-    proc.Versao = VersaoServico;
-    if (!proc.BuildXml())
-      throw EZetaNFeException("Falha ao montar o nfeProc da nota " + chave + ": " +
-                              proc.Gerador().ListaDeAlertas().front());
+    const std::string nfeProc = MontarNFeProc(nota.ObterXMLAssinado(), ret.TextoProtNFe, VersaoServico, chave);
     TProcNFe& destino = nota.NFe().procNFe;
     destino.cStat = prot.cStat;
     destino.chNFe = prot.chNFe;
@@ -191,7 +168,7 @@ void TNFeRecepcao::MesclarProtocoloSincrono() {
     destino.xMsg = prot.xMsg;
     destino.tpAmb = ret.tpAmb;
     destino.verAplic = ret.verAplic;
-    nota.DefinirXMLOriginal(proc.Gerador().ArquivoFormatoXML());
+    nota.DefinirXMLOriginal(nfeProc);
     SalvarNotaProcessada(nota);
     return;
   }

@@ -45,26 +45,12 @@ void TNFeConsultaRecibo::PrepararServico() {
 }
 
 void TNFeConsultaRecibo::DefinirURL() {
-  TpcnModeloDF modelo = moNFe;
-  int uf = 0;
-  ModeloEEstadoDasNotas(notas_, modelo, uf);
-  const TpcnTipoAmbiente ambiente = ConfiguracoesNFe().WebServices().Ambiente;
-  tpAmb = ambiente;
-  VersaoServico.clear();
-  TipoServico = TZetaNFe::UsaServicoAutorizacao(VersaoLayout, modelo, uf) ? svNfeRetAutorizacao : svNfeRetRecepcao;
-  LocalizarPorEstado(modelo, uf, VersaoDFParaNumero(VersaoLayout), ambiente);
+  tpAmb = DefinirURLDoLote(notas_, VersaoLayout, svNfeRetAutorizacao, svNfeRetRecepcao);
 }
 
 void TNFeConsultaRecibo::DefinirServicoEAction() {
-  if (TipoServico == svNfeRetRecepcao) {
-    NamespaceServico = PrefixoWSDL() + "NfeRetRecepcao2";
-    SoapAction = NamespaceServico;
-  } else if (VersaoLayout < ve400) {
-    NamespaceServico = PrefixoWSDL() + "NfeRetAutorizacao";
-    SoapAction = NamespaceServico;
-  } else {
-    DefinirServicoEActionPadrao("NFeRetAutorizacao4", "/nfeRetAutorizacaoLote");
-  }
+  DefinirServicoEActionDoLote(VersaoLayout, svNfeRetRecepcao, "NfeRetRecepcao2", "NfeRetAutorizacao",
+                              "NFeRetAutorizacao4", "/nfeRetAutorizacaoLote");
 }
 
 void TNFeConsultaRecibo::DefinirDadosMsg() {
@@ -219,15 +205,8 @@ bool TNFeRetRecepcao::AplicarProtocolos() {
     destino.cMsg = prot.cMsg;
     destino.xMsg = prot.xMsg;
     if (!TZetaNFe::StatusAutorizado(prot.cStat)) continue;
-    TProcNFe proc;
-    AplicarOpcoesGerador(proc.Gerador().Opcoes());
-    proc.TextoNFe = StripXmlDeclaration(nota->ObterXMLAssinado());
-    proc.TextoProtNFe = prot.TextoProtocolo;
-    proc.Versao = VersaoServico;
-    if (!proc.BuildXml())
-      throw EZetaNFeException("Falha ao montar o nfeProc da nota " + nota->NumeroChave() + ": " +
-                              proc.Gerador().ListaDeAlertas().front());
-    nota->DefinirXMLOriginal(proc.Gerador().ArquivoFormatoXML());
+    nota->DefinirXMLOriginal(
+        MontarNFeProc(nota->ObterXMLAssinado(), prot.TextoProtocolo, VersaoServico, nota->NumeroChave()));
     SalvarNotaProcessada(*nota);
   }
   bool algumaProcessada = false;

@@ -16,6 +16,7 @@
 #include "ZetaUtilXml.h"
 #include "pcnConversao.h"
 #include "pcnNFe.h"
+#include "pcnProcNFe.h"
 
 namespace {
 
@@ -171,4 +172,40 @@ void TNFeWebService::GravarNota(NotaFiscal& nota) const {
   if (!nota.NomeArq().empty() && std::filesystem::exists(nota.NomeArq()))
     nfe_.SalvarArquivo(nota.NomeArq(), nota.XMLOriginal(), "", true);
   if (nota.NomeArq() != nota.MontarCaminhoArquivo("", "")) nota.SalvarXML("", "");
+}
+
+TpcnTipoAmbiente TNFeWebService::DefinirURLDoLote(TNotasFiscais& notas, TpcnVersaoDF versaoLayout,
+                                                  TServicoNFe autorizacao, TServicoNFe antigo) {
+  TpcnModeloDF modelo = moNFe;
+  int uf = 0;
+  ModeloEEstadoDasNotas(notas, modelo, uf);
+  const TpcnTipoAmbiente ambiente = ConfiguracoesNFe().WebServices().Ambiente;
+  VersaoServico.clear();
+  TipoServico = TZetaNFe::UsaServicoAutorizacao(versaoLayout, modelo, uf) ? autorizacao : antigo;
+  LocalizarPorEstado(modelo, uf, VersaoDFParaNumero(versaoLayout), ambiente);
+  return ambiente;
+}
+
+void TNFeWebService::DefinirServicoEActionDoLote(TpcnVersaoDF versaoLayout, TServicoNFe antigo,
+                                                 const std::string& nomeAntigo, const std::string& nomeAutorizacao,
+                                                 const std::string& nome4, const std::string& sufixo4) {
+  if (TipoServico == antigo || versaoLayout < ve400) {
+    NamespaceServico = PrefixoWSDL() + (TipoServico == antigo ? nomeAntigo : nomeAutorizacao);
+    SoapAction = NamespaceServico;
+  } else {
+    DefinirServicoEActionPadrao(nome4, sufixo4);
+  }
+}
+
+std::string TNFeWebService::MontarNFeProc(const std::string& xmlNota, const std::string& protocolo,
+                                          const std::string& versao, const std::string& chave) const {
+  TProcNFe proc;
+  AplicarOpcoesGerador(proc.Gerador().Opcoes());
+  proc.TextoNFe = StripXmlDeclaration(xmlNota);
+  proc.TextoProtNFe = protocolo;
+  proc.Versao = versao;
+  if (!proc.BuildXml())
+    throw EZetaNFeException("Falha ao montar o nfeProc da nota " + chave + ": " +
+                            proc.Gerador().ListaDeAlertas().front());
+  return proc.Gerador().ArquivoFormatoXML();
 }

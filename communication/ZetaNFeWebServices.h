@@ -73,6 +73,20 @@ class TNFeWebService : public TDFeWebService {
   // The first note's model and state (refusing another environment), or the
   // configuration's with no note.
   void ModeloEEstadoDasNotas(TNotasFiscais& notas, TpcnModeloDF& modelo, int& cUF) const;
+  // The address of a batch service: model and state of the notes, the
+  // authorisation kind (or the older one) by the layout, the configured
+  // environment (also returned).
+  TpcnTipoAmbiente DefinirURLDoLote(TNotasFiscais& notas, TpcnVersaoDF versaoLayout, TServicoNFe autorizacao,
+                                    TServicoNFe antigo);
+  // Namespace and action of a batch service: the older kind's name, the
+  // authorisation's below 4.00, or the 4.00 name and action suffix.
+  void DefinirServicoEActionDoLote(TpcnVersaoDF versaoLayout, TServicoNFe antigo, const std::string& nomeAntigo,
+                                   const std::string& nomeAutorizacao, const std::string& nome4,
+                                   const std::string& sufixo4);
+  // The nfeProc of the note's XML (declaration dropped) and the protocol
+  // element; raises EZetaNFeException naming the key when it cannot be built.
+  std::string MontarNFeProc(const std::string& xmlNota, const std::string& protocolo, const std::string& versao,
+                            const std::string& chave) const;
   // Writes the note over its file (when it exists) and at its standard place
   // (when that is another), when the file options ask for it.
   void SalvarNotaProcessada(NotaFiscal& nota) const;
