@@ -27,19 +27,10 @@ TNFeConsulta::~TNFeConsulta() = default;
 
 void TNFeConsulta::Limpar() {
   TNFeWebService::Limpar();
-  StatusExecucao = stNFeConsulta;
-  TipoServico = svNfeConsultaProtocolo;
-  RaizArquivoEnvio = "ped-sit";
-  RaizArquivoResposta = "sit";
-  verAplic.clear();
-  xMotivo.clear();
-  versao.clear();
+  IniciarServico(stNFeConsulta, svNfeConsultaProtocolo, "ped-sit", "sit");
   NumeroProtocolo.clear();
   DocumentoNFeDFe.clear();
-  cStat = 0;
   dhRecbto = 0;
-  tpAmb = ConfiguracoesNFe().WebServices().Ambiente;
-  cUF = ConfiguracoesNFe().WebServices().UFCodigo();
   retorno_ = std::make_unique<TRetConsSitNFe>();
 }
 

@@ -31,20 +31,11 @@ TNFeRecepcao::~TNFeRecepcao() = default;
 
 void TNFeRecepcao::Limpar() {
   TNFeWebService::Limpar();
-  StatusExecucao = stNFeRecepcao;
-  TipoServico = svNfeRecepcao;
-  RaizArquivoEnvio = "env-lot";
-  RaizArquivoResposta = "rec";
-  versao.clear();
-  verAplic.clear();
-  xMotivo.clear();
+  IniciarServico(stNFeRecepcao, svNfeRecepcao, "env-lot", "rec");
   NumeroRecibo.clear();
   NumeroProtocolo.clear();
-  cStat = 0;
   TMed = 0;
   dhRecbto = 0;
-  tpAmb = ConfiguracoesNFe().WebServices().Ambiente;
-  cUF = ConfiguracoesNFe().WebServices().UFCodigo();
   retornoEnvio_ = std::make_unique<TretEnvNFe>();
   retornoSincrono_ = std::make_unique<TRetConsSitNFe>();
 }

@@ -24,18 +24,10 @@ TNFeConsultaRecibo::TNFeConsultaRecibo(TZetaNFe& componente, TNotasFiscais& nota
 
 TNFeConsultaRecibo::~TNFeConsultaRecibo() = default;
 
-void TNFeConsultaRecibo::LimparResultados() {
-  TipoServico = svNfeRetRecepcao;
-  RaizArquivoEnvio = "ped-rec";
-  RaizArquivoResposta = "pro-rec";
-  verAplic.clear();
-  xMotivo.clear();
-  versao.clear();
+void TNFeConsultaRecibo::LimparResultados(TStatusNFe status) {
+  IniciarServico(status, svNfeRetRecepcao, "ped-rec", "pro-rec");
   xMsg.clear();
-  cStat = 0;
   cMsg = 0;
-  tpAmb = ConfiguracoesNFe().WebServices().Ambiente;
-  cUF = ConfiguracoesNFe().WebServices().UFCodigo();
 }
 
 void TNFeConsultaRecibo::PrepararServico() {
@@ -92,8 +84,7 @@ std::string TNFeConsultaRecibo::ResumoBase(bool comMensagens) {
 
 void TNFeRecibo::Limpar() {
   TNFeWebService::Limpar();
-  StatusExecucao = stNFeRecibo;
-  LimparResultados();
+  LimparResultados(stNFeRecibo);
   retornoRecibo_ = std::make_unique<TRetConsReciDFe>("NFe");
 }
 
@@ -106,8 +97,7 @@ bool TNFeRecibo::TratarResposta() {
 
 void TNFeRetRecepcao::Limpar() {
   TNFeWebService::Limpar();
-  StatusExecucao = stNFeRetRecepcao;
-  LimparResultados();
+  LimparResultados(stNFeRetRecepcao);
   if (retornoRecibo_) DesfazerProtocolos();
   retornoRecibo_ = std::make_unique<TRetConsReciDFe>("NFe");
 }

@@ -20,20 +20,11 @@ TNFeStatusServico::TNFeStatusServico(TZetaNFe& componente) : TNFeWebService(comp
 
 void TNFeStatusServico::Limpar() {
   TNFeWebService::Limpar();
-  StatusExecucao = stNFeStatusServico;
-  TipoServico = svNfeStatusServico;
-  RaizArquivoEnvio = "ped-sta";
-  RaizArquivoResposta = "sta";
-  versao.clear();
-  verAplic.clear();
-  xMotivo.clear();
+  IniciarServico(stNFeStatusServico, svNfeStatusServico, "ped-sta", "sta");
   xObs.clear();
-  cStat = 0;
   TMed = 0;
   dhRecbto = 0;
   dhRetorno = 0;
-  tpAmb = ConfiguracoesNFe().WebServices().Ambiente;
-  cUF = ConfiguracoesNFe().WebServices().UFCodigo();
 }
 
 void TNFeStatusServico::DefinirServicoEAction() {

@@ -75,6 +75,20 @@ void TNFeWebService::Limpar() {
   if (nfe_.SSL()) nfe_.SSL()->SetUseCertificateHTTP(true);
 }
 
+void TNFeWebService::IniciarServico(TStatusNFe status, TServicoNFe tipo, const char* raizEnvio,
+                                    const char* raizResposta) {
+  StatusExecucao = status;
+  TipoServico = tipo;
+  RaizArquivoEnvio = raizEnvio;
+  RaizArquivoResposta = raizResposta;
+  versao.clear();
+  verAplic.clear();
+  xMotivo.clear();
+  cStat = 0;
+  tpAmb = ConfiguracoesNFe().WebServices().Ambiente;
+  cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+}
+
 void TNFeWebService::PrepararServico() {
   TDFeWebService::PrepararServico();
   tipoSSLAnterior_ = nfe_.SSL()->SSLType();

@@ -45,10 +45,17 @@ class TNFeWebService : public TDFeWebService {
 
   TStatusNFe StatusExecucao = stIdle;
   TServicoNFe TipoServico = svNfeStatusServico;
+  // The results every service reads from its reply.
+  std::string versao, verAplic, xMotivo;
+  TpcnTipoAmbiente tpAmb = taHomologacao;
+  int cStat = 0, cUF = 0;
 
  protected:
   TZetaNFe& ComponenteNFe() const { return nfe_; }
   TConfiguracoesNFe& ConfiguracoesNFe() const { return nfe_.Configuracoes(); }
+  // A service's clearing: its status value, kind and file stems; the common
+  // results emptied, tpAmb and cUF from the configuration.
+  void IniciarServico(TStatusNFe status, TServicoNFe tipo, const char* raizEnvio, const char* raizResposta);
 
   void PrepararServico() override;
   void DefinirURL() override;
@@ -105,9 +112,8 @@ class TNFeStatusServico : public TNFeWebService {
   explicit TNFeStatusServico(TZetaNFe& componente);
   void Limpar() override;
 
-  std::string versao, verAplic, xMotivo, xObs;
-  TpcnTipoAmbiente tpAmb = taHomologacao;
-  int cStat = 0, cUF = 0, TMed = 0;
+  std::string xObs;
+  int TMed = 0;
   TDateTime dhRecbto = 0, dhRetorno = 0;
 
  protected:
@@ -131,9 +137,7 @@ class TNFeRecepcao : public TNFeWebService {
   bool ModoSincrono = false;
   bool CompactarLote = false;
   TpcnVersaoDF VersaoLayout = ve400;
-  std::string versao, verAplic, xMotivo;
-  TpcnTipoAmbiente tpAmb = taHomologacao;
-  int cStat = 0, cUF = 0, TMed = 0;
+  int TMed = 0;
   TDateTime dhRecbto = 0;
   std::string NumeroRecibo;
   std::string NumeroProtocolo;
@@ -169,13 +173,12 @@ class TNFeConsultaRecibo : public TNFeWebService {
 
   std::string NumeroRecibo;
   TpcnVersaoDF VersaoLayout = ve400;
-  std::string versao, verAplic, xMotivo, xMsg;
-  TpcnTipoAmbiente tpAmb = taHomologacao;
-  int cStat = 0, cUF = 0, cMsg = 0;
+  std::string xMsg;
+  int cMsg = 0;
   TRetConsReciDFe& RetornoRecibo() { return *retornoRecibo_; }
 
  protected:
-  void LimparResultados();
+  void LimparResultados(TStatusNFe status);
   void PrepararServico() override;
   void DefinirURL() override;
   void DefinirServicoEAction() override;
@@ -241,9 +244,6 @@ class TNFeConsulta : public TNFeWebService {
   const std::string& ChaveAcesso() const { return chaveAcesso_; }
   bool SepararEventos = false;
 
-  std::string versao, verAplic, xMotivo;
-  TpcnTipoAmbiente tpAmb = taHomologacao;
-  int cStat = 0, cUF = 0;
   std::string NumeroProtocolo;
   TDateTime dhRecbto = 0;
   std::string DocumentoNFeDFe;
