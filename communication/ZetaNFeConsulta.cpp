@@ -70,15 +70,7 @@ std::string TNFeConsulta::CarimboArquivo() { return std::string(utf8::Trim(chave
 bool TNFeConsulta::TratarResposta() {
   retorno_ = std::make_unique<TRetConsSitNFe>();
   TRetConsSitNFe& ret = *retorno_;
-  ret.Leitor().SetArquivo(ExtrairResposta({"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"}));
-  (void)ret.ReadXml();
-  versao = ret.versao;
-  tpAmb = ret.tpAmb;
-  verAplic = ret.verAplic;
-  cStat = ret.cStat;
-  xMotivo = ret.xMotivo;
-  cUF = ret.cUF;
-  Mensagem = xMotivo;
+  LerResultados(ret, ExtrairResposta({"NfeConsultaNF2Result", "NfeConsultaNFResult", "nfeResultMsg"}));
   const bool cancelado = LerCancelamentos();
   if (!cancelado && !ret.protNFe.nProt.empty()) {
     NumeroProtocolo = ret.protNFe.nProt;

@@ -98,18 +98,10 @@ bool TNFeRecepcao::TratarResposta() {
 
 bool TNFeRecepcao::LerAssincrono(const std::string& texto) {
   TretEnvNFe& ret = *retornoEnvio_;
-  ret.Leitor().SetArquivo(texto);
-  (void)ret.ReadXml();
-  versao = ret.versao;
-  tpAmb = ret.tpAmb;
-  verAplic = ret.verAplic;
-  cStat = ret.cStat;
-  xMotivo = ret.xMotivo;
-  cUF = ret.cUF;
+  LerResultados(ret, texto);
   dhRecbto = ret.infRec.dhRecbto;
   TMed = ret.infRec.tMed;
   NumeroRecibo = std::string(utf8::Trim(ret.infRec.nRec));
-  Mensagem = xMotivo;
   return cStat == 103;
 }
 

@@ -56,18 +56,10 @@ void TNFeConsultaRecibo::DefinirDadosMsg() {
 
 void TNFeConsultaRecibo::LerResposta() {
   TRetConsReciDFe& ret = *retornoRecibo_;
-  ret.Leitor().SetArquivo(ExtrairResposta(
-      {"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg", "nfeRetRecepcao2Result"}));
-  (void)ret.ReadXml();
-  versao = ret.versao;
-  tpAmb = ret.tpAmb;
-  verAplic = ret.verAplic;
-  cStat = ret.cStat;
-  cUF = ret.cUF;
-  xMotivo = ret.xMotivo;
+  LerResultados(ret, ExtrairResposta({"nfeRetAutorizacaoResult", "nfeRetAutorizacaoLoteResult", "nfeResultMsg",
+                                      "nfeRetRecepcao2Result"}));
   cMsg = ret.cMsg;
   xMsg = ret.xMsg;
-  Mensagem = xMotivo;
 }
 
 std::string TNFeConsultaRecibo::ResumoBase(bool comMensagens) {

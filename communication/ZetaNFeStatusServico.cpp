@@ -42,14 +42,7 @@ void TNFeStatusServico::DefinirDadosMsg() {
 
 bool TNFeStatusServico::TratarResposta() {
   TRetConsStatServ ret;
-  ret.Leitor().SetArquivo(ExtrairResposta({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"}));
-  (void)ret.ReadXml();  // fields missing from the reply keep their defaults
-  versao = ret.versao;
-  tpAmb = ret.tpAmb;
-  verAplic = ret.verAplic;
-  cStat = ret.cStat;
-  xMotivo = ret.xMotivo;
-  cUF = ret.cUF;
+  LerResultados(ret, ExtrairResposta({"nfeStatusServicoNF2Result", "NfeStatusServicoNFResult", "nfeResultMsg"}));
   TMed = ret.tMed;
   dhRetorno = ret.dhRetorno;
   xObs = ret.xObs;

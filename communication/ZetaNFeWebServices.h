@@ -53,6 +53,20 @@ class TNFeWebService : public TDFeWebService {
  protected:
   TZetaNFe& ComponenteNFe() const { return nfe_; }
   TConfiguracoesNFe& ConfiguracoesNFe() const { return nfe_.Configuracoes(); }
+  // The reader takes the text (its result ignored: fields missing from the
+  // reply keep their defaults); its common results are copied; Mensagem = xMotivo.
+  template <class Leitor>
+  void LerResultados(Leitor& ret, std::string texto) {
+    ret.Leitor().SetArquivo(std::move(texto));
+    (void)ret.ReadXml();
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    Mensagem = xMotivo;
+  }
   // A service's clearing: its status value, kind and file stems; the common
   // results emptied, tpAmb and cUF from the configuration.
   void IniciarServico(TStatusNFe status, TServicoNFe tipo, const char* raizEnvio, const char* raizResposta);
