@@ -23,6 +23,7 @@
 #include "untPesProd.h"
 #include "untPrincipal.h"
 #include "untSobre.h"
+#include "untTributos.h"
 
 namespace {
 

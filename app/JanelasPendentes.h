@@ -17,7 +17,6 @@ class TJanelaPendente : public QDialog {
     explicit Classe(QWidget* parent = nullptr) : TJanelaPendente(nome, parent) {} \
   };
 
-FISCORA_JANELA_PENDENTE(TfrmTributosSN, "frmTributosSN")
 FISCORA_JANELA_PENDENTE(TfrmRelCCe, "frmRelCCe")
 FISCORA_JANELA_PENDENTE(TfrmFichaClientes, "frmFichaClientes")
 FISCORA_JANELA_PENDENTE(TfrmCadGrade, "frmCadGrade")
@@ -25,7 +24,6 @@ FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
 FISCORA_JANELA_PENDENTE(TfrmListaRefernciados, "frmListaRefernciados")
 FISCORA_JANELA_PENDENTE(TfrmTipoFrete, "frmTipoFrete")
 FISCORA_JANELA_PENDENTE(TfrmCadClientes, "frmCadClientes")
-FISCORA_JANELA_PENDENTE(TfrmCadProdutos, "frmCadProdutos")
 FISCORA_JANELA_PENDENTE(TfrmCadFornecedores, "frmCadFornecedores")
 FISCORA_JANELA_PENDENTE(TfrmNotaEletronica, "frmNotaEletronica")
 FISCORA_JANELA_PENDENTE(TfrmGerenciarNFE, "frmGerenciarNFE")

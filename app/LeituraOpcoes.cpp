@@ -23,7 +23,7 @@ TModoPesquisa LerPesquisaPadrao() {
   }
 }
 
-std::string LerOpcaoAtacado() {
+std::string LerOpcaoTerminal(std::string_view coluna) {
   if (!dmDados) return {};
   std::string caixa;
   try {
@@ -39,8 +39,10 @@ std::string LerOpcaoAtacado() {
   try {
     q.ParamByName("caixa").SetAsString(caixa);
     q.Open();
-    return q.IsEmpty() ? std::string() : q.FieldByName("ATACADO").DisplayText();
+    return q.IsEmpty() ? std::string() : q.FieldByName(coluna).DisplayText();
   } catch (const db::EDatabaseError&) {
     return {};
   }
 }
+
+std::string LerOpcaoAtacado() { return LerOpcaoTerminal("ATACADO"); }

@@ -2,6 +2,7 @@
 // Small reads of the option tables that several windows make.
 
 #include <string>
+#include <string_view>
 
 #include "PadraoPesquisa.h"
 
@@ -9,6 +10,9 @@
 // a null, another value or a failure to read gives "begins with".
 TModoPesquisa LerPesquisaPadrao();
 
-// ATACADO of the terminal's TBOPCOES row (the CAIXA of Config.dat); empty when
-// there is no such row or it cannot be read.
+// A column of the terminal's TBOPCOES row (the CAIXA of Config.dat) as text;
+// empty when there is no such row, column or value, or it cannot be read.
+std::string LerOpcaoTerminal(std::string_view coluna);
+
+// ATACADO of the terminal's options.
 std::string LerOpcaoAtacado();

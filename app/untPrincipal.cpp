@@ -16,6 +16,7 @@
 #include "JanelasPendentes.h"
 #include "PastaDados.h"
 #include "untAguarde.h"
+#include "untCadProdutos.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untPesCli.h"

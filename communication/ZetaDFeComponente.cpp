@@ -7,8 +7,11 @@
 #include "Utf8.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
+#include "ZetaIntegrador.h"
+#include "ZetaMail.h"
 #include "ZetaUtilArquivo.h"
 #include "ZetaUtilNumero.h"
+#include "ZetaUtilTexto.h"
 #include "ZetaUtilXml.h"
 
 TZetaDFe::TZetaDFe(const FabricaConfiguracoes& fabrica) {
@@ -139,8 +142,59 @@ void TZetaDFe::LocalizarSchema(const std::string& nome, double& versao, std::str
   if (!arquivo.empty()) arquivo = configuracoes_->Arquivos().PathSchemas() + arquivo;
 }
 
-void TZetaDFe::EnviarPorEmail(const std::string&, const std::string&, const std::vector<std::string>&,
-                              const std::vector<std::string>&, const std::vector<std::string>&,
-                              const std::vector<std::string>&) {
-  throw EZetaDFeException("Componente ZetaMail não associado");
+// ------------------------------------------------------------------ links
+
+namespace {
+
+// Keeps the link and the free notifications of both sides in step.
+template <class T>
+void Religar(TZetaComponent& dono, T*& link, TZetaComponent*& base, T* novo) {
+  if (novo == link) return;
+  if (base != nullptr) dono.RemoveFreeNotification(base);
+  link = novo;
+  base = novo;
+  if (base != nullptr) dono.FreeNotification(base);
+}
+
+}  // namespace
+
+void TZetaDFe::SetMAIL(TZetaMail* value) { Religar(*this, mail_, mailComponente_, value); }
+
+void TZetaDFe::SetIntegrador(TZetaIntegrador* value) { Religar(*this, integrador_, integradorComponente_, value); }
+
+void TZetaDFe::Notification(TZetaComponent* componente, TOperation operacao) {
+  TZetaComponent::Notification(componente, operacao);
+  if (operacao != opRemove) return;
+  if (mailComponente_ != nullptr && componente == mailComponente_) {
+    mail_ = nullptr;
+    mailComponente_ = nullptr;
+  } else if (integradorComponente_ != nullptr && componente == integradorComponente_) {
+    integrador_ = nullptr;
+    integradorComponente_ = nullptr;
+  }
+}
+
+void TZetaDFe::EnviarPorEmail(const std::string& para, const std::string& assunto,
+                              const std::vector<std::string>& mensagem, const std::vector<std::string>& cc,
+                              const std::vector<std::string>& anexos, const std::string* stream,
+                              const std::string& nomeStream, const std::vector<std::string>& responderPara) {
+  if (mail_ == nullptr) throw EZetaDFeException("Componente ZetaMail não associado");
+  TZetaMail& mail = *mail_;
+  // The mail server's certificate is checked against the configured CA file too.
+  if (mail.ArquivoCA.empty()) mail.ArquivoCA = configuracoes_->WebServices().ArquivoCA();
+  mail.LimparMensagem();
+  mail.IncluirDestinatario(para);
+  mail.Subject = assunto;
+  if (!mensagem.empty()) {
+    std::string texto;
+    for (const std::string& linha : mensagem) texto += (texto.empty() ? "" : "\r\n") + linha;
+    mail.CorpoHTML = mensagem;
+    mail.CorpoTexto = {TextoSemMarcacao(texto)};
+  }
+  mail.LimparAnexos();
+  if (stream != nullptr) mail.AnexarStream(stream, nomeStream);
+  for (const std::string& arquivo : anexos) mail.AnexarArquivo(arquivo);
+  for (const std::string& endereco : cc) mail.IncluirCopia(endereco);
+  for (const std::string& endereco : responderPara) mail.IncluirResponderPara(endereco);
+  mail.EnviarMensagem();
 }

@@ -20,6 +20,8 @@
 
 class TDFeSSL;
 class TMemIniFile;
+class TZetaMail;
+class TZetaIntegrador;
 
 using TZetaGerarLog = std::function<void(const std::string& mensagem, bool& tratado)>;
 // Posts in place of the HTTPS transport: fills resposta and the codes; a
@@ -83,12 +85,21 @@ class TZetaDFe : public TZetaComponent {
   virtual std::string NomeModelo() const { return ""; }
   virtual std::string EspacoDeNomes() const { return ""; }
 
-  // No e-mail component can be linked in this program: always refuses with
-  // "Componente ZetaMail não associado".
+  // The linked e-mail component and Integrador, or none. They are links, not
+  // owned: each is dropped when the linked component is destroyed.
+  TZetaMail* MAIL() const { return mail_; }
+  void SetMAIL(TZetaMail* value);
+  TZetaIntegrador* Integrador() const { return integrador_; }
+  void SetIntegrador(TZetaIntegrador* value);
+
+  // Fills the linked e-mail component (HTML body from the lines, plain body
+  // without markup; the stream attached under nomeStream, then the files) and
+  // sends; a component without a CA file gets WebServices.ArquivoCA. Without one: EZetaDFeException "Componente
+  // ZetaMail não associado"; the mail component's failures pass through.
   virtual void EnviarPorEmail(const std::string& para, const std::string& assunto,
                               const std::vector<std::string>& mensagem, const std::vector<std::string>& cc = {},
-                              const std::vector<std::string>& anexos = {},
-                              const std::vector<std::string>& responderPara = {});
+                              const std::vector<std::string>& anexos = {}, const std::string* stream = nullptr,
+                              const std::string& nomeStream = "", const std::vector<std::string>& responderPara = {});
 
   // --- address table ---
   // Loads the table from WebServices.Params (filling it first when empty); with
@@ -111,6 +122,9 @@ class TZetaDFe : public TZetaComponent {
 
   const std::string SeparadorVersaoSchema = "_v";
 
+ protected:
+  void Notification(TZetaComponent* componente, TOperation operacao) override;
+
  private:
   void LerSecaoServico(const std::string& secao, const std::string& servico, double& versao, std::string& url,
                        std::string& espacoNomes, std::string& soapAction);
@@ -122,4 +136,8 @@ class TZetaDFe : public TZetaComponent {
   std::string pastaSchemasLida_;
   std::unique_ptr<TMemIniFile> tabelaServicos_;
   bool tabelaCarregada_ = false;
+  TZetaMail* mail_ = nullptr;
+  TZetaComponent* mailComponente_ = nullptr;
+  TZetaIntegrador* integrador_ = nullptr;
+  TZetaComponent* integradorComponente_ = nullptr;
 };

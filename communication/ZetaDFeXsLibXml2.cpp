@@ -1,10 +1,13 @@
 #include "ZetaDFeXsLibXml2.h"
 
+#include <sstream>
+
 #include "Base64.h"
 #include "CryptoError.h"
 #include "LibXml2_p.h"
 #include "XmlDSig_p.h"
 #include "ZetaDFeException.h"
+#include "ZetaDFeOpenSSL.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeUtil.h"
 #include "ZetaUtilTexto.h"
@@ -193,19 +196,6 @@ xmlNode* ElementoReferenciado(xmlNode* raiz, const std::string& uri, const std::
   return nullptr;
 }
 
-// Releases the facade's certificate when the check ends, so the next signature
-// loads the business's own again.
-class LiberarAoFim {
- public:
-  explicit LiberarAoFim(TDFeSSL& ssl) : ssl_(ssl) {}
-  ~LiberarAoFim() { ssl_.LiberarCertificado(); }
-  LiberarAoFim(const LiberarAoFim&) = delete;
-  LiberarAoFim& operator=(const LiberarAoFim&) = delete;
-
- private:
-  TDFeSSL& ssl_;
-};
-
 }  // namespace
 
 bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const std::string& conteudoXml, std::string& msgErro,
@@ -213,7 +203,6 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const std::string& conteudoXml, st
                                               const std::string& selectionNamespaces, const std::string&,
                                               const std::string& idAttr) {
   msgErro.clear();
-  const LiberarAoFim liberar(ssl_);
   const xs::DocPtr doc = xs::LerDocumento(conteudoXml);
   xmlNode* raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   std::string noAssinatura = signatureNode, espacoDeNomes = selectionNamespaces;
@@ -248,14 +237,19 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const std::string& conteudoXml, st
     msgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
     return false;
   }
-  if (!ssl_.CarregarCertificadoPublico(
-          SemBrancos(xs::Conteudo(xs::LocalizarElemento(assinatura, "X509Certificate", kDsig))))) {
+  const std::string certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(assinatura, "X509Certificate", kDsig)));
+  // The signature's own certificate goes into a strategy of its own, so the
+  // business's certificate stays loaded and the next signature does not read
+  // the PKCS#12 again.
+  TDFeOpenSSL verificador(ssl_);
+  if (certificado.empty() || !verificador.CarregarCertificadoPublico(certificado)) {
     msgErro = "Certificado da assinatura inválido";
     return false;
   }
   const std::string signatureValue =
       DecodificarBase64(xs::Conteudo(xs::FilhoElemento(assinatura, "SignatureValue", kDsig)));
-  if (signatureValue.empty() || !ssl_.ValidarHash(signedInfoCanonico, digest, signatureValue, true)) {
+  std::istringstream textoAssinado(signedInfoCanonico);
+  if (signatureValue.empty() || !verificador.ValidarHash(textoAssinado, digest, signatureValue, true)) {
     msgErro = "SignatureValue não confere";
     return false;
   }

@@ -74,13 +74,14 @@ void TZetaNFe::AlterarStatus(TStatusNFe value) {
 
 void TZetaNFe::EnviarPorEmail(const std::string& para, const std::string& assunto,
                               const std::vector<std::string>& mensagem, const std::vector<std::string>& cc,
-                              const std::vector<std::string>& anexos, const std::vector<std::string>& responderPara) {
+                              const std::vector<std::string>& anexos, const std::string* stream,
+                              const std::string& nomeStream, const std::vector<std::string>& responderPara) {
   struct VoltaAoOcioso {
     TZetaNFe& nfe;
     ~VoltaAoOcioso() { nfe.AlterarStatus(stIdle); }
   } volta{*this};
   AlterarStatus(stNFeEmail);
-  TZetaDFe::EnviarPorEmail(para, assunto, mensagem, cc, anexos, responderPara);
+  TZetaDFe::EnviarPorEmail(para, assunto, mensagem, cc, anexos, stream, nomeStream, responderPara);
 }
 
 bool TZetaNFe::StatusProcessado(int cStat) {

@@ -92,6 +92,7 @@ class TZetaNFe : public TZetaDFe {
   // Status stNFeEmail while the base sends, back to stIdle however it ends.
   void EnviarPorEmail(const std::string& para, const std::string& assunto, const std::vector<std::string>& mensagem,
                       const std::vector<std::string>& cc = {}, const std::vector<std::string>& anexos = {},
+                      const std::string* stream = nullptr, const std::string& nomeStream = "",
                       const std::vector<std::string>& responderPara = {}) override;
 
   // --- status code sets ---
@@ -123,10 +124,12 @@ class TZetaNFe : public TZetaDFe {
 
   // --- NFC-e ---
   // The consultation address of the state's NFC-e for the layout version.
-  // Raises EZetaDFeException when the address table has none.
+  // Raises EZetaNFeException naming the state and environment when the
+  // address table has none.
   std::string URLConsultaNFCe(int cUF, TpcnTipoAmbiente ambiente, double versaoNota);
   // The QR-code text of the signed note (its DigestValue read back). Raises
-  // EZetaNFeException when no CSC is configured, and as URLConsultaNFCe.
+  // EZetaNFeException when no CSC is configured, EZetaDFeException when the
+  // address table has no QR-code address.
   std::string URLQRCodeNFCe(const TNFe& nfe);
 
   // --- DANFE contingency data ---

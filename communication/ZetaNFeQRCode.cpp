@@ -84,7 +84,17 @@ std::string Sha1Hex(const std::string& texto) { return BytesToHexText(crypto::Di
 
 std::string TZetaNFe::URLConsultaNFCe(int cUF, TpcnTipoAmbiente ambiente, double versaoNota) {
   const TpcnVersaoQrCode qr = VersaoQRCodeEfetiva(Configuracoes().Geral().VersaoQRCode, VersaoLayout(versaoNota));
-  return LerURLServico("NFCe", SiglaUFDoCodigo(cUF), VersaoQrCodeParaNumero(qr), "URL-ConsultaNFCe", ambiente);
+  const std::string uf = SiglaUFDoCodigo(cUF);
+  try {
+    return LerURLServico("NFCe", uf, VersaoQrCodeParaNumero(qr), "URL-ConsultaNFCe", ambiente);
+  } catch (const EZetaDFeException& e) {
+    // The published address lists leave some states without one; say which
+    // rather than the redirect's last section.
+    throw EZetaNFeException(
+        "Endereço de consulta da NFC-e (URL-ConsultaNFCe) não encontrado na tabela de serviços "
+        "para a UF " +
+        uf + " em " + (ambiente == taProducao ? "produção" : "homologação") + ".\r\n" + e.what());
+  }
 }
 
 std::string TZetaNFe::URLQRCodeNFCe(const TNFe& nfe) {

@@ -5,6 +5,7 @@
 #include "pcnAuxiliarFusoHorario.h"
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
+#include "pcnNFeWLimites_p.h"
 
 namespace {
 
@@ -122,9 +123,7 @@ void TNFeW::WriteNFref() {
     if (!item.RefECF.nCOO.empty()) WriteRefECF(i);
     gerador_.EscreverGrupo("/NFref");
   }
-  if (lista.Count() > kMaxNFref)
-    gerador_.RegistrarAlerta("B12a", "NFref", "Quantidade de Documento Fiscal",
-                             "Número de ocorrências maior que o máximo permitido - Máximo 500");
+  AlertarMaximo(gerador_, "B12a", "NFref", "Quantidade de Documento Fiscal", lista.Count(), kMaxNFref);
 }
 
 void TNFeW::WriteRefNFe(int i) {

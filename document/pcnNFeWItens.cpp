@@ -17,6 +17,7 @@
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
 #include "pcnNFeWItens_p.h"
+#include "pcnNFeWLimites_p.h"
 
 namespace {
 
@@ -124,16 +125,6 @@ void ConferirGruposEspeciais(TGerador& g, const TProd& p) {
 
 }  // namespace
 
-namespace nfew_itens {
-
-void AlertarLimiteLista(TGerador& gerador, int quantidade, int limite, std::string_view id, std::string_view tag) {
-  if (quantidade <= limite) return;
-  gerador.RegistrarAlerta(id, tag, kDescricaoNumeroItem,
-                          "Número de ocorrências maior que o máximo permitido - Máximo " + std::to_string(limite));
-}
-
-}  // namespace nfew_itens
-
 void TNFeW::WriteDet() {
   TGerador& g = Gerador();
   std::set<std::int32_t> numeros;
@@ -149,7 +140,7 @@ void TNFeW::WriteDet() {
     g.EscreverCampo(fcTexto, "V01", "infAdProd", 1, 500, 0, det.infAdProd, "Informações adicionais do Produto");
     g.EscreverGrupo("/det");
   }
-  nfew_itens::AlertarLimiteLista(g, NFe().Det.Count(), kMaximoItens, "H02", "nItem");
+  AlertarMaximo(g, "H02", "nItem", nfew_itens::kDescricaoNumeroItem, NFe().Det.Count(), kMaximoItens);
 }
 
 void TNFeW::WriteProd(int i) {
@@ -181,7 +172,7 @@ void TNFeW::WriteNVE(int i) {
     g.EscreverCampo(fcTexto, "I05a", "NVE", 6, 6, 0, nve.NVE, kDescricaoNVE);
     if (!ConferirCodigoNVE(nve.NVE)) g.RegistrarAlerta("I05a", "NVE", kDescricaoNVE, kAlertaInvalido);
   }
-  nfew_itens::AlertarLimiteLista(g, lista.Count(), 8, "I05a", "NVE");
+  AlertarMaximo(g, "I05a", "NVE", nfew_itens::kDescricaoNumeroItem, lista.Count(), 8);
 }
 
 void TNFeW::WriteDI(int i) {
@@ -216,7 +207,7 @@ void TNFeW::WriteDI(int i) {
     WriteAdi(i, d);
     g.EscreverGrupo("/DI");
   }
-  nfew_itens::AlertarLimiteLista(g, lista.Count(), 100, "I18", "DI");
+  AlertarMaximo(g, "I18", "DI", nfew_itens::kDescricaoNumeroItem, lista.Count(), 100);
 }
 
 void TNFeW::WriteAdi(int i, int d) {
@@ -231,7 +222,7 @@ void TNFeW::WriteAdi(int i, int d) {
     EscreverDrawback(g, "I29a", adi.nDraw);
     g.EscreverGrupo("/adi");
   }
-  nfew_itens::AlertarLimiteLista(g, lista.Count(), 100, "I25", "adi");
+  AlertarMaximo(g, "I25", "adi", nfew_itens::kDescricaoNumeroItem, lista.Count(), 100);
 }
 
 void TNFeW::WriteDetExport(int i) {
@@ -253,7 +244,7 @@ void TNFeW::WriteDetExport(int i) {
     }
     g.EscreverGrupo("/detExport");
   }
-  nfew_itens::AlertarLimiteLista(g, lista.Count(), 500, "I50", "detExport");
+  AlertarMaximo(g, "I50", "detExport", nfew_itens::kDescricaoNumeroItem, lista.Count(), 500);
 }
 
 void TNFeW::WriteRastro(int i) {
@@ -268,5 +259,5 @@ void TNFeW::WriteRastro(int i) {
     g.EscreverCampo(fcTexto, "I85", "cAgreg", 1, 20, 0, r.cAgreg, "Código de Agregação");
     g.EscreverGrupo("/rastro");
   }
-  nfew_itens::AlertarLimiteLista(g, lista.Count(), 500, "I80", "rastro");
+  AlertarMaximo(g, "I80", "rastro", nfew_itens::kDescricaoNumeroItem, lista.Count(), 500);
 }

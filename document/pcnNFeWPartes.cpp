@@ -7,6 +7,7 @@
 #include "pcnAuxiliar.h"
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
+#include "pcnNFeWLimites_p.h"
 
 namespace {
 
@@ -242,6 +243,5 @@ void TNFeW::WriteAutXML() {
     gerador_.EscreverCampoCNPJCPF("G51", "G52", lista.ObterItem(i).CNPJCPF, true, true);
     gerador_.EscreverGrupo("/autXML");
   }
-  if (lista.Count() > kMaxAutXML)
-    gerador_.RegistrarAlerta("G50", "autXML", "", "Número de ocorrências maior que o máximo permitido - Máximo 10");
+  AlertarMaximo(gerador_, "G50", "autXML", "", lista.Count(), kMaxAutXML);
 }

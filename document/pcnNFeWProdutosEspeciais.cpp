@@ -11,6 +11,7 @@
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
 #include "pcnNFeWItens_p.h"
+#include "pcnNFeWLimites_p.h"
 
 namespace {
 
@@ -120,13 +121,13 @@ void TNFeW::WriteMed(int item) {
   const TmedCollection& lista = NFe().Det[item].Prod.med;
   const double versao = NFe().infNFe.VersaoOuPadrao();
   for (const TmedCollectionItem& m : lista) EscreverMedicamento(Gerador(), m, versao);
-  nfew_itens::AlertarLimiteLista(Gerador(), lista.Count(), versao >= 4.0 ? 1 : 500, "K01", "med");
+  AlertarMaximo(Gerador(), "K01", "med", nfew_itens::kDescricaoNumeroItem, lista.Count(), versao >= 4.0 ? 1 : 500);
 }
 
 void TNFeW::WriteArma(int item) {
   const TarmaCollection& lista = NFe().Det[item].Prod.arma;
   for (const TarmaCollectionItem& a : lista) EscreverArma(Gerador(), a);
-  nfew_itens::AlertarLimiteLista(Gerador(), lista.Count(), 500, "L01", "arma");
+  AlertarMaximo(Gerador(), "L01", "arma", nfew_itens::kDescricaoNumeroItem, lista.Count(), 500);
 }
 
 void TNFeW::WriteComb(int item) {

@@ -25,9 +25,9 @@ const std::string& Nota50() {
   return nota;
 }
 
-// The whole round of one note: sign, check the signature (which releases the
-// certificate, so the next signature reads the PKCS#12 again) and validate
-// against the note's schema, parsed once and kept.
+// The whole round of one note: sign, check the signature (the certificate
+// stays loaded, so the PKCS#12 is read once) and validate against the note's
+// schema, parsed once and kept.
 void BM_AssinarConferirValidarNota50(benchmark::State& state) {
   TDFeSSL ssl;
   Preparar(ssl);
@@ -78,7 +78,7 @@ void BM_AssinaturaRsa2048(benchmark::State& state) {
 }
 BENCHMARK(BM_AssinaturaRsa2048)->Unit(benchmark::kMillisecond);
 
-// Reading the PKCS#12 file, which each signature after a check does again.
+// Reading the PKCS#12 file, done once per certificate setting.
 void BM_LerPkcs12(benchmark::State& state) {
   const std::string pfx = ReadFile(CertificadoTeste("empresa.pfx"));
   for (auto _ : state) benchmark::DoNotOptimize(crypto::LoadPkcs12(pfx, kSenhaCertificadosTeste));

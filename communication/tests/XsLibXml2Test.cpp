@@ -219,21 +219,35 @@ TEST_F(Assinatura, ElementoForjadoComOMesmoNomeNaoPassa) {
   EXPECT_FALSE(Confere(Trocar(assinado, inicio, inicio + "<infNFe/>"), "infNFe"));
 }
 
-TEST_F(Assinatura, ConferenciaUsaOCertificadoDaAssinaturaELiberaNoFim) {
+// The check uses the signature's own certificate and leaves the business's
+// loaded (no PKCS#12 read for the next signature) until a setting changes.
+TEST_F(Assinatura, ConferenciaUsaOCertificadoDaAssinaturaEGuardaODaEmpresa) {
   TDFeSSL outra;
   outra.SetSSLCryptLib(cryOpenSSL);
   outra.SetSSLXmlSignLib(xsLibXml2);
   outra.SetArquivoPFX(CertificadoTeste("outra.pfx"));
   outra.SetSenha(kSenhaCertificadosTeste);
   const std::string daOutra = outra.Assinar(NotaTeste(1), "NFe", "infNFe");
+  const std::string xpath = "//*[local-name()=\"X509Certificate\"]";
 
   ssl_.LerCertificado();
+  const std::string daEmpresa = ssl_.DadosCertificado().CertificadoBase64();
   EXPECT_TRUE(Confere(daOutra, "infNFe"));
-  EXPECT_FALSE(ssl_.CertificadoLido());
-  // The next signature is the business's own again.
-  const std::string nossa = ssl_.Assinar(NotaTeste(1), "NFe", "infNFe");
+  EXPECT_TRUE(ssl_.CertificadoLido());
   EXPECT_EQ(ssl_.DadosCertificado().CNPJ(), kCnpjEmpresaTeste);
-  EXPECT_EQ(TextoXPath(nossa, "//*[local-name()=\"X509Certificate\"]"), ssl_.DadosCertificado().CertificadoBase64());
+  // A forged certificate in the note fails the check and leaves ours alone too.
+  EXPECT_FALSE(Confere(Trocar(daOutra, TextoXPath(daOutra, xpath), daEmpresa), "infNFe"));
+  EXPECT_TRUE(ssl_.CertificadoLido());
+  const std::string nossa = ssl_.Assinar(NotaTeste(1), "NFe", "infNFe");
+  EXPECT_EQ(TextoXPath(nossa, xpath), daEmpresa);
+
+  // Changing the certificate's file reloads it for the next signature.
+  ssl_.SetArquivoPFX(CertificadoTeste("outra.pfx"));
+  EXPECT_FALSE(ssl_.CertificadoLido());
+  EXPECT_EQ(TextoXPath(ssl_.Assinar(NotaTeste(1), "NFe", "infNFe"), xpath), TextoXPath(daOutra, xpath));
+  // And a wrong password is noticed at once, not hidden by the loaded key.
+  ssl_.SetSenha("errada");
+  EXPECT_THROW(ssl_.Assinar(NotaTeste(1), "NFe", "infNFe"), EZetaDFeException);
 }
 
 TEST_F(Assinatura, ConferenciaDeDocumentosQueNaoServem) {

@@ -27,6 +27,27 @@ std::shared_ptr<const QImage> ImagemOuNada(QImage imagem) {
 
 }  // namespace
 
+void TControle::Escalar(double fator) {
+  Esquerda *= fator;
+  Topo *= fator;
+  Largura *= fator;
+  Altura *= fator;
+}
+
+TOpTexto TControleTexto::OperacaoTexto(double x, double y) const {
+  TOpTexto t;
+  t.Area = {x + Esquerda, y + Topo, Largura, Altura};
+  t.Fonte = Fonte;
+  t.Texto = Texto;
+  t.Alinhamento = Alinhamento;
+  return t;
+}
+
+void TControleTexto::Escalar(double fator) {
+  TControle::Escalar(fator);
+  Fonte.Tamanho *= fator;
+}
+
 void TRotulo::Emitir(double x, double y, TEmissao& saida) const {
   TRetangulo area{x + Esquerda, y + Topo, Largura, Altura};
   if (AutoTamanho && !girado_) {
@@ -36,11 +57,8 @@ void TRotulo::Emitir(double x, double y, TEmissao& saida) const {
     area.Largura = largura;
   }
   EmitirFundo(area, Preenchimento, saida);
-  TOpTexto t;
+  TOpTexto t = OperacaoTexto(x, y);
   t.Area = area;
-  t.Fonte = Fonte;
-  t.Texto = Texto;
-  t.Alinhamento = Alinhamento;
   t.AlinhamentoVertical = AlinhamentoVertical;
   t.Recortar = Recortar;
   t.Girado = girado_;
@@ -64,11 +82,9 @@ void TMemo::Emitir(double x, double y, TEmissao& saida) const {
   double topo = y + Topo;
   for (const std::string& linha : Linhas()) {
     if (!Crescer && Recortar && topo + alturaLinha > y + Topo + altura + 0.01) break;
-    TOpTexto t;
+    TOpTexto t = OperacaoTexto(x, y);
     t.Area = {x + Esquerda, topo, Largura, alturaLinha};
-    t.Fonte = Fonte;
     t.Texto = linha;
-    t.Alinhamento = Alinhamento;
     saida.Operacoes.emplace_back(std::move(t));
     topo += alturaLinha;
   }
@@ -136,11 +152,7 @@ void TCodigoBarras::Emitir(double x, double y, TEmissao& saida) const {
 }
 
 void TCampoSistema::Emitir(double x, double y, TEmissao& saida) const {
-  TOpTexto t;
-  t.Area = {x + Esquerda, y + Topo, Largura, Altura};
-  t.Fonte = Fonte;
-  t.Texto = Texto;
-  t.Alinhamento = Alinhamento;
+  TOpTexto t = OperacaoTexto(x, y);
   t.AlinhamentoVertical = AlinhamentoVertical;
   saida.Campos.push_back({saida.Operacoes.size(), Info, Texto});
   saida.Operacoes.emplace_back(std::move(t));

@@ -41,14 +41,27 @@ class TControle {
   virtual double AlturaNecessaria() const { return Altura; }
   // Appends its operations with the band's top-left corner at (x, y).
   virtual void Emitir(double x, double y, TEmissao& saida) const = 0;
+  // Position, size and font size multiplied by the factor.
+  virtual void Escalar(double fator);
 };
 
-// One line of text.
-class TRotulo : public TControle {
+// What every control that writes text has; scaling also scales its font.
+class TControleTexto : public TControle {
  public:
   std::string Texto;
   TFonte Fonte;
   TAlinhamento Alinhamento = TAlinhamento::Esquerda;
+
+  void Escalar(double fator) override;
+
+ protected:
+  // The text's operation over the control's box at the band's (x, y).
+  TOpTexto OperacaoTexto(double x, double y) const;
+};
+
+// One line of text.
+class TRotulo : public TControleTexto {
+ public:
   TAlinhamentoVertical AlinhamentoVertical = TAlinhamentoVertical::Topo;
   bool Recortar = false;
   // The width follows the text, keeping the edge (or centre) of its alignment.
@@ -69,11 +82,8 @@ class TRotuloGirado : public TRotulo {
 };
 
 // Text over several lines: its own line breaks, and word wrap at the width.
-class TMemo : public TControle {
+class TMemo : public TControleTexto {
  public:
-  std::string Texto;
-  TFonte Fonte;
-  TAlinhamento Alinhamento = TAlinhamento::Esquerda;
   bool QuebraAutomatica = true;
   // The height grows with the text (never shrinks below Altura).
   bool Crescer = false;
@@ -138,12 +148,9 @@ class TCodigoBarras : public TControle {
 
 // Page number, last page number, "n/total" or the date and time of the layout,
 // after the prefix text.
-class TCampoSistema : public TControle {
+class TCampoSistema : public TControleTexto {
  public:
   TInfoSistema Info = TInfoSistema::Pagina;
-  std::string Texto;
-  TFonte Fonte;
-  TAlinhamento Alinhamento = TAlinhamento::Esquerda;
   TAlinhamentoVertical AlinhamentoVertical = TAlinhamentoVertical::Topo;
 
   void Emitir(double x, double y, TEmissao& saida) const override;

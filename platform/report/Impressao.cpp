@@ -13,15 +13,6 @@
 
 namespace relatorio {
 
-namespace {
-
-QPageSize TamanhoPagina(const TPaginaPronta& p) {
-  return QPageSize(QSizeF(p.Largura * 25.4 / 96, p.Altura * 25.4 / 96), QPageSize::Millimeter, QString(),
-                   QPageSize::FuzzyMatch);
-}
-
-}  // namespace
-
 void ConfigurarImpressora(QPrinter& impressora, const TOpcoesImpressao& opcoes) {
   if (!opcoes.Impressora.empty() && impressora.printerName() != Qs(opcoes.Impressora))
     impressora.setPrinterName(Qs(opcoes.Impressora));

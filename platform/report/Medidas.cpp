@@ -1,7 +1,9 @@
 #include "Medidas.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <mutex>
 
 #include "Qt_p.h"
@@ -98,6 +100,11 @@ QFont FonteQt(const TFonte& fonte, double dpi) {
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setKerning(false);
   return f;
+}
+
+double DpiDaTela() {
+  const QScreen* tela = QGuiApplication::primaryScreen();
+  return tela != nullptr ? tela->logicalDotsPerInch() : kUnidadesPorPolegada;
 }
 
 double LarguraTexto(const TFonte& fonte, std::string_view texto) {

@@ -35,6 +35,9 @@ double UnidadesParaMm(double unidades);
 // it. Needs a Qt GUI application object.
 void PrepararFontes();
 
+// Pixels per inch of the screen the program runs on.
+double DpiDaTela();
+
 // Width of a single line of text.
 double LarguraTexto(const TFonte& fonte, std::string_view texto);
 // Height of one line (ascent + descent + leading).

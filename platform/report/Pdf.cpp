@@ -16,12 +16,6 @@ namespace relatorio {
 
 namespace {
 
-QPageSize TamanhoPagina(const TPaginaPronta& p) {
-  // A near match (an A4 page of 794 × 1123 units) becomes the standard size.
-  return QPageSize(QSizeF(p.Largura * 25.4 / 96, p.Altura * 25.4 / 96), QPageSize::Millimeter, QString(),
-                   QPageSize::FuzzyMatch);
-}
-
 // A PDF text string: UTF-16BE with its byte-order mark, in hexadecimal.
 std::string TextoPdf(const std::string& texto) {
   std::string s = "<FEFF";

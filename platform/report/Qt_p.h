@@ -3,11 +3,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPageSize>
 #include <QString>
 #include <string>
 #include <string_view>
 
 #include "Medidas.h"
+#include "Paginas.h"
 
 namespace relatorio {
 
@@ -22,5 +24,12 @@ inline QColor CorQt(TCor c) {
 // glyphs come out at the point size asked. Hinting is off, so widths scale
 // exactly and text measured at 96 dpi fits the same at any resolution.
 QFont FonteQt(const TFonte& fonte, double dpi);
+
+// The paper of a page; a near match (an A4 page of 794 × 1123 units) becomes
+// the standard size.
+inline QPageSize TamanhoPagina(const TPaginaPronta& p) {
+  return QPageSize(QSizeF(p.Largura * 25.4 / 96, p.Altura * 25.4 / 96), QPageSize::Millimeter, QString(),
+                   QPageSize::FuzzyMatch);
+}
 
 }  // namespace relatorio

@@ -30,6 +30,13 @@ TBanda& TRelatorio::NovaBanda(TTipoBanda tipo, double altura) {
   return *bandas_.back();
 }
 
+void TRelatorio::Escalar(double fator) {
+  for (const auto& banda : bandas_) {
+    banda->Altura *= fator;
+    for (const auto& controle : banda->Controles()) controle->Escalar(fator);
+  }
+}
+
 // Lays out one report, appending its pages to the job's.
 class TMontagem {
  public:

@@ -47,6 +47,10 @@ class TRelatorio {
   // they were made.
   TBanda& NovaBanda(TTipoBanda tipo, double altura);
 
+  // Band heights and every control's position, size and font multiplied by
+  // the factor (the page and its margins stay).
+  void Escalar(double fator);
+
   // While laying out: this report's page being filled (1-based), and a request
   // that the next band start a new page.
   int PaginaAtual() const { return paginaAtual_; }

@@ -249,3 +249,18 @@ TEST(Relatorio, CampoDeDataHoraEAutoTamanho) {
   EXPECT_NEAR(texto.Area.Largura, LarguraTexto(direita.Fonte, "ABC"), 1e-9);
   EXPECT_DOUBLE_EQ(fundo.Area.X, texto.Area.X);
 }
+
+TEST(Relatorio, EscalarMultiplicaBandasControlesEFontes) {
+  TRelatorio r;
+  TBanda& b = r.NovaBanda(TTipoBanda::Detalhe, 20);
+  auto& rotulo = b.Adicionar<TRotulo>(10, 2, 100, 16);
+  rotulo.Fonte.Tamanho = 8;
+  auto& quadro = b.Adicionar<TQuadro>(0, 0, 50, 20);
+  r.Escalar(1.25);
+  EXPECT_DOUBLE_EQ(b.Altura, 25);
+  EXPECT_DOUBLE_EQ(rotulo.Esquerda, 12.5);
+  EXPECT_DOUBLE_EQ(rotulo.Topo, 2.5);
+  EXPECT_DOUBLE_EQ(rotulo.Largura, 125);
+  EXPECT_DOUBLE_EQ(rotulo.Fonte.Tamanho, 10);
+  EXPECT_DOUBLE_EQ(quadro.Largura, 62.5);
+}

@@ -1,0 +1,271 @@
+// The product window's lookups (code, barcode, reference, scale code, the
+// search windows, next and previous), the rules applied when a control is
+// left, and the serial barcode reader.
+
+#include <Utf8.h>
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <functional>
+
+#include "DbError.h"
+#include "Dialogos.h"
+#include "RegrasProdutos.h"
+#include "StrCon.h"
+#include "untCadProdutos.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+#include "untPesCST.h"
+#include "untPesNCM.h"
+#include "untPesProd.h"
+#include "untTributos.h"
+
+namespace {
+
+void Informar(const std::string& texto) { ExibirMensagem(texto, "", "", "!", "1"); }
+
+std::string Digitos(std::string_view texto) {
+  return StringCollection.ManterCaracteres(texto, ConjuntoDe("0123456789"));
+}
+
+// Shows a search window modally (the program's own instance, or a fresh one
+// while none was made); `escolhido` runs on result 1; its list is closed after.
+template <class TJanela>
+void Pesquisar(std::unique_ptr<TJanela>& instancia, QWidget* dono, const std::function<void(db::TQuery&)>& escolhido) {
+  std::unique_ptr<TJanela> propria;
+  TJanela* janela = instancia.get();
+  if (janela == nullptr) {
+    propria = std::make_unique<TJanela>(dono);
+    janela = propria.get();
+  }
+  if (janela->exec() == 1) escolhido(janela->qrPadrao);
+  janela->qrPadrao.Close();
+}
+
+}  // namespace
+
+// ---- finding
+
+bool TfrmCadProdutos::Carregar(const std::string& sql, const std::string& valor) {
+  db::TQuery q;
+  q.SetDatabase(&dmDados->BDValdrin);
+  q.SetTransaction(&dmDados->tsProdutos);
+  q.SetSQL(sql);
+  try {
+    q.ParamByName("V").SetAsString(valor);
+    q.Open();
+    if (q.IsEmpty()) return false;
+    AbrirProduto(q.FieldByName("COD").AsString());
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool TfrmCadProdutos::ProdutoComBarras(const std::string& barras) {
+  db::TQuery q;
+  q.SetDatabase(&dmDados->BDValdrin);
+  q.SetTransaction(&dmDados->tsProdutos);
+  q.SetSQL("select first 1 COD from TBPRODUTOS where BARRAS = :V");
+  q.ParamByName("V").SetAsString(barras);
+  q.Open();
+  return !q.IsEmpty();
+}
+
+void TfrmCadProdutos::PesquisarDescricao() {
+  Pesquisar(frmPesProd, this, [this](db::TQuery& lista) {
+    if (!lista.IsEmpty()) AbrirProduto(lista.FieldByName("COD").AsString());
+  });
+}
+
+void TfrmCadProdutos::PesquisarCodigo() {
+  const std::string resposta = EntreTexto("Código do Produto", "Código do Produto", "", "Valdrin - Pesquisa");
+  if (resposta.empty()) return;
+  try {
+    AbrirProduto(StringCollection.Preencher(resposta, -8, U'0'));
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+void TfrmCadProdutos::PesquisarBarras() {
+  const std::string resposta = EntreTexto("Código de Barras do Produto", "Código de Barras", "", "Valdrin - Pesquisa");
+  if (!Carregar("select COD from TBPRODUTOS where BARRAS = :V", resposta)) Informar("Produto não encontrado");
+}
+
+void TfrmCadProdutos::PesquisarReferencia() {
+  const std::string resposta = EntreTexto("Referência do Produto", "Referência do produto", "", "Valdrin - Pesquisa");
+  if (!Carregar("select COD from TBPRODUTOS where REFERENCIA = :V or NUMFAB = :V", resposta))
+    Informar("Erro: Produto não encontrado");
+}
+
+void TfrmCadProdutos::PesquisarBalanca() {
+  const std::string resposta = EntreTexto("Código da balança", "Código da balança", "", "Valdrin - Pesquisa");
+  if (!Carregar("select COD from TBPRODUTOS where CODBALANCA = :V", resposta)) Informar("Produto não encontrado");
+}
+
+void TfrmCadProdutos::Proximo() {
+  btAnterior->setEnabled(true);
+  if (!Carregar("select first 1 COD from TBPRODUTOS where COD > :V order by COD", edCodigo->text().toStdString()))
+    btProximo->setEnabled(false);
+}
+
+void TfrmCadProdutos::Anterior() {
+  btProximo->setEnabled(true);
+  if (!Carregar("select first 1 COD from TBPRODUTOS where COD < :V order by COD desc", edCodigo->text().toStdString()))
+    btAnterior->setEnabled(false);
+}
+
+// ---- rules on leaving a control
+
+void TfrmCadProdutos::Voltar(QWidget* controle) {
+  voltarPara_ = controle;
+  // The focus is on its way elsewhere; it comes back once that is done.
+  QTimer::singleShot(0, controle, [controle] { controle->setFocus(Qt::OtherFocusReason); });
+}
+
+void TfrmCadProdutos::SairBarras() {
+  if (!Inserindo()) return;
+  const std::string barras = Aparar(edBarras->text());
+  if (barras.empty()) return;
+  try {
+    if (!ProdutoComBarras(barras)) return;
+  } catch (const db::EDatabaseError& e) {
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  Informar("Produto ja cadastrado");
+  qrProdutos.FieldByName("BARRAS").Clear();
+  Voltar(edBarras);
+}
+
+void TfrmCadProdutos::SairReferencia() {
+  if (!Inserindo()) return;
+  const std::string referencia = Aparar(edReferencia->text());
+  if (referencia.empty()) return;
+  db::TQuery q;
+  q.SetDatabase(&dmDados->BDValdrin);
+  q.SetTransaction(&dmDados->tsProdutos);
+  q.SetSQL("select REFERENCIA from TBPRODUTOS where REFERENCIA = :V or NUMFAB = :V");
+  bool existe = false;
+  try {
+    q.ParamByName("V").SetAsString(edReferencia->text().toStdString());
+    q.Open();
+    existe = q.Locate("REFERENCIA", edReferencia->text().toStdString());
+  } catch (const db::EDatabaseError& e) {
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  if (!existe) return;
+  Informar("Produto ja cadastrado");
+  Voltar(edReferencia);
+}
+
+void TfrmCadProdutos::SairBalanca() {
+  if (!Editando() || Aparar(edBalanca->text()).empty()) return;
+  try {
+    qrProdutos.FieldByName("CODBALANCA").SetAsString(CodigoBalanca(edBalanca->text().toStdString()));
+  } catch (const Exception&) {
+    // The code stays as typed.
+  }
+}
+
+void TfrmCadProdutos::SairDescricao() {
+  if (Inserindo()) AbreviarDescricao();
+}
+
+void TfrmCadProdutos::AbreviarDescricao() {
+  try {
+    db::TField& abreviada = qrProdutos.FieldByName("DESCABREV");
+    const std::string descricao = qrProdutos.FieldByName("DESCRICAO").DisplayText();
+    const auto largura = static_cast<std::size_t>(abreviada.Size());
+    abreviada.SetAsString(std::string(utf8::Left(AbreviaNome(descricao), largura)));
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+void TfrmCadProdutos::UnidadeCompraEscolhida(const QString& texto) {
+  if (!Editando()) return;
+  qrProdutos.FieldByName("UNIDADE_C").SetAsString(texto.toStdString());
+  qrProdutos.FieldByName("UNDC").SetAsString(BuscarAbreviacao(Aparar(texto)));
+}
+
+void TfrmCadProdutos::UnidadeTribEscolhida(const QString& texto) {
+  if (!Editando()) return;
+  qrProdutos.FieldByName("UNCOMPRA").SetAsString(texto.toStdString());
+  if (Inserindo()) {
+    qrProdutos.FieldByName("UNIDADE").SetAsString(texto.toStdString());
+    qrProdutos.FieldByName("UND").SetAsString(BuscarAbreviacao(Aparar(texto)));
+  }
+}
+
+void TfrmCadProdutos::UnidadeVendaEscolhida(const QString& texto) {
+  if (!Editando()) return;
+  qrProdutos.FieldByName("UNIDADE").SetAsString(texto.toStdString());
+  qrProdutos.FieldByName("UND").SetAsString(BuscarAbreviacao(Aparar(texto)));
+  FormatoEstoque();
+}
+
+void TfrmCadProdutos::SituacaoMudou() {
+  if (Editando() && Regime == kSimplesNacional)
+    qrProdutos.FieldByName("CSON").SetAsString(cbSitTributaria->currentText().toStdString());
+}
+
+// ---- tax lookups
+
+void TfrmCadProdutos::PesquisarNCM() {
+  Pesquisar(frmPesNCM, this, [this](db::TQuery& lista) {
+    if (Editando() && !lista.IsEmpty()) qrProdutos.FieldByName("NCM").SetValue(lista.FieldByName("NCMCOD").Value());
+  });
+}
+
+void TfrmCadProdutos::PesquisarCST(TDBEdit* destino) {
+  Pesquisar(frmPesCST, this, [this, destino](db::TQuery& lista) {
+    if (Editando() && !lista.IsEmpty())
+      qrProdutos.FieldByName(destino->Campo()).SetValue(lista.FieldByName("ID").Value());
+  });
+}
+
+void TfrmCadProdutos::MostrarTributos() {
+  std::unique_ptr<QDialog> ajuda;
+  if (Regime == kSimplesNacional)
+    ajuda = std::make_unique<TfrmTributosSN>(this);
+  else
+    ajuda = std::make_unique<TfrmTributos>(this);
+  ajuda->move(pos() + QPoint(100, 55));
+  ajuda->exec();
+}
+
+// ---- barcode reader
+
+void TfrmCadProdutos::AtivarLeitor(const std::string& porta) {
+  notificador_.reset();
+  Leitor.OnLeCodigo = [this](const std::string& codigo) { LeitorLeCodigo(codigo); };
+  Leitor.Porta = porta;
+  try {
+    Leitor.Ativar();
+  } catch (const serial::ESerialError&) {
+    return;  // the window works without the reader
+  }
+  notificador_ = std::make_unique<QSocketNotifier>(Leitor.Descritor(), QSocketNotifier::Read);
+  connect(notificador_.get(), &QSocketNotifier::activated, this, [this] { Leitor.LerDisponivel(); });
+}
+
+void TfrmCadProdutos::LeitorLeCodigo(const std::string& codigo) {
+  const std::string digitos = Digitos(codigo);
+  if (!Editando()) {
+    if (!Carregar("select COD from TBPRODUTOS where BARRAS = :V", digitos)) Informar("Produto não encontrado");
+    return;
+  }
+  try {
+    qrProdutos.FieldByName("BARRAS").SetAsString(digitos);
+    if (Inserindo() && ProdutoComBarras(digitos)) {
+      Informar("Produto ja cadastrado!");
+      qrProdutos.FieldByName("BARRAS").Clear();
+      edBarras->setFocus();
+    }
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CadProdutosTeste.h"
+
+namespace {
+
+using Precos = CadProdutos;
+
+TEST_F(Precos, TributosAproximadosDaTabelaEZeroAoGravar) {
+  banco.Executar("insert into IMPOSTOS (ID, CODIGO, ALICNAC) values (1, '10063021', 10)",
+                 "insert into IMPOSTOS (ID, CODIGO, ALICNAC) values (2, '10063021', 13.45)");
+  auto j = Abrir();
+  j->Novo();
+  EXPECT_FALSE(j->btNovo->isEnabled());
+  EXPECT_TRUE(j->btNCM->isEnabled());
+  Digitar(j->edDescricao, "ARROZ");
+  Digitar(j->DBEdit26, "20");
+  Digitar(j->edNCM, "99999999");
+  j->btNCM->click();
+  EXPECT_EQ(Caixas("NCM Não econtrado na tabela de tributos"), 1);
+  EXPECT_TRUE(j->qrProdutos.FieldByName("TRIBUTOS").IsNull());  // unchanged
+  Digitar(j->edNCM, "10063021");
+  j->btNCM->click();
+  // The later of the two rates: 13.45% of 20.00.
+  EXPECT_EQ(Valor(*j, "TRIBUTOS"), Currency::FromText("2.69"));
+  j->Gravar();
+  EXPECT_FALSE(j->btNCM->isEnabled());
+  EXPECT_EQ(banco.Ler("select '' || TRIBUTOS from TBPRODUTOS"), "0.00");
+}
+
+TEST_F(Precos, LinhasDeCustoIncluidasAlteradasEExcluidas) {
+  Produto("00000004", "CAFE");
+  auto j = Abrir();
+  j->AbrirProduto("00000004");
+  EXPECT_TRUE(j->btIncluirCusto->isEnabled());
+  EXPECT_FALSE(j->btAlterarCusto->isEnabled());
+  EXPECT_FALSE(j->btExcluirCusto->isEnabled());
+  EXPECT_FALSE(j->btGravarCusto->isEnabled());
+
+  j->btIncluirCusto->click();
+  EXPECT_EQ(j->btIncluirCusto->text(), "Cancelar");
+  EXPECT_TRUE(j->btGravarCusto->isEnabled());
+  EXPECT_FALSE(j->gradeCusto->isEnabled());
+  Digitar(j->edCustoDescricao, "frete");
+  Digitar(j->edCustoValor, "1,25");
+  j->btGravarCusto->click();
+  EXPECT_EQ(j->btIncluirCusto->text(), "Incluir");
+  EXPECT_TRUE(j->btAlterarCusto->isEnabled());
+  EXPECT_TRUE(j->btExcluirCusto->isEnabled());
+  EXPECT_FALSE(j->btGravarCusto->isEnabled());
+  EXPECT_TRUE(j->edCustoValor->isReadOnly());
+  EXPECT_EQ(banco.Ler("select PRODUTO || ' ' || DESCRICAO || ' ' || VALOR || ' ' || iif(ID > 0, 'ID', '-') "
+                      "from TBPRODCUSTO"),
+            "00000004 FRETE 1.25 ID");
+
+  // A line saved while the product is being changed stays when the change is cancelled.
+  j->Alterar();
+  j->btAlterarCusto->click();
+  EXPECT_EQ(j->btAlterarCusto->text(), "Cancelar");
+  EXPECT_FALSE(j->btIncluirCusto->isEnabled());
+  Digitar(j->edCustoValor, "2");
+  j->btGravarCusto->click();
+  j->Cancelar();
+  EXPECT_EQ(banco.Ler("select '' || VALOR from TBPRODCUSTO"), "2.00");
+
+  j->btExcluirCusto->click();
+  EXPECT_EQ(banco.Ler("select count(*) from TBPRODCUSTO"), "0");
+  EXPECT_FALSE(j->btExcluirCusto->isEnabled());
+}
+
+TEST_F(Precos, EstoqueInicialViraMovimentoEApareceNaUnidade) {
+  auto j = Abrir();
+  j->Novo();
+  EXPECT_EQ(j->edEstoque->Campo(), "ESTUSO");
+  EXPECT_FALSE(j->edEstoque->isReadOnly());
+  Digitar(j->edDescricao, "ACUCAR");
+  Digitar(j->edEstoque, "5");
+  j->Gravar();
+  EXPECT_EQ(j->edEstoque->Campo(), "VAREJO");
+  EXPECT_TRUE(j->edEstoque->isReadOnly());
+  EXPECT_EQ(j->edEstoque->text(), "5,00 UN");
+  EXPECT_EQ(banco.Ler("select QUANTIDADE || ' ' || ORIGEM from TBESTOQUE_MOV"), "5.000 CADASTRO");
+  banco.Executar("execute procedure PC_LANCA_ESTOQUE('00000001', -1.5, 'VENDA')");
+  j->AbrirProduto("00000001");
+  EXPECT_EQ(j->edEstoque->text(), "3,50 UN");
+  EXPECT_EQ(banco.Ler("select '' || ESTOQUE from TBPRODUTOS"), "3.500");
+}
+
+TEST_F(Precos, UltimasDezEntradasDaMaisNova) {
+  Produto("00000006", "MACARRAO");
+  banco.Executar("insert into TBFORN (COD, NOME) values ('00000077', 'DISTRIBUIDORA SUL')",
+                 "insert into TBENTRADAS (COD, FORNECEDOR, DATA) values ('00000001', '00000077', '2026-03-01')",
+                 "insert into TBENTRADAS (COD, FORNECEDOR, DATA) values ('00000002', '00000077', '2026-04-01')");
+  for (int i = 0; i < 12; ++i)
+    banco.Executar(std::string("insert into TBENTRADASDET (ENTRADA, PRODUTO, QUANTIDADE) values ('") +
+                   (i < 11 ? "00000001" : "00000002") + "', '00000006', 1)");
+  auto j = Abrir();
+  j->AbrirProduto("00000006");
+  j->btListarEntradas->click();
+  ASSERT_TRUE(j->qrEntradas.Active());
+  EXPECT_EQ(j->qrEntradas.RecordCount(), 10);
+  EXPECT_EQ(j->qrEntradas.FieldByName("DATA").DisplayText(), "01/04/2026");
+  EXPECT_EQ(j->qrEntradas.FieldByName("NOME").DisplayText(), "DISTRIBUIDORA SUL");
+  j->AbrirProduto("00000006");
+  EXPECT_FALSE(j->qrEntradas.Active());
+}
+
+TEST_F(Precos, CustosMascaradosParaNiveisRestritos) {
+  Produto("00000008", "VELA");
+  NivelAcesso = 2;
+  auto j = Abrir();
+  j->AbrirProduto("00000008");
+  EXPECT_FALSE(j->CustosMascarados());  // opened from the main window
+  j->Novo();
+  EXPECT_FALSE(j->CustosMascarados());
+  Digitar(j->edDescricao, "VELA BRANCA");
+  j->Gravar();
+  EXPECT_TRUE(j->CustosMascarados());
+  EXPECT_EQ(j->edCusto->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(j->DBEdit25->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(j->edCustoMedio->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(j->DBEdit26->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(j->edCusto->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, j->edCusto), '#');
+  // Novo shows the values of the product being created.
+  j->Novo();
+  EXPECT_FALSE(j->CustosMascarados());
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "CadProdutosTeste.h"
+#include "ParSerial.h"
+#include "PastaDados.h"
+
+namespace {
+
+TEST_F(CadProdutos, NovoProdutoGravadoComOsPadroesEEncontradoPeloCodigo) {
+  {
+    auto j = Abrir();
+    EXPECT_EQ(j->edCodigo->text(), "");
+    QTest::keyClick(j->edBarras, Qt::Key_F2);
+    ASSERT_TRUE(j->Inserindo());
+    EXPECT_EQ(j->edCodigo->text(), "00000001");
+    EXPECT_TRUE(j->btGravar->isEnabled());
+    EXPECT_FALSE(j->btNovo->isEnabled());
+    EXPECT_FALSE(j->btAnterior->isEnabled());
+    Digitar(j->edDescricao, "arroz tipo 1 5kg");
+    Sair(j->edDescricao, j->edDescAbrev);
+    EXPECT_EQ(j->edDescAbrev->text(), "ARRO TIP 1 5KG");
+    QTest::keyClick(j->edDescAbrev, Qt::Key_F10);
+    EXPECT_FALSE(j->Editando());
+    EXPECT_EQ(Caixas("Confirma as informações?"), 1);
+    EXPECT_EQ(j->edCodigo->text(), "00000001");
+    EXPECT_FALSE(j->btGravar->isEnabled());
+    EXPECT_TRUE(j->btAnterior->isEnabled());
+  }
+  const std::string linha = banco.Ler(
+      "select COD || '|' || DESCRICAO || '|' || DESCABREV || '|' || CFOP || '|' || CSON || '|' || CSTPIS || '|' || "
+      "CSTCOFINS || '|' || ATIVO || SERVICO || PRODUCAO || TRUNCA_ARREDONDA || PESAVEL || MATPRIMA || ITEMCONSUMO || "
+      "IMOBILIZADO || PROMOCAO || '|' || UNIDADE_C || UNDC || UNIDADE || UND || UNCOMPRA || '|' || "
+      "SIT_TRIBUTARIA || '|' || USUARIO || '|' || TR || '|' || RELACAO || '|' || QEMBALAGEM || '|' || TRIBUTOS || "
+      "'|' || ESTOQUE from TBPRODUTOS");
+  EXPECT_EQ(linha,
+            "00000001|ARROZ TIPO 1 5KG|ARRO TIP 1 5KG|5102|0102|01|01|SNTTNNNNN|UNIDADEUNUNIDADEUNUNIDADE|000|"
+            "GERENTE |1|1.000|1.0000|0.00|0.000");
+
+  auto j = Abrir();
+  caixas->Responder(1, "1");
+  QTest::keyClick(j->edBarras, Qt::Key_F8);
+  ASSERT_NE(Ultima(TTipoDialogo::EntradaTexto), nullptr);
+  EXPECT_EQ(Ultima(TTipoDialogo::EntradaTexto)->Texto.Titulo, "Código do Produto");
+  EXPECT_EQ(j->edCodigo->text(), "00000001");
+  EXPECT_EQ(j->edDescricao->text(), "ARROZ TIPO 1 5KG");
+}
+
+TEST_F(CadProdutos, SimplesNacionalRecusaCsosnECfopQueNaoCombinam) {
+  banco.Executar("update TB_SPEDF_EMPRESA set REGIME = 'crtSimplesNacional'");
+  auto j = Abrir();
+  EXPECT_EQ(j->lbSitTributaria->text(), "CSOSN:");
+  EXPECT_EQ(j->cbSitTributaria->Campo(), "CSON");
+  j->Novo();
+  EXPECT_EQ(j->cbSitTributaria->currentText(), "0102");
+  Digitar(j->edDescricao, "CAFE");
+  Digitar(j->edCFOP, "5405");
+  j->Gravar();
+  const TChamadaDialogo* recusa = Ultima(TTipoDialogo::Informacao);
+  ASSERT_NE(recusa, nullptr);
+  EXPECT_EQ(recusa->Mensagem.Linha1, "Combinaçãod de CSOSN e CFOP inválida, para simples nacional");
+  EXPECT_EQ(recusa->Mensagem.Linha3, "Use 0102 e 5102");
+  EXPECT_TRUE(j->Inserindo());
+  EXPECT_EQ(j->PageControl1->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), j->cbSitTributaria);
+  EXPECT_EQ(Caixas("Confirma as informações?"), 0);
+
+  // The list offers 0103, the check refuses it.
+  Digitar(j->edCFOP, "5102");
+  j->cbSitTributaria->setEditText("0103");
+  EXPECT_EQ(Campo(*j, "CSON"), "0103");
+  j->Gravar();
+  EXPECT_EQ(Ultima(TTipoDialogo::Informacao)->Mensagem.Linha1, "Defina um CSOSN válido para simples nacional");
+  EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), "0");
+}
+
+TEST_F(CadProdutos, OutroRegimeNaoConfereCsosnNemCfop) {
+  banco.Executar("update TB_SPEDF_EMPRESA set REGIME = 'crtRegimeNormal'");
+  auto j = Abrir();
+  EXPECT_EQ(j->cbSitTributaria->Campo(), "SIT_TRIBUTARIA");
+  j->Novo();
+  Digitar(j->edDescricao, "CAFE");
+  Digitar(j->edCFOP, "5405");
+  j->Gravar();
+  EXPECT_FALSE(j->Editando());
+  EXPECT_EQ(banco.Ler("select CFOP from TBPRODUTOS"), "5405");
+}
+
+TEST_F(CadProdutos, InclusaoCanceladaGastaSeuCodigo) {
+  auto j = Abrir();
+  j->Novo();
+  EXPECT_EQ(j->edCodigo->text(), "00000001");
+  QTest::keyClick(j->edDescricao, Qt::Key_Escape);
+  EXPECT_EQ(Caixas("Abandonar alterações?"), 1);
+  EXPECT_FALSE(j->Editando());
+  EXPECT_TRUE(j->isVisible());
+  j->Novo();
+  EXPECT_EQ(j->edCodigo->text(), "00000002");
+  // "Não" keeps the row being inserted; the window refuses to close meanwhile.
+  caixas->Responder(7);
+  j->Cancelar();
+  EXPECT_TRUE(j->Inserindo());
+  j->close();
+  EXPECT_TRUE(j->isVisible());
+}
+
+TEST_F(CadProdutos, AcimaDoNivelUmAlterarNaoFazNada) {
+  Produto("00000007", "FEIJAO");
+  auto j = Abrir();
+  j->AbrirProduto("00000007");
+  NivelAcesso = 2;
+  QTest::keyClick(j->edBarras, Qt::Key_F5);
+  EXPECT_FALSE(j->Editando());
+  EXPECT_TRUE(j->edDescricao->isReadOnly());
+  NivelAcesso = 1;
+  j->Alterar();
+  EXPECT_TRUE(j->Editando());
+  EXPECT_FALSE(j->edDescricao->isReadOnly());
+}
+
+TEST_F(CadProdutos, ErroAoGravarVaiAoRegistroDeErros) {
+  banco.Executar("create exception E_PRODUTO_TESTE 'gravacao recusada pelo teste'",
+                 "create trigger TBPRODUTOS_TESTE for TBPRODUTOS before insert as begin "
+                 "exception E_PRODUTO_TESTE; end");
+  auto j = Abrir();
+  j->Novo();
+  Digitar(j->edDescricao, "MILHO");
+  QTest::keyClick(j->edDescricao, Qt::Key_F10);
+  const TChamadaDialogo* erro = Ultima(TTipoDialogo::Informacao);
+  ASSERT_NE(erro, nullptr);
+  EXPECT_EQ(erro->Mensagem.Linha1, "Erro ao gravar produto");
+  EXPECT_NE(erro->Mensagem.Linha3.find("gravacao recusada pelo teste"), std::string::npos) << erro->Mensagem.Linha3;
+  EXPECT_TRUE(j->Inserindo());
+  EXPECT_EQ(QApplication::focusWidget(), j->edDescricao);
+  const std::string log = ReadFile(PastaDados() / "Valdrinerros.log");
+  EXPECT_NE(log.find("CAD. PRODUTOS"), std::string::npos) << log;
+  EXPECT_NE(log.find("gravacao recusada pelo teste"), std::string::npos);
+  EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), "0");
+}
+
+TEST_F(CadProdutos, PadraoDeVendaNuloMostraAvisoEFecha) {
+  banco.Executar("update TBOPCOESGERAIS set CSOSN_VENDA = NULL");
+  TfrmCadProdutos j;
+  j.show();
+  ASSERT_TRUE(Esperar([&] { return !j.isVisible(); }));
+  const TChamadaDialogo* aviso = Ultima(TTipoDialogo::Informacao);
+  ASSERT_NE(aviso, nullptr);
+  EXPECT_EQ(aviso->Mensagem.Linha1, "Atenção:");
+  EXPECT_EQ(aviso->Mensagem.Linha2,
+            "Defina os valores padrão pra CFOP, CSOSN, CST PIS e CST Confisn nas configurações do sistema");
+}
+
+TEST_F(CadProdutos, MargemDaPrecoEPrecoDaMargem) {
+  auto j = Abrir();
+  j->Novo();
+  Digitar(j->edDescricao, "OLEO");
+  Digitar(j->edCusto, "10");
+  Digitar(j->DBEdit25, "35");
+  Sair(j->DBEdit25, j->DBEdit26);
+  EXPECT_EQ(Valor(*j, "PRECO"), Currency::FromText("13.5"));
+  Digitar(j->DBEdit26, "12");
+  Sair(j->DBEdit26, j->edCusto);
+  EXPECT_EQ(Valor(*j, "MARGEM"), Currency(20));
+  // Leaving the price turns to the taxes.
+  EXPECT_EQ(j->PageControl1->currentIndex(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), j->cbSitTributaria);
+  j->Gravar();
+  EXPECT_EQ(banco.Ler("select PRECO || ' ' || MARGEM from TBPRODUTOS"), "12.000 20.000");
+  EXPECT_EQ(j->DBEdit26->text(), "R$ 12,00");
+  EXPECT_EQ(j->DBEdit25->text(), "20,00%");
+}
+
+TEST_F(CadProdutos, SemCustoNadaMudaMasOFocoVaiAosTributos) {
+  auto j = Abrir();
+  j->Novo();
+  Digitar(j->DBEdit25, "35");
+  j->DBEdit25Exit();
+  EXPECT_EQ(Valor(*j, "PRECO"), Currency(0));
+  Digitar(j->DBEdit26, "12.345");
+  j->DBEdit26Exit();
+  EXPECT_EQ(Valor(*j, "PRECO"), Currency::FromText("12.345"));
+  EXPECT_EQ(Valor(*j, "MARGEM"), Currency(35));
+  EXPECT_EQ(QApplication::focusWidget(), j->cbSitTributaria);
+}
+
+TEST_F(CadProdutos, CodigoDeBarrasRepetidoERecusado) {
+  Produto("00000003", "LEITE", "7891000315507");
+  auto j = Abrir();
+  j->Novo();
+  Digitar(j->edBarras, "7891000315507");
+  Sair(j->edBarras, j->edReferencia);
+  EXPECT_EQ(Caixas("Produto ja cadastrado"), 1);
+  EXPECT_TRUE(j->qrProdutos.FieldByName("BARRAS").IsNull());
+  EXPECT_TRUE(Esperar([&] { return QApplication::focusWidget() == j->edBarras; }));
+  // A new code passes.
+  Digitar(j->edBarras, "7891000315514");
+  Sair(j->edBarras, j->edReferencia);
+  EXPECT_EQ(Caixas("Produto ja cadastrado"), 1);
+  EXPECT_EQ(Campo(*j, "BARRAS"), "7891000315514");
+}
+
+TEST_F(CadProdutos, CodigoDaBalancaComZerosAEsquerda) {
+  auto j = Abrir();
+  j->Novo();
+  Digitar(j->edBalanca, "7");
+  Sair(j->edBalanca, j->edDescricao);
+  EXPECT_EQ(Campo(*j, "CODBALANCA"), "0007");
+  EXPECT_EQ(j->edBalanca->text(), "0007");
+}
+
+TEST_F(CadProdutos, LeitorSerialCarregaOProduto) {
+  Produto("00000005", "SABAO", "7891000315507");
+  TParSerial par;
+  ASSERT_TRUE(par.Pronto());
+  auto j = Abrir();
+  j->AtivarLeitor(par.Porta());
+  ASSERT_TRUE(j->Leitor.Ativo());
+  const int fd = ::open(par.Outra().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  // Only the digits reach the search.
+  const std::string codigo = "78910-0031550 7\r";
+  ASSERT_EQ(::write(fd, codigo.data(), codigo.size()), static_cast<ssize_t>(codigo.size()));
+  EXPECT_TRUE(Esperar([&] { return j->edCodigo->text() == "00000005"; }));
+  // While inserting, a code already taken is refused.
+  j->Novo();
+  ASSERT_EQ(::write(fd, "7891000315507\r", 14), 14);
+  EXPECT_TRUE(Esperar([&] { return Caixas("Produto ja cadastrado!") == 1; }));
+  EXPECT_TRUE(j->qrProdutos.FieldByName("BARRAS").IsNull());
+  ::close(fd);
+}
+
+TEST_F(CadProdutos, LeitorDoTerminalQueNaoAbreEIgnorado) {
+  banco.Executar(std::string("update TBOPCOES set LEITORFIXO = 'S', PORTALIETOR = 'XYZ9' where CAIXA = '") +
+                 TBancoTeste::kCaixa + "'");
+  auto j = Abrir();
+  EXPECT_EQ(j->Leitor.Porta, "XYZ9");
+  EXPECT_FALSE(j->Leitor.Ativo());
+  EXPECT_TRUE(caixas->Chamadas.empty());
+  EXPECT_TRUE(j->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#pragma once
+// The product registration window: one row of TBPRODUTOS at a time, found by
+// its lookups, created with a code from the counter "produtos", changed,
+// checked and saved in the data module's products transaction. Its pages carry
+// the prices and costs, the taxes, the cost components, the stock and the last
+// entries; a serial barcode reader may feed it codes. Opened modally by the
+// main window and freed by its opener.
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <memory>
+#include <string>
+
+#include "DBControles.h"
+#include "DBFonte.h"
+#include "DBGrade.h"
+#include "LeitorSerial.h"
+#include "ListaDados.h"
+#include "Query.h"
+#include "Transaction.h"
+
+class QSocketNotifier;
+
+class TfrmCadProdutos : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmCadProdutos(QWidget* parent = nullptr);
+  ~TfrmCadProdutos() override;
+
+  // ---- data (on the data module's main connection)
+  db::TQuery qrProdutos;  // the single row whose COD is :PROD
+  db::TUpdateSQL upProdutos;
+  db::TQuery qrGrupo;
+  db::TQuery qrSubGrupo;
+  db::TQuery qrOpcoesGerais;
+  db::TQuery qrEstoque;  // PC_PEGA_ESTOQUE of the current product
+  db::TTransaction tsCusto;
+  db::TUpdateSQL upCusto;
+  db::TQuery qrCusto;  // the cost components, in tsCusto
+  db::TQuery qrEntradas;
+  std::unique_ptr<TDataSource> dsProdutos, dsEstoque, dsCusto, dsEntradas;
+  serial::TZetaLCB Leitor;
+
+  // ---- main panel
+  TDBEdit *edCodigo, *edBarras, *edReferencia, *edNumFab, *edBalanca, *edDescricao, *edDescAbrev, *edNCM;
+  TDBEdit *edAplicacao, *edMarca, *edLocal, *edUndC, *edRelacao, *edQEmbalagem, *edUnd, *edEstoque;
+  TDBLista *cbUnidadeCompra, *cbUnidadeTrib, *cbUnidadeVenda;
+  QPushButton *btPesCodigo, *btPesBarras, *btPesReferencia, *btPesBalanca, *btPesDescricao, *btPesNCM;
+  TDBCheckBox *ckAtivo, *ckPesavel, *ckTrunca, *ckServico, *ckProducao, *ckMatPrima, *ckItemConsumo, *ckImobilizado;
+  TDBComboBox *cbGrupo, *cbSubGrupo;
+  QGroupBox* rgClassificacao;
+  QRadioButton* rbClassificacao[3];
+  // ---- pages
+  QTabWidget* PageControl1;               // Estoque, Tributação, Configuração, Composição do custo, Entradas
+  QTabWidget* pcTributacao;               // ICMS, PIS, COFINS, IPI, ISQN, Total
+  QLabel *lbUnidadeMin, *lbUnidadeIdeal;  // the sale unit beside the stock limits
+  TDBEdit *edEstoqueMin, *edEstoqueIdeal, *edCusto, *edCustoMedio, *DBEdit25, *DBEdit26;  // margin, price
+  QLabel* lbSitTributaria;
+  TDBLista* cbSitTributaria;
+  QPushButton* btSitTributaria;
+  TDBEdit *edCFOP, *edICMS, *edICMSRed, *edICMSSubs, *edIPI, *edIPICod, *edPIS, *edCSTPIS, *edCOFINS, *edCSTCOFINS;
+  TDBEdit *edISSQN, *edTributos;
+  QPushButton *btCSTPIS, *btCSTCOFINS, *btNCM;  // btNCM: "Atualizar"
+  TDBEdit *edComissao, *edDesconto, *edPrecoPom, *edValiProm, *edQuantPromo;
+  QWidget* pnPromocao;  // hidden
+  TDBGrid* gradeCusto;
+  TDBEdit *edCustoDescricao, *edCustoValor;
+  QPushButton *btIncluirCusto, *btAlterarCusto, *btExcluirCusto, *btGravarCusto;
+  QPushButton* btListarEntradas;
+  TDBGrid* gradeEntradas;
+  // ---- commands
+  QPushButton *btNovo, *btAlterar, *btApagar, *btGravar, *btCancelar, *btFechar, *btAnterior, *btProximo;
+  QPushButton *btGrade, *btComposicao;
+  QStatusBar* StatusBar1;
+  QLabel* Painel0;
+
+  // ---- state read when shown
+  std::string Regime;
+  std::string CfopVenda, CsosnVenda, CstPisVenda, CstCofinsVenda;
+  std::string ForcarCfop = "N";
+  bool Paf = false;
+
+  // ---- record life (untCadProdutos.cpp)
+  void FormShow();
+  void Novo();
+  void Alterar();
+  void Apagar();
+  void Gravar();
+  void Cancelar();
+  bool CriticarCadastro();
+  void Controlarbotoes();
+  void ControlarCampos();
+  bool Editando() const;
+  bool Inserindo() const;
+  // Reopens the product query for `cod` (none found: no product shown).
+  void AbrirProduto(const std::string& cod);
+
+  // ---- prices, costs, taxes, stock (CadProdutosPrecos.cpp)
+  void DBEdit25Exit();
+  void DBEdit26Exit();
+  void btNCMClick();
+  void IncluirCusto();
+  void AlterarCusto();
+  void ExcluirCusto();
+  void GravarCusto();
+  void ListarEntradas();
+  void MascararCustos(bool mascarar);
+  bool CustosMascarados() const;
+  void FormatoEstoque();
+
+  // ---- lookups and entry rules (CadProdutosPesquisa.cpp)
+  void PesquisarDescricao();
+  void PesquisarCodigo();
+  void PesquisarBarras();
+  void PesquisarReferencia();
+  void PesquisarBalanca();
+  void Proximo();
+  void Anterior();
+  void SairBarras();
+  void SairReferencia();
+  void SairBalanca();
+  void SairDescricao();
+  void UnidadeCompraEscolhida(const QString& texto);
+  void UnidadeTribEscolhida(const QString& texto);
+  void UnidadeVendaEscolhida(const QString& texto);
+  void SituacaoMudou();
+  void AbreviarDescricao();
+  void PesquisarNCM();
+  void PesquisarCST(TDBEdit* destino);
+  void MostrarTributos();
+  // Sets the reader's port and switches it on; failures are ignored.
+  void AtivarLeitor(const std::string& porta);
+  void LeitorLeCodigo(const std::string& codigo);
+
+ protected:
+  void showEvent(QShowEvent* evento) override;
+  void closeEvent(QCloseEvent* evento) override;
+  bool eventFilter(QObject* alvo, QEvent* evento) override;
+  void keyPressEvent(QKeyEvent* evento) override;
+
+ public:
+  void reject() override;
+
+ private:
+  bool mostrada_ = false;
+  bool carregando_ = false;
+  std::unique_ptr<QSocketNotifier> notificador_;
+  // A control a refusal sends the focus back to; leaving others on the way
+  // there applies no rule.
+  QWidget* voltarPara_ = nullptr;
+
+  void Voltar(QWidget* controle);
+
+  static std::string Aparar(const QString& texto);
+
+  // CadProdutosTela.cpp
+  void MontarTela();
+  QWidget* MontarPrincipal();
+  QWidget* MontarConfiguracao();
+  QWidget* MontarPaginas();
+  QWidget* MontarEstoque();
+  QWidget* MontarTributacao();
+  QWidget* MontarComposicao();
+  QWidget* MontarEntradas();
+  QWidget* MontarComandos();
+  void Ligar();
+  // untCadProdutos.cpp
+  void PrepararDados();
+  bool LerOpcoesVenda();
+  void LerRegime();
+  void LerLeitor();
+  void ProdutoCarregado();
+  void CadastrarZeros();
+  void DefinirPadroes();
+  void ProximoCodigoLivre();
+  void ReligarEstoque();
+  void ErroAoGravar(const std::exception& erro);
+  bool Tecla(QKeyEvent* evento);
+  // CadProdutosPrecos.cpp
+  void AbrirCustos();
+  void BotoesCusto(bool incluir, bool alterar, bool excluir, bool gravar);
+  void EdicaoCusto(bool editando);
+  // A line begins to be typed (the button turns "Cancelar"), or is given up.
+  void LinhaCusto(QPushButton* botao, bool incluir, bool alterar);
+  void CancelarLinhaCusto(QPushButton* botao, const QString& legenda);
+  // CadProdutosPesquisa.cpp
+  bool Carregar(const std::string& sql, const std::string& valor);
+  bool ProdutoComBarras(const std::string& barras);
+};
+
+extern std::unique_ptr<TfrmCadProdutos> frmCadProdutos;

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""A small SMTP server for the e-mail tests, on 127.0.0.1 only.
+
+It prints the port it listens on as its first line, then serves until it is
+ended. Each session is logged to <pasta>/sessoes.log (commands as received,
+the password never, the TLS version once a session is encrypted); each message
+is written as received (dot-stuffing undone) to <pasta>/mensagem-N.eml.
+With --arvore FILE it prints the MIME tree of a saved message and exits.
+"""
+import argparse
+import base64
+import email
+import socketserver
+import ssl
+import sys
+import threading
+
+contador = 0
+trava = threading.Lock()
+
+
+def arvore(parte):
+    tipo = parte.get_content_type()
+    if parte.is_multipart():
+        return tipo + "(" + ",".join(arvore(p) for p in parte.get_payload()) + ")"
+    return tipo
+
+
+class Sessao(socketserver.StreamRequestHandler):
+    def registrar(self, texto):
+        with trava:
+            with open(self.server.opcoes.pasta + "/sessoes.log", "a", encoding="utf-8") as f:
+                f.write(texto + "\n")
+
+    def responder(self, texto):
+        self.wfile.write((texto + "\r\n").encode())
+        self.wfile.flush()
+
+    def cifrar(self):
+        self.request = self.server.contexto.wrap_socket(self.request, server_side=True)
+        self.rfile = self.request.makefile("rb")
+        self.wfile = self.request.makefile("wb")
+        self.registrar("TLS " + self.request.version() + " " + self.request.cipher()[0])
+
+    def extensoes(self):
+        o = self.server.opcoes
+        ext = ["localhost"]
+        if o.starttls and not self.tls:
+            ext.append("STARTTLS")
+        if o.auth:
+            ext.append("AUTH PLAIN LOGIN")
+        if o.dsn:
+            ext.append("DSN")
+        if o.size:
+            ext.append("SIZE 1000000")
+        ext.append("8BITMIME")
+        return ext
+
+    def handle(self):
+        o = self.server.opcoes
+        self.tls = False
+        if o.implicito:
+            self.cifrar()
+            self.tls = True
+        self.registrar("SESSAO")
+        if o.recusar:
+            self.responder("554 servico indisponivel")
+            return
+        self.responder("220 localhost ESMTP teste")
+        while True:
+            linha = self.rfile.readline()
+            if not linha:
+                return
+            cmd = linha.decode("utf-8", "replace").rstrip("\r\n")
+            verbo = cmd.split(" ")[0].upper()
+            self.registrar("AUTH ..." if verbo == "AUTH" else cmd)
+            if verbo == "EHLO":
+                ext = self.extensoes()
+                for e in ext[:-1]:
+                    self.responder("250-" + e)
+                self.responder("250 " + ext[-1])
+            elif verbo == "HELO":
+                self.responder("250 localhost")
+            elif verbo == "STARTTLS" and o.starttls and not self.tls:
+                self.responder("220 pronto para TLS")
+                self.cifrar()
+                self.tls = True
+            elif verbo == "AUTH" and o.auth:
+                self.autenticar(cmd)
+            elif verbo in ("MAIL", "RCPT", "RSET", "NOOP"):
+                self.responder("250 ok")
+            elif verbo == "DATA":
+                self.responder("354 fim com <CRLF>.<CRLF>")
+                self.receber()
+                self.responder("250 recebida")
+            elif verbo == "QUIT":
+                self.responder("221 tchau")
+                return
+            else:
+                self.responder("502 comando desconhecido")
+
+    def autenticar(self, cmd):
+        partes = cmd.split(" ")
+        if partes[1].upper() == "PLAIN":
+            dado = partes[2] if len(partes) > 2 else None
+            if dado is None:
+                self.responder("334 ")
+                dado = self.rfile.readline().decode().strip()
+            campos = base64.b64decode(dado).split(b"\0")
+            usuario, senha = campos[1].decode(), campos[2].decode()
+        else:
+            self.responder("334 VXNlcm5hbWU6")
+            usuario = base64.b64decode(self.rfile.readline().strip()).decode()
+            self.responder("334 UGFzc3dvcmQ6")
+            senha = base64.b64decode(self.rfile.readline().strip()).decode()
+        o = self.server.opcoes
+        if usuario == o.usuario and senha == o.senha:
+            self.registrar("LOGIN " + usuario)
+            self.responder("235 autenticado")
+        else:
+            self.responder("535 credenciais recusadas")
+
+    def receber(self):
+        global contador
+        dados = bytearray()
+        while True:
+            linha = self.rfile.readline()
+            if not linha or linha == b".\r\n":
+                break
+            if linha.startswith(b".."):
+                linha = linha[1:]
+            dados += linha
+        with trava:
+            contador += 1
+            n = contador
+        with open("%s/mensagem-%d.eml" % (self.server.opcoes.pasta, n), "wb") as f:
+            f.write(bytes(dados))
+
+
+class Servidor(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A refused handshake is what some tests want: noted, not printed.
+        with trava:
+            with open(self.opcoes.pasta + "/sessoes.log", "a", encoding="utf-8") as f:
+                f.write("ERRO %s\n" % (sys.exc_info()[1],))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--pasta")
+    p.add_argument("--starttls", action="store_true")
+    p.add_argument("--implicito", action="store_true")
+    p.add_argument("--cert")
+    p.add_argument("--chave")
+    p.add_argument("--auth", action="store_true")
+    p.add_argument("--usuario", default="")
+    p.add_argument("--senha", default="")
+    p.add_argument("--dsn", action="store_true")
+    p.add_argument("--size", action="store_true")
+    p.add_argument("--recusar", action="store_true")
+    p.add_argument("--arvore")
+    o = p.parse_args()
+    if o.arvore:
+        with open(o.arvore, "rb") as f:
+            print(arvore(email.message_from_binary_file(f)))
+        return
+    servidor = Servidor(("127.0.0.1", 0), Sessao)
+    servidor.opcoes = o
+    if o.cert:
+        servidor.contexto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        servidor.contexto.load_cert_chain(o.cert, o.chave)
+    print(servidor.server_address[1], flush=True)
+    # Ends when the test closes our standard input or ends us.
+    threading.Thread(target=servidor.serve_forever, daemon=True).start()
+    sys.stdin.read()
+    servidor.shutdown()
+
+
+if __name__ == "__main__":
+    main()
