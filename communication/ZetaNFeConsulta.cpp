@@ -154,16 +154,8 @@ void TNFeConsulta::MesclarNaNota(NotaFiscal& nota) {
   } else if (atualizar) {
     const std::string nfeProc = MontarNFeProc(nota.XMLOriginal(), ret.TextoProtNFe,
                                               prot.Versao.empty() ? VersaoServico : prot.Versao, nota.NumeroChave());
-    destino.tpAmb = prot.tpAmb;
-    destino.verAplic = prot.verAplic;
-    destino.chNFe = prot.chNFe;
-    destino.dhRecbto = prot.dhRecbto;
-    destino.nProt = prot.nProt;
-    destino.digVal = prot.digVal;
-    destino.xMotivo = prot.xMotivo;
+    CopiarProtocolo(destino, prot);
     destino.Versao = prot.Versao;
-    destino.cMsg = prot.cMsg;
-    destino.xMsg = prot.xMsg;
     nota.DefinirXMLOriginal(nfeProc);
   }
   // The reply's status, whatever was merged: a cancelled note shows it.

@@ -141,14 +141,7 @@ void TNFeRecepcao::MesclarProtocoloSincrono() {
       throw EZetaNFeException("DigestValue do documento " + chave + " não confere.");
     const std::string nfeProc = MontarNFeProc(nota.ObterXMLAssinado(), ret.TextoProtNFe, VersaoServico, chave);
     TProcNFe& destino = nota.NFe().procNFe;
-    destino.cStat = prot.cStat;
-    destino.chNFe = prot.chNFe;
-    destino.dhRecbto = prot.dhRecbto;
-    destino.nProt = prot.nProt;
-    destino.digVal = prot.digVal;
-    destino.xMotivo = prot.xMotivo;
-    destino.cMsg = prot.cMsg;
-    destino.xMsg = prot.xMsg;
+    CopiarProtocolo(destino, prot);
     destino.tpAmb = ret.tpAmb;
     destino.verAplic = ret.verAplic;
     nota.DefinirXMLOriginal(nfeProc);

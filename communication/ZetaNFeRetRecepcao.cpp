@@ -176,16 +176,7 @@ bool TNFeRetRecepcao::AplicarProtocolos() {
     NotaFiscal* nota = NotaDaChave(notas_, KeepDigits(prot.chNFe));
     if (!nota) continue;
     TProcNFe& destino = nota->NFe().procNFe;
-    destino.tpAmb = prot.tpAmb;
-    destino.verAplic = prot.verAplic;
-    destino.chNFe = prot.chNFe;
-    destino.dhRecbto = prot.dhRecbto;
-    destino.nProt = prot.nProt;
-    destino.digVal = prot.digVal;
-    destino.cStat = prot.cStat;
-    destino.xMotivo = prot.xMotivo;
-    destino.cMsg = prot.cMsg;
-    destino.xMsg = prot.xMsg;
+    CopiarProtocolo(destino, prot);
     if (!TZetaNFe::StatusAutorizado(prot.cStat)) continue;
     nota->DefinirXMLOriginal(
         MontarNFeProc(nota->ObterXMLAssinado(), prot.TextoProtocolo, VersaoServico, nota->NumeroChave()));
