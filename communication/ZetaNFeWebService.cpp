@@ -112,9 +112,9 @@ void TNFeWebService::DefinirURL() {
   URL.clear();
   NamespaceServico.clear();
   SoapAction.clear();
-  double versao = 0;
-  nfe_.SecaoEVersaoServico(TipoServico, versao, URL, NamespaceServico, SoapAction);
-  VersaoServico = FloatToTextWithSeparator(versao, '.', "0.00");
+  double versaoTabela = 0;
+  nfe_.SecaoEVersaoServico(TipoServico, versaoTabela, URL, NamespaceServico, SoapAction);
+  VersaoServico = FloatToTextWithSeparator(versaoTabela, '.', "0.00");
 }
 
 std::string TNFeWebService::GerarVersaoDadosSoap() {
@@ -122,24 +122,25 @@ std::string TNFeWebService::GerarVersaoDadosSoap() {
   return "<versaoDados>" + VersaoServico + "</versaoDados>";
 }
 
-std::string TNFeWebService::SecaoDoEstado(int cUF) const {
+std::string TNFeWebService::SecaoDoEstado(int uf) const {
   switch (ConfiguracoesNFe().Geral().FormaEmissao()) {
     case teSVCAN:
       return "SVC-AN";
     case teSVCRS:
       return "SVC-RS";
     default:
-      return StateAbbrevFromCode(cUF);
+      return StateAbbrevFromCode(uf);
   }
 }
 
-void TNFeWebService::LocalizarPorEstado(TpcnModeloDF modelo, int cUF, double versao, TpcnTipoAmbiente ambiente) {
+void TNFeWebService::LocalizarPorEstado(TpcnModeloDF modelo, int uf, double versaoPedida, TpcnTipoAmbiente ambiente) {
   URL.clear();
   NamespaceServico.clear();
   SoapAction.clear();
-  nfe_.LocalizarServico(ModeloDFParaSigla(modelo), SecaoDoEstado(cUF), ambiente, ServicoParaTexto(TipoServico), versao,
-                        URL, NamespaceServico, SoapAction);
-  VersaoServico = FloatToTextWithSeparator(versao, '.', "0.00");
+  double versaoTabela = versaoPedida;
+  nfe_.LocalizarServico(ModeloDFParaSigla(modelo), SecaoDoEstado(uf), ambiente, ServicoParaTexto(TipoServico),
+                        versaoTabela, URL, NamespaceServico, SoapAction);
+  VersaoServico = FloatToTextWithSeparator(versaoTabela, '.', "0.00");
 }
 
 void TNFeWebService::DefinirServicoEActionPadrao(const std::string& nome, const std::string& sufixoAcao) {
@@ -156,21 +157,21 @@ std::string TNFeWebService::ExtrairResposta(const std::vector<std::string>& elem
 TpcnVersaoDF TNFeWebService::VersaoDaPrimeiraNota(const TNotasFiscais& notas) const {
   if (notas.Count() == 0) return ConfiguracoesNFe().Geral().VersaoDF;
   bool ok = false;
-  const TpcnVersaoDF versao = NumeroParaVersaoDF(ok, notas[0].NFe().infNFe.VersaoOuPadrao());
-  return ok ? versao : ve200;
+  const TpcnVersaoDF versaoNota = NumeroParaVersaoDF(ok, notas[0].NFe().infNFe.VersaoOuPadrao());
+  return ok ? versaoNota : ve200;
 }
 
-void TNFeWebService::ModeloEEstadoDasNotas(TNotasFiscais& notas, TpcnModeloDF& modelo, int& cUF) const {
+void TNFeWebService::ModeloEEstadoDasNotas(TNotasFiscais& notas, TpcnModeloDF& modelo, int& uf) const {
   const TConfiguracoesNFe& c = ConfiguracoesNFe();
   if (notas.Count() == 0) {
     modelo = c.Geral().ModeloDF();
-    cUF = c.WebServices().UFCodigo();
+    uf = c.WebServices().UFCodigo();
     return;
   }
   const TNFe& nfe = notas.Nota(0).NFe();
   bool ok = false;
   modelo = TextoParaModeloDF(ok, std::to_string(nfe.Ide.mod));
-  cUF = nfe.Ide.cUF;
+  uf = nfe.Ide.cUF;
   if (nfe.Ide.tpAmb != c.WebServices().Ambiente)
     throw EZetaNFeException(
         "Ambiente do XML (tpAmb) é diferente do configurado no Componente (Configuracoes.WebServices.Ambiente)");
@@ -212,12 +213,12 @@ void TNFeWebService::DefinirServicoEActionDoLote(TpcnVersaoDF versaoLayout, TSer
 }
 
 std::string TNFeWebService::MontarNFeProc(const std::string& xmlNota, const std::string& protocolo,
-                                          const std::string& versao, const std::string& chave) const {
+                                          const std::string& versaoProc, const std::string& chave) const {
   TProcNFe proc;
   AplicarOpcoesGerador(proc.Gerador().Opcoes());
   proc.TextoNFe = StripXmlDeclaration(xmlNota);
   proc.TextoProtNFe = protocolo;
-  proc.Versao = versao;
+  proc.Versao = versaoProc;
   if (!proc.BuildXml())
     throw EZetaNFeException("Falha ao montar o nfeProc da nota " + chave + ": " +
                             proc.Gerador().ListaDeAlertas().front());

@@ -79,10 +79,10 @@ class TNFeWebService : public TDFeWebService {
   void RestaurarConexao();
 
   // "SVC-AN", "SVC-RS" or the state's abbreviation, by the emission mode.
-  std::string SecaoDoEstado(int cUF) const;
+  std::string SecaoDoEstado(int uf) const;
   // LocalizarServico for the model, state and environment; URL, namespace,
   // action and VersaoServico ("0.00") from the table.
-  void LocalizarPorEstado(TpcnModeloDF modelo, int cUF, double versao, TpcnTipoAmbiente ambiente);
+  void LocalizarPorEstado(TpcnModeloDF modelo, int uf, double versaoPedida, TpcnTipoAmbiente ambiente);
   // Namespace and action of layout 4.00, each only when still empty.
   void DefinirServicoEActionPadrao(const std::string& nome, const std::string& sufixoAcao);
   // RespostaExtraida from the first non-empty answer element, refused when
@@ -93,7 +93,7 @@ class TNFeWebService : public TDFeWebService {
   TpcnVersaoDF VersaoDaPrimeiraNota(const TNotasFiscais& notas) const;
   // The first note's model and state (refusing another environment), or the
   // configuration's with no note.
-  void ModeloEEstadoDasNotas(TNotasFiscais& notas, TpcnModeloDF& modelo, int& cUF) const;
+  void ModeloEEstadoDasNotas(TNotasFiscais& notas, TpcnModeloDF& modelo, int& uf) const;
   // The address of a batch service: model and state of the notes, the
   // authorisation kind (or the older one) by the layout, the configured
   // environment (also returned).
@@ -106,7 +106,7 @@ class TNFeWebService : public TDFeWebService {
                                    const std::string& sufixo4);
   // The nfeProc of the note's XML (declaration dropped) and the protocol
   // element; raises EZetaNFeException naming the key when it cannot be built.
-  std::string MontarNFeProc(const std::string& xmlNota, const std::string& protocolo, const std::string& versao,
+  std::string MontarNFeProc(const std::string& xmlNota, const std::string& protocolo, const std::string& versaoProc,
                             const std::string& chave) const;
   // Writes the note over its file (when it exists) and at its standard place
   // (when that is another), when the file options ask for it.
