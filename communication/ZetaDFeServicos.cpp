@@ -1,11 +1,11 @@
 // The web-service address table: where its text comes from, and the lookup of
 // a service's address, namespace, SOAP action and version in it.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "ArquivoAtomico.h"
 #include "IniFile.h"
+#include "StreamErrors.h"
 #include "Utf8.h"
 #include "ZetaDFeComponente.h"
 #include "ZetaDFeException.h"
@@ -16,11 +16,14 @@
 bool TWebServicesConf::CarregarServicosDeArquivo(const std::string& arquivo) {
   std::error_code erro;
   if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, erro)) return false;
-  std::ifstream in(arquivo, std::ios::binary);
-  std::ostringstream texto;
-  texto << in.rdbuf();
-  if (texto.str().empty()) return false;
-  SetParamsTexto(texto.str());
+  std::string texto;
+  try {
+    texto = LerArquivoInteiro(arquivo);
+  } catch (const EFOpenError&) {
+    return false;  // an unreadable file falls back to the built-in table, like an empty one
+  }
+  if (texto.empty()) return false;
+  SetParamsTexto(texto);
   return true;
 }
 

@@ -76,12 +76,18 @@ void TZetaNFe::EnviarPorEmail(const std::string& para, const std::string& assunt
                               const std::vector<std::string>& mensagem, const std::vector<std::string>& cc,
                               const std::vector<std::string>& anexos, const std::string* stream,
                               const std::string& nomeStream, const std::vector<std::string>& responderPara) {
-  struct VoltaAoOcioso {
-    TZetaNFe& nfe;
-    ~VoltaAoOcioso() { nfe.AlterarStatus(stIdle); }
-  } volta{*this};
-  AlterarStatus(stNFeEmail);
-  TZetaDFe::EnviarPorEmail(para, assunto, mensagem, cc, anexos, stream, nomeStream, responderPara);
+  try {
+    AlterarStatus(stNFeEmail);
+    TZetaDFe::EnviarPorEmail(para, assunto, mensagem, cc, anexos, stream, nomeStream, responderPara);
+  } catch (...) {
+    // The status is idle once AlterarStatus stored it; a handler failing on
+    // the way back must not hide the error that brought us here.
+    try {
+      AlterarStatus(stIdle);
+    } catch (...) {}
+    throw;
+  }
+  AlterarStatus(stIdle);
 }
 
 bool TZetaNFe::StatusProcessado(int cStat) {

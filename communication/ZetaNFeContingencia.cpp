@@ -4,6 +4,7 @@
 
 #include "DateTime.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeException.h"
 #include "ZetaUtilTexto.h"
 #include "pcnAuxiliar.h"
 #include "pcnNFe.h"
@@ -30,7 +31,12 @@ std::string FormaEmissao(TpcnTipoEmissao tpEmis) {
 
 std::string DocumentoDestinatario(const TNFe& nfe) {
   if (nfe.Dest.EnderDest.UF == "EX") return std::string(14, '0');
-  return PreencherZerosTexto(nfe.Dest.CNPJCPF, 14);
+  // Padding would cut a longer document to fit and name someone else.
+  const std::string digitos = KeepDigits(nfe.Dest.CNPJCPF);
+  if (digitos.size() > 14)
+    throw EZetaNFeException("Código de contingência inválido: CNPJ/CPF do destinatário com mais de 14 dígitos (" +
+                            digitos + ")");
+  return PreencherZerosTexto(digitos, 14);
 }
 
 // The total in cents, rounded half away from zero.
@@ -50,8 +56,12 @@ std::string MontarCodigoContingencia(const TNFe& nfe) {
   std::string codigo = CodigoUF(nfe) + FormaEmissao(nfe.Ide.tpEmis) + DocumentoDestinatario(nfe) +
                        TotalEmCentavos(t.vNF) + (t.vICMS != Currency() ? "1" : "2") +
                        (t.vST != Currency() ? "1" : "2") + InteiroComZeros(dia, 2);
+  // A code of the wrong length or with other characters would still get a
+  // digit and print as valid; it names no note.
   int digito = 0;
-  (void)TZetaNFe::DigitoContingencia(digito, codigo);
+  if (!TZetaNFe::DigitoContingencia(digito, codigo))
+    throw EZetaNFeException("Código de contingência inválido: esperados 35 dígitos, obtido \"" + codigo +
+                            "\" (confira o CNPJ/CPF do destinatário e o valor da nota)");
   return codigo + std::to_string(digito);
 }
 

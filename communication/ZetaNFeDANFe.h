@@ -4,6 +4,8 @@
 // is a TZetaComponent too, so each side can be told when the other goes away
 // (FreeNotification) and drop its link.
 
+#include "pcnConversaoNota.h"
+
 class TNFe;
 class TZetaComponent;
 
@@ -18,6 +20,9 @@ class IZetaNFeDANFe {
   // is not an NF-e component is refused.
   virtual TZetaComponent* ZetaNFe() const = 0;
   virtual void SetZetaNFe(TZetaComponent* nfe) = 0;
+
+  // The layout it prints; a new note takes it as its tpImp.
+  virtual TpcnTipoImpressao TipoDANFE() const = 0;
 
   // nfe nullptr: for the DANFE operations every note of the linked component;
   // for the event and voiding printouts, no note supplies the parties.

@@ -32,6 +32,7 @@ NotaFiscal::NotaFiscal(TZetaNFe& componente)
   n.Ide.verProc = "ZetaNFe";
   n.Ide.tpAmb = c.WebServices().Ambiente;
   n.Ide.tpEmis = c.Geral().FormaEmissao();
+  if (const IZetaNFeDANFe* danfe = componente_.DANFE()) n.Ide.tpImp = danfe->TipoDANFE();
   n.Emit.EnderEmit.xPais = "BRASIL";
   n.Emit.EnderEmit.cPais = 1058;
   n.Emit.EnderEmit.nro = "SEM NUMERO";
@@ -67,14 +68,15 @@ std::string NotaFiscal::MontarXML() {
   // A build with alerts still gives its text; the alerts are the caller's to judge.
   (void)escritor_->BuildXml();
   DefinirXMLOriginal(escritor_->Gerador().ArquivoFormatoXML());
-  if (!nomeArq_.empty() && nfe_->infNFe.Id != idAnterior) {
-    const std::string pasta = std::filesystem::path(nomeArq_).parent_path().string();
-    nomeArq_ = MontarCaminhoArquivo("", pasta);
-  }
   alertas_.clear();
   for (const std::string& alerta : escritor_->Gerador().ListaDeAlertas()) {
     if (!alertas_.empty()) alertas_ += "\r\n";
     alertas_ += alerta;
+  }
+  // Without a key there is no name to follow; the alerts say why.
+  if (!nomeArq_.empty() && nfe_->infNFe.Id != idAnterior && !NumeroChave().empty()) {
+    const std::string pasta = std::filesystem::path(nomeArq_).parent_path().string();
+    nomeArq_ = MontarCaminhoArquivo("", pasta);
   }
   return xmlOriginal_;
 }
@@ -108,14 +110,8 @@ void NotaFiscal::AssinarNota() {
 }
 
 void NotaFiscal::LerAssinatura() {
-  TLeitor leitor;
-  leitor.SetArquivo(xmlAssinado_);
-  leitor.RecortarGrupo(1, "Signature");
-  TSignature& s = nfe_->signature;
-  s.SetURI(leitor.LerAtributo("URI", "Reference"));
-  s.SetDigestValue(leitor.LerCampo(fcTexto, "DigestValue").Texto());
-  s.SetSignatureValue(leitor.LerCampo(fcTexto, "SignatureValue").Texto());
-  s.SetX509Certificate(leitor.LerCampo(fcTexto, "X509Certificate").Texto());
+  leitor_->Leitor().SetArquivo(xmlAssinado_);
+  leitor_->LerSignature();
 }
 
 // The supplement lies outside the signed element, so rebuilding keeps the
@@ -146,6 +142,9 @@ void NotaFiscal::ValidarNota() {
       TZetaNFe::UsaServicoAutorizacao(versaoDF, modelo, nfe_->Ide.cUF) ? svNfeAutorizacao : svNfeRecepcao;
   const std::string schema = componente_.SchemaDoLayout(servico, versao);
 
+  // The texts tell the last check's failure, not an earlier one since fixed.
+  erroValidacao_.clear();
+  erroValidacaoCompleto_.clear();
   const std::string elemento = IsolarElementoNFe(TextoParaValidar());
   std::string mensagem;
   if (elemento.empty())
@@ -159,6 +158,8 @@ void NotaFiscal::ValidarNota() {
 }
 
 bool NotaFiscal::ConferirAssinatura() {
+  erroValidacao_.clear();
+  erroValidacaoCompleto_.clear();
   const std::string elemento = IsolarElementoNFe(TextoParaValidar());
   std::string mensagem;
   bool valida = false;

@@ -1,30 +1,18 @@
 // The list of notes: loading texts and files, checks over every note,
 // printing, and the text surgery that loading needs.
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "StreamErrors.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ArquivoAtomico.h"
 #include "Utf8.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFe.h"
 #include "ZetaNFeException.h"
-#include "ZetaNFeNotasFiscais.h"
 #include "ZetaUtilXml.h"
 #include "pcnConstantesNFe.h"
 #include "pcnNFe.h"
 #include "pcnNFeR.h"
 
 namespace {
-
-// Position of the first ASCII-case-insensitive occurrence at or after `de`.
-std::size_t AcharSemCaixa(std::string_view texto, std::string_view alvo, std::size_t de = 0) {
-  const std::string minusculo = utf8::AsciiLower(texto);
-  return minusculo.find(utf8::AsciiLower(alvo), de);
-}
 
 // Where the document that starts the text ends (just past its closing tag), or
 // npos when no NFe is closed. An nfeProc (or procNFe) opened before the first
@@ -80,14 +68,30 @@ std::size_t CopiarTagSemNamespace(const std::string& xml, std::size_t de, std::s
   return i;
 }
 
-std::string LerArquivoInteiro(const std::string& arquivo) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(arquivo, ec)) throw EFOpenError(arquivo, std::strerror(EISDIR));
-  std::ifstream in(arquivo, std::ios::binary);
-  if (!in) throw EFOpenError(arquivo, std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+// The encoding named by the XML declaration at the start, in lower case;
+// empty when the text has no declaration or it names none.
+std::string CodificacaoDeclarada(std::string_view xml) {
+  const std::string_view texto = utf8::TrimLeft(xml);
+  if (!texto.starts_with("<?xml")) return {};
+  const std::string_view declaracao = texto.substr(0, texto.find("?>"));
+  const std::size_t atributo = declaracao.find("encoding");
+  if (atributo == std::string_view::npos) return {};
+  const std::size_t abre = declaracao.find_first_of("\"'", atributo);
+  if (abre == std::string_view::npos) return {};
+  const std::size_t fecha = declaracao.find(declaracao[abre], abre + 1);
+  if (fecha == std::string_view::npos) return {};
+  return utf8::AsciiLower(declaracao.substr(abre + 1, fecha - abre - 1));
+}
+
+// The text as the model holds it (UTF-8, no declaration). Latin-1 texts are
+// converted; an encoding read wrongly would corrupt every accented field.
+std::string TextoNativo(const std::string& xml) {
+  const std::string codificacao = CodificacaoDeclarada(xml);
+  if (codificacao.empty() || codificacao == "utf-8") return DeclaresUtf8(xml) ? XmlParaTextoNativo(xml) : xml;
+  if (codificacao == "iso-8859-1" || codificacao == "windows-1252")
+    return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
+  throw EZetaNFeException("Codificação do XML não suportada: " + codificacao +
+                          " (use UTF-8, ISO-8859-1 ou Windows-1252)");
 }
 
 }  // namespace
@@ -122,9 +126,8 @@ std::string RemoverNamespaceNFe(const std::string& xml) {
 std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) {
   std::string elemento = TextBetween(xml, "<NFe xmlns", "</NFe>", true);
   if (elemento.empty()) {
-    const std::size_t inicio = AcharSemCaixa(xml, "<NFe>");
-    const std::size_t fim = inicio == std::string::npos ? inicio : AcharSemCaixa(xml, "</NFe>", inicio + 5);
-    if (fim != std::string::npos) elemento = "<NFe>" + xml.substr(inicio + 5, fim - inicio - 5) + "</NFe>";
+    const std::optional<std::string> conteudo = ConteudoElementoFechado(xml, "NFe", true);
+    if (conteudo) elemento = "<NFe>" + *conteudo + "</NFe>";
   }
   return elemento.empty() ? "" : ExtrairDeclaracaoXml(xml) + elemento;
 }
@@ -188,18 +191,19 @@ void TNotasFiscais::ImprimirNotasPDF() {
 }
 
 bool TNotasFiscais::CarregarTexto(const std::string& xml, bool regerar) {
-  std::string texto = DeclaresUtf8(xml) ? XmlParaTextoNativo(xml) : xml;
-  for (std::size_t fim; (fim = FimDoDocumento(texto)) != std::string::npos;) {
-    NotaFiscal& nota = NovaNota();
-    try {
+  std::string texto = TextoNativo(xml);
+  const int antes = Count();
+  try {
+    for (std::size_t fim; (fim = FimDoDocumento(texto)) != std::string::npos;) {
+      NotaFiscal& nota = NovaNota();
       nota.CarregarXML(texto.substr(0, fim));
       if (regerar) nota.MontarXML();
-    } catch (...) {
-      // A note that could not be read is not left behind half-filled.
-      Delete(Count() - 1);
-      throw;
+      texto = std::string(utf8::Trim(std::string_view(texto).substr(fim)));
     }
-    texto = std::string(utf8::Trim(std::string_view(texto).substr(fim)));
+  } catch (...) {
+    // A text loads whole or not at all: no note of it is left behind.
+    while (Count() > antes) Delete(Count() - 1);
+    throw;
   }
   return !Empty();
 }

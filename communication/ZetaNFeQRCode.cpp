@@ -105,12 +105,17 @@ std::string TZetaNFe::URLQRCodeNFCe(const TNFe& nfe) {
     throw EZetaNFeException(
         "CSC não configurado: informe o Id e o código de segurança do contribuinte (CSC) da NFC-e para gerar o QR "
         "Code.");
+  // An empty or non-numeric id is kept as zeros, and no code is issued with id 0.
+  const std::int64_t numeroId = static_cast<std::int64_t>(TextToFloatOr(geral.IdCSC(), 0));
+  if (numeroId <= 0)
+    throw EZetaNFeException(
+        "Id do CSC não configurado: informe o identificador numérico do código de segurança do "
+        "contribuinte (IdCSC) da NFC-e para gerar o QR Code.");
   const TpcnVersaoQrCode qr = VersaoQRCodeEfetiva(geral.VersaoQRCode, VersaoLayout(nfe.infNFe.VersaoOuPadrao()));
   TimeZoneConfGlobal().Assign(Configuracoes().WebServices().TimeZoneConf());
   const DadosQRCode dados = LerDados(nfe);
   std::string url =
       LerURLServico("NFCe", SiglaUFDoCodigo(nfe.Ide.cUF), VersaoQrCodeParaNumero(qr), "URL-QRCode", nfe.Ide.tpAmb);
-  const std::int64_t numeroId = static_cast<std::int64_t>(TextToFloatOr(geral.IdCSC(), 0));
   if (qr == veqr200) {
     const std::string idCSC = std::to_string(numeroId);
     const std::string parametros = ParametrosVersao2(dados);

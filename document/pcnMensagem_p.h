@@ -8,6 +8,7 @@
 #include "ZetaUtilXml.h"
 #include "pcnConversaoNota.h"
 #include "pcnLeitor.h"
+#include "pcnNFeR_p.h"
 
 namespace mensagem {
 
@@ -16,13 +17,11 @@ inline std::string Atributo(std::string_view nome, std::string_view valor) {
   return " " + std::string(nome) + "=\"" + ConvertXmlEntities(valor, false) + "\"";
 }
 
-inline std::string Texto(const TLeitor& leitor, std::string_view tag) { return leitor.LerCampo(fcTexto, tag).Texto(); }
-inline std::int32_t Inteiro(const TLeitor& leitor, std::string_view tag) {
-  return leitor.LerCampo(fcInteiro, tag).Inteiro();
-}
-inline TDateTime DataHora(const TLeitor& leitor, std::string_view tag) {
-  return leitor.LerCampo(fcDataHora, tag).DataHora();
-}
+// The field readers are the NF-e reader's own.
+using nfer::DataHora;
+using nfer::Inteiro;
+using nfer::Texto;
+
 // The number's digits left-filled with "0" to the width, never cut: a longer
 // number keeps its digits, so the generator's length check can see it.
 inline std::string ZerosAEsquerda(std::uint64_t numero, std::size_t largura) {

@@ -3,10 +3,9 @@
 
 #include "pcnNFeR.h"
 
-#include <string_view>
-
 #include "Exception.h"
 #include "Utf8.h"
+#include "ZetaDFeUtil.h"
 #include "ZetaUtilNumero.h"
 #include "ZetaUtilTexto.h"
 #include "pcnAuxiliar.h"
@@ -20,18 +19,6 @@ using namespace nfer;
 namespace {
 
 constexpr std::int32_t kCodigoBrasil = 1058;
-
-// The name of the first element of the text, past the prolog and comments.
-std::string_view ElementoRaiz(std::string_view texto) {
-  std::size_t i = 0;
-  while ((i = texto.find('<', i)) != std::string_view::npos) {
-    if (i + 1 < texto.size() && texto[i + 1] != '?' && texto[i + 1] != '!') break;
-    ++i;
-  }
-  if (i == std::string_view::npos) return {};
-  const std::size_t fim = texto.find_first_of(" \t\r\n/>", i + 1);
-  return texto.substr(i + 1, fim == std::string_view::npos ? std::string_view::npos : fim - i - 1);
-}
 
 void LerEndereco(const TLeitor& l, TEnderecoParte& e) {
   e.xLgr = Texto(l, "xLgr");
@@ -97,24 +84,24 @@ void TNFeR::LerInfNFe() {
 }
 
 // A text cut short would otherwise read as a smaller note: the groups and
-// items past the cut would be silently missing.
+// items past the cut would be silently missing. What follows the note (a
+// comment, the rest of a batch or of a processed note) is not its concern.
 void TNFeR::ConferirEstrutura() const {
   const std::string& texto = leitor_.Arquivo();
-  const std::string_view raiz = ElementoRaiz(texto);
-  const std::string fechamento = "</" + std::string(raiz) + ">";
-  const std::string_view corpo = utf8::TrimRight(texto);
-  if (raiz.empty() || !corpo.ends_with(fechamento))
-    throw Exception("XML da NF-e incompleto: o elemento " + std::string(raiz) + " não foi fechado");
-  if (texto.find("</infNFe>") == std::string::npos)
-    throw Exception("XML da NF-e incompleto: o elemento infNFe não foi fechado");
+  const std::size_t fimInfNFe = texto.find("</infNFe>");
+  if (texto.find("</NFe>", fimInfNFe == std::string::npos ? 0 : fimInfNFe) == std::string::npos)
+    throw Exception("XML da NF-e incompleto: o elemento NFe não foi fechado");
+  if (fimInfNFe == std::string::npos) throw Exception("XML da NF-e incompleto: o elemento infNFe não foi fechado");
 }
 
 void TNFeR::LerIde() {
   if (leitor_.RecortarGrupo(1, "ide").empty()) return;
   TIde& ide = nfe_.Ide;
   ide.cUF = Inteiro(leitor_, "cUF");
-  // Kept as written: a code of 0 would make the writer draw a new one.
+  // A code of 0 would make the writer draw a new one and change the key;
+  // -2 tells the key builder to write the zeros back.
   ide.cNF = Inteiro(leitor_, "cNF");
+  if (ide.cNF == 0) ide.cNF = kCodigoNumericoZeros;
   ide.natOp = Texto(leitor_, "natOp");
   ide.indPag = Codigo(leitor_, "indPag", TextoParaIndPag);
   ide.mod = Inteiro(leitor_, "mod");

@@ -54,12 +54,14 @@ class TNFeR {
   // Every failure raises, and what was read before it stays in the note:
   // Exception "Não encontrei o atributo: Id" (or ": versao") for a missing or
   // empty infNFe Id or version, Exception "XML da NF-e incompleto: ..." for a
-  // text whose root element, infNFe or an item is not closed, Exception "XML da
+  // text whose NFe element, infNFe or an item is not closed, Exception "XML da
   // NF-e inválido: ..." for an item without nItem or items not followed by
   // the totals, EConvertError for
   // an nItem, a date, a time, retTransp's cMunFG or forDia's dia that cannot
   // be converted.
   bool ReadXml();
+  // Only the signature values of Leitor().Arquivo(), for a note just signed.
+  void LerSignature();
 
  private:
   // The Id and version of infNFe, and the checks of the text's frame.
@@ -116,7 +118,6 @@ class TNFeR {
   void LerCompra();
   void LerCana();
   void LerInfRespTec();
-  void LerSignature();
   void LerInfNFeSupl();
   void LerProtNFe();
 

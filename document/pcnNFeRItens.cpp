@@ -87,8 +87,7 @@ void TNFeR::LerBlocosDosItens() {
 
 void TNFeR::LerItem(const std::string& bloco, std::int32_t numero) {
   leitor_.SetArquivo("Item " + bloco);
-  if (leitor_.RecortarGrupo(1, "det", "det").empty())
-    throw Exception("XML da NF-e inválido: o item " + std::to_string(numero) + " não foi encontrado");
+  leitor_.RecortarGrupo(1, "det", "det");
   TDetCollectionItem& det = nfe_.Det.NovoItem();
   // The number written is kept: renumbering would change the note sent again.
   det.Prod.nItem = numero;

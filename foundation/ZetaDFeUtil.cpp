@@ -64,6 +64,7 @@ std::string MontarChaveAcesso(std::int32_t codigoUF, std::string_view documento,
                               std::int32_t codigoNumerico, std::int32_t modelo) {
   if (codigoNumerico == -1) codigoNumerico = 0;
   if (codigoNumerico == 0) codigoNumerico = SortearCodigoNumerico(numero);
+  if (codigoNumerico == kCodigoNumericoZeros) codigoNumerico = 0;
   const std::string digitos = KeepDigits(documento);
   if (digitos.size() > 14)
     throw EZetaDFeException("Chave de acesso: CNPJ/CPF do emitente com mais de 14 dígitos (" + digitos + ")");

@@ -22,10 +22,13 @@ std::int32_t SortearCodigoNumerico(std::int32_t numeroNota);
 // The 44-digit key: state (2), emission year and month (YYMM), the issuer's
 // CNPJ or CPF (its digits left-filled with "0" to 14), model (2), series (3),
 // number (9), emission type (1), numeric code (8) and the modulo-11 check
-// digit. A numeric code of -1 or 0 is drawn with SortearCodigoNumerico.
-// Raises EZetaDFeException for a value that does not fit its width or is
-// negative (a numeric code below -1 included), and for a document of more
-// than 14 digits: a key cut to fit would look valid and name another note.
+// digit. A numeric code of -1 or 0 is drawn with SortearCodigoNumerico;
+// kCodigoNumericoZeros is written as 00000000 (a note read back that carried
+// zeros keeps its key). Raises EZetaDFeException for a value that does not
+// fit its width or is negative (any other numeric code below -1 included),
+// and for a document of more than 14 digits: a key cut to fit would look
+// valid and name another note.
+inline constexpr std::int32_t kCodigoNumericoZeros = -2;
 std::string MontarChaveAcesso(std::int32_t codigoUF, std::string_view documento, std::int32_t serie,
                               TDateTime dataEmissao, std::int32_t numero, std::int32_t tipoEmissao,
                               std::int32_t codigoNumerico, std::int32_t modelo);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "StrUtilsEx.h"
@@ -206,15 +207,38 @@ std::string FirstTagContent(const std::vector<std::string>& tags, std::string_vi
   return {};
 }
 
-std::string ConteudoEntreTags(std::string_view xml, std::string_view tag, bool ignoreCase) {
+namespace {
+
+// Where the content of "<tag>" starts and ends; an element left open ends
+// with the text.
+struct TrechoConteudo {
+  std::size_t inicio, fim;
+  bool fechado;
+};
+
+std::optional<TrechoConteudo> AcharConteudo(std::string_view xml, std::string_view tag, bool ignoreCase) {
   const std::string haystack = ignoreCase ? utf8::AsciiUpper(xml) : std::string(xml);
   const std::string name = ignoreCase ? utf8::AsciiUpper(tag) : std::string(tag);
   const std::string open = "<" + name + ">";
   const std::size_t at = haystack.find(open);
-  if (at == std::string::npos) return {};
+  if (at == std::string::npos) return std::nullopt;
   const std::size_t start = at + open.size();
   const std::size_t close = haystack.find("</" + name + ">", start);
-  return Between(xml, start, close == std::string::npos ? xml.size() : close);
+  if (close == std::string::npos) return TrechoConteudo{start, xml.size(), false};
+  return TrechoConteudo{start, close, true};
+}
+
+}  // namespace
+
+std::string ConteudoEntreTags(std::string_view xml, std::string_view tag, bool ignoreCase) {
+  const std::optional<TrechoConteudo> t = AcharConteudo(xml, tag, ignoreCase);
+  return t ? Between(xml, t->inicio, t->fim) : std::string();
+}
+
+std::optional<std::string> ConteudoElementoFechado(std::string_view xml, std::string_view tag, bool ignoreCase) {
+  const std::optional<TrechoConteudo> t = AcharConteudo(xml, tag, ignoreCase);
+  if (!t || !t->fechado) return std::nullopt;
+  return Between(xml, t->inicio, t->fim);
 }
 
 std::string TextBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker,

@@ -8,6 +8,7 @@
 // are not valid UTF-8 are read as the Windows-1252 characters they stand for.
 // None of these functions raises; an absent tag or marker gives an empty text.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ std::string FirstTagContent(const std::vector<std::string>& tags, std::string_vi
 // The text between "<tag>" (no attributes, no prefix) and the next "</tag>", or
 // to the end when that is missing; ignoreCase compares A-Z without case.
 std::string ConteudoEntreTags(std::string_view xml, std::string_view tag, bool ignoreCase = false);
+// The same content, but nullopt when "<tag>" is missing or never closed.
+std::optional<std::string> ConteudoElementoFechado(std::string_view xml, std::string_view tag, bool ignoreCase = false);
 // The text between the first start marker and the next end marker; with
 // includeMarkers both markers are part of the result. Empty when either is absent.
 std::string TextBetween(std::string_view text, std::string_view startMarker, std::string_view endMarker,

@@ -1,11 +1,6 @@
 #include "pcnLeitor.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "ArquivoAtomico.h"
 #include "RtlErrors.h"
 #include "StreamErrors.h"
 #include "Utf8.h"
@@ -136,13 +131,7 @@ const std::string& TLeitor::TextoDoNivel(int nivel) const {
 }
 
 bool TLeitor::AbrirArquivo(const std::string& nomeArquivo) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(nomeArquivo, ec)) throw EFOpenError(nomeArquivo, std::strerror(EISDIR));
-  std::ifstream in(nomeArquivo, std::ios::binary);
-  if (!in) throw EFOpenError(nomeArquivo, std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  arquivo_ = LinhasComCRLF(bytes.str());
+  arquivo_ = LinhasComCRLF(LerArquivoInteiro(nomeArquivo));
   return true;
 }
 

@@ -43,7 +43,7 @@ class TZetaDFeDANFeReport : public TZetaDFeReport, public IZetaNFeDANFe {
   void SetZetaNFe(TZetaComponent* nfe) override;
 
   // --- options ---
-  TpcnTipoImpressao TipoDANFE() const { return tipoDANFE_; }
+  TpcnTipoImpressao TipoDANFE() const override { return tipoDANFE_; }
   virtual void SetTipoDANFE(TpcnTipoImpressao value);
   bool QuebraLinhaEmDetalhamentos = true;
   bool ImprimeTotalLiquido = true;

@@ -13,8 +13,11 @@
 #include "ExcecaoTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "StreamErrors.h"
+#include "Utf8.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeException.h"
 #include "ZetaNFeNotasFiscais.h"
+#include "ZetaUtilXml.h"
 #include "pcnNFe.h"
 
 namespace {
@@ -115,12 +118,35 @@ TEST_F(CarregarNotas, TextWithoutANoteLoadsNone) {
   EXPECT_EQ(lista.Count(), 1);
 }
 
-TEST_F(CarregarNotas, ANoteThatCannotBeReadIsNotLeftBehind) {
+TEST_F(CarregarNotas, ATextThatCannotBeReadWhollyLeavesNoNoteBehind) {
   TNotasFiscais& lista = destino_.ListaNotas();
-  ASSERT_TRUE(lista.CarregarTexto(Assinada(1001).XMLAssinado()));
-  EXPECT_NE(MensagemDe<std::exception>([&] { lista.CarregarTexto("<NFe><infNFe><ide/></infNFe></NFe>"); }),
-            "(nada levantado)");
-  EXPECT_EQ(lista.Count(), 1);
+  const std::string boa = Assinada(1001).XMLAssinado();
+  const std::string ruim = "<NFe><infNFe><ide/></infNFe></NFe>";
+  ASSERT_TRUE(lista.CarregarTexto(boa));
+  for (const std::string& texto : {ruim, boa + ruim, boa + boa + ruim}) {
+    EXPECT_NE(MensagemDe<std::exception>([&] { lista.CarregarTexto(texto); }), "(nada levantado)");
+    EXPECT_EQ(lista.Count(), 1);
+  }
+}
+
+// Declared Latin-1 bytes are converted, so accented fields read as written;
+// an encoding the loader cannot convert is refused, not read as bytes.
+TEST_F(CarregarNotas, TextInAnotherEncodingIsConvertedOrRefused) {
+  origem_.Configuracoes().Geral().RetirarAcentos = false;
+  const std::string xml = StripXmlDeclaration(Assinada(1001).XMLAssinado());
+  ASSERT_NE(xml.find("Comércio de Peças"), std::string::npos);
+  TNotasFiscais& lista = destino_.ListaNotas();
+  for (const char* codificacao : {"ISO-8859-1", "windows-1252"}) {
+    SCOPED_TRACE(codificacao);
+    const std::string latin =
+        std::string("<?xml version=\"1.0\" encoding=\"") + codificacao + "\"?>" + utf8::ToCp1252(xml);
+    ASSERT_TRUE(lista.CarregarTexto(latin));
+    EXPECT_EQ(lista.Nota(lista.Count() - 1).NFe().Emit.xNome, "Comércio de Peças & Acessórios Ltda");
+  }
+  const std::string erro =
+      MensagemDe<EZetaNFeException>([&] { lista.CarregarTexto(R"(<?xml version="1.0" encoding='UTF-16'?>)" + xml); });
+  EXPECT_EQ(erro, "Codificação do XML não suportada: utf-16 (use UTF-8, ISO-8859-1 ou Windows-1252)");
+  EXPECT_EQ(lista.Count(), 2);
 }
 
 TEST_F(CarregarNotas, ValuesThatLookLikeMarkupComeBackUnchanged) {

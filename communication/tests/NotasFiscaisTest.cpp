@@ -181,6 +181,13 @@ TEST_F(NotasFiscais, ValidationTexts) {
   geral.ExibirErroSchema = true;
   const std::string semNFe = MensagemDe<EZetaNFeException>([&] { nota.ValidarNota(); });
   EXPECT_TRUE(semNFe.ends_with("\r\nNFe não encontrada no XML")) << semNFe;
+
+  // Fixed and checked again: no failure is left to read.
+  nota.NFe().Ide.natOp = "Venda de mercadoria";
+  nota.AssinarNota();
+  EXPECT_NO_THROW(nota.ValidarNota());
+  EXPECT_EQ(nota.ErroValidacao(), "");
+  EXPECT_EQ(nota.ErroValidacaoCompleto(), "");
 }
 
 TEST_F(NotasFiscais, SignatureChecksOverTheList) {
@@ -196,7 +203,8 @@ TEST_F(NotasFiscais, SignatureChecksOverTheList) {
   EXPECT_TRUE(nfe_.ListaNotas().ConferirAssinaturas(erros)) << erros;
   EXPECT_EQ(erros, "");
 
-  std::string adulterado = b.XMLAssinado();
+  const std::string original = b.XMLAssinado();
+  std::string adulterado = original;
   const std::size_t p = adulterado.find("<vProd>");
   ASSERT_NE(p, std::string::npos);
   adulterado[p + 7] = adulterado[p + 7] == '9' ? '8' : '9';
@@ -205,6 +213,9 @@ TEST_F(NotasFiscais, SignatureChecksOverTheList) {
   EXPECT_EQ(erros.rfind("Falha na validação da assinatura da nota: 1002\r\n", 0), 0u) << erros;
   EXPECT_EQ(erros.substr(erros.size() - 2), "\r\n");
   EXPECT_TRUE(a.ConferirAssinatura());
+  b.DefinirXMLOriginal(original);
+  EXPECT_TRUE(b.ConferirAssinatura());
+  EXPECT_EQ(b.ErroValidacao(), "");
 }
 
 TEST_F(NotasFiscais, DefaultsOfANewNote) {
@@ -223,8 +234,18 @@ TEST_F(NotasFiscais, DefaultsOfANewNote) {
   EXPECT_EQ(n.Emit.EnderEmit.nro, "SEM NUMERO");
   EXPECT_EQ(n.Emit.EnderEmit.cPais, 1058);
   EXPECT_EQ(n.Dest.EnderDest.xPais, "BRASIL");
+  EXPECT_EQ(n.Ide.tpImp, tiSemGeracao);
   EXPECT_EQ(nfe_.ListaNotas().Count(), 1);
   EXPECT_EQ(&nfe_.ListaNotas().Nota(0).NFe(), &n);
+}
+
+TEST_F(NotasFiscais, NewNotePrintsInTheLinkedPrintersLayout) {
+  DanfeFalso danfe;
+  danfe.tipoDANFE = tiPaisagem;
+  nfe_.SetDANFE(&danfe);
+  EXPECT_EQ(nfe_.ListaNotas().NovaNota().NFe().Ide.tpImp, tiPaisagem);
+  danfe.tipoDANFE = tiSimplificado;
+  EXPECT_EQ(nfe_.ListaNotas().NovaNota().NFe().Ide.tpImp, tiSimplificado);
 }
 
 TEST_F(NotasFiscais, FileNames) {
@@ -261,6 +282,14 @@ TEST_F(NotasFiscais, SavedNameFollowsANewKey) {
   nota.MontarXML();
   ASSERT_NE(nota.NumeroChave(), chaveAntiga);
   EXPECT_EQ(nota.NomeArq(), pasta + "/" + nota.NumeroChave() + "-nfe.xml");
+
+  // A field the key cannot hold: the writer's alert is what the caller sees.
+  const std::string nome = nota.NomeArq();
+  nota.NFe().Ide.serie = 1000;
+  EXPECT_NO_THROW(nota.MontarXML());
+  EXPECT_EQ(nota.NumeroChave(), "");
+  EXPECT_NE(nota.Alertas().find("Chave de acesso"), std::string::npos) << nota.Alertas();
+  EXPECT_EQ(nota.NomeArq(), nome);
 
   NotaFiscal& semNome = NotaReferencia();
   semNome.MontarXML();

@@ -52,6 +52,8 @@ TEST(Contingencia, CodeOfTheDanfe) {
   saida.Total.ICMSTot.vNF = Currency::FromText("1234.565");  // half a cent rounds up
   saida.Total.ICMSTot.vICMS = Currency::FromText("0.01");
   EXPECT_EQ(MontarCodigoContingencia(saida), "415114447770001610000000012345712075");
+  saida.Dest.CNPJCPF = "11.444.777/0001-61";  // punctuation is not part of the document
+  EXPECT_EQ(MontarCodigoContingencia(saida), "415114447770001610000000012345712075");
 
   TNFe entrada;  // incoming from a person, normal mode: "0", the issuer's state
   entrada.Ide.tpNF = tpnfEntrada;
@@ -72,6 +74,21 @@ TEST(Contingencia, CodeOfTheDanfe) {
   exterior.Dest.EnderDest.UF = "EX";
   exterior.Total.ICMSTot.vNF = Currency::FromText("0.005");
   EXPECT_EQ(MontarCodigoContingencia(exterior), "996000000000000000000000000000122019");
+}
+
+TEST(Contingencia, CodeThatCannotHave35DigitsIsRefused) {
+  TNFe nfe;
+  nfe.Ide.tpNF = tpnfSaida;
+  nfe.Dest.EnderDest.cMun = 4106902;
+  nfe.Dest.CNPJCPF = "114447770001612";  // 15 digits
+  EXPECT_NE(
+      MensagemDe<EZetaNFeException>([&] { MontarCodigoContingencia(nfe); }).find("Código de contingência inválido"),
+      std::string::npos);
+  nfe.Dest.CNPJCPF = "11444777000161";
+  nfe.Total.ICMSTot.vNF = Currency(-1);
+  EXPECT_NE(
+      MensagemDe<EZetaNFeException>([&] { MontarCodigoContingencia(nfe); }).find("Código de contingência inválido"),
+      std::string::npos);
 }
 
 namespace {
@@ -162,6 +179,17 @@ TEST_F(QRCode, NoCscIsRefusedAndNoneIsMadeUp) {
   NotaQR(nota, 35);
   const std::string erro = MensagemDe<EZetaNFeException>([&] { nfe_.URLQRCodeNFCe(nota); });
   EXPECT_NE(erro.find("CSC não configurado"), std::string::npos) << erro;
+}
+
+TEST_F(QRCode, CscIdThatIsNotANumberIsRefused) {
+  TNFe nota;
+  NotaQR(nota, 35);
+  for (const char* id : {"", "abc", "0", " "}) {
+    SCOPED_TRACE(id);
+    nfe_.Configuracoes().Geral().SetIdCSC(id);
+    const std::string erro = MensagemDe<EZetaNFeException>([&] { nfe_.URLQRCodeNFCe(nota); });
+    EXPECT_NE(erro.find("Id do CSC não configurado"), std::string::npos) << erro;
+  }
 }
 
 TEST_F(QRCode, StateWithoutAddressIsRefusedByTheTable) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "DanfeFalso.h"
@@ -33,6 +34,17 @@ TEST(ZetaNFe, EmailRunsUnderItsStatusAndReturnsToIdle) {
   EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { nfe.EnviarPorEmail("a@b.example", "x", {"y"}); }),
             "Componente ZetaMail não associado");
   EXPECT_EQ(vistos, (std::vector<int>{9, 0}));
+  EXPECT_EQ(nfe.Status(), stIdle);
+}
+
+// A handler that fails while the status goes back used to end the program.
+TEST(ZetaNFe, HandlerFailingOnTheWayBackLeavesTheSendingError) {
+  TZetaNFe nfe;
+  nfe.OnStatusChange = [](TZetaNFe& quem) {
+    if (quem.Status() == stIdle) throw std::runtime_error("tela fechada");
+  };
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { nfe.EnviarPorEmail("a@b.example", "x", {"y"}); }),
+            "Componente ZetaMail não associado");
   EXPECT_EQ(nfe.Status(), stIdle);
 }
 

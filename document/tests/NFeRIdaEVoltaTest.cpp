@@ -103,3 +103,15 @@ TEST_F(NFeRIdaEVolta, SignedProcessedNoteKeepsSignatureAndProtocol) {
 }
 
 }  // namespace
+
+// A note whose numeric code is all zeros keeps its key when read and written
+// again; it used to read as 0 and get a freshly drawn code.
+TEST_F(NFeRIdaEVolta, NumericCodeOfZerosKeepsTheKey) {
+  TNFe nfe;
+  VendaSimples(nfe, 2);
+  nfe.Ide.cNF = -2;
+  const std::string xml = Escrever(nfe);
+  EXPECT_NE(xml.find("<cNF>00000000</cNF>"), std::string::npos);
+  EXPECT_EQ(nfe.infNFe.Id.substr(3 + 35, 8), "00000000");
+  EXPECT_EQ(Diferenca(Reescrever(xml), xml), "");
+}

@@ -79,6 +79,21 @@ TEST(NFeRFrame, ProcessedNoteTakesTheVersionOfInfNFeAndFillsTheProtocol) {
   EXPECT_EQ(nfe.procNFe.chNFe, std::string(kId + 3));
 }
 
+TEST(NFeRFrame, WhatFollowsAClosedNoteDoesNotMatter) {
+  const std::string nota = Nota("<ide><nNF>9</nNF></ide>");
+  const std::string casos[] = {
+      nota + "<!-- exportado -->\n",
+      R"(<enviNFe versao="4.00"><idLote>1</idLote><indSinc>0</indSinc>)" + nota + "</enviNFe>",
+      R"(<enviNFe versao="4.00"><idLote>1</idLote>)" + nota + nota + "</enviNFe>",
+  };
+  for (const std::string& xml : casos) {
+    SCOPED_TRACE(xml);
+    TNFe nfe;
+    Ler(nfe, xml);
+    EXPECT_EQ(nfe.Ide.nNF, 9);
+  }
+}
+
 TEST(NFeRFrame, MalformedNotesRaiseAClearError) {
   const std::string item = Item(1, "<cProd>A</cProd>", "");
   struct Caso {
@@ -123,10 +138,11 @@ TEST(NFeRFrame, ValuesThatCannotBeConvertedRaiseConversionErrors) {
   }
 }
 
+// Zeros read as -2, the key builder's "write zeros", so the key survives.
 TEST(NFeRIde, NumericCodeIsKeptAndDatesDropTheirOffset) {
   TNFe nfe;
   Ler(nfe, Nota("<ide><cNF>00000000</cNF><dhEmi>2019-05-10T10:20:30-03:00</dhEmi></ide>"));
-  EXPECT_EQ(nfe.Ide.cNF, 0);
+  EXPECT_EQ(nfe.Ide.cNF, -2);
   EXPECT_DOUBLE_EQ(nfe.Ide.dEmi, EncodeDateTime(2019, 5, 10, 10, 20, 30, 0));
   Ler(nfe, Nota("<ide><cNF>12345678</cNF></ide>"));
   EXPECT_EQ(nfe.Ide.cNF, 12345678);

@@ -133,8 +133,15 @@ TEST_F(DocumentoUtil, KeyDrawsACodeForMinusOneAndZero) {
   }
 }
 
-// Before: an oversize field was cut to fit and a code below -1 became
+// Before: an oversize field was cut to fit and any code below -1 became
 // 00000000, giving a key that looks valid but names another note.
+TEST_F(DocumentoUtil, KeyWritesZerosForMinusTwoWithoutDrawing) {
+  const Sorteio sorteio({42});
+  const std::string chave = MontarChaveAcesso(35, "11222333000181", 1, kEmissao, 5, 1, -2, 55);
+  EXPECT_EQ(chave.substr(35, 8), "00000000");
+  EXPECT_TRUE(sorteio.Limites().empty());
+}
+
 TEST_F(DocumentoUtil, KeyRefusesValuesThatDoNotFit) {
   struct Caso {
     std::int32_t uf;
@@ -146,7 +153,7 @@ TEST_F(DocumentoUtil, KeyRefusesValuesThatDoNotFit) {
       {35, "11222333000181", 1000, 1, 1, 1, 55},       {35, "11222333000181", -1, 1, 1, 1, 55},
       {35, "11222333000181", 1, -5, 1, 1, 55},         {100, "11222333000181", 1, 1, 1, 1, 55},
       {-3, "11222333000181", 1, 1, 1, 1, 55},          {35, "11222333000181", 1, 1, 10, 1, 55},
-      {35, "11222333000181", 1, 1, 1, 100000000, 55},  {35, "11222333000181", 1, 1, 1, -2, 55},
+      {35, "11222333000181", 1, 1, 1, 100000000, 55},  {35, "11222333000181", 1, 1, 1, -3, 55},
       {35, "11222333000181", 1, 1, 1, INT32_MIN, 55},  {35, "11222333000181", 1, 1, 1, 1, 100},
       {35, "112223330001810", 1, 1, 1, 1, 55},  // 15 digits
   };

@@ -112,6 +112,11 @@ TEST(ZetaUtilXml, ConteudoEntreTags) {
   EXPECT_EQ(ConteudoEntreTags("<a>x</a><a>y</a>", "a"), "x");
   EXPECT_EQ(ConteudoEntreTags("<A>x</A>", "a"), "");
   EXPECT_EQ(ConteudoEntreTags("<A>ç</a>", "a", true), "ç");
+  // Only a closed element counts here.
+  EXPECT_EQ(ConteudoElementoFechado("<a>xyz", "a"), std::nullopt);
+  EXPECT_EQ(ConteudoElementoFechado("<b/>", "a"), std::nullopt);
+  EXPECT_EQ(ConteudoElementoFechado("<a></a>", "a"), "");
+  EXPECT_EQ(ConteudoElementoFechado("<nfe>x</NFE>", "NFe", true), "x");
 }
 
 TEST(ZetaUtilXml, TextBetween) {

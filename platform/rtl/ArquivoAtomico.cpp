@@ -7,7 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "StreamErrors.h"
@@ -84,4 +87,14 @@ void ReplaceAtomically(const std::string& fileName, std::string_view bytes, bool
   if (const int error = file.CloseNow()) fail(error, false);
   if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, true);
   SyncFolder(folder);
+}
+
+std::string LerArquivoInteiro(const std::string& fileName) {
+  std::error_code ec;
+  if (fs::is_directory(fileName, ec)) throw EFOpenError(fileName, std::strerror(EISDIR));
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) throw EFOpenError(fileName, std::strerror(errno));
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }

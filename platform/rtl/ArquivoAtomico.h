@@ -1,5 +1,6 @@
 #pragma once
-// Files written whole or not at all, and a file descriptor that closes itself.
+// Files read whole, files written whole or not at all, and a file descriptor
+// that closes itself.
 
 #include <unistd.h>
 
@@ -38,3 +39,7 @@ int WriteAll(int fd, std::string_view bytes);
 // ownerOnly is readable and writable by its owner only from the moment it
 // exists. Raises EFCreateError / EWriteError.
 void ReplaceAtomically(const std::string& fileName, std::string_view bytes, bool ownerOnly = false);
+
+// Every byte of the file, unchanged. Raises EFOpenError for a folder or a file
+// that cannot be opened.
+std::string LerArquivoInteiro(const std::string& fileName);

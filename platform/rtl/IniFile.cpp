@@ -1,11 +1,7 @@
 #include "IniFile.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "ArquivoAtomico.h"
 #include "StreamErrors.h"
@@ -24,11 +20,7 @@ TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) 
   if (fileName_.empty()) return;
   std::error_code erro;
   if (!std::filesystem::is_regular_file(fileName_, erro)) return;
-  std::ifstream in(fileName_, std::ios::binary);
-  if (!in) throw EFOpenError(fileName_, std::strerror(errno));
-  std::ostringstream texto;
-  texto << in.rdbuf();
-  SetText(texto.str());
+  SetText(LerArquivoInteiro(fileName_));
 }
 
 void TMemIniFile::SetText(std::string_view text) {

@@ -35,6 +35,8 @@ class DanfeFalso : public TZetaComponent, public IZetaNFeDANFe {
     }
   }
 
+  TpcnTipoImpressao TipoDANFE() const override { return tipoDANFE; }
+
   void ImprimirDANFE(const TNFe* nfe) override { Registrar("ImprimirDANFE", nfe); }
   void ImprimirDANFEMarcaCancelada(const TNFe* nfe) override { Registrar("ImprimirDANFEMarcaCancelada", nfe); }
   void ImprimirDANFEResumido(const TNFe* nfe) override { Registrar("ImprimirDANFEResumido", nfe); }
@@ -45,6 +47,7 @@ class DanfeFalso : public TZetaComponent, public IZetaNFeDANFe {
   void ImprimirINUTILIZACAO(const TNFe* nfe) override { Registrar("ImprimirINUTILIZACAO", nfe); }
   void ImprimirINUTILIZACAOPDF(const TNFe* nfe) override { Registrar("ImprimirINUTILIZACAOPDF", nfe); }
 
+  TpcnTipoImpressao tipoDANFE = tiRetrato;
   // Operation name and note of every call, in order.
   std::vector<std::pair<std::string, const TNFe*>> chamadas;
 
