@@ -3,6 +3,7 @@
 #include "ZetaDFeSSL.h"
 #include "ZetaNFeDANFe.h"
 #include "ZetaNFeNotasFiscais.h"
+#include "ZetaNFeWebServices.h"
 #include "ZetaUtilArquivo.h"
 #include "pcnConstantesNFe.h"
 
@@ -17,6 +18,7 @@ TZetaNFe::TZetaNFe()
   cartaCorrecao_ = std::make_unique<TCartaCorrecao>();
   listaEventos_ = std::make_unique<TEventoNFe>();
   pedidoInutilizacao_ = std::make_unique<TinutNFe>();
+  servicos_ = std::make_unique<TWebServices>(*this);
 }
 
 TZetaNFe::~TZetaNFe() {
@@ -25,6 +27,7 @@ TZetaNFe::~TZetaNFe() {
   cartaCorrecao_.reset();
   listaEventos_.reset();
   pedidoInutilizacao_.reset();
+  servicos_.reset();
 }
 
 TConfiguracoesNFe& TZetaNFe::Configuracoes() { return static_cast<TConfiguracoesNFe&>(TZetaDFe::Configuracoes()); }

@@ -24,6 +24,7 @@
 class IZetaNFeDANFe;
 class TNFe;
 class TNotasFiscais;
+class TWebServices;
 
 // The component's activity; each service sets its value while it runs and
 // returns to stIdle when it ends.
@@ -66,6 +67,9 @@ class TZetaNFe : public TZetaDFe {
   TEventoNFe& ListaEventos() { return *listaEventos_; }
   // Read by the DANFE printer's voiding printout.
   TinutNFe& PedidoInutilizacao() { return *pedidoInutilizacao_; }
+  // The web services, made with the component; the status, receipt and
+  // batch services are reached here.
+  TWebServices& Servicos() { return *servicos_; }
 
   // --- DANFE link ---
   IZetaNFeDANFe* DANFE() const { return danfe_; }
@@ -141,6 +145,7 @@ class TZetaNFe : public TZetaDFe {
   std::unique_ptr<TCartaCorrecao> cartaCorrecao_;
   std::unique_ptr<TEventoNFe> listaEventos_;
   std::unique_ptr<TinutNFe> pedidoInutilizacao_;
+  std::unique_ptr<TWebServices> servicos_;
   IZetaNFeDANFe* danfe_ = nullptr;
   // The printer's component, kept at linking: it cannot be asked while it goes.
   TZetaComponent* danfeComponente_ = nullptr;

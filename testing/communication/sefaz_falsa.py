@@ -19,6 +19,10 @@ Scenarios: the file named by --cenarios is read at every request; each line is
   tipo=vazio     status 200 with an empty body
   tipo=derrubar  the connection is closed without an answer
   tipo=escapado  the reply message travels entity-escaped inside the result element
+  chNFe=...      the key of the receipt reply's protocol (default: the test note's)
+  digVal=...     the digest of the protocols (default: a fixed one)
+  tMed=3         the mean time of the status reply (default 1)
+  cStatProt=539  the status of the receipt's or synchronous protocol (default 100)
 The requests to a path take the steps in order; the last one repeats. A
 change of the file starts every path from its first step again.
 """
@@ -90,24 +94,25 @@ def comuns(req, cstat, com_uf=True):
     return partes
 
 
-def protocolo(chave, cstat, tp_amb):
+def protocolo(chave, cstat, tp_amb, passo):
     return ('<protNFe versao="4.00"><infProt Id="ID135000000000001"><tpAmb>%s</tpAmb>'
             "<verAplic>SEFAZ-TESTE_1.0</verAplic><chNFe>%s</chNFe><dhRecbto>%s</dhRecbto>"
-            "<nProt>135000000000001</nProt><digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal>"
+            "<nProt>135000000000001</nProt><digVal>%s</digVal>"
             "<cStat>%d</cStat><xMotivo>%s</xMotivo></infProt></protNFe>"
-            % (tp_amb, chave, agora(), cstat, escape(motivo(cstat))))
+            % (tp_amb, chave, agora(), escape(passo.get("digVal", "AAAAAAAAAAAAAAAAAAAAAAAAAAA=")), cstat,
+               escape(motivo(cstat))))
 
 
-def resposta_status(req, cstat):
-    return comuns(req, cstat) + "<dhRecbto>%s</dhRecbto><tMed>1</tMed>" % agora()
+def resposta_status(req, cstat, passo):
+    return comuns(req, cstat) + "<dhRecbto>%s</dhRecbto><tMed>%s</tMed>" % (agora(), passo.get("tMed", "1"))
 
 
-def resposta_autorizacao(req, cstat):
+def resposta_autorizacao(req, cstat, passo):
     tp_amb = campo(req, "tpAmb", "2")
     corpo = comuns(req, cstat) + "<dhRecbto>%s</dhRecbto>" % agora()
     if campo(req, "indSinc") == "1" and cstat == 104:
         chave = re.search(r'Id="NFe(\d{44})"', req)
-        return corpo + protocolo(chave.group(1) if chave else "", 100, tp_amb)
+        return corpo + protocolo(chave.group(1) if chave else "", int(passo.get("cStatProt", 100)), tp_amb, passo)
     if cstat == 104:
         cstat = 103
         corpo = comuns(req, cstat) + "<dhRecbto>%s</dhRecbto>" % agora()
@@ -116,22 +121,23 @@ def resposta_autorizacao(req, cstat):
     return corpo
 
 
-def resposta_recibo(req, cstat):
+def resposta_recibo(req, cstat, passo):
     corpo = comuns(req, cstat).replace("<cStat>", "<nRec>%s</nRec><cStat>" % campo(req, "nRec"), 1)
     corpo += "<dhRecbto>%s</dhRecbto>" % agora()
     if cstat == 104:
-        corpo += protocolo("35240511222333000181550010000001231123456780", 100, campo(req, "tpAmb", "2"))
+        corpo += protocolo(passo.get("chNFe", "35240511222333000181550010000001231123456780"),
+                           int(passo.get("cStatProt", 100)), campo(req, "tpAmb", "2"), passo)
     return corpo
 
 
-def resposta_consulta(req, cstat):
+def resposta_consulta(req, cstat, passo):
     corpo = comuns(req, cstat) + "<dhRecbto>%s</dhRecbto><chNFe>%s</chNFe>" % (agora(), campo(req, "chNFe"))
     if cstat in (100, 150):
-        corpo += protocolo(campo(req, "chNFe"), cstat, campo(req, "tpAmb", "2"))
+        corpo += protocolo(campo(req, "chNFe"), cstat, campo(req, "tpAmb", "2"), passo)
     return corpo
 
 
-def resposta_evento(req, cstat):
+def resposta_evento(req, cstat, passo):
     corpo = "<idLote>%s</idLote>" % campo(req, "idLote", "1")
     corpo += comuns(req, cstat, com_uf=False).replace("<cStat>", "<cOrgao>%s</cOrgao><cStat>" % campo(req, "cOrgao", "91"))
     if cstat == 128:
@@ -145,7 +151,7 @@ def resposta_evento(req, cstat):
     return corpo
 
 
-def resposta_inutilizacao(req, cstat):
+def resposta_inutilizacao(req, cstat, passo):
     corpo = comuns(req, cstat)
     for nome in ("ano", "CNPJ", "mod", "serie", "nNFIni", "nNFFin"):
         corpo += "<%s>%s</%s>" % (nome, campo(req, nome), nome)
@@ -153,7 +159,7 @@ def resposta_inutilizacao(req, cstat):
     return '<infInut Id="ID135000000000003">%s</infInut>' % corpo
 
 
-def resposta_cadastro(req, cstat):
+def resposta_cadastro(req, cstat, passo):
     corpo = "<verAplic>SEFAZ-TESTE_1.0</verAplic><cStat>%d</cStat><xMotivo>%s</xMotivo>" % (cstat, escape(motivo(cstat)))
     corpo += "<UF>%s</UF><CNPJ>%s</CNPJ><dhCons>%s</dhCons><cUF>35</cUF>" % (
         campo(req, "UF", "SP"), campo(req, "CNPJ"), agora())
@@ -164,12 +170,12 @@ def resposta_cadastro(req, cstat):
     return "<infCons>%s</infCons>" % corpo
 
 
-def resposta_distribuicao(req, cstat):
+def resposta_distribuicao(req, cstat, passo):
     corpo = comuns(req, cstat, com_uf=False) + "<dhResp>%s</dhResp><ultNSU>000000000000001</ultNSU>" % agora()
     return corpo + "<maxNSU>000000000000001</maxNSU>"
 
 
-def resposta_csc(req, cstat):
+def resposta_csc(req, cstat, passo):
     return comuns(req, cstat, com_uf=False) + "<indOp>%s</indOp>" % campo(req, "indOp", "1")
 
 
@@ -186,7 +192,7 @@ RESPOSTAS = {
 }
 
 
-def mensagem_resposta(req, cstat):
+def mensagem_resposta(req, cstat, passo=None):
     """The reply message for the request's service, or None when no service is recognised."""
     for raiz, (resposta, _, sucesso) in SERVICOS.items():
         if re.search(r"<(?:\w+:)?%s[\s>]" % raiz, req):
@@ -196,7 +202,7 @@ def mensagem_resposta(req, cstat):
             # The reply carries the version of the request.
             versao = re.search(r'<(?:\w+:)?%s\s[^>]*versao="([^"]+)"' % raiz, req)
             return raiz, '<%s xmlns="%s" versao="%s">%s</%s>' % (
-                resposta, NS_NFE, versao.group(1) if versao else "4.00", RESPOSTAS[raiz](req, codigo), resposta)
+                resposta, NS_NFE, versao.group(1) if versao else "4.00", RESPOSTAS[raiz](req, codigo, passo or {}), resposta)
     return None, None
 
 
@@ -294,7 +300,7 @@ class Atendente(BaseHTTPRequestHandler):
         if tipo == "vazio":
             return self.responder(200, b"")
         req = corpo.decode("utf-8", "replace")
-        raiz, mensagem = mensagem_resposta(req, int(passo["cStat"]) if "cStat" in passo else None)
+        raiz, mensagem = mensagem_resposta(req, int(passo["cStat"]) if "cStat" in passo else None, passo)
         if tipo == "500" or mensagem is None:
             return self.responder(500, falha_soap("Erro no servidor: requisicao nao reconhecida").encode())
         self.responder(200, envelope(resultado(raiz, mensagem, tipo == "escapado")).encode())

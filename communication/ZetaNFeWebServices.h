@@ -1,0 +1,321 @@
+#pragma once
+// The NF-e web services: TNFeWebService (what every NF-e call shares on top of
+// the web-service template: the address and version from the component's
+// address lookup, the 4.00 envelope without header, the component status while
+// the call runs, and the header and TLS type put back however it ends), the
+// services built on it and TWebServices, the set the component owns.
+//
+// Services belong to their TWebServices, which belongs to the component; each
+// keeps references to the component and its list of notes, which outlive it.
+// A service object holds one call at a time and keeps its results until its
+// next Limpar. Failures go through the template's LancarErro (EZetaDFeException
+// unless OnGerarLog marks them handled); the NF-e checks raise EZetaNFeException.
+// All on the caller's thread; every wait goes through AguardarMilissegundos.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DateTime.h"
+#include "ZetaDFeSSLClasses.h"
+#include "ZetaDFeWebService.h"
+#include "ZetaNFe.h"
+#include "pcnConversaoNFe.h"
+
+class NotaFiscal;
+class TNotasFiscais;
+class TConsReciDFe;
+class TRetConsReciDFe;
+class TRetConsSitNFe;
+class TretEnvNFe;
+
+// The one sleep of the services (the receipt polling's waits); tests replace it.
+using TFuncaoEspera = std::function<void(std::uint32_t milissegundos)>;
+void AguardarMilissegundos(std::uint32_t milissegundos);
+// Installs the sleep; an empty function restores the real one. Returns the old.
+TFuncaoEspera DefinirFuncaoEspera(TFuncaoEspera funcao);
+
+class TNFeWebService : public TDFeWebService {
+ public:
+  explicit TNFeWebService(TZetaNFe& componente);
+
+  void Limpar() override;
+
+  TStatusNFe StatusExecucao = stIdle;
+  TServicoNFe TipoServico = svNfeStatusServico;
+  // The results every service reads from its reply.
+  std::string versao, verAplic, xMotivo;
+  TpcnTipoAmbiente tpAmb = taHomologacao;
+  int cStat = 0, cUF = 0;
+
+ protected:
+  TZetaNFe& ComponenteNFe() const { return nfe_; }
+  TConfiguracoesNFe& ConfiguracoesNFe() const { return nfe_.Configuracoes(); }
+  // The reader takes the text (its result ignored: fields missing from the
+  // reply keep their defaults); its common results are copied; Mensagem = xMotivo.
+  template <class Leitor>
+  void LerResultados(Leitor& ret, std::string texto) {
+    ret.Leitor().SetArquivo(std::move(texto));
+    (void)ret.ReadXml();
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    Mensagem = xMotivo;
+  }
+  // A service's clearing: its status value, kind and file stems; the common
+  // results emptied, tpAmb and cUF from the configuration.
+  void IniciarServico(TStatusNFe status, TServicoNFe tipo, const char* raizEnvio, const char* raizResposta);
+
+  void PrepararServico() override;
+  void DefinirURL() override;
+  std::string GerarVersaoDadosSoap() override;
+  void EncerrarServico() override;
+  // The TLS type and the header element as they were before the call.
+  void RestaurarConexao();
+
+  // "SVC-AN", "SVC-RS" or the state's abbreviation, by the emission mode.
+  std::string SecaoDoEstado(int uf) const;
+  // LocalizarServico for the model, state and environment; URL, namespace,
+  // action and VersaoServico ("0.00") from the table.
+  void LocalizarPorEstado(TpcnModeloDF modelo, int uf, double versaoPedida, TpcnTipoAmbiente ambiente);
+  // Namespace and action of layout 4.00, each only when still empty.
+  void DefinirServicoEActionPadrao(const std::string& nome, const std::string& sufixoAcao);
+  // RespostaExtraida from the first non-empty answer element, refused when
+  // empty; returns the text decoded for the readers.
+  std::string ExtrairResposta(const std::vector<std::string>& elementos);
+  // The note's layout version (2.00 when unset), or the configuration's with
+  // no note.
+  TpcnVersaoDF VersaoDaPrimeiraNota(const TNotasFiscais& notas) const;
+  // The first note's model and state (refusing another environment), or the
+  // configuration's with no note.
+  void ModeloEEstadoDasNotas(TNotasFiscais& notas, TpcnModeloDF& modelo, int& uf) const;
+  // The address of a batch service: model and state of the notes, the
+  // authorisation kind (or the older one) by the layout, the configured
+  // environment (also returned).
+  TpcnTipoAmbiente DefinirURLDoLote(TNotasFiscais& notas, TpcnVersaoDF versaoLayout, TServicoNFe autorizacao,
+                                    TServicoNFe antigo);
+  // Namespace and action of a batch service: the older kind's name, the
+  // authorisation's below 4.00, or the 4.00 name and action suffix.
+  void DefinirServicoEActionDoLote(TpcnVersaoDF versaoLayout, TServicoNFe antigo, const std::string& nomeAntigo,
+                                   const std::string& nomeAutorizacao, const std::string& nome4,
+                                   const std::string& sufixo4);
+  // The nfeProc of the note's XML (declaration dropped) and the protocol
+  // element; raises EZetaNFeException naming the key when it cannot be built.
+  std::string MontarNFeProc(const std::string& xmlNota, const std::string& protocolo, const std::string& versaoProc,
+                            const std::string& chave) const;
+  // Writes the note over its file (when it exists) and at its standard place
+  // (when that is another), when the file options ask for it.
+  void SalvarNotaProcessada(NotaFiscal& nota) const;
+  // The writing of SalvarNotaProcessada, whatever the options say.
+  void GravarNota(NotaFiscal& nota) const;
+
+ private:
+  TZetaNFe& nfe_;
+  TSSLType tipoSSLAnterior_ = LT_TLSv1_2;
+  std::string cabecalhoAnterior_;
+};
+
+// Service status of the configured authoriser (true for 107).
+class TNFeStatusServico : public TNFeWebService {
+ public:
+  explicit TNFeStatusServico(TZetaNFe& componente);
+  void Limpar() override;
+
+  std::string xObs;
+  int TMed = 0;
+  TDateTime dhRecbto = 0, dhRetorno = 0;
+
+ protected:
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string TextoFalha(const std::exception&) override;
+  const char* NomeClasse() const override { return "TNFeStatusServico"; }
+};
+
+// Batch reception, asynchronous (true for 103) or synchronous (true for 104
+// with an authorised protocol, which is merged into its note).
+class TNFeRecepcao : public TNFeWebService {
+ public:
+  TNFeRecepcao(TZetaNFe& componente, TNotasFiscais& notas);
+  ~TNFeRecepcao() override;
+  void Limpar() override;
+
+  std::string NumeroLote;
+  bool ModoSincrono = false;
+  bool CompactarLote = false;
+  TpcnVersaoDF VersaoLayout = ve400;
+  int TMed = 0;
+  TDateTime dhRecbto = 0;
+  std::string NumeroRecibo;
+  std::string NumeroProtocolo;
+  TretEnvNFe& RetornoEnvio() { return *retornoEnvio_; }
+  TRetConsSitNFe& RetornoSincrono() { return *retornoSincrono_; }
+
+ protected:
+  void PrepararServico() override;
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string CarimboArquivo() override;
+  const char* NomeClasse() const override { return "TNFeRecepcao"; }
+
+ private:
+  bool LerAssincrono(const std::string& texto);
+  bool LerSincrono(const std::string& texto);
+  void MesclarProtocoloSincrono();
+
+  TNotasFiscais& notas_;
+  std::unique_ptr<TretEnvNFe> retornoEnvio_;
+  std::unique_ptr<TRetConsSitNFe> retornoSincrono_;
+};
+
+// What the receipt polling and the one-off receipt query share: the address,
+// the consReciNFe message and the reading of retConsReciNFe.
+class TNFeConsultaRecibo : public TNFeWebService {
+ public:
+  TNFeConsultaRecibo(TZetaNFe& componente, TNotasFiscais& notas);
+  ~TNFeConsultaRecibo() override;
+
+  std::string NumeroRecibo;
+  TpcnVersaoDF VersaoLayout = ve400;
+  std::string xMsg;
+  int cMsg = 0;
+  TRetConsReciDFe& RetornoRecibo() { return *retornoRecibo_; }
+
+ protected:
+  void LimparResultados(TStatusNFe status);
+  void PrepararServico() override;
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  // Reads the reply into the fields; Mensagem = xMotivo.
+  void LerResposta();
+  std::string ResumoBase(bool comMensagens);
+
+  TNotasFiscais& notas_;
+  std::unique_ptr<TRetConsReciDFe> retornoRecibo_;
+};
+
+// Receipt polling: waits, queries while 105 (at most Tentativas + 1 times) and
+// merges the protocols of a 104 into the notes.
+class TNFeRetRecepcao : public TNFeConsultaRecibo {
+ public:
+  using TNFeConsultaRecibo::TNFeConsultaRecibo;
+  // Undoes the protocols merged from the last reply, then clears.
+  void Limpar() override;
+  // True when at least one note of the list ended processed.
+  bool Processar() override;
+  bool AplicarProtocolos();
+
+  std::string ChaveNFe, NumeroProtocolo;
+
+ protected:
+  bool TratarResposta() override;
+  void EncerrarServico() override;
+  std::string ResumoResposta() override { return ResumoBase(true); }
+  std::string CarimboArquivo() override;
+  const char* NomeClasse() const override { return "TNFeRetRecepcao"; }
+
+ private:
+  void DesfazerProtocolos();
+  void ConferirDigests();
+  void MontarMensagemNaoConfirmadas();
+};
+
+// One receipt query, no wait, no merge (true for 104).
+class TNFeRecibo : public TNFeConsultaRecibo {
+ public:
+  using TNFeConsultaRecibo::TNFeConsultaRecibo;
+  void Limpar() override;
+
+ protected:
+  bool TratarResposta() override;
+  std::string ResumoResposta() override { return ResumoBase(false); }
+  const char* NomeClasse() const override { return "TNFeRecibo"; }
+};
+
+// Situation of one note by its key; merges the protocol, a cancellation and
+// the events into that note when it is loaded (true for an authorised or
+// cancelled status).
+class TNFeConsulta : public TNFeWebService {
+ public:
+  TNFeConsulta(TZetaNFe& componente, TNotasFiscais& notas);
+  ~TNFeConsulta() override;
+  void Limpar() override;
+
+  // Keeps the digits; raises EZetaNFeException "Chave \"<as passed>\" inválida."
+  // when they are no valid access key. The same text as stored does nothing.
+  void AtribuirChave(const std::string& chave);
+  const std::string& ChaveAcesso() const { return chaveAcesso_; }
+  bool SepararEventos = false;
+
+  std::string NumeroProtocolo;
+  TDateTime dhRecbto = 0;
+  std::string DocumentoNFeDFe;
+  // The last reply as read: its protocol (protNFe), its cancellation group
+  // (retCancNFe) and its events (procEventoNFe); replaced at every Limpar.
+  const TRetConsSitNFe& Retorno() const { return *retorno_; }
+
+  // Writes each procEventoNFe of the text to its own file in the event folder.
+  void SalvarEventosSeparados(std::string eventos);
+
+ protected:
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  std::string ElementoUF() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string CarimboArquivo() override;
+  const char* NomeClasse() const override { return "TNFeConsulta"; }
+
+ private:
+  bool LerCancelamentos();
+  void MesclarNaNota(NotaFiscal& nota);
+  void SalvarArquivosDaNota(NotaFiscal& nota, const std::string& eventos);
+  std::string TextoEventos() const;
+
+  TNotasFiscais& notas_;
+  std::string chaveAcesso_;
+  std::unique_ptr<TRetConsSitNFe> retorno_;
+};
+
+// The service set of the component. Only the services built so far are here.
+class TWebServices {
+ public:
+  explicit TWebServices(TZetaNFe& componente);
+  ~TWebServices();
+  TWebServices(const TWebServices&) = delete;
+  TWebServices& operator=(const TWebServices&) = delete;
+
+  // Reception, then (unless a synchronous answer carried the result) the
+  // receipt polling; a false result of either is raised with its Mensagem.
+  bool ProcessarLote(const std::string& numeroLote, bool sincrono = false, bool compactado = false);
+
+  TNFeStatusServico& ServicoStatus() { return *status_; }
+  TNFeRecepcao& ServicoRecepcao() { return *recepcao_; }
+  TNFeRetRecepcao& ServicoRetRecepcao() { return *retRecepcao_; }
+  TNFeRecibo& ServicoRecibo() { return *recibo_; }
+  TNFeConsulta& ServicoConsulta() { return *consulta_; }
+
+ private:
+  TZetaNFe& componente_;
+  std::unique_ptr<TNFeStatusServico> status_;
+  std::unique_ptr<TNFeRecepcao> recepcao_;
+  std::unique_ptr<TNFeRetRecepcao> retRecepcao_;
+  std::unique_ptr<TNFeRecibo> recibo_;
+  std::unique_ptr<TNFeConsulta> consulta_;
+};
+
+// The one digest rule of the protocol merges: an empty digest from the
+// server never matches, and Base64 is compared exactly.
+bool DigestConfere(const std::string& digestNota, const std::string& digestProtocolo);

@@ -1,0 +1,372 @@
+// The NF-e services against the fake tax authority: the status query, the
+// batch reception (asynchronous and synchronous) and the receipt polling with
+// its protocol merge. The merged file is judged by xmlsec1 (the note's
+// signature still verifies) and by xmllint against the published procNFe
+// schema; no test sleeps: the services' waits are recorded instead.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "ArquivosTeste.h"
+#include "CertificadosTeste.h"
+#include "Clock.h"
+#include "ComandoTeste.h"
+#include "ExcecaoTeste.h"
+#include "NotasReferenciaTeste.h"
+#include "SefazFalsa.h"
+#include "XmlTeste.h"
+#include "ZetaDFeException.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeException.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ZetaNFeWebServices.h"
+#include "ZetaNFeWebServices_p.h"
+#include "pcnNFe.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string kEsquemaProc = std::string(FISCORA_SOURCE_DIR) + "/resources/schemas/procNFe_v4.00.xsd";
+constexpr const char* kRecibo = "/ws/nferetautorizacao4.asmx";
+constexpr const char* kAutorizacao = "/ws/nfeautorizacao4.asmx";
+constexpr const char* kStatus = "/ws/nfestatusservico4.asmx";
+constexpr const char* kConsulta = "/ws/nfeconsultaprotocolo4.asmx";
+constexpr const char* kProtocoloFalso = "135000000000001";
+// State 35, May 2024, CNPJ 11222333000181, model 55; check digit 5 by modulo 11.
+constexpr const char* kChave = "35240511222333000181550010000001231123456785";
+
+class WebServicesNFe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    esperaAnterior_ = DefinirFuncaoEspera([this](std::uint32_t ms) { esperas_.push_back(ms); });
+    auto& c = nfe_.Configuracoes();
+    c.Geral().SetSSLCryptLib(cryOpenSSL);
+    c.Geral().SetSSLHttpLib(httpWinHttp);
+    c.Geral().SetSSLXmlSignLib(xsLibXml2);
+    c.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
+    c.Certificados().SetSenha(kSenhaCertificadosTeste);
+    c.WebServices().SetArquivoCA(CertificadoTeste("ca.pem"));
+    c.WebServices().SetSSLType(LT_TLSv1_2);
+    c.WebServices().SetTimeOut(10000);
+    c.WebServices().SetUF("SP");
+    c.WebServices().Ambiente = taHomologacao;
+    c.Arquivos().PathNFe = pasta_.File("notas");
+    c.Arquivos().SetPathSalvar(pasta_.File("salvar"));
+    c.RespTec().IdCSRT = notas_referencia::kIdCSRT;
+    c.RespTec().CSRT = notas_referencia::kCSRT;
+    const std::string tabela = pasta_.File("ZetaNFeServicos.ini");
+    sefaz_.GravarTabelaServicos(tabela);
+    c.Arquivos().SetIniServicos(tabela);
+  }
+  void TearDown() override {
+    DefinirFuncaoEspera(esperaAnterior_);
+    Clock::ResetNow();
+  }
+
+  // A reference note, signed (and so saved at its standard place).
+  NotaFiscal& NotaAssinada(int numero = 1) {
+    NotaFiscal& nota = nfe_.ListaNotas().NovaNota();
+    notas_referencia::NotaResponsavelTecnico(nota.NFe());
+    nota.NFe().Ide.nNF = numero;
+    nota.AssinarNota();
+    return nota;
+  }
+  static std::string Digest(const NotaFiscal& nota) {
+    return TextoXPath(nota.XMLAssinado(), "//*[local-name()=\"DigestValue\"]");
+  }
+  std::string ArquivoPadrao(NotaFiscal& nota) { return nota.MontarCaminhoArquivo("", ""); }
+  int Postagens(const std::string& caminho) const {
+    int n = 0;
+    for (const RequisicaoFalsa& r : sefaz_.Requisicoes()) n += r.caminho == caminho ? 1 : 0;
+    return n;
+  }
+
+  TempDir pasta_{"webservices-nfe"};
+  SefazFalsa sefaz_;
+  TZetaNFe nfe_;
+  std::vector<std::uint32_t> esperas_;
+  TFuncaoEspera esperaAnterior_;
+};
+
+}  // namespace
+
+TEST_F(WebServicesNFe, AsyncBatchIsPolledUntilProcessedAndMergedIntoAValidNfeProc) {
+  NotaFiscal& nota = NotaAssinada();
+  const std::string chave = nota.NumeroChave();
+  sefaz_.Cenario(kRecibo, {"cStat=105", "cStat=105", "cStat=104,chNFe=" + chave + ",digVal=" + Digest(nota)});
+  std::vector<int> estados;
+  nfe_.OnStatusChange = [&](TZetaNFe& n) { estados.push_back(n.Status()); };
+
+  EXPECT_TRUE(nfe_.Servicos().ProcessarLote("42"));
+
+  EXPECT_EQ(Postagens(kAutorizacao), 1);
+  EXPECT_EQ(Postagens(kRecibo), 3);
+  EXPECT_EQ(esperas_, (std::vector<std::uint32_t>{1000, 1000}));
+  TNFeRetRecepcao& ret = nfe_.Servicos().ServicoRetRecepcao();
+  EXPECT_EQ(ret.NumeroProtocolo, kProtocoloFalso);
+  EXPECT_EQ(ret.ChaveNFe, chave);
+  EXPECT_EQ(ret.Mensagem, "Autorizado o uso da NF-e");
+  EXPECT_TRUE(nota.FoiAutorizada());
+  EXPECT_EQ(nfe_.Status(), stIdle);
+  EXPECT_EQ(estados, (std::vector<int>{stNFeRecepcao, stIdle, stNFeRetRecepcao, stIdle}));
+
+  // The batch carried the signed note with indSinc 0 right after idLote.
+  const std::string lote = sefaz_.Requisicoes().front().corpo;
+  EXPECT_THAT(lote, HasSubstr("<idLote>42</idLote><indSinc>0</indSinc><NFe xmlns="));
+  EXPECT_EQ(lote.find("<soap12:Header"), std::string::npos);
+
+  const std::string arquivo = ArquivoPadrao(nota);
+  const std::string salvo = ReadFile(arquivo);
+  EXPECT_EQ(TextoXPath(salvo, "local-name(/*)"), "nfeProc");
+  EXPECT_EQ(TextoXPath(salvo, "//*[local-name()=\"protNFe\"]//*[local-name()=\"nProt\"]"), kProtocoloFalso);
+  const ResultadoComando esquema = Executar("xmllint --noout --schema '" + kEsquemaProc + "' '" + arquivo + "' 2>&1");
+  EXPECT_EQ(esquema.status, 0) << esquema.saida;
+  const ResultadoComando assinatura = Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" +
+                                               CertificadoTeste("ca.pem") + "' '" + arquivo + "' 2>&1");
+  EXPECT_EQ(assinatura.status, 0) << assinatura.saida;
+}
+
+TEST_F(WebServicesNFe, ReceiptOutcomesThatConfirmNothing) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> passos;  // of the receipt path; "{d}" is the note's digest
+    int consultas;
+    std::string mensagem;  // the raised text holds it
+  };
+  const std::vector<Caso> casos = {
+      {"rejected",
+       {"cStat=104,cStatProt=539,digVal={d}"},
+       1,
+       "Nota(s) não confirmadas:\r\n1->539-Rejeicao: codigo 539 do teste\r\n"},
+      {"still processing", {"cStat=105"}, 6, "Lote em processamento"},
+      {"batch not found", {"cStat=106"}, 1, "Rejeicao: codigo 106 do teste"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    nfe_.ListaNotas().Clear();
+    esperas_.clear();
+    NotaFiscal& nota = NotaAssinada();
+    const std::string assinado = nota.XMLOriginal();
+    std::vector<std::string> passos;
+    for (std::string p : caso.passos) {
+      const auto d = p.find("{d}");
+      if (d != std::string::npos) p.replace(d, 3, Digest(nota));
+      passos.push_back(p + ",chNFe=" + nota.NumeroChave());
+    }
+    sefaz_.Cenario(kRecibo, passos);
+    const int antes = Postagens(kRecibo);
+
+    EXPECT_THAT(MensagemDe<EZetaDFeException>([&] { nfe_.Servicos().ProcessarLote("1"); }), HasSubstr(caso.mensagem));
+    EXPECT_EQ(Postagens(kRecibo) - antes, caso.consultas);
+    EXPECT_EQ(esperas_.size(), static_cast<std::size_t>(caso.consultas - 1));
+    EXPECT_EQ(nota.XMLOriginal(), assinado);
+  }
+}
+
+TEST_F(WebServicesNFe, DigestThatDiffersOrIsMissingMergesNothing) {
+  for (const char* digVal : {"AAAAAAAAAAAAAAAAAAAAAAAAAAA=", ""}) {
+    SCOPED_TRACE(digVal);
+    nfe_.ListaNotas().Clear();
+    NotaFiscal& a = NotaAssinada(1);
+    NotaFiscal& b = NotaAssinada(2);
+    const std::string assinadoA = a.XMLOriginal(), assinadoB = b.XMLOriginal();
+    // A wrong or missing digest for the second note: neither note changes.
+    sefaz_.Cenario(kRecibo, {"cStat=104,chNFe=" + b.NumeroChave() + ",digVal=" + std::string(digVal)});
+    const std::string chave = b.NumeroChave();
+    EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { nfe_.Servicos().ProcessarLote("1"); }),
+              "DigestValue do documento " + chave + " não confere.");
+    EXPECT_EQ(a.XMLOriginal(), assinadoA);
+    EXPECT_EQ(b.XMLOriginal(), assinadoB);
+    EXPECT_EQ(b.CodigoStatus(), 0);
+  }
+}
+
+TEST_F(WebServicesNFe, SynchronousAuthorisationMergesWithoutPolling) {
+  NotaFiscal& nota = NotaAssinada();
+  sefaz_.Cenario(kAutorizacao, {"cStat=104,digVal=" + Digest(nota)});
+
+  EXPECT_TRUE(nfe_.Servicos().ProcessarLote("7", true));
+
+  EXPECT_EQ(Postagens(kRecibo), 0);
+  EXPECT_TRUE(esperas_.empty());
+  EXPECT_EQ(nfe_.Servicos().ServicoRecepcao().NumeroProtocolo, kProtocoloFalso);
+  const std::string salvo = ReadFile(ArquivoPadrao(nota));
+  EXPECT_EQ(TextoXPath(salvo, "local-name(/*)"), "nfeProc");
+  EXPECT_EQ(TextoXPath(salvo, "//*[local-name()=\"protNFe\"]//*[local-name()=\"nProt\"]"), kProtocoloFalso);
+  EXPECT_THAT(sefaz_.Requisicoes().front().corpo, HasSubstr("<indSinc>1</indSinc>"));
+  EXPECT_TRUE(std::filesystem::exists(pasta_.File("salvar") + "/7-pro-lot.xml"));
+}
+
+TEST_F(WebServicesNFe, SynchronousRejectionIsRaisedWithTheReason) {
+  NotaFiscal& nota = NotaAssinada();
+  const std::string assinado = nota.XMLOriginal();
+  sefaz_.Cenario(kAutorizacao, {"cStat=104,cStatProt=539,digVal=" + Digest(nota)});
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { nfe_.Servicos().ProcessarLote("7", true); }),
+            "Rejeicao: codigo 539 do teste");
+  EXPECT_EQ(nota.XMLOriginal(), assinado);
+}
+
+TEST_F(WebServicesNFe, BatchOverTheSizeLimitIsRefusedBeforeAnythingIsPosted) {
+  // Each reference note is a few kilobytes: enough of them pass 500 KB.
+  NotaFiscal& primeira = NotaAssinada(1);
+  const std::size_t tamanho = primeira.XMLAssinado().size();
+  const int notas = static_cast<int>(500 * 1024 / tamanho) + 2;
+  for (int n = 2; n <= notas; ++n) NotaAssinada(n);
+  EXPECT_THAT(MensagemDe<EZetaDFeException>([&] { nfe_.Servicos().ProcessarLote("1"); }),
+              HasSubstr("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: "));
+  EXPECT_TRUE(sefaz_.Requisicoes().empty());
+}
+
+TEST_F(WebServicesNFe, StatusInOperationSetsTheNextFirstWait) {
+  nfe_.Configuracoes().WebServices().AjustaAguardaConsultaRet = true;
+  sefaz_.Cenario(kStatus, {"tMed=3"});
+  TNFeStatusServico& status = nfe_.Servicos().ServicoStatus();
+  EXPECT_TRUE(status.Processar());
+  EXPECT_EQ(status.cStat, 107);
+  EXPECT_EQ(status.TMed, 3);
+  EXPECT_EQ(status.Mensagem, "Servico em Operacao\r\n");
+  EXPECT_EQ(nfe_.Configuracoes().WebServices().AguardarConsultaRet, 3000u);
+  EXPECT_EQ(status.ElementoCabecalho, "nfeCabecMsg");
+  EXPECT_EQ(nfe_.Status(), stIdle);
+  EXPECT_TRUE(std::filesystem::exists(pasta_.File("salvar") + "/20261212103100-sta.xml"));
+
+  // The first wait of the next polling is the one just set.
+  NotaFiscal& nota = NotaAssinada();
+  sefaz_.Cenario(kRecibo, {"cStat=104,chNFe=" + nota.NumeroChave() + ",digVal=" + Digest(nota)});
+  EXPECT_TRUE(nfe_.Servicos().ProcessarLote("1"));
+  EXPECT_EQ(esperas_, (std::vector<std::uint32_t>{3000}));
+
+  sefaz_.Cenario(kStatus, {"cStat=108"});
+  EXPECT_FALSE(status.Processar());
+  EXPECT_EQ(status.Mensagem, "Servico Paralisado Momentaneamente\r\n");
+}
+
+TEST_F(WebServicesNFe, ElementsAreRenamedNotTheirText) {
+  std::string xml = "<ns:retEnviNFe a=\"1\"><x>retEnviNFe</x><RETENVINFE/></ns:retEnviNFe>";
+  EXPECT_TRUE(RenomearElemento(xml, "retEnviNFe", "retConsSitNFe"));
+  EXPECT_EQ(xml, "<ns:retConsSitNFe a=\"1\"><x>retEnviNFe</x><retConsSitNFe/></ns:retConsSitNFe>");
+}
+
+TEST_F(WebServicesNFe, KeyIsTakenByItsDigitsAndRefusedAsTyped) {
+  TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
+  const std::string chave = kChave;
+  std::string agrupada;
+  for (std::size_t i = 0; i < chave.size(); i += 4) agrupada += (i ? " " : "") + chave.substr(i, 4);
+  consulta.AtribuirChave(agrupada);
+  EXPECT_EQ(consulta.ChaveAcesso(), chave);
+
+  std::string errada = agrupada;
+  errada[5] = errada[5] == '9' ? '8' : '9';
+  EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { consulta.AtribuirChave(errada); }),
+            "Chave \"" + errada + "\" inválida.");
+  EXPECT_EQ(consulta.ChaveAcesso(), chave);
+}
+
+TEST_F(WebServicesNFe, QueryOfAnAuthorisedLoadedNoteMergesItsProtocol) {
+  NotaFiscal& nota = NotaAssinada();
+  sefaz_.Cenario(kConsulta, {"digVal=" + Digest(nota)});
+  TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
+  consulta.AtribuirChave(nota.NumeroChave());
+  EXPECT_TRUE(consulta.Processar());
+  EXPECT_EQ(consulta.NumeroProtocolo, kProtocoloFalso);
+  EXPECT_EQ(nota.CodigoStatus(), 100);
+  const std::string salvo = ReadFile(ArquivoPadrao(nota));
+  EXPECT_EQ(TextoXPath(salvo, "local-name(/*)"), "nfeProc");
+  const ResultadoComando esquema =
+      Executar("xmllint --noout --schema '" + kEsquemaProc + "' '" + ArquivoPadrao(nota) + "' 2>&1");
+  EXPECT_EQ(esquema.status, 0) << esquema.saida;
+  EXPECT_TRUE(std::filesystem::exists(pasta_.File("salvar") + "/" + nota.NumeroChave() + "-sit.xml"));
+
+  // Not found: false with the reason, nothing merged.
+  nfe_.ListaNotas().Clear();
+  NotaFiscal& outra = NotaAssinada(2);
+  const std::string assinado = outra.XMLOriginal();
+  sefaz_.Cenario(kConsulta, {"cStat=217"});
+  consulta.AtribuirChave(outra.NumeroChave());
+  EXPECT_FALSE(consulta.Processar());
+  EXPECT_EQ(consulta.Mensagem, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
+  EXPECT_EQ(outra.XMLOriginal(), assinado);
+  EXPECT_EQ(outra.CodigoStatus(), 0);
+}
+
+namespace {
+
+std::string EventoProcessado(const std::string& chave, const std::string& tipo, const std::string& nProt) {
+  return "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID" + tipo + chave +
+         "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + chave +
+         "</chNFe><dhEvento>2026-12-12T11:00:00-03:00</dhEvento><tpEvento>" + tipo +
+         "</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento></infEvento></evento>"
+         "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>T</verAplic><cOrgao>35</cOrgao>"
+         "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" +
+         chave + "</chNFe><tpEvento>" + tipo +
+         "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-12T11:00:05-03:00</dhRegEvento><nProt>" + nProt +
+         "</nProt></infEvento></retEvento></procEventoNFe>";
+}
+
+}  // namespace
+
+TEST_F(WebServicesNFe, QueryOfACancelledNoteKeepsTheAuthorisationAndSavesEachEvent) {
+  NotaFiscal& nota = NotaAssinada();
+  const std::string chave = nota.NumeroChave();
+  const std::string resposta =
+      "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>"
+      "<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+      "<verAplic>T</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF>"
+      "<dhRecbto>2026-12-12T11:00:06-03:00</dhRecbto><chNFe>" +
+      chave + "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>T</verAplic><chNFe>" + chave +
+      "</chNFe><dhRecbto>2026-12-12T10:40:00-03:00</dhRecbto><nProt>135000000000001</nProt><digVal>" + Digest(nota) +
+      "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>" +
+      EventoProcessado(chave, "110111", "135000000000009") + EventoProcessado(chave, "110110", "135000000000008") +
+      "</retConsSitNFe></nfeResultMsg></soap:Body></soap:Envelope>";
+  nfe_.OnTransmit = [&](const std::string&, const std::string&, const std::string&, const std::string&, std::string& r,
+                        int& http, int&) {
+    r = resposta;
+    http = 200;
+  };
+  TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
+  consulta.SepararEventos = true;
+  consulta.AtribuirChave(chave);
+
+  EXPECT_TRUE(consulta.Processar());
+
+  EXPECT_EQ(consulta.NumeroProtocolo, "135000000000009");
+  EXPECT_EQ(nota.CodigoStatus(), 101);
+  const std::string salvo = ReadFile(ArquivoPadrao(nota));
+  EXPECT_EQ(TextoXPath(salvo, "local-name(/*)"), "nfeProc");
+  EXPECT_EQ(TextoXPath(salvo, "//*[local-name()=\"protNFe\"]//*[local-name()=\"nProt\"]"), "135000000000001");
+  const std::string dfe = ReadFile(nota.PastaArquivoPadrao() + chave + "-NFeDFe.xml");
+  EXPECT_EQ(TextoXPath(dfe, "count(/*[local-name()=\"NFeDFe\"]/*[local-name()=\"procEventoNFe\"]/*)"), "2");
+
+  std::set<std::string> eventos;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(pasta_.Path()))
+    if (e.path().filename().string().ends_with("-procEventoNFe.xml")) eventos.insert(e.path().filename().string());
+  EXPECT_EQ(eventos, (std::set<std::string>{"110110" + chave + "01-procEventoNFe.xml",
+                                            "110111" + chave + "01-procEventoNFe.xml"}));
+}
+
+TEST_F(WebServicesNFe, ClearingThePollingUndoesItsMergeAndTheReceiptQueryChangesNothing) {
+  NotaFiscal& nota = NotaAssinada();
+  sefaz_.Cenario(kRecibo, {"cStat=104,chNFe=" + nota.NumeroChave() + ",digVal=" + Digest(nota)});
+  ASSERT_TRUE(nfe_.Servicos().ProcessarLote("1"));
+  ASSERT_EQ(nota.NFe().procNFe.nProt, kProtocoloFalso);
+
+  nfe_.Servicos().ServicoRetRecepcao().Limpar();
+  EXPECT_EQ(nota.CodigoStatus(), 0);
+  EXPECT_EQ(nota.NFe().procNFe.nProt, "");
+  EXPECT_EQ(nota.NFe().procNFe.digVal, "");
+
+  const std::string antes = nota.XMLOriginal();
+  TNFeRecibo& recibo = nfe_.Servicos().ServicoRecibo();
+  recibo.NumeroRecibo = "351000000000001";
+  EXPECT_TRUE(recibo.Processar());
+  EXPECT_EQ(recibo.cStat, 104);
+  EXPECT_EQ(nota.XMLOriginal(), antes);
+  EXPECT_EQ(nota.CodigoStatus(), 0);
+  EXPECT_TRUE(std::filesystem::exists(pasta_.File("salvar") + "/20261212103100-pro-rec.xml"));
+}
