@@ -28,11 +28,7 @@ std::string Depois(const std::string& texto, const std::string& marca) {
 
 class Repositorio : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { repositorio_ = new RepositorioTeste(); }
-  static void TearDownTestSuite() {
-    delete repositorio_;
-    repositorio_ = nullptr;
-  }
+  static void SetUpTestSuite() { RepositorioDoProcesso(); }
   void SetUp() override {
     ssl_.SetSSLCryptLib(cryWinCrypt);
     ssl_.SetSSLXmlSignLib(xsLibXml2);
@@ -47,11 +43,9 @@ class Repositorio : public ::testing::Test {
                     arquivo + "' 2>&1");
   }
 
-  static RepositorioTeste* repositorio_;
   TDFeSSL ssl_;
   TempDir pasta_{"repositorio"};
 };
-RepositorioTeste* Repositorio::repositorio_ = nullptr;
 
 TEST_F(Repositorio, ListaOsCertificadosComChave) {
   ssl_.LerCertificadosStore();
