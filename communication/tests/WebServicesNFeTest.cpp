@@ -76,6 +76,7 @@ class WebServicesNFe : public ::testing::Test {
     NotaFiscal& nota = nfe_.ListaNotas().NovaNota();
     notas_referencia::NotaResponsavelTecnico(nota.NFe());
     nota.NFe().Ide.nNF = numero;
+    if (!cnpjEmitente_.empty()) nota.NFe().Emit.CNPJCPF = cnpjEmitente_;
     nota.AssinarNota();
     return nota;
   }
@@ -131,6 +132,7 @@ class WebServicesNFe : public ::testing::Test {
   TZetaNFe nfe_;
   std::vector<std::uint32_t> esperas_;
   TFuncaoEspera esperaAnterior_;
+  std::string cnpjEmitente_;  // the signing certificate's, when not the reference note's
 };
 
 // The same road with the certificate taken from the NSS store by its serial
@@ -145,22 +147,33 @@ class WebServicesNFeRepositorio : public WebServicesNFe {
     c.Certificados().SetArquivoPFX("");
     c.Certificados().SetSenha("");
   }
+  void PercorrerComOCertificado(const std::string& pem, const std::string& pin, TTipoChaveCertificado tipo,
+                                const std::string& titular) {
+    nfe_.Configuracoes().Certificados().SetNumeroSerie(SerieOpenssl(pem));
+    nfe_.Configuracoes().Certificados().SetSenha(pin);
+
+    PercorrerEstradaAssincrona();
+
+    EXPECT_EQ(nfe_.SSL()->DadosCertificado().TipoChave(), tipo);
+    // Every post went with the store's certificate as the client's.
+    ASSERT_EQ(sefaz_.Requisicoes().size(), 4u);
+    for (const RequisicaoFalsa& r : sefaz_.Requisicoes()) EXPECT_THAT(r.sujeito, HasSubstr(titular)) << r.caminho;
+  }
 };
 
 }  // namespace
 
 TEST_F(WebServicesNFe, AsyncBatchIsPolledUntilProcessedAndMergedIntoAValidNfeProc) { PercorrerEstradaAssincrona(); }
 
-TEST_F(WebServicesNFeRepositorio, AsyncRoadWithTheStoreCertificateBySerialNumber) {
-  nfe_.Configuracoes().Certificados().SetNumeroSerie(SerieOpenssl("empresa.pem"));
+TEST_F(WebServicesNFeRepositorio, AsyncRoadWithADatabaseKeyTakenBySerialNumber) {
+  PercorrerComOCertificado("empresa.pem", "", tkcSoftware, "EMPRESA TESTE LTDA");
+}
 
-  PercorrerEstradaAssincrona();
-
-  EXPECT_EQ(nfe_.SSL()->DadosCertificado().TipoChave(), tkcSoftware);
-  // Every post went with the store's certificate as the client's.
-  ASSERT_EQ(sefaz_.Requisicoes().size(), 4u);
-  for (const RequisicaoFalsa& r : sefaz_.Requisicoes())
-    EXPECT_THAT(r.sujeito, HasSubstr("EMPRESA TESTE LTDA")) << r.caminho;
+// The token's key (its PIN given) signs the note and the handshakes there,
+// never leaving it.
+TEST_F(WebServicesNFeRepositorio, AsyncRoadWithATokenKeyTakenBySerialNumber) {
+  cnpjEmitente_ = kCnpjOutraTeste;
+  PercorrerComOCertificado("outra.pem", kPinTeste, tkcHardware, "OUTRA EMPRESA SA");
 }
 
 TEST_F(WebServicesNFe, ReceiptOutcomesThatConfirmNothing) {
