@@ -11,6 +11,7 @@
 
 #include "Certificate.h"
 #include "CertificateHandles.h"
+#include "ChaveTokenTls_p.h"
 #include "CryptoError.h"
 #include "Utf8.h"
 #include "ZetaDFeException.h"
@@ -109,6 +110,9 @@ struct TDFeHttpCurl::Requisicao {
   int timeOut = 0;
   std::string arquivoCA;
   std::optional<crypto::Pkcs12Contents> certificado;
+  // A token's certificate: its key signs on the token (chaveToken).
+  crypto::Certificate certificadoToken;
+  std::unique_ptr<EVP_PKEY, crypto::ossl::Free> chaveToken;
   // Filled by the exchange.
   const std::atomic<bool>* interromper = nullptr;
   Relogio::time_point ultimoMovimento;
@@ -122,22 +126,28 @@ namespace {
 using Requisicao = TDFeHttpCurl::Requisicao;
 
 // The certificate of the facade as key and certificate in memory: the store
-// strategy exports its software key under a throw-away password, the others
-// give their PKCS#12 bytes with the facade's password.
-std::optional<crypto::Pkcs12Contents> CertificadoCliente(TDFeSSL& ssl) {
-  if (!ssl.UseCertificateHTTP()) return std::nullopt;
-  if (!ssl.ContextoCertificado()) return std::nullopt;
+// strategy exports its software key under a throw-away password and lends a
+// token key as one that signs on the token; the others give their PKCS#12
+// bytes with the facade's password.
+void CertificadoCliente(TDFeSSL& ssl, Requisicao& req) {
+  if (!ssl.UseCertificateHTTP()) return;
+  if (!ssl.ContextoCertificado()) return;
   std::string dados, senha;
   if (auto* loja = dynamic_cast<TDFeWinCrypt*>(&ssl.SSLCryptClass()); loja && ssl.DadosPFX().empty()) {
+    if (loja->ChaveEmHardware()) {
+      req.certificadoToken = loja->CertificadoCarregado();
+      req.chaveToken = chaveToken::ChaveTls(*loja);
+      return;
+    }
     senha = SenhaDescartavel();
     dados = loja->PFXEmMemoria(senha);
   } else {
     dados = ssl.SSLCryptClass().ObterDadosPFX();
     senha = ssl.Senha();
   }
-  if (dados.empty()) return std::nullopt;
+  if (dados.empty()) return;
   try {
-    return crypto::LoadPkcs12(dados, senha);
+    req.certificado = crypto::LoadPkcs12(dados, senha);
   } catch (const crypto::ECryptoError& e) {
     throw EZetaDFeException(std::string("Erro ao ler informações do Certificado.\r\n") + e.what());
   }
@@ -152,9 +162,17 @@ CURLcode PrepararContexto(CURL*, void* contexto, void* dados) {
     req->erroContexto = "Arquivo de Autoridades Certificadoras inválido: " + req->arquivoCA;
     return CURLE_SSL_CACERT_BADFILE;
   }
-  if (!req->certificado || req->certificado->key.Empty()) return CURLE_OK;
-  if (SSL_CTX_use_certificate(ctx, crypto::ossl::Handle(req->certificado->certificate)) != 1 ||
-      SSL_CTX_use_PrivateKey(ctx, crypto::ossl::Handle(req->certificado->key)) != 1 ||
+  X509* certificado = nullptr;
+  EVP_PKEY* chave = nullptr;
+  if (req->chaveToken) {
+    certificado = crypto::ossl::Handle(req->certificadoToken);
+    chave = req->chaveToken.get();
+  } else if (req->certificado && !req->certificado->key.Empty()) {
+    certificado = crypto::ossl::Handle(req->certificado->certificate);
+    chave = crypto::ossl::Handle(req->certificado->key);
+  }
+  if (!chave) return CURLE_OK;
+  if (SSL_CTX_use_certificate(ctx, certificado) != 1 || SSL_CTX_use_PrivateKey(ctx, chave) != 1 ||
       SSL_CTX_check_private_key(ctx) != 1) {
     req->erroContexto = "O certificado do cliente não pôde ser usado";
     return CURLE_SSL_CERTPROBLEM;
@@ -262,7 +280,7 @@ void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soa
   auto req = std::make_unique<Requisicao>();
   if (estrategia_ == httpOpenSSL && ssl_.SSLType() == LT_SSHv2)
     throw EZetaDFeException(crypto::LibraryVersion() + ", não suporta LT_SSHv2");
-  req->certificado = CertificadoCliente(ssl_);
+  CertificadoCliente(ssl_, *req);
   req->tipoSSL = ssl_.SSLType();
   req->proxyHost = ssl_.ProxyHost();
   req->proxyPort = ssl_.ProxyPort();

@@ -66,7 +66,10 @@ class TDFeWinCrypt : public TDFeSSLCryptClass {
   std::string PFXEmMemoria(const std::string& senha);
   // The raw RSA operation of a token key for the handshake: PKCS#1 v1.5 over a
   // DigestInfo (or TLS 1.2's MD5+SHA-1) the caller built; signs on the token.
-  std::string AssinarComChave(std::string_view dados);
+  // With `bruto`, the block is already padded (PSS) to the modulus' length.
+  std::string AssinarComChave(std::string_view dados, bool bruto = false);
+  // The loaded certificate (public part), loading it when needed.
+  const crypto::Certificate& CertificadoCarregado();
 
   struct Impl;
 

@@ -102,7 +102,7 @@ bool TDFeWinCrypt::ValidarHash(std::istream& stream, TSSLDgst digest, const std:
                                 nullptr) == SECSuccess;
 }
 
-std::string TDFeWinCrypt::AssinarComChave(std::string_view dados) {
+std::string TDFeWinCrypt::AssinarComChave(std::string_view dados, bool bruto) {
   CarregarSeNecessario();
   if (!impl_->chave) throw EZetaDFeException("Certificado sem Chave Privada");
   std::string entrada(dados);
@@ -111,8 +111,14 @@ std::string TDFeWinCrypt::AssinarComChave(std::string_view dados) {
   if (tamanho <= 0) FalhaNss("PK11_SignatureLen");
   std::string assinatura(static_cast<std::size_t>(tamanho), '\0');
   SECItem saida = Item(assinatura);
-  if (PK11_SignWithMechanism(impl_->chave.get(), CKM_RSA_PKCS, nullptr, &saida, &entradaItem) != SECSuccess)
+  if (PK11_SignWithMechanism(impl_->chave.get(), bruto ? CKM_RSA_X_509 : CKM_RSA_PKCS, nullptr, &saida, &entradaItem) !=
+      SECSuccess)
     FalhaNss("PK11_SignWithMechanism");
   assinatura.resize(saida.len);
   return assinatura;
+}
+
+const crypto::Certificate& TDFeWinCrypt::CertificadoCarregado() {
+  CarregarSeNecessario();
+  return publico_;
 }

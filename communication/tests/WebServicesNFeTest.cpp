@@ -17,9 +17,11 @@
 #include "ComandoTeste.h"
 #include "ExcecaoTeste.h"
 #include "NotasReferenciaTeste.h"
+#include "RepositorioTeste.h"
 #include "SefazFalsa.h"
 #include "XmlTeste.h"
 #include "ZetaDFeException.h"
+#include "ZetaDFeSSL.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -74,6 +76,7 @@ class WebServicesNFe : public ::testing::Test {
     NotaFiscal& nota = nfe_.ListaNotas().NovaNota();
     notas_referencia::NotaResponsavelTecnico(nota.NFe());
     nota.NFe().Ide.nNF = numero;
+    if (!cnpjEmitente_.empty()) nota.NFe().Emit.CNPJCPF = cnpjEmitente_;
     nota.AssinarNota();
     return nota;
   }
@@ -81,6 +84,43 @@ class WebServicesNFe : public ::testing::Test {
     return TextoXPath(nota.XMLAssinado(), "//*[local-name()=\"DigestValue\"]");
   }
   std::string ArquivoPadrao(NotaFiscal& nota) { return nota.MontarCaminhoArquivo("", ""); }
+  // The asynchronous road: reception, two "in process" receipts, then the
+  // authorisation merged into an nfeProc that xmlsec1 and the schema accept.
+  void PercorrerEstradaAssincrona() {
+    NotaFiscal& nota = NotaAssinada();
+    const std::string chave = nota.NumeroChave();
+    sefaz_.Cenario(kRecibo, {"cStat=105", "cStat=105", "cStat=104,chNFe=" + chave + ",digVal=" + Digest(nota)});
+    std::vector<int> estados;
+    nfe_.OnStatusChange = [&](TZetaNFe& n) { estados.push_back(n.Status()); };
+
+    EXPECT_TRUE(nfe_.Servicos().ProcessarLote("42"));
+
+    EXPECT_EQ(Postagens(kAutorizacao), 1);
+    EXPECT_EQ(Postagens(kRecibo), 3);
+    EXPECT_EQ(esperas_, (std::vector<std::uint32_t>{1000, 1000}));
+    TNFeRetRecepcao& ret = nfe_.Servicos().ServicoRetRecepcao();
+    EXPECT_EQ(ret.NumeroProtocolo, kProtocoloFalso);
+    EXPECT_EQ(ret.ChaveNFe, chave);
+    EXPECT_EQ(ret.Mensagem, "Autorizado o uso da NF-e");
+    EXPECT_TRUE(nota.FoiAutorizada());
+    EXPECT_EQ(nfe_.Status(), stIdle);
+    EXPECT_EQ(estados, (std::vector<int>{stNFeRecepcao, stIdle, stNFeRetRecepcao, stIdle}));
+
+    // The batch carried the signed note with indSinc 0 right after idLote.
+    const std::string lote = sefaz_.Requisicoes().front().corpo;
+    EXPECT_THAT(lote, HasSubstr("<idLote>42</idLote><indSinc>0</indSinc><NFe xmlns="));
+    EXPECT_EQ(lote.find("<soap12:Header"), std::string::npos);
+
+    const std::string arquivo = ArquivoPadrao(nota);
+    const std::string salvo = ReadFile(arquivo);
+    EXPECT_EQ(TextoXPath(salvo, "local-name(/*)"), "nfeProc");
+    EXPECT_EQ(TextoXPath(salvo, "//*[local-name()=\"protNFe\"]//*[local-name()=\"nProt\"]"), kProtocoloFalso);
+    const ResultadoComando esquema = Executar("xmllint --noout --schema '" + kEsquemaProc + "' '" + arquivo + "' 2>&1");
+    EXPECT_EQ(esquema.status, 0) << esquema.saida;
+    const ResultadoComando assinatura = Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" +
+                                                 CertificadoTeste("ca.pem") + "' '" + arquivo + "' 2>&1");
+    EXPECT_EQ(assinatura.status, 0) << assinatura.saida;
+  }
   int Postagens(const std::string& caminho) const {
     int n = 0;
     for (const RequisicaoFalsa& r : sefaz_.Requisicoes()) n += r.caminho == caminho ? 1 : 0;
@@ -92,44 +132,48 @@ class WebServicesNFe : public ::testing::Test {
   TZetaNFe nfe_;
   std::vector<std::uint32_t> esperas_;
   TFuncaoEspera esperaAnterior_;
+  std::string cnpjEmitente_;  // the signing certificate's, when not the reference note's
+};
+
+// The same road with the certificate taken from the NSS store by its serial
+// number: NSS signs the note and the store's key makes the TLS handshake.
+class WebServicesNFeRepositorio : public WebServicesNFe {
+ protected:
+  static void SetUpTestSuite() { RepositorioDoProcesso(); }
+  void SetUp() override {
+    WebServicesNFe::SetUp();
+    auto& c = nfe_.Configuracoes();
+    c.Geral().SetSSLCryptLib(cryWinCrypt);
+    c.Certificados().SetArquivoPFX("");
+    c.Certificados().SetSenha("");
+  }
+  void PercorrerComOCertificado(const std::string& pem, const std::string& pin, TTipoChaveCertificado tipo,
+                                const std::string& titular) {
+    nfe_.Configuracoes().Certificados().SetNumeroSerie(SerieOpenssl(pem));
+    nfe_.Configuracoes().Certificados().SetSenha(pin);
+
+    PercorrerEstradaAssincrona();
+
+    EXPECT_EQ(nfe_.SSL()->DadosCertificado().TipoChave(), tipo);
+    // Every post went with the store's certificate as the client's.
+    ASSERT_EQ(sefaz_.Requisicoes().size(), 4u);
+    for (const RequisicaoFalsa& r : sefaz_.Requisicoes()) EXPECT_THAT(r.sujeito, HasSubstr(titular)) << r.caminho;
+  }
 };
 
 }  // namespace
 
-TEST_F(WebServicesNFe, AsyncBatchIsPolledUntilProcessedAndMergedIntoAValidNfeProc) {
-  NotaFiscal& nota = NotaAssinada();
-  const std::string chave = nota.NumeroChave();
-  sefaz_.Cenario(kRecibo, {"cStat=105", "cStat=105", "cStat=104,chNFe=" + chave + ",digVal=" + Digest(nota)});
-  std::vector<int> estados;
-  nfe_.OnStatusChange = [&](TZetaNFe& n) { estados.push_back(n.Status()); };
+TEST_F(WebServicesNFe, AsyncBatchIsPolledUntilProcessedAndMergedIntoAValidNfeProc) { PercorrerEstradaAssincrona(); }
 
-  EXPECT_TRUE(nfe_.Servicos().ProcessarLote("42"));
+TEST_F(WebServicesNFeRepositorio, AsyncRoadWithADatabaseKeyTakenBySerialNumber) {
+  PercorrerComOCertificado("empresa.pem", "", tkcSoftware, "EMPRESA TESTE LTDA");
+}
 
-  EXPECT_EQ(Postagens(kAutorizacao), 1);
-  EXPECT_EQ(Postagens(kRecibo), 3);
-  EXPECT_EQ(esperas_, (std::vector<std::uint32_t>{1000, 1000}));
-  TNFeRetRecepcao& ret = nfe_.Servicos().ServicoRetRecepcao();
-  EXPECT_EQ(ret.NumeroProtocolo, kProtocoloFalso);
-  EXPECT_EQ(ret.ChaveNFe, chave);
-  EXPECT_EQ(ret.Mensagem, "Autorizado o uso da NF-e");
-  EXPECT_TRUE(nota.FoiAutorizada());
-  EXPECT_EQ(nfe_.Status(), stIdle);
-  EXPECT_EQ(estados, (std::vector<int>{stNFeRecepcao, stIdle, stNFeRetRecepcao, stIdle}));
-
-  // The batch carried the signed note with indSinc 0 right after idLote.
-  const std::string lote = sefaz_.Requisicoes().front().corpo;
-  EXPECT_THAT(lote, HasSubstr("<idLote>42</idLote><indSinc>0</indSinc><NFe xmlns="));
-  EXPECT_EQ(lote.find("<soap12:Header"), std::string::npos);
-
-  const std::string arquivo = ArquivoPadrao(nota);
-  const std::string salvo = ReadFile(arquivo);
-  EXPECT_EQ(TextoXPath(salvo, "local-name(/*)"), "nfeProc");
-  EXPECT_EQ(TextoXPath(salvo, "//*[local-name()=\"protNFe\"]//*[local-name()=\"nProt\"]"), kProtocoloFalso);
-  const ResultadoComando esquema = Executar("xmllint --noout --schema '" + kEsquemaProc + "' '" + arquivo + "' 2>&1");
-  EXPECT_EQ(esquema.status, 0) << esquema.saida;
-  const ResultadoComando assinatura = Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" +
-                                               CertificadoTeste("ca.pem") + "' '" + arquivo + "' 2>&1");
-  EXPECT_EQ(assinatura.status, 0) << assinatura.saida;
+// The token's key (its PIN given) signs the note and the handshakes there,
+// never leaving it.
+TEST_F(WebServicesNFeRepositorio, AsyncRoadWithATokenKeyTakenBySerialNumber) {
+  cnpjEmitente_ = kCnpjOutraTeste;
+  PercorrerComOCertificado("outra.pem", kPinTeste, tkcHardware, "OUTRA EMPRESA SA");
 }
 
 TEST_F(WebServicesNFe, ReceiptOutcomesThatConfirmNothing) {

@@ -28,11 +28,7 @@ std::string Depois(const std::string& texto, const std::string& marca) {
 
 class Repositorio : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { repositorio_ = new RepositorioTeste(); }
-  static void TearDownTestSuite() {
-    delete repositorio_;
-    repositorio_ = nullptr;
-  }
+  static void SetUpTestSuite() { RepositorioDoProcesso(); }
   void SetUp() override {
     ssl_.SetSSLCryptLib(cryWinCrypt);
     ssl_.SetSSLXmlSignLib(xsLibXml2);
@@ -47,11 +43,9 @@ class Repositorio : public ::testing::Test {
                     arquivo + "' 2>&1");
   }
 
-  static RepositorioTeste* repositorio_;
   TDFeSSL ssl_;
   TempDir pasta_{"repositorio"};
 };
-RepositorioTeste* Repositorio::repositorio_ = nullptr;
 
 TEST_F(Repositorio, ListaOsCertificadosComChave) {
   ssl_.LerCertificadosStore();
@@ -224,10 +218,8 @@ TEST_F(Repositorio, CapicomPeloRepositorioOuArquivoNuncaSoDadosPFX) {
   EXPECT_EQ(Xmlsec(ssl_.Assinar(NotaTeste(1), "NFe", "infNFe")).status, 0);
 }
 
-// The store's certificate: a software key is exported to memory for the
-// handshake; a token key never leaves the token, so the post is refused.
 // A software key of the store is exported to memory for the handshake; a
-// token key never leaves the token, so the post is refused.
+// token key signs it on the token.
 TEST_F(Repositorio, PostComOCertificadoDoRepositorio) {
   SefazFalsa sefaz;
   TDFeSSL& ssl = ssl_;
@@ -241,9 +233,9 @@ TEST_F(Repositorio, PostComOCertificadoDoRepositorio) {
 
   ssl.SetNumeroSerie(SerieOpenssl("outra.pem"));
   ssl.SetSenha(kPinTeste);
-  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Enviar(pedido, sefaz.URL("/ws"), ""); }),
-            "A chave privada do token não sai dele: assine pelo NSS");
-  EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
+  EXPECT_NE(ssl.Enviar(pedido, sefaz.URL("/ws"), "").find("<cStat>107</cStat>"), std::string::npos);
+  ASSERT_EQ(sefaz.Requisicoes().size(), 2u);
+  EXPECT_NE(sefaz.Requisicoes()[1].sujeito.find("OUTRA EMPRESA SA"), std::string::npos);
 }
 
 }  // namespace

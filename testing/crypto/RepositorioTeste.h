@@ -63,3 +63,10 @@ class RepositorioTeste {
   }
   std::string pasta_;
 };
+
+// NSS keeps the first database a process opens, so every store test in the
+// process shares this one; it goes when the process ends.
+inline RepositorioTeste& RepositorioDoProcesso() {
+  static RepositorioTeste repositorio;
+  return repositorio;
+}
