@@ -1,5 +1,5 @@
 // The NFC-e's QR code and consultation addresses, after the published NFC-e
-// QR-code specification (versions 1 and 2).
+// QR-code rules (versions 1 and 2).
 
 #include <cstdint>
 
