@@ -115,7 +115,7 @@ void EscreverRECOPI(TGerador& g, const std::string& nRECOPI) {
 
 // The layout takes at most one of veicProd, med, arma, comb and nRECOPI in a
 // product; each counts when the rule that writes it holds.
-void ConferirGruposEspeciais(TGerador& g, const TProd& p) {
+void ConferirGruposVeicMedArmaComb(TGerador& g, const TProd& p) {
   const int grupos = int{!utf8::Trim(p.veicProd.chassi).empty()} + int{!p.med.Empty()} + int{!p.arma.Empty()} +
                      int{p.comb.cProdANP > 0} + int{!utf8::Trim(p.nRECOPI).empty()};
   if (grupos > 1)
@@ -161,7 +161,7 @@ void TNFeW::WriteProd(int i) {
   WriteArma(i);
   WriteComb(i);
   EscreverRECOPI(g, p.nRECOPI);
-  ConferirGruposEspeciais(g, p);
+  ConferirGruposVeicMedArmaComb(g, p);
   g.EscreverGrupo("/prod");
 }
 

@@ -17,7 +17,7 @@ using Lista = std::vector<std::string>;
 
 constexpr std::int32_t kGLP = 210203001;
 
-class ProdutosEspeciaisTest : public ItensComData, public ::testing::Test {};
+class VeicMedArmaCombTest : public ItensComData, public ::testing::Test {};
 
 TEST(AnvisaCodeAcceptable, OnlyASixCharacterCodeMustBeIsento) {
   const std::vector<std::pair<std::string, bool>> casos = {
@@ -27,7 +27,7 @@ TEST(AnvisaCodeAcceptable, OnlyASixCharacterCodeMustBeIsento) {
   for (const auto& [codigo, aceito] : casos) EXPECT_EQ(AnvisaCodeAcceptable(codigo), aceito) << codigo;
 }
 
-TEST_F(ProdutosEspeciaisTest, NoVehicleWithoutChassis) {
+TEST_F(VeicMedArmaCombTest, NoVehicleWithoutChassis) {
   auto nfe = NotaDeTeste();
   TveicProd& v = NovoItem(*nfe, 1).veicProd;
   v.chassi = "   ";
@@ -36,7 +36,7 @@ TEST_F(ProdutosEspeciaisTest, NoVehicleWithoutChassis) {
   EXPECT_EQ(nfewteste::Trecho(Escrever(*nfe).xml, "veicProd"), "");
 }
 
-TEST_F(ProdutosEspeciaisTest, VehicleWithOnlyTheChassisWritesAllItsElements) {
+TEST_F(VeicMedArmaCombTest, VehicleWithOnlyTheChassisWritesAllItsElements) {
   auto nfe = NotaDeTeste();
   NovoItem(*nfe, 1).veicProd.chassi = "9BWZZZ377VT004251";
   const Escrita e = Escrever(*nfe);
@@ -62,7 +62,7 @@ TEST_F(ProdutosEspeciaisTest, VehicleWithOnlyTheChassisWritesAllItsElements) {
   EXPECT_EQ(Tags(nfewteste::Trecho(e.xml, "prod")).at(15), "veicProd");
 }
 
-TEST_F(ProdutosEspeciaisTest, LayoutsBefore200NameDisplacementAndTractionOtherwise) {
+TEST_F(VeicMedArmaCombTest, LayoutsBefore200NameDisplacementAndTractionOtherwise) {
   auto nfe = NotaDeTeste(1.1);
   TveicProd& v = NovoItem(*nfe, 1).veicProd;
   v.chassi = "9BWZZZ377VT004251";
@@ -74,7 +74,7 @@ TEST_F(ProdutosEspeciaisTest, LayoutsBefore200NameDisplacementAndTractionOtherwi
   EXPECT_EQ(Tags(veic).back(), "cMod");
 }
 
-TEST_F(ProdutosEspeciaisTest, AnvisaCodeOfAMedicine) {
+TEST_F(VeicMedArmaCombTest, AnvisaCodeOfAMedicine) {
   struct Caso {
     std::string codigo;
     Lista mensagens;
@@ -102,7 +102,7 @@ TEST_F(ProdutosEspeciaisTest, AnvisaCodeOfAMedicine) {
   }
 }
 
-TEST_F(ProdutosEspeciaisTest, MedicinesLimitDependsOnTheLayout) {
+TEST_F(VeicMedArmaCombTest, MedicinesLimitDependsOnTheLayout) {
   for (const double versao : {4.0, 3.1}) {
     SCOPED_TRACE(versao);
     auto nfe = NotaDeTeste(versao);
@@ -131,7 +131,7 @@ TEST_F(ProdutosEspeciaisTest, MedicinesLimitDependsOnTheLayout) {
   }
 }
 
-TEST_F(ProdutosEspeciaisTest, WeaponsAndTheirLimit) {
+TEST_F(VeicMedArmaCombTest, WeaponsAndTheirLimit) {
   auto nfe = NotaDeTeste();
   TProd& p = NovoItem(*nfe, 1);
   for (int i = 0; i < 501; ++i) {
@@ -160,7 +160,7 @@ TComb& Combustivel(TNFe& nfe, std::int32_t cProdANP) {
   return c;
 }
 
-TEST_F(ProdutosEspeciaisTest, FuelShapeOfLayout400) {
+TEST_F(VeicMedArmaCombTest, FuelShapeOfLayout400) {
   auto nfe = NotaDeTeste();
   TComb& c = Combustivel(*nfe, 320102001);
   c.CODIF = "123";
@@ -183,7 +183,7 @@ TEST_F(ProdutosEspeciaisTest, FuelShapeOfLayout400) {
   EXPECT_TRUE(AlertasDoProd(e).empty()) << AlertasDoProd(e).front();
 }
 
-TEST_F(ProdutosEspeciaisTest, FuelGroupsLeftOutWhenEmpty) {
+TEST_F(VeicMedArmaCombTest, FuelGroupsLeftOutWhenEmpty) {
   struct Caso {
     std::string nome;
     std::function<void(TComb&)> ajustar;
@@ -214,7 +214,7 @@ TEST_F(ProdutosEspeciaisTest, FuelGroupsLeftOutWhenEmpty) {
   }
 }
 
-TEST_F(ProdutosEspeciaisTest, LiquefiedGasSharesTakeTwoDecimalsOnlyAtAHundred) {
+TEST_F(VeicMedArmaCombTest, LiquefiedGasSharesTakeTwoDecimalsOnlyAtAHundred) {
   auto nfe = NotaDeTeste();
   TComb& c = Combustivel(*nfe, kGLP);
   c.pGLP = Currency(100);
@@ -235,7 +235,7 @@ TEST_F(ProdutosEspeciaisTest, LiquefiedGasSharesTakeTwoDecimalsOnlyAtAHundred) {
   EXPECT_EQ(Valor(Escrever(*outra).xml, "pGLP"), "-");
 }
 
-TEST_F(ProdutosEspeciaisTest, ConsumptionStateIsChecked) {
+TEST_F(VeicMedArmaCombTest, ConsumptionStateIsChecked) {
   for (const auto& [uf, alertas] : std::vector<std::pair<std::string, Lista>>{
            {"SP", {}},
            {"", {"Nenhum valor informado", "Conteúdo inválido"}},
@@ -252,7 +252,7 @@ TEST_F(ProdutosEspeciaisTest, ConsumptionStateIsChecked) {
   }
 }
 
-TEST_F(ProdutosEspeciaisTest, OldestLayoutsWriteTheFuelIcmsGroups) {
+TEST_F(VeicMedArmaCombTest, OldestLayoutsWriteTheFuelIcmsGroups) {
   auto nfe = NotaDeTeste(1.1);
   TComb& c = Combustivel(*nfe, 320102001);
   c.pMixGN = Currency::FromText("0.5");
@@ -274,7 +274,7 @@ TEST_F(ProdutosEspeciaisTest, OldestLayoutsWriteTheFuelIcmsGroups) {
 
 // The layout takes at most one of them in a product: more is an alert, not a
 // note the schema refuses.
-TEST_F(ProdutosEspeciaisTest, AtMostOneSpecificProductGroup) {
+TEST_F(VeicMedArmaCombTest, AtMostOneSpecificProductGroup) {
   using Ajuste = std::function<void(TProd&)>;
   const std::vector<std::pair<std::string, Ajuste>> grupos = {
       {"veicProd", [](TProd& p) { p.veicProd.chassi = "9BWZZZ377VT004251"; }},
