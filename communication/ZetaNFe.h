@@ -71,6 +71,16 @@ class TZetaNFe : public TZetaDFe {
   // batch services are reached here.
   TWebServices& Servicos() { return *servicos_; }
 
+  // --- operations the application drives ---
+  // Signs, validates and sends the list's notes (1 to 50) as one batch and,
+  // with print set and a DANFE printer linked, prints the authorised ones.
+  bool TransmitirLote(const std::string& numeroLote, bool imprimir, bool sincrono, bool zipado);
+  bool TransmitirLoteNumero(int numeroLote, bool imprimir, bool sincrono, bool zipado);
+  // Queries the key's situation, or with an empty key each loaded note's.
+  bool ConsultarSituacao(const std::string& chave, bool extrairEventos);
+  // Sends the event list (1 to 20 events) as one batch.
+  bool TransmitirEventos(std::int64_t numeroLote);
+
   // --- DANFE link ---
   IZetaNFeDANFe* DANFE() const { return danfe_; }
   // Unlinks the old printer (and its back link when it still points here),
