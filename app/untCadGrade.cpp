@@ -1,0 +1,256 @@
+#include "untCadGrade.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "Clock.h"
+#include "ControleEdicao.h"
+#include "Dialogos.h"
+#include "Exception.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+
+namespace {
+
+constexpr const char* kInsereMovimento =
+    "INSERT INTO TBESTOQUESDET ( LOJA,  PRODUTO,  MOVIMENTO,  DATA,  HORA,   ENTRADA,  SAIDA,  HISTORICO,  MD5)"
+    " VALUES (:LOJA, :PRODUTO, :MOVIMENTO, :DATA, :HORA,  :ENTRADA, :SAIDA, :HISTORICO,  :MD5)";
+
+QPushButton* Botao(const char* nome, const QString& texto, QWidget* pai) {
+  auto* b = new QPushButton(texto, pai);
+  b->setObjectName(nome);
+  b->setAutoDefault(false);
+  return b;
+}
+
+void Informar(const std::string& texto) { ExibirMensagem(texto, "", "", "!", "1"); }
+
+}  // namespace
+
+TfrmCadGrade::TfrmCadGrade(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmCadGrade");
+  setWindowTitle(QStringLiteral("Valdrin - Cadastro da Grade do produto"));
+  upGrade.InsertSQL =
+      "insert into TBGRADE (ID, PRODUTO, DESCRICAO, QUANTIDADE) values (:ID, :PRODUTO, :DESCRICAO, :QUANTIDADE)";
+  upGrade.ModifySQL =
+      "update TBGRADE set PRODUTO = :PRODUTO, DESCRICAO = :DESCRICAO, QUANTIDADE = :QUANTIDADE where ID = :OLD_ID";
+  upGrade.DeleteSQL = "delete from TBGRADE where ID = :OLD_ID";
+  qrGrade.SetSQL("select ID, PRODUTO, DESCRICAO, QUANTIDADE from TBGRADE where PRODUTO = :PRODUTO order by ID");
+  qrGrade.SetUpdateObject(&upGrade);
+  qrMovimento.SetSQL(kInsereMovimento);
+  qrZerar.SetSQL("update TBGRADE set QUANTIDADE = 0 where ID = :ID");
+  if (dmDados) {
+    tsEstoque.SetDefaultDatabase(&dmDados->BDValdrin);
+    tsEstoque.Params = {"read_committed", "rec_version", "nowait"};
+    // Movements are committed only by the posting itself.
+    tsEstoque.DefaultAction = db::TTransactionAction::taRollback;
+    qrGrade.SetDatabase(&dmDados->BDValdrin);
+    qrGrade.SetTransaction(&dmDados->BDTrans);
+    for (db::TQuery* q : {&qrMovimento, &qrZerar}) {
+      q->SetDatabase(&dmDados->BDValdrin);
+      q->SetTransaction(&tsEstoque);
+    }
+  }
+  dsGrade = std::make_unique<TDataSource>(qrGrade, this);
+  MontarTela();
+  Botoes(true);
+  TControleEdicao::Instalar(this);
+  resize(560, 480);
+}
+
+TfrmCadGrade::~TfrmCadGrade() {
+  if (Incluindo()) qrGrade.Cancel();
+}
+
+void TfrmCadGrade::MontarTela() {
+  auto* pnProduto = new QGroupBox(QStringLiteral("Produto"), this);
+  edCodigo = new QLineEdit(pnProduto);
+  edCodigo->setObjectName("edCodigo");
+  edDescricao = new QLineEdit(pnProduto);
+  edDescricao->setObjectName("edDescricao");
+  for (QLineEdit* e : {edCodigo, edDescricao}) e->setReadOnly(true);
+  edCodigo->setMaximumWidth(100);
+  auto* gp = new QGridLayout(pnProduto);
+  gp->addWidget(new QLabel(QStringLiteral("Código"), pnProduto), 0, 0);
+  gp->addWidget(new QLabel(QStringLiteral("Descrição"), pnProduto), 0, 1);
+  gp->addWidget(edCodigo, 1, 0);
+  gp->addWidget(edDescricao, 1, 1);
+
+  pnInclusao = new QGroupBox(QStringLiteral("Inclusão de item na grade"), this);
+  pnInclusao->setObjectName("pnInclusao");
+  btNovoItem = Botao("btNovoItem", QStringLiteral("&Novo Item"), pnInclusao);
+  btCancelar = Botao("btCancelar", QStringLiteral("&Cancelar"), pnInclusao);
+  btIncluir = Botao("btIncluir", QStringLiteral("&Incluir"), pnInclusao);
+  edItem = new TDBEdit(pnInclusao);
+  edItem->setObjectName("edItem");
+  edItem->setMaxLength(20);
+  edItem->SetMaiusculas(true);
+  edItem->setReadOnly(true);
+  auto* gi = new QGridLayout(pnInclusao);
+  gi->addWidget(new QLabel(QStringLiteral("Descrição"), pnInclusao), 0, 0);
+  gi->addWidget(edItem, 1, 0, 1, 3);
+  gi->addWidget(btNovoItem, 2, 0);
+  gi->addWidget(btCancelar, 2, 1);
+  gi->addWidget(btIncluir, 2, 2);
+
+  auto* pnItens = new QGroupBox(QStringLiteral("Relação de itens na grade"), this);
+  gdItens = new TDBGrid(pnItens);
+  gdItens->setObjectName("gdItens");
+  gdItens->SetFonte(dsGrade.get(), {{"ID", QStringLiteral("CÓD. GRADE"), "", 90},
+                                    {"DESCRICAO", QStringLiteral("DESCRIÇÃO"), "", 220},
+                                    {"QUANTIDADE", QStringLiteral("QUANTIDADE"), "0.00", 110, true}});
+  gdItens->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  btExcluir = Botao("btExcluir", QStringLiteral("&Excluir item da grade"), pnItens);
+  auto* vi = new QVBoxLayout(pnItens);
+  vi->addWidget(gdItens);
+  vi->addWidget(btExcluir, 0, Qt::AlignLeft);
+
+  btAjustar = Botao("btAjustar", QStringLiteral("Ajustar estoques da grade"), this);
+  btFechar = Botao("btFechar", QStringLiteral("&Fechar"), this);
+  auto* rodape = new QHBoxLayout;
+  rodape->addWidget(btAjustar);
+  rodape->addStretch();
+  rodape->addWidget(btFechar);
+
+  auto* raiz = new QVBoxLayout(this);
+  raiz->addWidget(pnProduto);
+  raiz->addWidget(pnInclusao);
+  raiz->addWidget(pnItens, 1);
+  raiz->addLayout(rodape);
+
+  connect(btNovoItem, &QPushButton::clicked, this, &TfrmCadGrade::NovoItem);
+  connect(btIncluir, &QPushButton::clicked, this, &TfrmCadGrade::Incluir);
+  connect(btCancelar, &QPushButton::clicked, this, &TfrmCadGrade::Cancelar);
+  connect(btExcluir, &QPushButton::clicked, this, &TfrmCadGrade::Excluir);
+  connect(btAjustar, &QPushButton::clicked, this, &TfrmCadGrade::AjustarEstoques);
+  connect(btFechar, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TfrmCadGrade::CarregarProduto(const std::string& cod, const std::string& descricao) {
+  produto_ = cod;
+  edCodigo->setText(QString::fromStdString(cod));
+  edDescricao->setText(QString::fromStdString(descricao));
+  Reabrir();
+}
+
+void TfrmCadGrade::Reabrir() {
+  try {
+    qrGrade.Close();
+    qrGrade.ParamByName("PRODUTO").SetAsString(produto_);
+    qrGrade.Open();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+bool TfrmCadGrade::Incluindo() const { return qrGrade.State() == db::TDataSetState::dsInsert; }
+
+void TfrmCadGrade::Botoes(bool ocioso) {
+  btNovoItem->setEnabled(ocioso);
+  btIncluir->setEnabled(!ocioso);
+  btCancelar->setEnabled(!ocioso);
+  // The panel's edit shows the item being appended, and nothing otherwise.
+  edItem->SetCampo(ocioso ? nullptr : dsGrade.get(), ocioso ? std::string() : std::string("DESCRICAO"));
+  edItem->setReadOnly(ocioso);
+  if (ocioso) edItem->clear();
+}
+
+void TfrmCadGrade::NovoItem() {
+  if (!qrGrade.Active() || Incluindo()) return;
+  try {
+    qrGrade.Append();
+    // Grid items draw from the counter of the product codes.
+    qrGrade.FieldByName("ID").SetAsString(dmDados->ProximoCodigo("produtos", 8));
+    qrGrade.FieldByName("PRODUTO").SetAsString(produto_);
+    qrGrade.FieldByName("QUANTIDADE").SetAsInteger(0);
+  } catch (const Exception& e) {
+    qrGrade.Cancel();
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  Botoes(false);
+  edItem->setFocus();
+}
+
+void TfrmCadGrade::Incluir() {
+  if (!Incluindo()) return;
+  try {
+    qrGrade.Post();
+    dmDados->BDTrans.CommitRetaining();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  Botoes(true);
+  Reabrir();
+}
+
+void TfrmCadGrade::Cancelar() {
+  qrGrade.Cancel();
+  Botoes(true);
+}
+
+void TfrmCadGrade::Excluir() {
+  if (ExibirMensagem("Excluir este item da GRADE?", "", "", "?", "1") != 6) return;
+  try {
+    qrGrade.Delete();
+  } catch (const Exception&) {
+    Informar("Não existe item a ser excluído");
+  }
+}
+
+void TfrmCadGrade::AjustarEstoques() {
+  if (!qrGrade.Active() || Incluindo()) return;
+  try {
+    if (qrGrade.State() == db::TDataSetState::dsEdit) qrGrade.Post();
+    // The typed quantities (and deletions) are kept first: the stock
+    // transaction below then changes committed rows only.
+    dmDados->BDTrans.CommitRetaining();
+    LancarMovimentos();
+  } catch (const Exception& e) {
+    if (tsEstoque.InTransaction()) {
+      try {
+        tsEstoque.Rollback();
+      } catch (const Exception&) {
+        // The connection is gone; the engine dropped the work with it.
+      }
+    }
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  Reabrir();
+  qrGrade.First();
+  Informar("Lançamentos realizados");
+}
+
+void TfrmCadGrade::LancarMovimentos() {
+  const TDateTime agora = Clock::Now();
+  for (qrGrade.First(); !qrGrade.Eof(); qrGrade.Next()) {
+    const db::TField& quantidade = qrGrade.FieldByName("QUANTIDADE");
+    const Currency q = quantidade.IsNull() ? Currency() : quantidade.AsCurrency();
+    if (q == Currency()) continue;
+    const std::string id = qrGrade.FieldByName("ID").AsString();
+    qrMovimento.ParamByName("LOJA").SetAsString("00000000");
+    qrMovimento.ParamByName("PRODUTO").SetAsString(id);
+    qrMovimento.ParamByName("MOVIMENTO").SetAsString("00000000");
+    qrMovimento.ParamByName("DATA").SetAsDate(agora);
+    qrMovimento.ParamByName("HORA").SetAsTime(agora);
+    qrMovimento.ParamByName("ENTRADA").SetAsCurrency(q > Currency() ? q : Currency());
+    qrMovimento.ParamByName("SAIDA").SetAsCurrency(q < Currency() ? -q : Currency());
+    qrMovimento.ParamByName("HISTORICO").SetAsString("LANCAMENTO ESTOQUE - GRADE");
+    qrMovimento.ParamByName("MD5").SetAsString("0");
+    qrMovimento.ExecSQL();
+    qrZerar.ParamByName("ID").SetAsString(id);
+    qrZerar.ExecSQL();
+  }
+  tsEstoque.Commit();
+}
+
+void TfrmCadGrade::closeEvent(QCloseEvent* evento) {
+  if (Incluindo()) Cancelar();
+  QDialog::closeEvent(evento);
+}

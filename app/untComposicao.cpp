@@ -1,0 +1,274 @@
+#include "untComposicao.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ControleEdicao.h"
+#include "Dialogos.h"
+#include "Exception.h"
+#include "StrCon.h"
+#include "Utf8.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+#include "untPesProd.h"
+
+namespace {
+
+QPushButton* Botao(const char* nome, const QString& texto, QWidget* pai) {
+  auto* b = new QPushButton(texto, pai);
+  b->setObjectName(nome);
+  b->setAutoDefault(false);
+  return b;
+}
+
+TDBEdit* Edit(const char* nome, TDataSource* fonte, const char* campo, QWidget* pai) {
+  auto* e = new TDBEdit(pai);
+  e->setObjectName(nome);
+  if (fonte != nullptr) e->SetCampo(fonte, campo);
+  return e;
+}
+
+}  // namespace
+
+TfrmComposicao::TfrmComposicao(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmComposicao");
+  setWindowTitle(QStringLiteral("Valdrin - Composição de produto"));
+  qrCompostos.SetSQL("select COD, DESCRICAO from TBPRODUTOS where COMPOSTO = 'SIM' order by DESCRICAO");
+  qrItens.SetSQL({"select C.COD, C.PRODUTO, C.QUANT, C.PRODCOMP, P.DESCRICAO", "from TBPRODCOMP C",
+                  "left join TBPRODUTOS P on P.COD = C.PRODUTO", "where C.PRODCOMP = :COD", "order by C.COD"});
+  upItens.InsertSQL =
+      "insert into TBPRODCOMP (COD, PRODUTO, QUANT, PRODCOMP) values (:COD, :PRODUTO, :QUANT, :PRODCOMP)";
+  upItens.ModifySQL =
+      "update TBPRODCOMP set PRODUTO = :PRODUTO, QUANT = :QUANT, PRODCOMP = :PRODCOMP where COD = :OLD_COD";
+  upItens.DeleteSQL = "delete from TBPRODCOMP where COD = :OLD_COD";
+  qrItens.SetUpdateObject(&upItens);
+  qrItens.SetMasterSource(&qrCompostos);
+  qrProduto.SetSQL("select DESCRICAO, UNIDADE from TBPRODUTOS where COD = :COD");
+  if (dmDados) {
+    tsComposicao.SetDefaultDatabase(&dmDados->BDValdrin);
+    tsComposicao.Params = {"read_committed", "rec_version", "nowait"};
+    tsComposicao.DefaultAction = db::TTransactionAction::taCommitRetaining;
+    for (db::TQuery* q : {&qrCompostos, &qrItens, &qrProduto}) {
+      q->SetDatabase(&dmDados->BDValdrin);
+      q->SetTransaction(&tsComposicao);
+    }
+  }
+  dsCompostos = std::make_unique<TDataSource>(qrCompostos, this);
+  dsItens = std::make_unique<TDataSource>(qrItens, this);
+  MontarTela();
+  Botoes(true);
+  TControleEdicao::Instalar(this);
+  edItem->installEventFilter(this);
+  resize(600, 480);
+}
+
+TfrmComposicao::~TfrmComposicao() {
+  if (Incluindo()) qrItens.Cancel();
+  qrItens.SetMasterSource(nullptr);
+}
+
+void TfrmComposicao::MontarTela() {
+  auto* pnProduto = new QGroupBox(QStringLiteral("Produto"), this);
+  edCodigo = Edit("edCodigo", dsCompostos.get(), "COD", pnProduto);
+  edDescricao = Edit("edDescricao", dsCompostos.get(), "DESCRICAO", pnProduto);
+  for (TDBEdit* e : {edCodigo, edDescricao}) e->setReadOnly(true);
+  edCodigo->setMaximumWidth(100);
+  auto* gp = new QGridLayout(pnProduto);
+  gp->addWidget(new QLabel(QStringLiteral("Código"), pnProduto), 0, 0);
+  gp->addWidget(new QLabel(QStringLiteral("Descrição"), pnProduto), 0, 1);
+  gp->addWidget(edCodigo, 1, 0);
+  gp->addWidget(edDescricao, 1, 1);
+
+  auto* pnItens = new QGroupBox(QStringLiteral("Composição"), this);
+  gdItens = new TDBGrid(pnItens);
+  gdItens->setObjectName("gdItens");
+  gdItens->SetFonte(dsItens.get(), {{"PRODUTO", QStringLiteral("CÓDIGO"), "", 90},
+                                    {"DESCRICAO", QStringLiteral("DESCRIÇÃO"), "", 280},
+                                    {"QUANT", QStringLiteral("QUANTIDADE"), "0.00", 100}});
+  btExcluir = Botao("btExcluir", QStringLiteral("&Excluir"), pnItens);
+  auto* vi = new QVBoxLayout(pnItens);
+  vi->addWidget(gdItens);
+  vi->addWidget(btExcluir, 0, Qt::AlignLeft);
+
+  btFechar = Botao("btFechar", QStringLiteral("&Fechar"), this);
+  auto* raiz = new QVBoxLayout(this);
+  raiz->addWidget(pnProduto);
+  raiz->addWidget(MontarInclusao());
+  raiz->addWidget(pnItens, 1);
+  raiz->addWidget(btFechar, 0, Qt::AlignRight);
+
+  connect(btExcluir, &QPushButton::clicked, this, &TfrmComposicao::Excluir);
+  connect(btFechar, &QPushButton::clicked, this, &QDialog::close);
+}
+
+QGroupBox* TfrmComposicao::MontarInclusao() {
+  pnInclusao = new QGroupBox(QStringLiteral("Incluir itém à composição"), this);
+  pnInclusao->setObjectName("pnInclusao");
+  btNovoItem = Botao("btNovoItem", QStringLiteral("&Novo Item"), pnInclusao);
+  btCancelar = Botao("btCancelar", QStringLiteral("&Cancelar"), pnInclusao);
+  btIncluir = Botao("btIncluir", QStringLiteral("&Incluir"), pnInclusao);
+  edItem = Edit("edItem", nullptr, "", pnInclusao);
+  edItem->setMaxLength(8);
+  edQuant = Edit("edQuant", nullptr, "", pnInclusao);
+  edItemDescricao = new QLineEdit(pnInclusao);
+  edItemDescricao->setObjectName("edItemDescricao");
+  edItemUnidade = new QLineEdit(pnInclusao);
+  edItemUnidade->setObjectName("edItemUnidade");
+  for (QLineEdit* e : {edItemDescricao, edItemUnidade}) e->setReadOnly(true);
+  auto* g = new QGridLayout(pnInclusao);
+  const QString titulos[] = {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Unidade"),
+                             QStringLiteral("Quantidade")};
+  QWidget* campos[] = {edItem, edItemDescricao, edItemUnidade, edQuant};
+  for (int i = 0; i < 4; ++i) {
+    g->addWidget(new QLabel(titulos[i], pnInclusao), 0, i);
+    g->addWidget(campos[i], 1, i);
+  }
+  g->setColumnStretch(1, 1);
+  auto* botoes = new QHBoxLayout;
+  for (QPushButton* b : {btNovoItem, btCancelar, btIncluir}) botoes->addWidget(b);
+  botoes->addStretch();
+  g->addLayout(botoes, 2, 0, 1, 4);
+  connect(btNovoItem, &QPushButton::clicked, this, &TfrmComposicao::NovoItem);
+  connect(btIncluir, &QPushButton::clicked, this, &TfrmComposicao::Incluir);
+  connect(btCancelar, &QPushButton::clicked, this, &TfrmComposicao::Cancelar);
+  return pnInclusao;
+}
+
+void TfrmComposicao::Abrir(const std::string& cod) {
+  try {
+    tsComposicao.EnsureActive();
+    qrCompostos.Close();
+    qrCompostos.Open();
+    if (!qrCompostos.Locate("COD", cod)) qrCompostos.First();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+bool TfrmComposicao::Incluindo() const { return qrItens.State() == db::TDataSetState::dsInsert; }
+
+void TfrmComposicao::Botoes(bool ocioso) {
+  btNovoItem->setEnabled(ocioso);
+  btIncluir->setEnabled(!ocioso);
+  btCancelar->setEnabled(!ocioso);
+  // The panel's edits show the item being appended, and nothing otherwise.
+  edItem->SetCampo(ocioso ? nullptr : dsItens.get(), ocioso ? std::string() : std::string("PRODUTO"));
+  edQuant->SetCampo(ocioso ? nullptr : dsItens.get(), ocioso ? std::string() : std::string("QUANT"));
+  for (TDBEdit* e : {edItem, edQuant}) {
+    e->setReadOnly(ocioso);
+    if (ocioso) e->clear();
+  }
+  if (ocioso) {
+    edItemDescricao->clear();
+    edItemUnidade->clear();
+  }
+}
+
+void TfrmComposicao::NovoItem() {
+  if (!qrCompostos.Active() || qrCompostos.IsEmpty() || !qrItens.Active() || Incluindo()) return;
+  try {
+    qrItens.Append();
+    qrItens.FieldByName("COD").SetAsString(dmDados->ProximoCodigo("PRODCOMP", 8));
+    qrItens.FieldByName("PRODCOMP").SetAsString(qrCompostos.FieldByName("COD").AsString());
+  } catch (const Exception& e) {
+    qrItens.Cancel();
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  Botoes(false);
+  edItem->setFocus();
+}
+
+bool TfrmComposicao::ProdutoExiste(const std::string& cod) {
+  qrProduto.Close();
+  qrProduto.ParamByName("COD").SetAsString(cod);
+  qrProduto.Open();
+  return !qrProduto.IsEmpty();
+}
+
+void TfrmComposicao::SairCodigo() {
+  const std::string texto(utf8::Trim(edItem->text().toStdString()));
+  if (!Incluindo() || texto.empty()) return;
+  try {
+    db::TField& produto = qrItens.FieldByName("PRODUTO");
+    produto.SetAsString(StringCollection.Preencher(texto, -8, U'0'));
+    if (!ProdutoExiste(produto.AsString())) {
+      ExibirPesquisa(frmPesProd, this, [&produto](db::TQuery& lista) {
+        if (!lista.IsEmpty()) produto.SetAsString(lista.FieldByName("COD").AsString());
+      });
+    }
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+  MostrarComponente();
+}
+
+void TfrmComposicao::MostrarComponente() {
+  edItemDescricao->clear();
+  edItemUnidade->clear();
+  const db::TField* produto = Incluindo() ? qrItens.FindField("PRODUTO") : nullptr;
+  if (produto == nullptr || produto->IsNull()) return;
+  try {
+    if (!ProdutoExiste(produto->AsString())) return;
+    edItemDescricao->setText(QString::fromStdString(qrProduto.FieldByName("DESCRICAO").DisplayText()));
+    edItemUnidade->setText(QString::fromStdString(qrProduto.FieldByName("UNIDADE").DisplayText()));
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+void TfrmComposicao::Incluir() {
+  if (!Incluindo()) return;
+  try {
+    qrItens.Post();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  Botoes(true);
+  try {
+    qrItens.Close();
+    qrItens.Open();
+    tsComposicao.CommitRetaining();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+void TfrmComposicao::Cancelar() {
+  qrItens.Cancel();
+  Botoes(true);
+}
+
+void TfrmComposicao::Excluir() {
+  if (ExibirMensagem("Excluir este item da composição?", "", "", "?", "1") != 6) return;
+  try {
+    qrItens.Delete();
+  } catch (const Exception&) {
+    ExibirMensagem("Não existe item a ser excluído", "", "", "!", "1");
+  }
+}
+
+bool TfrmComposicao::eventFilter(QObject* alvo, QEvent* evento) {
+  // Leaving means going to another control; the window losing the focus (to
+  // the search window, say) is no exit.
+  if (alvo == edItem && evento->type() == QEvent::FocusOut && !saindo_) {
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+    if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) {
+      saindo_ = true;
+      SairCodigo();
+      saindo_ = false;
+    }
+  }
+  return QDialog::eventFilter(alvo, evento);
+}
+
+void TfrmComposicao::closeEvent(QCloseEvent* evento) {
+  if (Incluindo()) Cancelar();
+  QDialog::closeEvent(evento);
+}
