@@ -19,13 +19,6 @@ constexpr const char* kInsereMovimento =
     "INSERT INTO TBESTOQUESDET ( LOJA,  PRODUTO,  MOVIMENTO,  DATA,  HORA,   ENTRADA,  SAIDA,  HISTORICO,  MD5)"
     " VALUES (:LOJA, :PRODUTO, :MOVIMENTO, :DATA, :HORA,  :ENTRADA, :SAIDA, :HISTORICO,  :MD5)";
 
-QPushButton* Botao(const char* nome, const QString& texto, QWidget* pai) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(nome);
-  b->setAutoDefault(false);
-  return b;
-}
-
 void Informar(const std::string& texto) { ExibirMensagem(texto, "", "", "!", "1"); }
 
 }  // namespace
@@ -56,7 +49,7 @@ TfrmCadGrade::TfrmCadGrade(QWidget* parent) : QDialog(parent) {
   }
   dsGrade = std::make_unique<TDataSource>(qrGrade, this);
   MontarTela();
-  Botoes(true);
+  pnInclusao->Estado(true);
   TControleEdicao::Instalar(this);
   resize(560, 480);
 }
@@ -79,16 +72,15 @@ void TfrmCadGrade::MontarTela() {
   gp->addWidget(edCodigo, 1, 0);
   gp->addWidget(edDescricao, 1, 1);
 
-  pnInclusao = new QGroupBox(QStringLiteral("Inclusão de item na grade"), this);
-  pnInclusao->setObjectName("pnInclusao");
-  btNovoItem = Botao("btNovoItem", QStringLiteral("&Novo Item"), pnInclusao);
-  btCancelar = Botao("btCancelar", QStringLiteral("&Cancelar"), pnInclusao);
-  btIncluir = Botao("btIncluir", QStringLiteral("&Incluir"), pnInclusao);
+  pnInclusao = new TPainelInclusao(QStringLiteral("Inclusão de item na grade"), dsGrade.get(), this);
+  btNovoItem = pnInclusao->btNovoItem;
+  btCancelar = pnInclusao->btCancelar;
+  btIncluir = pnInclusao->btIncluir;
   edItem = new TDBEdit(pnInclusao);
   edItem->setObjectName("edItem");
   edItem->setMaxLength(20);
   edItem->SetMaiusculas(true);
-  edItem->setReadOnly(true);
+  pnInclusao->Ligar(edItem, "DESCRICAO");
   auto* gi = new QGridLayout(pnInclusao);
   gi->addWidget(new QLabel(QStringLiteral("Descrição"), pnInclusao), 0, 0);
   gi->addWidget(edItem, 1, 0, 1, 3);
@@ -104,13 +96,13 @@ void TfrmCadGrade::MontarTela() {
                                     {"QUANTIDADE", QStringLiteral("QUANTIDADE"), "0.00", 110, true}});
   gdItens->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
-  btExcluir = Botao("btExcluir", QStringLiteral("&Excluir item da grade"), pnItens);
+  btExcluir = NovoBotao("btExcluir", QStringLiteral("&Excluir item da grade"), pnItens);
   auto* vi = new QVBoxLayout(pnItens);
   vi->addWidget(gdItens);
   vi->addWidget(btExcluir, 0, Qt::AlignLeft);
 
-  btAjustar = Botao("btAjustar", QStringLiteral("Ajustar estoques da grade"), this);
-  btFechar = Botao("btFechar", QStringLiteral("&Fechar"), this);
+  btAjustar = NovoBotao("btAjustar", QStringLiteral("Ajustar estoques da grade"), this);
+  btFechar = NovoBotao("btFechar", QStringLiteral("&Fechar"), this);
   auto* rodape = new QHBoxLayout;
   rodape->addWidget(btAjustar);
   rodape->addStretch();
@@ -149,16 +141,6 @@ void TfrmCadGrade::Reabrir() {
 
 bool TfrmCadGrade::Incluindo() const { return qrGrade.State() == db::TDataSetState::dsInsert; }
 
-void TfrmCadGrade::Botoes(bool ocioso) {
-  btNovoItem->setEnabled(ocioso);
-  btIncluir->setEnabled(!ocioso);
-  btCancelar->setEnabled(!ocioso);
-  // The panel's edit shows the item being appended, and nothing otherwise.
-  edItem->SetCampo(ocioso ? nullptr : dsGrade.get(), ocioso ? std::string() : std::string("DESCRICAO"));
-  edItem->setReadOnly(ocioso);
-  if (ocioso) edItem->clear();
-}
-
 void TfrmCadGrade::NovoItem() {
   if (!qrGrade.Active() || Incluindo()) return;
   try {
@@ -172,7 +154,7 @@ void TfrmCadGrade::NovoItem() {
     Dialogos().Excecao(e.what());
     return;
   }
-  Botoes(false);
+  pnInclusao->Estado(false);
   edItem->setFocus();
 }
 
@@ -185,13 +167,13 @@ void TfrmCadGrade::Incluir() {
     Dialogos().Excecao(e.what());
     return;
   }
-  Botoes(true);
+  pnInclusao->Estado(true);
   Reabrir();
 }
 
 void TfrmCadGrade::Cancelar() {
   qrGrade.Cancel();
-  Botoes(true);
+  pnInclusao->Estado(true);
 }
 
 void TfrmCadGrade::Excluir() {

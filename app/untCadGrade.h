@@ -16,6 +16,7 @@
 #include "DBControles.h"
 #include "DBFonte.h"
 #include "DBGrade.h"
+#include "PainelInclusao.h"
 #include "Query.h"
 #include "Transaction.h"
 
@@ -36,7 +37,7 @@ class TfrmCadGrade : public QDialog {
 
   // ---- controls
   QLineEdit *edCodigo, *edDescricao;  // the product, read-only
-  QGroupBox* pnInclusao;              // "Inclusão de item na grade"
+  TPainelInclusao* pnInclusao;        // "Inclusão de item na grade"
   QPushButton *btNovoItem, *btCancelar, *btIncluir;
   TDBEdit* edItem;  // the new item's description
   TDBGrid* gdItens;
@@ -62,8 +63,6 @@ class TfrmCadGrade : public QDialog {
   std::string produto_;
 
   void MontarTela();
-  // Idle (true) or appending one item (false).
-  void Botoes(bool ocioso);
   void Reabrir();
   void LancarMovimentos();
 };

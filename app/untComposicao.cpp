@@ -19,13 +19,6 @@
 
 namespace {
 
-QPushButton* Botao(const char* nome, const QString& texto, QWidget* pai) {
-  auto* b = new QPushButton(texto, pai);
-  b->setObjectName(nome);
-  b->setAutoDefault(false);
-  return b;
-}
-
 TDBEdit* Edit(const char* nome, TDataSource* fonte, const char* campo, QWidget* pai) {
   auto* e = new TDBEdit(pai);
   e->setObjectName(nome);
@@ -61,7 +54,7 @@ TfrmComposicao::TfrmComposicao(QWidget* parent) : QDialog(parent) {
   dsCompostos = std::make_unique<TDataSource>(qrCompostos, this);
   dsItens = std::make_unique<TDataSource>(qrItens, this);
   MontarTela();
-  Botoes(true);
+  Estado(true);
   TControleEdicao::Instalar(this);
   edItem->installEventFilter(this);
   resize(600, 480);
@@ -90,12 +83,12 @@ void TfrmComposicao::MontarTela() {
   gdItens->SetFonte(dsItens.get(), {{"PRODUTO", QStringLiteral("CÓDIGO"), "", 90},
                                     {"DESCRICAO", QStringLiteral("DESCRIÇÃO"), "", 280},
                                     {"QUANT", QStringLiteral("QUANTIDADE"), "0.00", 100}});
-  btExcluir = Botao("btExcluir", QStringLiteral("&Excluir"), pnItens);
+  btExcluir = NovoBotao("btExcluir", QStringLiteral("&Excluir"), pnItens);
   auto* vi = new QVBoxLayout(pnItens);
   vi->addWidget(gdItens);
   vi->addWidget(btExcluir, 0, Qt::AlignLeft);
 
-  btFechar = Botao("btFechar", QStringLiteral("&Fechar"), this);
+  btFechar = NovoBotao("btFechar", QStringLiteral("&Fechar"), this);
   auto* raiz = new QVBoxLayout(this);
   raiz->addWidget(pnProduto);
   raiz->addWidget(MontarInclusao());
@@ -107,14 +100,15 @@ void TfrmComposicao::MontarTela() {
 }
 
 QGroupBox* TfrmComposicao::MontarInclusao() {
-  pnInclusao = new QGroupBox(QStringLiteral("Incluir itém à composição"), this);
-  pnInclusao->setObjectName("pnInclusao");
-  btNovoItem = Botao("btNovoItem", QStringLiteral("&Novo Item"), pnInclusao);
-  btCancelar = Botao("btCancelar", QStringLiteral("&Cancelar"), pnInclusao);
-  btIncluir = Botao("btIncluir", QStringLiteral("&Incluir"), pnInclusao);
+  pnInclusao = new TPainelInclusao(QStringLiteral("Incluir itém à composição"), dsItens.get(), this);
+  btNovoItem = pnInclusao->btNovoItem;
+  btCancelar = pnInclusao->btCancelar;
+  btIncluir = pnInclusao->btIncluir;
   edItem = Edit("edItem", nullptr, "", pnInclusao);
   edItem->setMaxLength(8);
   edQuant = Edit("edQuant", nullptr, "", pnInclusao);
+  pnInclusao->Ligar(edItem, "PRODUTO");
+  pnInclusao->Ligar(edQuant, "QUANT");
   edItemDescricao = new QLineEdit(pnInclusao);
   edItemDescricao->setObjectName("edItemDescricao");
   edItemUnidade = new QLineEdit(pnInclusao);
@@ -152,17 +146,8 @@ void TfrmComposicao::Abrir(const std::string& cod) {
 
 bool TfrmComposicao::Incluindo() const { return qrItens.State() == db::TDataSetState::dsInsert; }
 
-void TfrmComposicao::Botoes(bool ocioso) {
-  btNovoItem->setEnabled(ocioso);
-  btIncluir->setEnabled(!ocioso);
-  btCancelar->setEnabled(!ocioso);
-  // The panel's edits show the item being appended, and nothing otherwise.
-  edItem->SetCampo(ocioso ? nullptr : dsItens.get(), ocioso ? std::string() : std::string("PRODUTO"));
-  edQuant->SetCampo(ocioso ? nullptr : dsItens.get(), ocioso ? std::string() : std::string("QUANT"));
-  for (TDBEdit* e : {edItem, edQuant}) {
-    e->setReadOnly(ocioso);
-    if (ocioso) e->clear();
-  }
+void TfrmComposicao::Estado(bool ocioso) {
+  pnInclusao->Estado(ocioso);
   if (ocioso) {
     edItemDescricao->clear();
     edItemUnidade->clear();
@@ -180,7 +165,7 @@ void TfrmComposicao::NovoItem() {
     Dialogos().Excecao(e.what());
     return;
   }
-  Botoes(false);
+  Estado(false);
   edItem->setFocus();
 }
 
@@ -230,7 +215,7 @@ void TfrmComposicao::Incluir() {
     Dialogos().Excecao(e.what());
     return;
   }
-  Botoes(true);
+  Estado(true);
   try {
     qrItens.Close();
     qrItens.Open();
@@ -242,7 +227,7 @@ void TfrmComposicao::Incluir() {
 
 void TfrmComposicao::Cancelar() {
   qrItens.Cancel();
-  Botoes(true);
+  Estado(true);
 }
 
 void TfrmComposicao::Excluir() {

@@ -14,6 +14,7 @@
 #include "DBControles.h"
 #include "DBFonte.h"
 #include "DBGrade.h"
+#include "PainelInclusao.h"
 #include "Query.h"
 #include "Transaction.h"
 
@@ -34,7 +35,7 @@ class TfrmComposicao : public QDialog {
 
   // ---- controls
   TDBEdit *edCodigo, *edDescricao;  // the composite product, read-only
-  QGroupBox* pnInclusao;            // "Incluir itém à composição"
+  TPainelInclusao* pnInclusao;      // "Incluir itém à composição"
   QPushButton *btNovoItem, *btCancelar, *btIncluir;
   TDBEdit *edItem, *edQuant;                   // component code (PRODUTO) and QUANT
   QLineEdit *edItemDescricao, *edItemUnidade;  // looked up, read-only
@@ -64,7 +65,7 @@ class TfrmComposicao : public QDialog {
   void MontarTela();
   QGroupBox* MontarInclusao();
   // Idle (true) or appending one item (false).
-  void Botoes(bool ocioso);
+  void Estado(bool ocioso);
   // Shows the description and unit of the item's PRODUTO.
   void MostrarComponente();
   bool ProdutoExiste(const std::string& cod);

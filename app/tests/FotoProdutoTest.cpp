@@ -28,21 +28,7 @@ class FotoProduto : public CadProdutos {
     return caminho;
   }
 
-  // The first column of the first row of the picture database, as text.
-  std::string Ler(const std::string& sql) {
-    db::TDatabase base;
-    db::TTransaction tr;
-    banco.Conectar(base, tr);
-    base.DatabaseName = banco.Arquivo("BDAuxiliar.FDB");
-    db::TQuery q;
-    q.SetDatabase(&base);
-    q.SetSQL(sql);
-    q.Open();
-    std::string valor = q.Fields(0).AsString();
-    q.Close();
-    base.Close();
-    return valor;
-  }
+  std::string Ler(const std::string& sql) { return banco.Ler(sql, "BDAuxiliar.FDB"); }
 
   static QColor Centro(const TFotoProduto& f) {
     const QImage i = f.imgFoto->pixmap().toImage();
