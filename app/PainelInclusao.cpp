@@ -1,10 +1,29 @@
 #include "PainelInclusao.h"
 
+#include <QGridLayout>
+#include <QLabel>
+
 QPushButton* NovoBotao(const char* nome, const QString& texto, QWidget* pai) {
   auto* b = new QPushButton(texto, pai);
   b->setObjectName(nome);
   b->setAutoDefault(false);
   return b;
+}
+
+QGroupBox* PainelProduto(QWidget* pai, TDBEdit*& codigo, TDBEdit*& descricao) {
+  auto* painel = new QGroupBox(QStringLiteral("Produto"), pai);
+  codigo = new TDBEdit(painel);
+  codigo->setObjectName("edCodigo");
+  codigo->setMaximumWidth(100);
+  descricao = new TDBEdit(painel);
+  descricao->setObjectName("edDescricao");
+  for (TDBEdit* e : {codigo, descricao}) e->setReadOnly(true);
+  auto* g = new QGridLayout(painel);
+  g->addWidget(new QLabel(QStringLiteral("Código"), painel), 0, 0);
+  g->addWidget(new QLabel(QStringLiteral("Descrição"), painel), 0, 1);
+  g->addWidget(codigo, 1, 0);
+  g->addWidget(descricao, 1, 1);
+  return painel;
 }
 
 TPainelInclusao::TPainelInclusao(const QString& titulo, TDataSource* fonte, QWidget* parent)

@@ -16,6 +16,10 @@
 // A push button that Enter never presses by default.
 QPushButton* NovoBotao(const char* nome, const QString& texto, QWidget* pai);
 
+// The panel "Produto" of these windows: the product's code and description,
+// read-only (edCodigo, edDescricao), for the caller to fill or bind.
+QGroupBox* PainelProduto(QWidget* pai, TDBEdit*& codigo, TDBEdit*& descricao);
+
 class TPainelInclusao : public QGroupBox {
   Q_OBJECT
 

@@ -59,18 +59,7 @@ TfrmCadGrade::~TfrmCadGrade() {
 }
 
 void TfrmCadGrade::MontarTela() {
-  auto* pnProduto = new QGroupBox(QStringLiteral("Produto"), this);
-  edCodigo = new QLineEdit(pnProduto);
-  edCodigo->setObjectName("edCodigo");
-  edDescricao = new QLineEdit(pnProduto);
-  edDescricao->setObjectName("edDescricao");
-  for (QLineEdit* e : {edCodigo, edDescricao}) e->setReadOnly(true);
-  edCodigo->setMaximumWidth(100);
-  auto* gp = new QGridLayout(pnProduto);
-  gp->addWidget(new QLabel(QStringLiteral("Código"), pnProduto), 0, 0);
-  gp->addWidget(new QLabel(QStringLiteral("Descrição"), pnProduto), 0, 1);
-  gp->addWidget(edCodigo, 1, 0);
-  gp->addWidget(edDescricao, 1, 1);
+  QGroupBox* pnProduto = PainelProduto(this, edCodigo, edDescricao);
 
   pnInclusao = new TPainelInclusao(QStringLiteral("Inclusão de item na grade"), dsGrade.get(), this);
   btNovoItem = pnInclusao->btNovoItem;

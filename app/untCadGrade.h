@@ -8,7 +8,6 @@
 
 #include <QDialog>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 #include <string>
@@ -36,8 +35,8 @@ class TfrmCadGrade : public QDialog {
   std::unique_ptr<TDataSource> dsGrade;
 
   // ---- controls
-  QLineEdit *edCodigo, *edDescricao;  // the product, read-only
-  TPainelInclusao* pnInclusao;        // "Inclusão de item na grade"
+  TDBEdit *edCodigo, *edDescricao;  // the product, read-only
+  TPainelInclusao* pnInclusao;      // "Inclusão de item na grade"
   QPushButton *btNovoItem, *btCancelar, *btIncluir;
   TDBEdit* edItem;  // the new item's description
   TDBGrid* gdItens;

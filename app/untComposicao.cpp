@@ -66,16 +66,9 @@ TfrmComposicao::~TfrmComposicao() {
 }
 
 void TfrmComposicao::MontarTela() {
-  auto* pnProduto = new QGroupBox(QStringLiteral("Produto"), this);
-  edCodigo = Edit("edCodigo", dsCompostos.get(), "COD", pnProduto);
-  edDescricao = Edit("edDescricao", dsCompostos.get(), "DESCRICAO", pnProduto);
-  for (TDBEdit* e : {edCodigo, edDescricao}) e->setReadOnly(true);
-  edCodigo->setMaximumWidth(100);
-  auto* gp = new QGridLayout(pnProduto);
-  gp->addWidget(new QLabel(QStringLiteral("Código"), pnProduto), 0, 0);
-  gp->addWidget(new QLabel(QStringLiteral("Descrição"), pnProduto), 0, 1);
-  gp->addWidget(edCodigo, 1, 0);
-  gp->addWidget(edDescricao, 1, 1);
+  QGroupBox* pnProduto = PainelProduto(this, edCodigo, edDescricao);
+  edCodigo->SetCampo(dsCompostos.get(), "COD");
+  edDescricao->SetCampo(dsCompostos.get(), "DESCRICAO");
 
   auto* pnItens = new QGroupBox(QStringLiteral("Composição"), this);
   gdItens = new TDBGrid(pnItens);
