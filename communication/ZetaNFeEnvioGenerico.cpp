@@ -23,7 +23,7 @@ void TNFeEnvioWebService::DefinirServicoEAction() { NamespaceServico = SoapActio
 
 void TNFeEnvioWebService::DefinirDadosMsg() {
   TLeitor leitor;
-  leitor.SetArquivo(XMLRequisicao);
+  leitor.SetGrupo(XMLRequisicao);
   VersaoDados = leitor.LerAtributo("versao");
   MensagemDados = XMLRequisicao;
 }

@@ -70,8 +70,10 @@ void TNFeInutilizacao::DefinirDadosMsg() {
   inut.xJust = justificativa_;
   inut.Versao = VersaoServico;
   (void)inut.BuildXml();
-  AssinarMensagem(EnsureUtf8Xml(inut.Gerador().ArquivoFormatoXML()), "inutNFe", "infInut", "", "", "",
+  AssinarMensagem(inut.Gerador().ArquivoFormatoXML(), "inutNFe", "infInut", "", "", "",
                   "Falha ao assinar Inutilização Nota Fiscal Eletrônica ");
+  // A declaration has no place inside the SOAP body.
+  MensagemDados = StripXmlDeclaration(MensagemDados);
   IdInutilizacao = inut.Id;
 }
 
@@ -88,11 +90,8 @@ bool TNFeInutilizacao::TratarResposta() {
 }
 
 void TNFeInutilizacao::MontarProcInut() {
-  // Both parts as sent and received, each without a declaration of its own,
-  // so the document stays well-formed.
   XMLProcInut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"" + VersaoServico + "\" xmlns=\"" +
-                std::string(kNamespaceNFe) + "\">" + StripXmlDeclaration(MensagemDados) +
-                StripXmlDeclaration(RespostaExtraida) + "</ProcInutNFe>";
+                std::string(kNamespaceNFe) + "\">" + MensagemDados + RespostaExtraida + "</ProcInutNFe>";
   ArquivoProcInut = PastaArquivosInutilizacao() + CarimboArquivo() + "-procInutNFe.xml";
   if (ConfiguracoesNFe().Arquivos().Salvar) ComponenteNFe().SalvarArquivo(ArquivoProcInut, XMLProcInut);
 }

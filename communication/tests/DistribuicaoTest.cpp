@@ -86,8 +86,11 @@ TEST_F(Distribuicao, DocumentsAreNamedByKindAndSavedAsTheFileOptionsSay) {
     EXPECT_EQ(DocumentosGravados(), c.gravados);
   }
   // The last 138 wrote each document whole, with its declaration.
-  for (const auto& e : std::filesystem::recursive_directory_iterator(pasta_.Path()))
-    if (e.path().filename() == kNota) EXPECT_EQ(TextoXPath(ReadFile(e.path()), "local-name(/*)"), "nfeProc");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(pasta_.Path())) {
+    if (e.path().filename() == kNota) {
+      EXPECT_EQ(TextoXPath(ReadFile(e.path()), "local-name(/*)"), "nfeProc");
+    }
+  }
 }
 
 TEST_F(Distribuicao, RequestGoesToTheNationalEnvironmentWithoutHeader) {
@@ -139,7 +142,7 @@ TEST_F(Distribuicao, SecurityCodeServiceAsksForANewCode) {
 
   const RequisicaoFalsa r = sefaz_.Requisicoes().back();
   EXPECT_EQ(r.caminho, "/nfe/services/v2/CscNFCe");
-  EXPECT_THAT(r.Cabecalho("content-type"), HasSubstr("wsdl/CscNFCe/admCscNFCe"));
+  EXPECT_THAT(r.Cabecalho("soapaction"), HasSubstr("wsdl/CscNFCe/admCscNFCe"));
   EXPECT_THAT(r.corpo, HasSubstr("<raizCNPJ>11222333</raizCNPJ>"));
 
   sefaz_.Cenario("/nfe/services/v2/CscNFCe", {"cStat=154"});

@@ -83,7 +83,7 @@ TEST_F(InutilizacaoCadastro, ApprovedVoidingSavesAProcessedDocumentThatValidates
   EXPECT_THAT(requisicoes[0].corpo,
               HasSubstr("<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeInutilizacao4\">"
                         "<inutNFe"));
-  EXPECT_THAT(requisicoes[0].Cabecalho("content-type"), HasSubstr("NFeInutilizacao4/nfeInutilizacaoNF"));
+  EXPECT_THAT(requisicoes[0].Cabecalho("soapaction"), HasSubstr("NFeInutilizacao4/nfeInutilizacaoNF"));
   // Request and answer files carry the Id's digits.
   EXPECT_TRUE(std::filesystem::exists(pasta_.File("salvar") + "/" + kIdDigitos + "-ped-inu.xml"));
   EXPECT_TRUE(std::filesystem::exists(pasta_.File("salvar") + "/" + kIdDigitos + "-inu.xml"));
