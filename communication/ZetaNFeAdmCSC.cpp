@@ -37,14 +37,7 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
 
 bool TAdministrarCSCNFCe::TratarResposta() {
   retorno_ = std::make_unique<TRetAdmCSCNFCe>();
-  TRetAdmCSCNFCe& ret = *retorno_;
-  ret.Leitor().SetArquivo(ExtrairResposta({"cscNFCeResult", "nfeResultMsg"}));
-  (void)ret.ReadXml();
-  versao = ret.versao;
-  tpAmb = ret.tpAmb;
-  cStat = ret.cStat;
-  xMotivo = ret.xMotivo;
-  Mensagem = xMotivo;
+  LerResultados(*retorno_, ExtrairResposta({"cscNFCeResult", "nfeResultMsg"}));
   return cStat >= 150 && cStat <= 153;
 }
 

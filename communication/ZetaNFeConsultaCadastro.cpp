@@ -80,15 +80,8 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
 bool TNFeConsultaCadastro::TratarResposta() {
   retorno_ = std::make_unique<TRetConsCad>();
   TRetConsCad& ret = *retorno_;
-  ret.Leitor().SetArquivo(ExtrairResposta({"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"}));
-  (void)ret.ReadXml();
-  versao = ret.versao;
-  verAplic = ret.verAplic;
-  cStat = ret.cStat;
-  xMotivo = ret.xMotivo;
+  LerResultados(ret, ExtrairResposta({"consultaCadastro2Result", "nfeResultMsg", "consultaCadastro4Result"}));
   dhCons = ret.dhCons;
-  cUF = ret.cUF;
-  Mensagem = xMotivo;
   return cStat == 111 || cStat == 112;
 }
 

@@ -20,11 +20,18 @@ constexpr const char* kSecaoNacional = "AN";
 
 bool EhEvento(TSchemaDFe schema) { return schema == schresEvento || schema == schprocEventoNFe; }
 
+// A note's name from the server's key: its digits only, so no text of the
+// reply can lead the file out of its folder; empty when it has none.
+std::string NomeDaNota(const std::string& chave, const char* sufixo) {
+  const std::string digitos = KeepDigits(chave);
+  return digitos.empty() ? "" : digitos + sufixo;
+}
+
 // The file name of a document by its kind; empty for a kind that gets none.
 std::string NomeDoDocumento(const TdocZipCollectionItem& item) {
   switch (item.schema) {
     case schresNFe:
-      return item.resDFe.chNFe + "-resNFe.xml";
+      return NomeDaNota(item.resDFe.chNFe, "-resNFe.xml");
     case schresEvento: {
       char sequencia[8];
       std::snprintf(sequencia, sizeof sequencia, "%.2d", static_cast<int>(item.resEvento.nSeqEvento));
@@ -32,7 +39,7 @@ std::string NomeDoDocumento(const TdocZipCollectionItem& item) {
              "-resEventoNFe.xml";
     }
     case schprocNFe:
-      return item.resDFe.chNFe + "-nfe.xml";
+      return NomeDaNota(item.resDFe.chNFe, "-nfe.xml");
     case schprocEventoNFe:
       return KeepDigits(item.procEvento.Id) + "-procEventoNFe.xml";
     default:
@@ -90,15 +97,7 @@ bool TDistribuicaoDFe::TratarResposta() {
   (void)retorno_->ReadXml();
   LerDocumentos();
   retorno_ = std::make_unique<TRetDistDFeInt>("NFe");
-  TRetDistDFeInt& ret = *retorno_;
-  ret.Leitor().SetArquivo(ConvertXmlEntities(RespostaExtraida, true, true));
-  (void)ret.ReadXml();
-  versao = ret.versao;
-  tpAmb = ret.tpAmb;
-  verAplic = ret.verAplic;
-  cStat = ret.cStat;
-  xMotivo = ret.xMotivo;
-  Mensagem = xMotivo;
+  LerResultados(*retorno_, ConvertXmlEntities(RespostaExtraida, true, true));
   return cStat == 137 || cStat == 138;
 }
 

@@ -59,17 +59,18 @@ class TNFeWebService : public TDFeWebService {
   TZetaNFe& ComponenteNFe() const { return nfe_; }
   TConfiguracoesNFe& ConfiguracoesNFe() const { return nfe_.Configuracoes(); }
   // The reader takes the text (its result ignored: fields missing from the
-  // reply keep their defaults); its common results are copied; Mensagem = xMotivo.
+  // reply keep their defaults); the common results its reply carries are
+  // copied; Mensagem = xMotivo.
   template <class Leitor>
   void LerResultados(Leitor& ret, std::string texto) {
     ret.Leitor().SetArquivo(std::move(texto));
     (void)ret.ReadXml();
     versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
     cStat = ret.cStat;
     xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
+    if constexpr (requires { ret.tpAmb; }) tpAmb = ret.tpAmb;
+    if constexpr (requires { ret.verAplic; }) verAplic = ret.verAplic;
+    if constexpr (requires { ret.cUF; }) cUF = ret.cUF;
     Mensagem = xMotivo;
   }
   // A service's clearing: its status value, kind and file stems; the common

@@ -31,17 +31,16 @@ const std::string kResEvento = "110110" + kChave + "02-resEventoNFe.xml";
 const std::string kNota = kChave + "-nfe.xml";
 const std::string kProcEvento = "110111" + kChave + "01-procEventoNFe.xml";
 
-class Distribuicao : public ::testing::Test {
+class Distribuicao : public TesteSefazFalsa {
  protected:
+  Distribuicao() : TesteSefazFalsa("distribuicao") {}
   void SetUp() override {
-    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
-    ConfigurarParaSefazFalsa(nfe_, sefaz_, pasta_);
+    TesteSefazFalsa::SetUp();
     TDistribuicaoDFe& dist = nfe_.Servicos().ServicoDistribuicao();
     dist.cUFAutor = 35;
     dist.CNPJCPF = "11222333000181";
     dist.ultNSU = "0";
   }
-  void TearDown() override { Clock::ResetNow(); }
 
   // The names of the distributed documents written anywhere in the folder.
   std::set<std::string> DocumentosGravados() const {
@@ -52,10 +51,6 @@ class Distribuicao : public ::testing::Test {
     }
     return nomes;
   }
-
-  TempDir pasta_{"distribuicao"};
-  SefazFalsa sefaz_;
-  TZetaNFe nfe_;
 };
 
 TEST_F(Distribuicao, DocumentsAreNamedByKindAndSavedAsTheFileOptionsSay) {
@@ -74,6 +69,7 @@ TEST_F(Distribuicao, DocumentsAreNamedByKindAndSavedAsTheFileOptionsSay) {
        {kResNFe, kResEvento, kNota, kProcEvento},
        {kResNFe, kResEvento, kNota, kProcEvento}},
       {"137", "cStat=137", true, {}, {}},
+      {"a key that is a path", "docs=hostil", true, {}, {}},
   };
   TDistribuicaoDFe& dist = nfe_.Servicos().ServicoDistribuicao();
   for (const Caso& c : casos) {

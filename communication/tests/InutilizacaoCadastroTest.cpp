@@ -41,21 +41,13 @@ constexpr const char* kIdDigitos =
     "000000020";
 const std::string kEsquemaProcInut = std::string(FISCORA_SOURCE_DIR) + "/resources/schemas/procInutNFe_v4.00.xsd";
 
-class InutilizacaoCadastro : public ::testing::Test {
+class InutilizacaoCadastro : public TesteSefazFalsa {
  protected:
-  void SetUp() override {
-    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
-    ConfigurarParaSefazFalsa(nfe_, sefaz_, pasta_);
-  }
-  void TearDown() override { Clock::ResetNow(); }
+  InutilizacaoCadastro() : TesteSefazFalsa("inutilizacao-cadastro") {}
 
   void Inutilizar(int modelo = 55, const std::string& justificativa = "Numeracao pulada por falha do sistema") {
     nfe_.Servicos().InutilizarFaixa("11.222.333/0001-81", justificativa, 2024, modelo, 1, 10, 20);
   }
-
-  TempDir pasta_{"inutilizacao-cadastro"};
-  SefazFalsa sefaz_;
-  TZetaNFe nfe_;
 };
 
 TEST_F(InutilizacaoCadastro, ApprovedVoidingSavesAProcessedDocumentThatValidatesAndVerifies) {

@@ -26,17 +26,9 @@ constexpr const char* kAutorizacao = "/ws/nfeautorizacao4.asmx";
 constexpr const char* kRecibo = "/ws/nferetautorizacao4.asmx";
 constexpr const char* kConsulta = "/ws/nfeconsultaprotocolo4.asmx";
 
-class Operacoes : public ::testing::Test {
+class Operacoes : public TesteSefazFalsa {
  protected:
-  void SetUp() override {
-    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
-    esperaAnterior_ = DefinirFuncaoEspera([](std::uint32_t) {});
-    ConfigurarParaSefazFalsa(nfe_, sefaz_, pasta_);
-  }
-  void TearDown() override {
-    DefinirFuncaoEspera(esperaAnterior_);
-    Clock::ResetNow();
-  }
+  Operacoes() : TesteSefazFalsa("operacoes") {}
 
   // A reference note, not signed.
   NotaFiscal& Nota(int numero) {
@@ -48,11 +40,6 @@ class Operacoes : public ::testing::Test {
   static std::string Digest(const NotaFiscal& nota) {
     return TextoXPath(nota.XMLAssinado(), "//*[local-name()=\"DigestValue\"]");
   }
-
-  TempDir pasta_{"operacoes"};
-  SefazFalsa sefaz_;
-  TZetaNFe nfe_;
-  TFuncaoEspera esperaAnterior_;
 };
 
 TEST_F(Operacoes, BatchesOfNoneOrOverFiftyNotesAreRefusedBeforeSigning) {

@@ -5,13 +5,19 @@
 // reference note's technical-responsible data and the address table moved to
 // the fake.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
+#include "Clock.h"
 #include "NotasReferenciaTeste.h"
 #include "SefazFalsa.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeWebServices.h"
 
 inline void ConfigurarParaSefazFalsa(TZetaNFe& nfe, const SefazFalsa& sefaz, const TempDir& pasta) {
   auto& c = nfe.Configuracoes();
@@ -33,3 +39,26 @@ inline void ConfigurarParaSefazFalsa(TZetaNFe& nfe, const SefazFalsa& sefaz, con
   sefaz.GravarTabelaServicos(tabela);
   c.Arquivos().SetIniServicos(tabela);
 }
+
+// A test with the fake tax authority and a component set up for it; the
+// clock stands at 2026-12-12 10:31:00 and the services' waits are recorded
+// in esperas_, never slept.
+class TesteSefazFalsa : public ::testing::Test {
+ protected:
+  explicit TesteSefazFalsa(const std::string& pasta) : pasta_(pasta) {}
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    esperaAnterior_ = DefinirFuncaoEspera([this](std::uint32_t ms) { esperas_.push_back(ms); });
+    ConfigurarParaSefazFalsa(nfe_, sefaz_, pasta_);
+  }
+  void TearDown() override {
+    DefinirFuncaoEspera(esperaAnterior_);
+    Clock::ResetNow();
+  }
+
+  TempDir pasta_;
+  SefazFalsa sefaz_;
+  TZetaNFe nfe_;
+  std::vector<std::uint32_t> esperas_;
+  TFuncaoEspera esperaAnterior_;
+};

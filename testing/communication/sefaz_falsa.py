@@ -25,6 +25,7 @@ Scenarios: the file named by --cenarios is read at every request; each line is
   cStatProt=539  the status of the receipt's or synchronous protocol (default 100)
   docs=resumos   the distribution reply (138) carries gzipped documents: a note
                  summary, an event summary, a processed note and a processed event
+  docs=hostil    a note summary whose key is a path ("../../fora")
   docs=bomba     one document that inflates past 16 MiB
   docs=bombas    five documents of 15 MiB each once inflated
 The requests to a path take the steps in order; the last one repeats. A
@@ -228,6 +229,9 @@ def documentos_distribuicao(docs):
     """The docZip elements of a distribution reply, by the scenario's "docs"."""
     if docs == "resumos":
         return resumos_distribuidos()
+    if docs == "hostil":
+        return doc_zip(1, "resNFe_v1.01.xsd", '<resNFe xmlns="%s" versao="1.01"><chNFe>../../fora</chNFe>'
+                       "<CNPJ>11222333000181</CNPJ></resNFe>" % NS_NFE)
     if docs in ("bomba", "bombas"):
         # Blanks inflate from a few kilobytes each.
         tamanho, quantos = ((17 << 20), 1) if docs == "bomba" else ((15 << 20), 5)
