@@ -37,9 +37,6 @@ class Operacoes : public TesteSefazFalsa {
     nota.NFe().Ide.nNF = numero;
     return nota;
   }
-  static std::string Digest(const NotaFiscal& nota) {
-    return TextoXPath(nota.XMLAssinado(), "//*[local-name()=\"DigestValue\"]");
-  }
 };
 
 TEST_F(Operacoes, BatchesOfNoneOrOverFiftyNotesAreRefusedBeforeSigning) {

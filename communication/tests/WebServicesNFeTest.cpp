@@ -56,9 +56,6 @@ class WebServicesNFe : public TesteSefazFalsa {
     nota.AssinarNota();
     return nota;
   }
-  static std::string Digest(const NotaFiscal& nota) {
-    return TextoXPath(nota.XMLAssinado(), "//*[local-name()=\"DigestValue\"]");
-  }
   std::string ArquivoPadrao(NotaFiscal& nota) { return nota.MontarCaminhoArquivo("", ""); }
   // The asynchronous road: reception, two "in process" receipts, then the
   // authorisation merged into an nfeProc that xmlsec1 and the schema accept.

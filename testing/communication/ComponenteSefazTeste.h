@@ -16,7 +16,9 @@
 #include "Clock.h"
 #include "NotasReferenciaTeste.h"
 #include "SefazFalsa.h"
+#include "XmlTeste.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeWebServices.h"
 
 inline void ConfigurarParaSefazFalsa(TZetaNFe& nfe, const SefazFalsa& sefaz, const TempDir& pasta) {
@@ -54,6 +56,10 @@ class TesteSefazFalsa : public ::testing::Test {
   void TearDown() override {
     DefinirFuncaoEspera(esperaAnterior_);
     Clock::ResetNow();
+  }
+  // The signed note's digest, as the fake's protocols are told to carry it.
+  static std::string Digest(const NotaFiscal& nota) {
+    return TextoXPath(nota.XMLAssinado(), "//*[local-name()=\"DigestValue\"]");
   }
 
   TempDir pasta_;
