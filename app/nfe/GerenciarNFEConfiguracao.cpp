@@ -89,9 +89,10 @@ constexpr const char* kChavesEmitente[] = {"CNPJ",      "IE",         "RazaoSoci
                                            "CEP",       "Logradouro", "Numero",      "Complemento", "Bairro",
                                            "CodCidade", "Cidade",     "UF"};
 
+// Five lines; the original separated them by carriage returns.
 constexpr const char* kTextoCaminho =
-    "Informe o número de série do certificado\rDisponível no Internet Explorer no menu\r"
-    "Ferramentas - Opções da Internet - Conteúdo \rCertificados - Exibir - Detalhes - \rNúmero do certificado";
+    "Informe o número de série do certificado\nDisponível no Internet Explorer no menu\n"
+    "Ferramentas - Opções da Internet - Conteúdo \nCertificados - Exibir - Detalhes - \nNúmero do certificado";
 
 }  // namespace
 

@@ -256,7 +256,7 @@ TEST_F(GerenciarNFE, MissingFileReadsAsDefaults) {
   EXPECT_EQ(j->ZetaNFeDANFeRL1.TipoDANFE(), tiRetrato);
   EXPECT_TRUE(conf.Geral().Salvar);
   EXPECT_FALSE(j->edtSenha->isVisibleTo(j.get()));
-  EXPECT_TRUE(j->lblCaminho->text().startsWith("Informe o número de série do certificado\r"));
+  EXPECT_TRUE(j->lblCaminho->text().startsWith("Informe o número de série do certificado\nDisponível"));
   // The e-mail account is a setting with no default.
   EXPECT_TRUE(j->ZetaMail1.Host.empty());
   EXPECT_TRUE(j->ZetaMail1.Username.empty());
