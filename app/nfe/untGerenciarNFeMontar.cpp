@@ -25,6 +25,11 @@ Currency ValorOuZero(const db::TQuery& q, std::string_view campo) {
   return v;
 }
 
+Currency ValorOuZeroSeNulo(const db::TQuery& q, std::string_view campo) {
+  const db::TField& f = q.FieldByName(campo);
+  return f.IsNull() ? Currency() : f.AsCurrency();
+}
+
 TMontadorNFe::TMontadorNFe(TNFe& nfe, db::TQuery& qrNFe, TOpcoesMontagemNFe& opcoes)
     : nfe_(nfe), qrNFe_(qrNFe), opcoes_(opcoes) {
   for (db::TQuery* q : {&qrEmpresa_, &qrDetalhes_, &qrProdutos_, &qrRef_}) {

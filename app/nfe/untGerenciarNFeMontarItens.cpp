@@ -157,7 +157,8 @@ void TMontadorNFe::IcmsSimples(TDetCollectionItem& det) {
     icms.vBC = ValorOuZero(i, "VL_ICMS") > Currency() ? ValorOuZero(i, "BC_ICMS") : Currency();
     (void)Guardado([&] { icms.pICMS = Valor(i, "AL_ICMS"); });
     (void)Guardado([&] { icms.vICMS = Valor(i, "VL_ICMS"); });
-    if (Valor(i, "VL_ICMS_ST") > Currency()) {
+    // Without "Destacar ST" the entry window leaves the item's ST unset: no ST.
+    if (ValorOuZeroSeNulo(i, "VL_ICMS_ST") > Currency()) {
       icms.vBCST = ValorOuZero(i, "BC_ICMS_ST");
       (void)Guardado([&] { icms.pICMSST = Valor(i, "AL_ICMS_ST"); });
       (void)Guardado([&] { icms.vICMSST = Valor(i, "VL_ICMS_ST"); });
@@ -171,7 +172,7 @@ void TMontadorNFe::IcmsSimples(TDetCollectionItem& det) {
 
 void TMontadorNFe::IpiDevolucao(TDetCollectionItem& det) {
   const db::TQuery& i = qrDetalhes_;
-  if (!Devolucao() || Valor(i, "VL_IPI") <= Currency()) return;
+  if (!Devolucao() || ValorOuZeroSeNulo(i, "VL_IPI") <= Currency()) return;
   TIPI& ipi = det.Imposto.IPI;
   ipi.CST = cstipi50;
   ipi.clEnq = "999";

@@ -47,6 +47,9 @@ inline double Real(const db::TQuery& q, std::string_view campo) { return q.Field
 
 // The column's amount, or zero when it cannot be read.
 Currency ValorOuZero(const db::TQuery& q, std::string_view campo);
+// The column's amount, zero for NULL (a column the entry window leaves unset);
+// any other failure raises.
+Currency ValorOuZeroSeNulo(const db::TQuery& q, std::string_view campo);
 
 class TMontadorNFe {
  public:

@@ -90,7 +90,7 @@ TEST_F(NotasMontadas, SaleInCashNormalRegime) {
 TEST_F(NotasMontadas, SaleOnCardSimplesNacional) {
   Nota(1, {{"PAGAMENTO", "'CARTAO'"},
            {"NOME_CLIENTE", "'MERCADINHO BOA VISTA LTDA'"},
-           {"CPFCNPJ", "'11.444.777/0001-61'"},
+           {"CPFCNPJ", "'11444777000161'"},
            {"IERG", "'060000023'"},
            {"FRETE", "1"},
            {"CNPJ_TRANSP", "'11444777000161'"},

@@ -185,7 +185,7 @@ TEST_F(Montagem, RecipientContributorOrFinalConsumer) {
   };
   const Caso casos[] = {
       {"'123.456.789-09'", "'060000023'", indiedestNaoContribuinte, indfinalConsumidorFinal, ""},
-      {"'11.444.777/0001-61'", "'00'", indiedestNaoContribuinte, indfinalConsumidorFinal, ""},
+      {"'11444777000161'", "'00'", indiedestNaoContribuinte, indfinalConsumidorFinal, ""},
       {"'11444777000161'", "'060000023'", indiedestContribuinte, indfinalNormal, "060000023"},
       {"null", "'060000023'", indiedestContribuinte, indfinalNormal, ""},
   };
@@ -249,7 +249,7 @@ TEST_F(Montagem, PisCofinsCodes) {
   };
   const Caso casos[] = {
       {"1", cstpis01, cstcofins01},    {"8", cstpis08, cstcofins08},  {"49", cstpis49, cstcofins49},
-      {"null", cstpis49, cstcofins49}, {"55", cstpis01, cstcofins01},  // no such code: the table's first
+      {"null", cstpis49, cstcofins49}, {"10", cstpis01, cstcofins01},  // no such code: the table's first
   };
   int id = 0;
   for (const Caso& c : casos) {

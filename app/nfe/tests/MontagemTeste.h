@@ -13,6 +13,7 @@
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "Clock.h"
+#include "DanfeFalso.h"
 #include "DialogosRoteiro.h"
 #include "Query.h"
 #include "TestDatabase.h"
@@ -51,6 +52,8 @@ class MontagemNFe : public dbtest::ConnectedDatabase {
     c.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
     c.Certificados().SetSenha(kSenhaCertificadosTeste);
     c.Arquivos().PathNFe = pasta.File("notas");
+    // The window's printer prints portrait, which the note states in tpImp.
+    nfe.SetDANFE(&danfe);
     opcoes.PastaPrograma = pasta.Path();
     opcoes.Versao = "Fiscora 0.1.0";
   }
@@ -147,6 +150,7 @@ class MontagemNFe : public dbtest::ConnectedDatabase {
   TRoteiroDialogos caixas;
   TempDir pasta{"montagem"};
   TZetaNFe nfe;
+  DanfeFalso danfe;
   TOpcoesMontagemNFe opcoes;
   db::TUpdateSQL atualizacao;
   db::TQuery qrNFe;
