@@ -3,7 +3,7 @@
 // few products, and helpers that insert note, item and reference rows with
 // sensible defaults that each test overrides column by column. The current
 // note is read as the management window reads it, through a dataset over
-// TBNFE whose update object writes CNUMERO back.
+// TBNFE with the window's own update statement.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "DanfeFalso.h"
 #include "DialogosRoteiro.h"
 #include "Query.h"
+#include "TabelasNFe.h"
 #include "TestDatabase.h"
 #include "ZetaNFe.h"
 #include "untGerenciarNFeMontar.h"
@@ -140,7 +141,7 @@ class MontagemNFe : public dbtest::ConnectedDatabase {
     qrNFe.Close();
     qrNFe.SetDatabase(&database);
     qrNFe.SetSQL("select * from TBNFE where ID = :ID");
-    atualizacao.ModifySQL = "update TBNFE set CNUMERO = :CNUMERO where ID = :OLD_ID";
+    AtualizacaoNFeGerenciamento(atualizacao);
     qrNFe.SetUpdateObject(&atualizacao);
     qrNFe.ParamByName("ID").SetAsInteger(id);
     qrNFe.Open();
