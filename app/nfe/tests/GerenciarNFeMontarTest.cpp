@@ -280,15 +280,17 @@ TEST_F(Montagem, IcmsTotalsAreTheItemsSums) {
   Item(12, 1, {{"ST", "'010'"}, {"AL_ICMS", "12"}, {"VL_ICMS", "2.40"}, {"VL_TOTAL", "20"}});
   Item(13, 1, {{"ST", "'040'"}, {"AL_ICMS", "18"}, {"VL_ICMS", "0.30"}});
   Item(14, 1, {{"ST", "null"}, {"VL_ICMS", "5"}});
+  Item(15, 1, {{"ST", "'000'"}, {"AL_ICMS", "18"}});
   const TNFe& n = Montada(1);
-  ASSERT_EQ(n.Det.Count(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(n.Det[i].Prod.nItem, i + 1);
+  ASSERT_EQ(n.Det.Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(n.Det[i].Prod.nItem, i + 1);
   EXPECT_EQ(n.Det[0].Imposto.ICMS.vBC, Currency(10));
   EXPECT_EQ(n.Det[1].Imposto.ICMS.vBC, Currency(20));
   EXPECT_EQ(n.Det[1].Imposto.ICMS.vBCST, Currency(20));
   EXPECT_EQ(n.Det[2].Imposto.ICMS.CST, csticms40);
   EXPECT_EQ(n.Det[2].Imposto.ICMS.vICMS, Currency());  // an exempt item carries no ICMS
   EXPECT_EQ(n.Det[3].Imposto.ICMS.vICMS, Currency());  // nor one whose ST cannot be read
+  EXPECT_EQ(n.Det[4].Imposto.ICMS.vBC, Currency());    // CST 00 without ICMS: no base either
   const TICMSTot& t = n.Total.ICMSTot;
   EXPECT_EQ(t.vBC, Currency(30));
   EXPECT_EQ(t.vICMS, Currency::FromText("4.20"));
