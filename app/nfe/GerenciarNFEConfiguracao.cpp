@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "CamposEmitente_p.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "IniFile.h"
@@ -62,33 +63,6 @@ QString HexParaMensagem(const std::string& hex) {
 // "./NFE" of the original settings: a folder beside the program, here in the data folder.
 std::string PastaDeDados(const char* nome) { return (PastaDados() / nome).string() + "/"; }
 
-struct TCampoEmitente {
-  const char* Coluna;
-  QLineEdit* TfrmGerenciarNFE::*Campo;
-  bool Opcional;  // a failure leaves the field as it was
-};
-
-constexpr TCampoEmitente kEmitente[] = {
-    {"CNPJ", &TfrmGerenciarNFE::edtEmitCNPJ, false},
-    {"IE", &TfrmGerenciarNFE::edtEmitIE, false},
-    {"NOME_EMPRESA", &TfrmGerenciarNFE::edtEmitRazao, false},
-    {"FANTASIA", &TfrmGerenciarNFE::edtEmitFantasia, false},
-    {"FONE", &TfrmGerenciarNFE::edtEmitFone, false},
-    {"CEP", &TfrmGerenciarNFE::edtEmitCEP, false},
-    {"ENDERECO", &TfrmGerenciarNFE::edtEmitLogradouro, false},
-    {"NUMERO", &TfrmGerenciarNFE::edtEmitNumero, false},
-    {"COMPLEMENTO", &TfrmGerenciarNFE::edtEmitComp, true},
-    {"BAIRRO", &TfrmGerenciarNFE::edtEmitBairro, false},
-    {"COD_MUNICIPIO", &TfrmGerenciarNFE::edtEmitCodCidade, false},
-    {"NOME_CIDADE", &TfrmGerenciarNFE::edtEmitCidade, true},
-    {"UF", &TfrmGerenciarNFE::edtEmitUF, false},
-};
-
-// The ini keys of the Emitente section, in the order of the fields above.
-constexpr const char* kChavesEmitente[] = {"CNPJ",      "IE",         "RazaoSocial", "Fantasia",    "Fone",
-                                           "CEP",       "Logradouro", "Numero",      "Complemento", "Bairro",
-                                           "CodCidade", "Cidade",     "UF"};
-
 // Five lines; the original separated them by carriage returns.
 constexpr const char* kTextoCaminho =
     "Informe o número de série do certificado\nDisponível no Internet Explorer no menu\n"
@@ -111,9 +85,18 @@ TSenhasSessaoNFe& SenhasSessaoNFe() {
 
 void TfrmGerenciarNFE::LerConfiguracao() {
   const TMemIniFile ini(ArquivoConfiguracaoNFe());
-  TConfiguracoesNFe& conf = ZetaNFe1.Configuracoes();
-  TSenhasSessaoNFe& senhas = SenhasSessaoNFe();
+  LerCertificado(ini);
+  LerGeral(ini);
+  // The environment comes before anything of the company row can fail, so a
+  // production company never works in the wrong environment.
+  LerAmbiente();
+  LerWebService(ini);
+  LerEmail(ini);
+  LerEmpresa();
+}
 
+void TfrmGerenciarNFE::LerCertificado(const TMemIniFile& ini) {
+  TConfiguracoesNFe& conf = ZetaNFe1.Configuracoes();
   edtNumSerie->setText(Q(ini.ReadString("Certificado", "NumSerie", "")));
   conf.Certificados().SetNumeroSerie(S(edtNumSerie->text()));
   edtNumSerie->setText(Q(conf.Certificados().NumeroSerie()));
@@ -122,7 +105,11 @@ void TfrmGerenciarNFE::LerConfiguracao() {
   edtCaminho->setVisible(false);
   edtSenha->setVisible(false);
   sbtnCaminhoCert->setVisible(false);
+}
 
+// Emission mode, saving, folders, proxy and the DANFE layout and logo.
+void TfrmGerenciarNFE::LerGeral(const TMemIniFile& ini) {
+  TConfiguracoesNFe& conf = ZetaNFe1.Configuracoes();
   Marcar(rgFormaEmissao, ini.ReadInteger("Geral", "FormaEmissao", 0));
   ckSalvar->setChecked(ini.ReadBool("Geral", "Salvar", true));
   edtPathLogs->setText(Q(ini.ReadString("Geral", "PathSalvar", "")));
@@ -138,7 +125,7 @@ void TfrmGerenciarNFE::LerConfiguracao() {
   edtProxyHost->setText(Q(ini.ReadString("Proxy", "Host", "")));
   edtProxyPorta->setText(Q(ini.ReadString("Proxy", "Porta", "")));
   edtProxyUser->setText(Q(ini.ReadString("Proxy", "User", "")));
-  edtProxySenha->setText(Q(ini.ReadString("Proxy", "Pass", senhas.Proxy)));
+  edtProxySenha->setText(Q(ini.ReadString("Proxy", "Pass", SenhasSessaoNFe().Proxy)));
   conf.WebServices().SetProxyHost(S(edtProxyHost->text()));
   conf.WebServices().SetProxyPort(S(edtProxyPorta->text()));
   conf.WebServices().SetProxyUser(S(edtProxyUser->text()));
@@ -151,32 +138,32 @@ void TfrmGerenciarNFE::LerConfiguracao() {
     if (ok) ZetaNFeDANFeRL1.SetTipoDANFE(tipo);
     ZetaNFeDANFeRL1.Logo = S(edtLogoMarca->text());
   }
+}
 
-  // The environment comes before anything of the company row can fail, so a
-  // production company never works in the wrong environment.
-  LerAmbiente();
-
+// The state and the environment the radio shows; homologa.def forces the test environment.
+void TfrmGerenciarNFE::LerWebService(const TMemIniFile& ini) {
+  TConfiguracoesNFe& conf = ZetaNFe1.Configuracoes();
   cbUF->setCurrentIndex(cbUF->findText(Q(ini.ReadString("WebService", "UF", "SP")), Qt::MatchFixedString));
   ckVisualizar->setChecked(ini.ReadBool("WebService", "Visualizar", false));
   conf.WebServices().SetUF(S(cbUF->currentText()));
+  bool ok = false;
   const TpcnTipoAmbiente ambiente = TextoParaTpAmb(ok, std::to_string(Indice(rgTipoAmb) + 1));
   conf.WebServices().Ambiente = ok ? ambiente : taHomologacao;
   conf.WebServices().Visualizar = ckVisualizar->isChecked();
-
   if (std::filesystem::exists(ArquivoHomologacao())) {
     Marcar(rgTipoAmb, 1);
     conf.WebServices().Ambiente = taHomologacao;
   }
+}
 
+void TfrmGerenciarNFE::LerEmail(const TMemIniFile& ini) {
   edtSmtpHost->setText(Q(ini.ReadString("Email", "Host", "")));
   edtSmtpPort->setText(Q(ini.ReadString("Email", "Port", "")));
   edtSmtpUser->setText(Q(ini.ReadString("Email", "User", "")));
-  edtSmtpPass->setText(Q(ini.ReadString("Email", "Pass", senhas.Email)));
+  edtSmtpPass->setText(Q(ini.ReadString("Email", "Pass", SenhasSessaoNFe().Email)));
   edtEmailAssunto->setText(Q(ini.ReadString("Email", "Assunto", "")));
   cbEmailSSL->setChecked(ini.ReadBool("Email", "SSL", false));
   mmEmailMsg->setPlainText(HexParaMensagem(ini.ReadString("Email", "Mensagem", "")));
-
-  LerEmpresa();
 }
 
 // NFE of the company row: production when it reads as a number other than 0,
@@ -203,7 +190,7 @@ void TfrmGerenciarNFE::LerEmpresa() {
     if (qrEmpresa.IsEmpty()) {
       erro = "nenhuma empresa cadastrada";
     } else {
-      for (const TCampoEmitente& c : kEmitente) {
+      for (const TCampoEmitente& c : kCamposEmitente) {
         try {
           (this->*c.Campo)->setText(Q(qrEmpresa.FieldByName(c.Coluna).AsString()));
         } catch (const Exception& e) {
@@ -248,8 +235,7 @@ void TfrmGerenciarNFE::GravarConfiguracao() {
   ini.WriteString("Proxy", "User", S(edtProxyUser->text()));
   ini.DeleteKey("Proxy", "Pass");
 
-  for (std::size_t i = 0; i < std::size(kEmitente); ++i)
-    ini.WriteString("Emitente", kChavesEmitente[i], S((this->*kEmitente[i].Campo)->text()));
+  for (const TCampoEmitente& c : kCamposEmitente) ini.WriteString("Emitente", c.Chave, S((this->*c.Campo)->text()));
 
   ini.WriteString("Email", "Host", S(edtSmtpHost->text()));
   ini.WriteString("Email", "Port", S(edtSmtpPort->text()));

@@ -2,6 +2,7 @@
 // log, and the configuration tab.
 
 #include <QButtonGroup>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "CamposEmitente_p.h"
 #include "untGerenciarNFE.h"
 
 namespace {
@@ -92,6 +94,11 @@ void TfrmGerenciarNFE::MontarTela() {
   PageControl1->addTab(tsConfiguracoes, QStringLiteral("Configurações"));
   auto* l = new QVBoxLayout(this);
   l->addWidget(PageControl1);
+
+  OpenDialog1 = Nomeado(new QFileDialog(this, QStringLiteral("Selecione a NFe")), "OpenDialog1");
+  OpenDialog1->setDefaultSuffix("-nfe.XML");
+  OpenDialog1->setNameFilters({QStringLiteral("Arquivos NFE (*-nfe.XML)"), QStringLiteral("Arquivos XML (*.XML)"),
+                               QStringLiteral("Todos os Arquivos (*)")});
 }
 
 QWidget* TfrmGerenciarNFE::MontarGerenciar() {
@@ -167,36 +174,40 @@ QWidget* TfrmGerenciarNFE::MontarComandos() {
   pgComandos = Nomeado(new QTabWidget, "pgComandos");
   pgComandos->addTab(MontarAbaNFe(), QStringLiteral("NF-e"));
 
-  QWidget* p = PaginaDeBotoes(tsConsultas, "tsConsultas");
-  QLayout* l = p->layout();
-  btnStatusServ = Botao(p, l, "btnStatusServ", QStringLiteral("Status do serviço"));
-  btnConsultar = Botao(p, l, "btnConsultar", QStringLiteral("Consultar carregando XML"));
-  btnConsultarChave = Botao(p, l, "btnConsultarChave", QStringLiteral("Consultar pela Chave"));
-  btnConsCad = Botao(p, l, "btnConsCad", QStringLiteral("Consulta Cadastro"));
-  btnConsultarRecibo = Botao(p, l, "btnConsultarRecibo", QStringLiteral("Consultar Recibo Lote"));
-  btnConsultarDPEC = Botao(p, l, "btnConsultarDPEC", QStringLiteral("Consultar DPEC"));
+  struct TBotaoComando {
+    QPushButton* TfrmGerenciarNFE::*Membro;
+    const char* Nome;
+    const char* Texto;
+  };
+  using F = TfrmGerenciarNFE;
+  auto pagina = [this](QWidget* F::*membro, const char* nome, const char* titulo,
+                       std::initializer_list<TBotaoComando> botoes) {
+    QWidget* p = PaginaDeBotoes(this->*membro, nome);
+    for (const TBotaoComando& b : botoes) this->*b.Membro = Botao(p, p->layout(), b.Nome, QString::fromUtf8(b.Texto));
+    pgComandos->addTab(p, QString::fromUtf8(titulo));
+  };
+  pagina(&F::tsConsultas, "tsConsultas", "Consultas",
+         {{&F::btnStatusServ, "btnStatusServ", "Status do serviço"},
+          {&F::btnConsultar, "btnConsultar", "Consultar carregando XML"},
+          {&F::btnConsultarChave, "btnConsultarChave", "Consultar pela Chave"},
+          {&F::btnConsCad, "btnConsCad", "Consulta Cadastro"},
+          {&F::btnConsultarRecibo, "btnConsultarRecibo", "Consultar Recibo Lote"},
+          {&F::btnConsultarDPEC, "btnConsultarDPEC", "Consultar DPEC"}});
   for (QPushButton* oculto : {btnConsCad, btnConsultarRecibo, btnConsultarDPEC}) oculto->setVisible(false);
   btnConsultarDPEC->setEnabled(false);
-  pgComandos->addTab(p, QStringLiteral("Consultas"));
-
-  p = PaginaDeBotoes(tsManutencao, "tsManutencao");
-  l = p->layout();
-  btnGerarPDF = Botao(p, l, "btnGerarPDF", QStringLiteral("Gerar PDF"));
-  btnImprimir = Botao(p, l, "btnImprimir", QStringLiteral("Imprimir DANFE"));
-  btnInutilizar = Botao(p, l, "btnInutilizar", QStringLiteral("Inutilizar Numeração"));
-  btnValidarAssinatura = Botao(p, l, "btnValidarAssinatura", QStringLiteral("Validar Assinatura"));
-  btnCancNF = Botao(p, l, "btnCancNF", QStringLiteral("Cancelamento NFe com XML"));
-  btnCancelarChave = Botao(p, l, "btnCancelarChave", QStringLiteral("Cancelamento NFe pela Chave"));
-  pgComandos->addTab(p, QStringLiteral("Manutenção"));
-
-  p = PaginaDeBotoes(tsFerramentas, "tsFerramentas");
-  l = p->layout();
-  btnEnviarDPEC = Botao(p, l, "btnEnviarDPEC", QStringLiteral("Enviar DPEC"));
-  btnCartadeCorrecao = Botao(p, l, "btnCartadeCorrecao", QStringLiteral("Enviar Carta de Correção"));
-  btnValidarXML = Botao(p, l, "btnValidarXML", QStringLiteral("Validar XML"));
-  btnEnviarEmail = Botao(p, l, "btnEnviarEmail", QStringLiteral("Enviar NFe  por Email  "));
-  Button3 = Botao(p, l, "Button3", QStringLiteral("Imprimir Carta de Correção"));
-  pgComandos->addTab(p, QStringLiteral("Ferramentas"));
+  pagina(&F::tsManutencao, "tsManutencao", "Manutenção",
+         {{&F::btnGerarPDF, "btnGerarPDF", "Gerar PDF"},
+          {&F::btnImprimir, "btnImprimir", "Imprimir DANFE"},
+          {&F::btnInutilizar, "btnInutilizar", "Inutilizar Numeração"},
+          {&F::btnValidarAssinatura, "btnValidarAssinatura", "Validar Assinatura"},
+          {&F::btnCancNF, "btnCancNF", "Cancelamento NFe com XML"},
+          {&F::btnCancelarChave, "btnCancelarChave", "Cancelamento NFe pela Chave"}});
+  pagina(&F::tsFerramentas, "tsFerramentas", "Ferramentas",
+         {{&F::btnEnviarDPEC, "btnEnviarDPEC", "Enviar DPEC"},
+          {&F::btnCartadeCorrecao, "btnCartadeCorrecao", "Enviar Carta de Correção"},
+          {&F::btnValidarXML, "btnValidarXML", "Validar XML"},
+          {&F::btnEnviarEmail, "btnEnviarEmail", "Enviar NFe  por Email  "},
+          {&F::Button3, "Button3", "Imprimir Carta de Correção"}});
 
   tsDesenvolvimento = Nomeado(new QWidget, "tsDesenvolvimento");
   pgComandos->addTab(tsDesenvolvimento, QStringLiteral("Desenvolvimento"));
@@ -332,24 +343,9 @@ QWidget* TfrmGerenciarNFE::MontarWebService() {
 QWidget* TfrmGerenciarNFE::MontarEmitente() {
   auto* p = Nomeado(new QWidget, "tsEmitente");
   auto* f = new QFormLayout(p);
-  const std::pair<QLineEdit * TfrmGerenciarNFE::*, std::pair<const char*, const char*>> campos[] = {
-      {&TfrmGerenciarNFE::edtEmitCNPJ, {"edtEmitCNPJ", "CNPJ"}},
-      {&TfrmGerenciarNFE::edtEmitIE, {"edtEmitIE", "Insc.Est."}},
-      {&TfrmGerenciarNFE::edtEmitRazao, {"edtEmitRazao", "Razão Social"}},
-      {&TfrmGerenciarNFE::edtEmitFantasia, {"edtEmitFantasia", "Fantasia"}},
-      {&TfrmGerenciarNFE::edtEmitFone, {"edtEmitFone", "Fone"}},
-      {&TfrmGerenciarNFE::edtEmitCEP, {"edtEmitCEP", "CEP"}},
-      {&TfrmGerenciarNFE::edtEmitLogradouro, {"edtEmitLogradouro", "Logradouro"}},
-      {&TfrmGerenciarNFE::edtEmitNumero, {"edtEmitNumero", "Número"}},
-      {&TfrmGerenciarNFE::edtEmitComp, {"edtEmitComp", "Complemento"}},
-      {&TfrmGerenciarNFE::edtEmitBairro, {"edtEmitBairro", "Bairro"}},
-      {&TfrmGerenciarNFE::edtEmitCodCidade, {"edtEmitCodCidade", "Cód. Cidade "}},
-      {&TfrmGerenciarNFE::edtEmitCidade, {"edtEmitCidade", "Cidade"}},
-      {&TfrmGerenciarNFE::edtEmitUF, {"edtEmitUF", "UF"}},
-  };
-  for (const auto& [campo, nomes] : campos) {
-    this->*campo = Linha(p, nomes.first, true);
-    f->addRow(QString::fromUtf8(nomes.second), this->*campo);
+  for (const TCampoEmitente& c : kCamposEmitente) {
+    this->*c.Campo = Linha(p, c.Nome, true);
+    f->addRow(QString::fromUtf8(c.Rotulo), this->*c.Campo);
   }
   return p;
 }

@@ -155,12 +155,9 @@ void TfrmGerenciarNFE::showEvent(QShowEvent* event) {
 }
 
 void TfrmGerenciarNFE::FormShow() {
-  for (QWidget* aba : {tsDesenvolvimento}) pgComandos->setTabVisible(pgComandos->indexOf(aba), false);
-  for (QWidget* aba :
-       {static_cast<QWidget*>(MemoResp), static_cast<QWidget*>(memoRespWS), static_cast<QWidget*>(MemoDados)})
-    pgRespostas->setTabVisible(pgRespostas->indexOf(aba), false);
-  for (int i = 0; i < pgRespostas->count(); ++i)
-    if (pgRespostas->widget(i) != memoLog) pgRespostas->setTabVisible(i, false);
+  pgComandos->setTabVisible(pgComandos->indexOf(tsDesenvolvimento), false);
+  // Below the list only the log shows; the commands still write into the other memos.
+  for (int i = 0; i < pgRespostas->count(); ++i) pgRespostas->setTabVisible(i, pgRespostas->widget(i) == memoLog);
   pgComandos->setCurrentWidget(tsNFe);
   ZetaNFe1.Configuracoes().Arquivos().PathNFe = (PastaDados() / "NFe").string() + "/";
 }

@@ -33,6 +33,8 @@
 #include "ZetaNFeDANFeRL.h"
 
 class QButtonGroup;
+class QFileDialog;
+class TMemIniFile;
 class QGroupBox;
 
 enum class TModoGerenciarNFE { Gerenciar, Configurar };
@@ -190,6 +192,8 @@ class TfrmGerenciarNFE : public QDialog {
   QCheckBox* cbEmailSSL;
   QPlainTextEdit* mmEmailMsg;
   QPushButton* btnSalvarConfig;
+  // The note-file chooser the commands open ("Selecione a NFe").
+  QFileDialog* OpenDialog1;
 
   // --- opening
   // Connects the server, lists the notes of the last 30 days and reads the
@@ -237,8 +241,12 @@ class TfrmGerenciarNFE : public QDialog {
   QWidget* MontarWebService();
   QWidget* MontarEmitente();
   QWidget* MontarEmail();
-  void LerEmpresa();
+  void LerCertificado(const TMemIniFile& ini);
+  void LerGeral(const TMemIniFile& ini);
   void LerAmbiente();
+  void LerWebService(const TMemIniFile& ini);
+  void LerEmail(const TMemIniFile& ini);
+  void LerEmpresa();
 };
 
 // nfecfg.ini and homologa.def in the data folder.

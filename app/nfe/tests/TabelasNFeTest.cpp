@@ -218,8 +218,9 @@ TEST_F(TabelasNFe, ItemsAreInsertedChangedAndDeletedByTheirKey) {
   c.q.Delete();
   c.tr.Commit();
   EXPECT_EQ(banco.Ler("select count(*) from TBNFEDETS"), "1");
-  EXPECT_EQ(banco.Ler("select ID || ' ' || DESCRICAO || ' ' || CST_PIS || ' ' || VL_UNT from TBNFEDETS"),
-            "11 ARROZ 11 49 1.234567000000000");
+  EXPECT_EQ(banco.Ler("select ID || ' ' || DESCRICAO || ' ' || CST_PIS || ' ' || cast(VL_UNT * 1000000 as integer) "
+                      "from TBNFEDETS"),
+            "11 ARROZ 11 49 1234567");
 }
 
 TEST_F(TabelasNFe, ReferencesGetTheirKeyFromTheDatabaseAndAreDeletedByIt) {
