@@ -10,7 +10,8 @@ TWebServices::TWebServices(TZetaNFe& componente)
       recepcao_(std::make_unique<TNFeRecepcao>(componente, componente.ListaNotas())),
       retRecepcao_(std::make_unique<TNFeRetRecepcao>(componente, componente.ListaNotas())),
       recibo_(std::make_unique<TNFeRecibo>(componente, componente.ListaNotas())),
-      consulta_(std::make_unique<TNFeConsulta>(componente, componente.ListaNotas())) {
+      consulta_(std::make_unique<TNFeConsulta>(componente, componente.ListaNotas())),
+      evento_(std::make_unique<TNFeEnvEvento>(componente, componente.ListaEventos())) {
   retRecepcao_->Limpar();
   recibo_->Limpar();
 }
