@@ -25,15 +25,7 @@ bool TNFeEnvEvento::TratarResposta() {
   eventos_.idLote = IdLote;
   retornoEvento_ = std::make_unique<TRetEventoNFe>();
   TRetEventoNFe& ret = *retornoEvento_;
-  ret.Leitor().SetArquivo(ExtrairResposta({"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"}));
-  // A field the reply lacks keeps its default.
-  (void)ret.ReadXml();
-  versao = ret.versao;
-  tpAmb = ret.tpAmb;
-  verAplic = ret.verAplic;
-  cStat = ret.cStat;
-  xMotivo = ret.xMotivo;
-  Mensagem = xMotivo;
+  LerResultados(ret, ExtrairResposta({"nfeRecepcaoEventoResult", "nfeRecepcaoEventoNFResult", "nfeResultMsg"}));
   if (cStat != 128) return false;
 
   std::vector<bool> usadas(static_cast<std::size_t>(ret.retEvento.Count()), false);

@@ -65,7 +65,8 @@ class TNFeWebService : public TDFeWebService {
     verAplic = ret.verAplic;
     cStat = ret.cStat;
     xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
+    // A reply without a state (the event batch's) keeps the configured one.
+    if constexpr (requires { ret.cUF; }) cUF = ret.cUF;
     Mensagem = xMotivo;
   }
   // A service's clearing: its status value, kind and file stems; the common

@@ -15,6 +15,7 @@
 #include "CertificadosTeste.h"
 #include "Clock.h"
 #include "ComandoTeste.h"
+#include "ComponenteSefazFalsa.h"
 #include "ExcecaoTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "RepositorioTeste.h"
@@ -47,24 +48,7 @@ class WebServicesNFe : public ::testing::Test {
   void SetUp() override {
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
     esperaAnterior_ = DefinirFuncaoEspera([this](std::uint32_t ms) { esperas_.push_back(ms); });
-    auto& c = nfe_.Configuracoes();
-    c.Geral().SetSSLCryptLib(cryOpenSSL);
-    c.Geral().SetSSLHttpLib(httpWinHttp);
-    c.Geral().SetSSLXmlSignLib(xsLibXml2);
-    c.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
-    c.Certificados().SetSenha(kSenhaCertificadosTeste);
-    c.WebServices().SetArquivoCA(CertificadoTeste("ca.pem"));
-    c.WebServices().SetSSLType(LT_TLSv1_2);
-    c.WebServices().SetTimeOut(10000);
-    c.WebServices().SetUF("SP");
-    c.WebServices().Ambiente = taHomologacao;
-    c.Arquivos().PathNFe = pasta_.File("notas");
-    c.Arquivos().SetPathSalvar(pasta_.File("salvar"));
-    c.RespTec().IdCSRT = notas_referencia::kIdCSRT;
-    c.RespTec().CSRT = notas_referencia::kCSRT;
-    const std::string tabela = pasta_.File("ZetaNFeServicos.ini");
-    sefaz_.GravarTabelaServicos(tabela);
-    c.Arquivos().SetIniServicos(tabela);
+    ConfigurarParaSefazFalsa(nfe_, sefaz_, pasta_);
   }
   void TearDown() override {
     DefinirFuncaoEspera(esperaAnterior_);
