@@ -342,7 +342,7 @@ class TNFeEnvEvento : public TNFeWebService {
   std::vector<std::string> eventosAssinados_;
 };
 
-// The service set of the component.
+// The service set of the component. Only the services built so far are here.
 class TWebServices {
  public:
   explicit TWebServices(TZetaNFe& componente);
