@@ -229,8 +229,9 @@ void TNFeEnvEvento::DefinirDadosMsg() {
   for (const EventoMontado& m : montados) {
     MensagemDados.clear();
     AssinarMensagem(m.texto, "evento", "infEvento", "", "", "", "Falha ao assinar o Envio de Evento ");
-    // A failure the log handler marked handled leaves nothing to send.
-    if (MensagemDados.empty()) return;
+    // A failure the log handler marked handled leaves an empty message,
+    // which the batch check refuses: nothing half-signed is sent.
+    if (MensagemDados.empty()) return ValidarLote(montados);
     if (declaracao.empty()) declaracao = ExtrairDeclaracaoXml(MensagemDados);
     eventosAssinados_.push_back(StripXmlDeclaration(MensagemDados));
     corpo += eventosAssinados_.back();

@@ -17,10 +17,12 @@
 #include "ComandoTeste.h"
 #include "ComponenteSefazFalsa.h"
 #include "ExcecaoTeste.h"
+#include "Exception.h"
 #include "NotasReferenciaTeste.h"
 #include "SefazFalsa.h"
 #include "XmlTeste.h"
 #include "ZetaDFeException.h"
+#include "ZetaDFeSSL.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -298,4 +300,28 @@ TEST_F(EnvEvento, EachTypeGoesToItsSection) {
     ASSERT_EQ(sefaz_.Requisicoes().size(), antes + 1);
     EXPECT_EQ(sefaz_.Requisicoes().back().caminho, caso.caminho);
   }
+}
+
+// A signing failure: raised with its prefix; when the log handler marks it
+// handled, the batch check still refuses the empty message and nothing goes.
+TEST_F(EnvEvento, ASigningFailureSendsNothing) {
+  Cancelamento();
+  CartaCorrecao("Onde se le rua A leia-se rua B");
+  int assinados = 0;
+  nfe_.SSL()->SetAntesDeAssinar([&](std::string&, const std::string&, const std::string&, const std::string&,
+                                    const std::string&, const std::string&) {
+    if (++assinados == 2) throw Exception("cartao removido");
+  });
+  EXPECT_THAT(MensagemDe<EZetaDFeException>([&] { nfe_.TransmitirEventos(1); }),
+              ::testing::StartsWith("Falha ao assinar o Envio de Evento \r\ncartao removido"));
+
+  std::vector<std::string> registrados;
+  assinados = 0;
+  nfe_.OnGerarLog = [&](const std::string& mensagem, bool& tratado) {
+    registrados.push_back(mensagem);
+    tratado = mensagem.starts_with("ERRO: Falha ao assinar");
+  };
+  EXPECT_THAT(MensagemDe<EZetaDFeException>([&] { nfe_.TransmitirEventos(1); }),
+              ::testing::StartsWith("Falha na validação da Mensagem do Evento: "));
+  EXPECT_TRUE(sefaz_.Requisicoes().empty());
 }
