@@ -11,6 +11,11 @@ TWebServices::TWebServices(TZetaNFe& componente)
       retRecepcao_(std::make_unique<TNFeRetRecepcao>(componente, componente.ListaNotas())),
       recibo_(std::make_unique<TNFeRecibo>(componente, componente.ListaNotas())),
       consulta_(std::make_unique<TNFeConsulta>(componente, componente.ListaNotas())),
+      inutilizacao_(std::make_unique<TNFeInutilizacao>(componente)),
+      consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)),
+      csc_(std::make_unique<TAdministrarCSCNFCe>(componente)),
+      distribuicao_(std::make_unique<TDistribuicaoDFe>(componente)),
+      envioGenerico_(std::make_unique<TNFeEnvioWebService>(componente)),
       evento_(std::make_unique<TNFeEnvEvento>(componente, componente.ListaEventos())) {
   retRecepcao_->Limpar();
   recibo_->Limpar();

@@ -15,7 +15,7 @@
 #include "CertificadosTeste.h"
 #include "Clock.h"
 #include "ComandoTeste.h"
-#include "ComponenteSefazFalsa.h"
+#include "ComponenteSefazTeste.h"
 #include "ExcecaoTeste.h"
 #include "Exception.h"
 #include "NotasReferenciaTeste.h"
@@ -45,14 +45,13 @@ constexpr const char* kProtocoloNota = "135240000000077";
 // Ten digits, past what 32 bits hold: a correction letter's date-time batch.
 constexpr std::int64_t kLote = 2612121031;
 
-class EnvEvento : public ::testing::Test {
+class EnvEvento : public TesteSefazFalsa {
  protected:
+  EnvEvento() : TesteSefazFalsa("env-evento") {}
   void SetUp() override {
-    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
-    ConfigurarParaSefazFalsa(nfe_, sefaz_, pasta_);
+    TesteSefazFalsa::SetUp();
     nfe_.Configuracoes().Arquivos().PathEvento = pasta_.File("eventos");
   }
-  void TearDown() override { Clock::ResetNow(); }
 
   TInfEvento& NovoEvento(const std::string& tipo, const std::string& chave = kChave) {
     TInfEvento& e = nfe_.ListaEventos().Evento.NovoItem().InfEvento;
@@ -90,10 +89,6 @@ class EnvEvento : public ::testing::Test {
     return Executar("xmlsec1 --verify --id-attr:Id infEvento --trusted-pem '" + CertificadoTeste("ca.pem") + "' '" +
                     arquivo + "' 2>&1");
   }
-
-  TempDir pasta_{"env-evento"};
-  SefazFalsa sefaz_;
-  TZetaNFe nfe_;
 };
 
 // Every evento element of the text, whole.
@@ -206,7 +201,7 @@ TEST_F(EnvEvento, ACancellationOfANoteWithoutProtocolQueriesItFirst) {
   notas_referencia::NotaResponsavelTecnico(nota.NFe());
   nota.AssinarNota();
   ASSERT_EQ(nota.NFe().procNFe.nProt, "");
-  sefaz_.Cenario(kConsulta, {"digVal=" + TextoXPath(nota.XMLAssinado(), "//*[local-name()=\"DigestValue\"]")});
+  sefaz_.Cenario(kConsulta, {"digVal=" + Digest(nota)});
   TInfEvento& evento = Cancelamento("", "");
 
   ASSERT_TRUE(nfe_.TransmitirEventos(1));
