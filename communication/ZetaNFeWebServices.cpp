@@ -15,7 +15,8 @@ TWebServices::TWebServices(TZetaNFe& componente)
       consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)),
       csc_(std::make_unique<TAdministrarCSCNFCe>(componente)),
       distribuicao_(std::make_unique<TDistribuicaoDFe>(componente)),
-      envioGenerico_(std::make_unique<TNFeEnvioWebService>(componente)) {
+      envioGenerico_(std::make_unique<TNFeEnvioWebService>(componente)),
+      evento_(std::make_unique<TNFeEnvEvento>(componente, componente.ListaEventos())) {
   retRecepcao_->Limpar();
   recibo_->Limpar();
 }

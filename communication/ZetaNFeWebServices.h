@@ -31,6 +31,7 @@ class TConsReciDFe;
 class TRetConsReciDFe;
 class TRetConsSitNFe;
 class TretEnvNFe;
+class TRetEventoNFe;
 class TRetConsCad;
 class TRetAdmCSCNFCe;
 class TRetDistDFeInt;
@@ -471,6 +472,57 @@ class TNFeEnvioWebService : public TNFeWebService {
   const char* NomeClasse() const override { return "TNFeEnvioWebService"; }
 };
 
+// Event sending: the component's event request as one batch, each event
+// signed on its own, the batch and the events' details checked against their
+// schemas before anything is posted (true for 128). With 128 each event takes
+// the result meant for it (same key, type and sequence) and a registered one
+// (135, 136, 155) gets its procEventoNFe, saved when the file options ask.
+class TNFeEnvEvento : public TNFeWebService {
+ public:
+  // The request belongs to the component and outlives the service.
+  TNFeEnvEvento(TZetaNFe& componente, TEventoNFe& eventos);
+  ~TNFeEnvEvento() override;
+  void Limpar() override;
+
+  std::int64_t IdLote = 0;  // written as idLote, up to 15 digits
+  // The last reply as read; replaced at every Limpar.
+  TRetEventoNFe& RetornoEvento() { return *retornoEvento_; }
+  // The folder of the request's event files: the rule for the first event's
+  // type, with this CNPJ and state registration.
+  std::string PastaArquivosEvento(const std::string& cnpj, const std::string& ie) const;
+
+ protected:
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  // Raises EZetaNFeException for a batch or a detail its schema refuses.
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string CarimboArquivo() override;
+  const char* NomeClasse() const override { return "TNFeEnvEvento"; }
+
+ private:
+  struct EventoMontado;
+  // The service's own copy of each event with its type's detail fields, each
+  // built alone.
+  std::vector<EventoMontado> MontarEventos();
+  // The batch against the service's schema, then each detail against its
+  // type's; the events take their Ids once all pass.
+  void ValidarLote(const std::vector<EventoMontado>& montados);
+  // The index of the first reply result not yet taken for the event's key,
+  // type and sequence (type and sequence when the reply gives them); -1: none.
+  int RespostaDoEvento(const TInfEvento& evento, const std::vector<bool>& usadas) const;
+  void AplicarResultado(TInfEventoCollectionItem& item, std::size_t indice, int resposta);
+  // The reply's infEvento of that index as it stands in the reply.
+  std::string InfEventoDaResposta(int resposta) const;
+  std::string MontarProcEvento(std::size_t indice, int resposta) const;
+
+  TEventoNFe& eventos_;
+  std::unique_ptr<TRetEventoNFe> retornoEvento_;
+  // Each event of the batch as signed and sent, in request order.
+  std::vector<std::string> eventosAssinados_;
+};
+
 // The service set of the component. Only the services built so far are here.
 class TWebServices {
  public:
@@ -493,6 +545,7 @@ class TWebServices {
   TNFeRetRecepcao& ServicoRetRecepcao() { return *retRecepcao_; }
   TNFeRecibo& ServicoRecibo() { return *recibo_; }
   TNFeConsulta& ServicoConsulta() { return *consulta_; }
+  TNFeEnvEvento& ServicoEvento() { return *evento_; }
   TNFeInutilizacao& ServicoInutilizacao() { return *inutilizacao_; }
   TNFeConsultaCadastro& ServicoConsultaCadastro() { return *consultaCadastro_; }
   TAdministrarCSCNFCe& ServicoCSC() { return *csc_; }
@@ -511,6 +564,7 @@ class TWebServices {
   std::unique_ptr<TAdministrarCSCNFCe> csc_;
   std::unique_ptr<TDistribuicaoDFe> distribuicao_;
   std::unique_ptr<TNFeEnvioWebService> envioGenerico_;
+  std::unique_ptr<TNFeEnvEvento> evento_;
 };
 
 // The one digest rule of the protocol merges: an empty digest from the

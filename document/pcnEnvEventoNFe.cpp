@@ -49,7 +49,8 @@ bool TEventoNFe::BuildXml() {
   gerador_.ListaDeAlertas().clear();
   gerador_.SetArquivoFormatoXML("");
   gerador_.EscreverGrupo("envEvento" + Atributo("xmlns", kNamespaceNFe) + Atributo("versao", Versao));
-  gerador_.EscreverCampo(fcInteiro, "HP03", "idLote", 1, 15, 1, idLote, "Numero do Lote");
+  // Written from its own digits: a batch number may be past 32 bits.
+  gerador_.EscreverCampo(fcTexto, "HP03", "idLote", 1, 15, 1, std::to_string(idLote), "Numero do Lote");
   for (TInfEventoCollectionItem& item : Evento) WriteEvento(item);
   gerador_.EscreverGrupo("/envEvento");
   return gerador_.ListaDeAlertas().empty();

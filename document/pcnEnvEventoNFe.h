@@ -36,7 +36,7 @@ class TEventoNFe {
   TGerador& Gerador() { return gerador_; }
   const TGerador& Gerador() const { return gerador_; }
 
-  std::int32_t idLote = 0;
+  std::int64_t idLote = 0;  // up to 15 digits
   TInfEventoCollection Evento;
   std::string Versao;  // e.g. "1.00": every versao attribute and verEvento
 

@@ -117,4 +117,8 @@ struct TRetInfEvento {
   std::string nProt;  // the event's protocol number
   TRetchNFePendCollection chNFePend;
   std::string TextoInfEvento;  // the whole infEvento element as it stands in the reply
+  // Set by the event service for a registered event: the processed event
+  // (procEventoNFe) and the file it was saved to (empty when not saved).
+  std::string XML;
+  std::string NomeArquivo;
 };

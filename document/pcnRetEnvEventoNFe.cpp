@@ -1,5 +1,7 @@
 #include "pcnRetEnvEventoNFe.h"
 
+#include <charconv>
+
 #include "Exception.h"
 #include "pcnConversaoNFe.h"
 
@@ -17,6 +19,16 @@ TCodigoTpEvento LerTpEvento(const TLeitor& leitor) {
 
 std::string Texto(const TLeitor& leitor, std::string_view tag) { return leitor.LerCampo(fcTexto, tag).Texto(); }
 std::int32_t Inteiro(const TLeitor& leitor, std::string_view tag) { return leitor.LerCampo(fcInteiro, tag).Inteiro(); }
+// A batch number of up to 15 digits; an empty one is 0.
+std::int64_t Inteiro64(const TLeitor& leitor, std::string_view tag) {
+  const std::string texto = Texto(leitor, tag);
+  std::int64_t valor = 0;
+  if (texto.empty()) return 0;
+  const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (erro != std::errc() || fim != texto.data() + texto.size())
+    throw Exception("Tag <" + std::string(tag) + "> com conteúdo inválido. " + texto);
+  return valor;
+}
 Currency Valor(const TLeitor& leitor, std::string_view tag) {
   return Currency::FromDouble(leitor.LerCampo(fcDecimal2, tag).Decimal());
 }
@@ -119,7 +131,7 @@ void TRetEventoNFe::LerAssinatura() {
 
 void TRetEventoNFe::LerCabecalho(std::string_view grupo) {
   versao = leitor_.LerAtributo("versao", grupo);
-  idLote = Inteiro(leitor_, "idLote");
+  idLote = Inteiro64(leitor_, "idLote");
   tpAmb = LerTpAmb(leitor_);
   verAplic = Texto(leitor_, "verAplic");
   cOrgao = Inteiro(leitor_, "cOrgao");

@@ -27,7 +27,7 @@ class TRetEventoNFe {
   TRetEventoNFe(const TRetEventoNFe&) = delete;
   TRetEventoNFe& operator=(const TRetEventoNFe&) = delete;
 
-  std::int32_t idLote = 0;
+  std::int64_t idLote = 0;  // up to 15 digits
   std::string versao;
   TpcnTipoAmbiente tpAmb = taProducao;
   std::string verAplic;

@@ -379,3 +379,14 @@ TEST_F(EnvEvento, EmptyBatchAndIndentedSignature) {
   ASSERT_TRUE(envio_.BuildXml());
   EXPECT_EQ(Xml().find("Signature"), std::string::npos);
 }
+
+// A batch number is up to 15 digits: a date-time one is past 32 bits.
+TEST_F(EnvEvento, BatchNumbersUpToFifteenDigits) {
+  Cancelamento().Signature.SetURI("#ID110111" + kChaveSP + "01");
+  for (const std::int64_t lote : {std::int64_t{2612121031}, std::int64_t{999999999999999}}) {
+    envio_.idLote = lote;
+    ASSERT_TRUE(envio_.BuildXml()) << TodosOsAlertas(Alertas());
+    EXPECT_EQ(Campo("idLote"), std::to_string(lote));
+    EXPECT_EQ(ProblemaDeEsquema("envEvento_v1.00.xsd", Xml()), "");
+  }
+}

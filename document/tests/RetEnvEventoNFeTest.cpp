@@ -228,3 +228,23 @@ TEST(RetEnvEvento, RequestReadsBackIntoTheModel) {
   EXPECT_EQ(det.vICMS, Currency::FromText("18.25"));
   EXPECT_EQ(ret.retEvento.Count(), 0);
 }
+
+// A batch number past 32 bits is read whole; one that is no number ends the read.
+TEST(RetEnvEvento, BatchNumberOfFifteenDigits) {
+  struct Caso {
+    const char* texto;
+    bool lido;
+    std::int64_t idLote;
+    int cStat;
+  };
+  for (const Caso& c : {Caso{"2612121031", true, 2612121031, 128}, Caso{"999999999999999", true, 999999999999999, 128},
+                        Caso{"12a", false, 0, 0}}) {
+    SCOPED_TRACE(c.texto);
+    std::string texto = RetEnvEvento();
+    texto.replace(texto.find("<idLote>42<"), 11, std::string("<idLote>") + c.texto + "<");
+    TRetEventoNFe ret;
+    EXPECT_EQ(Ler(ret, texto), c.lido);
+    EXPECT_EQ(ret.idLote, c.idLote);
+    EXPECT_EQ(ret.cStat, c.cStat);
+  }
+}

@@ -23,6 +23,8 @@ Scenarios: the file named by --cenarios is read at every request; each line is
   digVal=...     the digest of the protocols (default: a fixed one)
   tMed=3         the mean time of the status reply (default 1)
   cStatProt=539  the status of the receipt's or synchronous protocol (default 100)
+  cStatEvento=135/573  the status of each event of an event batch, in order (default 135)
+  inverter=1     the event results come in reverse order
   docs=resumos   the distribution reply (138) carries gzipped documents: a note
                  summary, an event summary, a processed note and a processed event
   docs=hostil    a note summary whose key is a path ("../../fora")
@@ -73,6 +75,7 @@ MOTIVOS = {
     128: "Lote de Evento Processado",
     135: "Evento registrado e vinculado a NF-e",
     137: "Nenhum documento localizado",
+    573: "Rejeicao: Duplicidade de Evento",
     138: "Documento localizado",
     150: "Autorizado o uso da NF-e, autorizacao fora de prazo",
     217: "Rejeicao: NF-e nao consta na base de dados da SEFAZ",
@@ -144,17 +147,31 @@ def resposta_consulta(req, cstat, passo):
     return corpo
 
 
+def resultados_evento(req, passo):
+    """One retEvento per event of the batch. cStatEvento=135/573 gives each
+    event's status in order (the last repeats); inverter=1 answers in reverse."""
+    codigos = [int(c) for c in passo.get("cStatEvento", "135").split("/")]
+    resultados = []
+    for n, evento in enumerate(re.findall(r"<infEvento[\s\S]*?</infEvento>", req)):
+        cstat = codigos[min(n, len(codigos) - 1)]
+        protocolo_evento = "<nProt>1352400000%05d</nProt>" % (n + 1) if cstat in (135, 136, 155) else ""
+        resultados.append('<retEvento versao="1.00"><infEvento Id="ID1352400000%05d"><tpAmb>%s</tpAmb>'
+                          "<verAplic>SEFAZ-TESTE_1.0</verAplic><cOrgao>%s</cOrgao><cStat>%d</cStat>"
+                          "<xMotivo>%s</xMotivo><chNFe>%s</chNFe><tpEvento>%s</tpEvento><nSeqEvento>%s</nSeqEvento>"
+                          "<dhRegEvento>%s</dhRegEvento>%s</infEvento></retEvento>"
+                          % (n + 1, campo(evento, "tpAmb", "2"), campo(evento, "cOrgao"), cstat, escape(motivo(cstat)),
+                             campo(evento, "chNFe"), campo(evento, "tpEvento"), campo(evento, "nSeqEvento"), agora(),
+                             protocolo_evento))
+    if passo.get("inverter") == "1":
+        resultados.reverse()
+    return "".join(resultados)
+
+
 def resposta_evento(req, cstat, passo):
     corpo = "<idLote>%s</idLote>" % campo(req, "idLote", "1")
     corpo += comuns(req, cstat, com_uf=False).replace("<cStat>", "<cOrgao>%s</cOrgao><cStat>" % campo(req, "cOrgao", "91"))
     if cstat == 128:
-        for evento in re.findall(r"<infEvento[\s\S]*?</infEvento>", req):
-            corpo += ('<retEvento versao="1.00"><infEvento><tpAmb>%s</tpAmb><verAplic>SEFAZ-TESTE_1.0</verAplic>'
-                      "<cOrgao>%s</cOrgao><cStat>135</cStat><xMotivo>%s</xMotivo><chNFe>%s</chNFe>"
-                      "<tpEvento>%s</tpEvento><nSeqEvento>%s</nSeqEvento><dhRegEvento>%s</dhRegEvento>"
-                      "<nProt>135000000000002</nProt></infEvento></retEvento>"
-                      % (campo(evento, "tpAmb", "2"), campo(evento, "cOrgao"), escape(motivo(135)),
-                         campo(evento, "chNFe"), campo(evento, "tpEvento"), campo(evento, "nSeqEvento"), agora()))
+        corpo += resultados_evento(req, passo)
     return corpo
 
 
