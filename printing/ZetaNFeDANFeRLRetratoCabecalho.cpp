@@ -167,7 +167,7 @@ void TfrlDANFeRLRetrato::MontarChave(TBanda& b, double x, double w) {
     Rotulo(b, x + 2, 49, w - 4, 9, "CHAVE DE ACESSO", kTagLegenda, kTamanhoLegenda);
   }
   chave_ = &Rotulo(b, x, 60, w, 14, id_.Chave, kTagValor, 9, true, TAlinhamento::Centro);
-  Quadro(b, x, 78, w, kAlturaCaixas - 78);
+  if (!continuo) Quadro(b, x, 78, w, kAlturaCaixas - 78);
   if (!situacao_.CodigoContingencia.empty()) {
     TCodigoBarras& segundo = b.Adicionar<TCodigoBarras>(x + 12, 82, w - 24, kAlturaCaixas - 86);
     segundo.Texto = situacao_.CodigoContingencia;

@@ -382,3 +382,38 @@ TEST_F(DANFeRetrato, InformacoesComplementaresQueTransbordam) {
               1)
         << i;
 }
+
+TEST_F(DANFeRetrato, BlocosOpcionaisECanhotoNoRodape) {
+  NotaAutorizada(nfe);
+  nfe.Retirada.xLgr = "Rua do Depósito";
+  nfe.Retirada.nro = "10";
+  nfe.Retirada.xNome = "Depósito Norte";
+  nfe.Retirada.CNPJCPF = "11444777000161";
+  nfe.Entrega.xLgr = "Rua da Loja";
+  nfe.Entrega.nro = "0";
+  nfe.Entrega.xNome = "Loja Sul";
+  nfe.Cobr.Fat.nFat = "F-77";
+  nfe.Cobr.Fat.vOrig = Currency(95);
+  nfe.Cobr.Fat.vLiq = Currency(95);
+  notas_referencia::Pagamento(nfe, tpagCartaoCredito);
+  nfe.Emit.IM = "4455667";
+  nfe.Total.ISSQNtot.vServ = Currency(10);
+  TVolCollectionItem& caixas = nfe.Transp.vol.NovoItem();
+  caixas.qVol = 3;
+  caixas.esp = "CAIXA";
+  caixas.pesoB = notas_referencia::Valor("12.5");
+  nfe.Transp.vol.NovoItem().esp = "PALETE";
+  danfe.ExibeCampoDePagamento = eipQuadro;
+  danfe.PosCanhoto = prRodape;
+  const std::string texto = TextoPdf(Pdf("blocos"));
+  for (const std::string& trecho :
+       {std::string("INFORMAÇÕES DO LOCAL DE RETIRADA"), std::string("Depósito Norte"),
+        std::string("Rua do Depósito, 10"), std::string("INFORMAÇÕES DO LOCAL DE ENTREGA"), std::string("Loja Sul"),
+        std::string("DADOS DA FATURA"), std::string("F-77"), std::string("VALOR ORIGINAL"), std::string("PAGAMENTO"),
+        DescricaoTPag(tpagCartaoCredito), std::string("CÁLCULO DO ISSQN"), std::string("4455667"), std::string("CAIXA"),
+        std::string("12,500"), std::string("PALETE")})
+    EXPECT_NE(texto.find(trecho), std::string::npos) << trecho;
+  EXPECT_EQ(texto.find("Rua da Loja, 0"), std::string::npos);
+  // The stub at the foot of the page, under the additional information.
+  EXPECT_GT(texto.find("RECEBEMOS DE"), texto.find("DADOS ADICIONAIS"));
+}
