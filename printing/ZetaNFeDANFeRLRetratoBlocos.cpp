@@ -11,9 +11,6 @@ using namespace retrato;
 
 namespace {
 
-constexpr TAlinhamento kDireita = TAlinhamento::Direita;
-constexpr TAlinhamento kCentro = TAlinhamento::Centro;
-
 constexpr int kVagasDuplicatas = 60;
 constexpr int kVagasPagamentos = 16;
 constexpr int kPorLinha = 4;

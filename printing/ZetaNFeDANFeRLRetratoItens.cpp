@@ -13,8 +13,6 @@ using namespace retrato;
 
 namespace {
 
-constexpr TAlinhamento kDireita = TAlinhamento::Direita;
-constexpr TAlinhamento kCentro = TAlinhamento::Centro;
 constexpr double kTamanhoItem = 7;
 constexpr double kAlturaTitulosColunas = 30;
 constexpr double kAlturaDadosAdicionais = 92;

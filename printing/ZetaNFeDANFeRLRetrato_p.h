@@ -22,6 +22,8 @@ enum Tag {
   kTagItem = 705,
 };
 
+inline constexpr relatorio::TAlinhamento kDireita = relatorio::TAlinhamento::Direita;
+inline constexpr relatorio::TAlinhamento kCentro = relatorio::TAlinhamento::Centro;
 inline constexpr double kTamanhoLegenda = 5.5;
 inline constexpr double kTamanhoValor = 8;
 inline constexpr double kTamanhoTitulo = 7;
