@@ -32,6 +32,8 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   void MontarReciboBarra();
   void MontarDivisao();
   void MontarEmitente();
+  void MontarIdentificacaoEmitente(relatorio::TBanda& banda);
+  void MontarCaixaDANFE(relatorio::TBanda& banda);
   void MontarChave(relatorio::TBanda& banda, double x, double largura);
   void MontarLinhasEmitente(relatorio::TBanda& banda, double y);
   void MontarDestinatario();

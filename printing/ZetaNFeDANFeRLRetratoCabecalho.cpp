@@ -84,14 +84,22 @@ void TfrlDANFeRLRetrato::MontarEmitente() {
   const double alt = fpDANFe->AltLinhaComun;
   TBanda& b = Banda(TTipoBanda::CabecalhoPagina, kAlturaCaixas + 2 * alt + 4);
   emitenteBanda_ = &b;
-  const bool continuo = Continuo(*fpDANFe);
 
   // The watermark first, so that it lies behind everything.
   marcaDagua_ = &b.Adicionar<TImagem>((largura_ - 400) / 2, 0, 400, 400);
   marcaDagua_->Fundo = true;
   marcaDagua_->Visivel = !fpDANFe->MarcadAgua.empty() && marcaDagua_->CarregarArquivo(fpDANFe->MarcadAgua);
 
-  // Emitter's identification.
+  MontarIdentificacaoEmitente(b);
+  MontarCaixaDANFE(b);
+  const double xChave = kLarguraEmitente + kLarguraDANFE;
+  MontarChave(b, xChave, largura_ - xChave);
+  MontarLinhasEmitente(b, kAlturaCaixas);
+}
+
+// Logo, name and address; the logo's arrangements by the options.
+void TfrlDANFeRLRetrato::MontarIdentificacaoEmitente(TBanda& b) {
+  const bool continuo = Continuo(*fpDANFe);
   if (!continuo) {
     Quadro(b, 0, 0, kLarguraEmitente, kAlturaCaixas);
     Rotulo(b, 2, 2, kLarguraEmitente - 4, 9, "IDENTIFICAÇAO DO EMITENTE", kTagLegenda, kTamanhoLegenda, false,
@@ -122,8 +130,11 @@ void TfrlDANFeRLRetrato::MontarEmitente() {
   }
   nome.Visivel = nome.Visivel && !continuo;
   end.Visivel = end.Visivel && !continuo;
+}
 
-  // DANFE identification.
+// "DANFE", entry or exit, number, series and sheet.
+void TfrlDANFeRLRetrato::MontarCaixaDANFE(TBanda& b) {
+  const bool continuo = Continuo(*fpDANFe);
   const double xd = kLarguraEmitente;
   if (!continuo) {
     Quadro(b, xd, 0, kLarguraDANFE, kAlturaCaixas);
@@ -144,9 +155,6 @@ void TfrlDANFeRLRetrato::MontarEmitente() {
   folha.Fonte.Tamanho = 8;
   folha.Fonte.Negrito = true;
   folha.Alinhamento = TAlinhamento::Centro;
-
-  MontarChave(b, xd + kLarguraDANFE, largura_ - xd - kLarguraDANFE);
-  MontarLinhasEmitente(b, kAlturaCaixas);
 }
 
 void TfrlDANFeRLRetrato::MontarChave(TBanda& b, double x, double w) {
