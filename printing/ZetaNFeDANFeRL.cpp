@@ -1,5 +1,7 @@
 #include "ZetaNFeDANFeRL.h"
 
+#include "ZetaNFeDAInutRLRetrato.h"
+#include "ZetaNFeDANFeEventoRLRetrato.h"
 #include "ZetaNFeException.h"
 #include "ZetaUtilTexto.h"
 #include "pcnEnvEventoNFe.h"
@@ -22,6 +24,11 @@ void Acrescentar(std::string& lista, const std::string& nome) {
 }
 
 }  // namespace
+
+TZetaNFeDANFeRL::TZetaNFeDANFeRL() {
+  FabricaEvento = [] { return std::make_unique<TfrlDANFeEventoRLRetrato>(); };
+  FabricaInutilizacao = [] { return std::make_unique<TfrmNFeDAInutRLRetrato>(); };
+}
 
 void TZetaNFeDANFeRL::SetExibeEAN(bool value) { exibeEAN_ = value && TipoDANFE() != tiRetrato; }
 
