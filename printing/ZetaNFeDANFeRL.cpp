@@ -2,6 +2,7 @@
 
 #include "ZetaNFeDAInutRLRetrato.h"
 #include "ZetaNFeDANFeEventoRLRetrato.h"
+#include "ZetaNFeDANFeRLSimplificado.h"
 #include "ZetaNFeException.h"
 #include "ZetaUtilTexto.h"
 #include "pcnEnvEventoNFe.h"
@@ -26,6 +27,7 @@ void Acrescentar(std::string& lista, const std::string& nome) {
 }  // namespace
 
 TZetaNFeDANFeRL::TZetaNFeDANFeRL() {
+  FabricaSimplificado = [] { return std::make_unique<TfrlDANFeRLSimplificado>(); };
   FabricaEvento = [] { return std::make_unique<TfrlDANFeEventoRLRetrato>(); };
   FabricaInutilizacao = [] { return std::make_unique<TfrmNFeDAInutRLRetrato>(); };
 }
