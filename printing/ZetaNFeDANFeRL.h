@@ -55,7 +55,9 @@ class TZetaNFeDANFeRL : public TZetaNFeDANFEClass {
 
   // The layouts' templates; an empty factory raises EZetaNFeException when
   // its layout is asked for.
-  TFabricaDANFe FabricaRetrato, FabricaPaisagem, FabricaSimplificado;
+  TFabricaDANFe FabricaRetrato;
+  TFabricaDANFe FabricaPaisagem;
+  TFabricaDANFe FabricaSimplificado;
   TFabricaEvento FabricaEvento;
   TFabricaInutilizacao FabricaInutilizacao;
 
