@@ -4,6 +4,7 @@
 
 #include "DFeReportFortes.h"
 #include "ZetaDFeUtil.h"
+#include "ZetaNFeDANFeRLConteudo.h"
 #include "ZetaUtilData.h"
 #include "ZetaUtilNumero.h"
 #include "ZetaUtilTexto.h"
@@ -165,6 +166,8 @@ void TfrlDANFeRLSimplificado::AoPreparar() {
   PreencherDadosGerais();
   PreencherDestinatario();
   PreencherTotais();
+  // Set before the column titles print, so the one page of the roll shows it.
+  tituloCST_->Texto = SimplesNacional(*fpNFe) ? "Csosn" : "Cst";
 }
 
 void TfrlDANFeRLSimplificado::PreencherChave() {
@@ -237,7 +240,6 @@ bool TfrlDANFeRLSimplificado::PreencherItem(int registro) {
   fNumItem = registro;
   const TDetCollectionItem& det = fpNFe->Det[fNumItem];
   const TProd& p = det.Prod;
-  tituloCST_->Texto = SimplesNacional(*fpNFe) ? "Csosn" : "Cst";
   item_->Texto = FormatDecimalComma(fNumItem + 1, "000");
   codigo_->Texto = fpDANFe->TextoCodigoProduto(p.cEAN, p.cProd);
   descricao_->Texto = DescricaoComInfAd(p.xProd, det.infAdProd);
@@ -246,6 +248,7 @@ bool TfrlDANFeRLSimplificado::PreencherItem(int registro) {
   for (TRotulo* r : {cfop_, cst_, quantidade_, unidade_, unitario_, total_}) r->Topo = topo;
   rlb05b_Desc_Itens->Altura = topo + kLinhaItem + 2;
   cfop_->Texto = p.CFOP;
+  cst_->Texto = danfe::LinhaItem(*fpNFe, fNumItem, *fpDANFe).CST;
   quantidade_->Texto = fpDANFe->QuantidadeFormatada(p.qCom.ToDouble(), true);
   unidade_->Texto = p.uCom;
   unitario_->Texto = fpDANFe->ValorUnitarioFormatado(p.vUnCom);

@@ -86,7 +86,7 @@ TEST(DANFeSimplificado, CabecalhoItensETotais) {
   EXPECT_FALSE(s.Tem("D116"));
   EXPECT_FALSE(s.Tem("Protocolo de Autorização:"));
   EXPECT_TRUE(std::regex_search(s.texto, std::regex("P1\\s+Filtro de óleo 1"))) << s.texto;
-  EXPECT_TRUE(std::regex_search(s.texto, std::regex("5102\\s+2,00\\s+UN\\s+13,00\\s+26,00"))) << s.texto;
+  EXPECT_TRUE(std::regex_search(s.texto, std::regex("5102\\s+000\\s+2,00\\s+UN\\s+13,00\\s+26,00"))) << s.texto;
   EXPECT_TRUE(std::regex_search(s.texto, std::regex("Valor Total\\s+95,00"))) << s.texto;
   const std::string png = PaginaPng(s.pdf, 1, 300, (s.dados.Path() / "simplificado").string());
   EXPECT_EQ(CodigosNaImagem(png), std::string("CODE-128:") + kChave + "\n");
@@ -138,4 +138,20 @@ TEST(DANFeSimplificado, MensagemDoDestinatario) {
 TEST(DANFeSimplificado, DescricaoComInformacaoAdicional) {
   EXPECT_EQ(TfrlDANFeRLSimplificado::DescricaoComInfAd("Filtro", ""), "Filtro");
   EXPECT_EQ(TfrlDANFeRLSimplificado::DescricaoComInfAd("Filtro", "Lote 3"), "Filtro\r\n\r\nInfAd: Lote 3");
+}
+
+TEST(DANFeSimplificado, ColunaCSTPeloRegimeDoEmitente) {
+  struct Caso {
+    TCodigoCRT crt;
+    const char *titulo, *valor;
+  };
+  for (const Caso c : {Caso{crtRegimeNormal, "Cst", "000"}, Caso{crtSimplesNacional, "Csosn", "0102"}}) {
+    TNFe nfe;
+    Nota(nfe, 1);
+    nfe.Emit.CRT = c.crt;
+    nfe.Det[0].Imposto.ICMS.CSOSN = icmssn102;
+    const Simplificado s(nfe);
+    EXPECT_TRUE(std::regex_search(s.texto, std::regex(std::string("Cfop\\s+") + c.titulo + "\\s+Qtd"))) << s.texto;
+    EXPECT_TRUE(std::regex_search(s.texto, std::regex(std::string("5102\\s+") + c.valor + "\\s+2,00"))) << s.texto;
+  }
 }
