@@ -5,6 +5,7 @@
 // component's Fonte names. Sizes are in report units (1/96 inch), font sizes
 // in points.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct TCampo {
   relatorio::TQuadro* Quadro = nullptr;
   relatorio::TRotulo* Legenda = nullptr;
   relatorio::TRotulo* Valor = nullptr;
+
+  std::array<relatorio::TControle*, 3> Controles() const { return {Quadro, Legenda, Valor}; }
 };
 TCampo Campo(relatorio::TBanda& banda, double x, double y, double largura, double altura, const std::string& legenda,
              double tamanhoValor = 9);

@@ -2,6 +2,7 @@
 
 #include "ZetaNFeDAInutRLRetrato.h"
 #include "ZetaNFeDANFeEventoRLRetrato.h"
+#include "ZetaNFeDANFeRLPaisagem.h"
 #include "ZetaNFeDANFeRLSimplificado.h"
 #include "ZetaNFeException.h"
 #include "ZetaUtilTexto.h"
@@ -27,6 +28,7 @@ void Acrescentar(std::string& lista, const std::string& nome) {
 }  // namespace
 
 TZetaNFeDANFeRL::TZetaNFeDANFeRL() {
+  FabricaPaisagem = [] { return std::make_unique<TfrlDANFeRLPaisagem>(); };
   FabricaSimplificado = [] { return std::make_unique<TfrlDANFeRLSimplificado>(); };
   FabricaEvento = [] { return std::make_unique<TfrlDANFeEventoRLRetrato>(); };
   FabricaInutilizacao = [] { return std::make_unique<TfrmNFeDAInutRLRetrato>(); };
