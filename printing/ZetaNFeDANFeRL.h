@@ -13,6 +13,7 @@
 
 #include "TemplatesDANFe.h"
 #include "ZetaNFeDANFEClass.h"
+#include "ZetaNFeDANFeRLRetrato.h"
 
 enum TNomeFonte { nfTimesNewRoman, nfCourierNew, nfArial };
 
@@ -55,7 +56,7 @@ class TZetaNFeDANFeRL : public TZetaNFeDANFEClass {
 
   // The layouts' templates; an empty factory raises EZetaNFeException when
   // its layout is asked for.
-  TFabricaDANFe FabricaRetrato;
+  TFabricaDANFe FabricaRetrato{TfrlDANFeRLRetrato::Criar};
   TFabricaDANFe FabricaPaisagem;
   TFabricaDANFe FabricaSimplificado;
   TFabricaEvento FabricaEvento;
