@@ -44,6 +44,12 @@ struct Leiaute {
     return achados;
   }
   bool Tem(std::size_t pagina, const std::string& texto) const { return !Textos(pagina, texto).empty(); }
+  // Some text of the page holds `trecho`.
+  bool Contem(std::size_t pagina, const std::string& trecho) const {
+    for (const relatorio::TOperacao& op : documento.Paginas.at(pagina).Operacoes)
+      if (const auto* t = std::get_if<relatorio::TOpTexto>(&op); t != nullptr && ::Tem(t->Texto, trecho)) return true;
+    return false;
+  }
 
   TNFe nfe;
   TZetaNFeDANFeRL danfe;
@@ -85,11 +91,13 @@ TEST(DANFePaisagem, TresPaginasComOCanhotoSoNaPrimeira) {
     EXPECT_TRUE(Tem(texto, "FL. " + std::to_string(pagina) + "/3")) << pagina;
     EXPECT_TRUE(Tem(texto, "3526 1211 2223 3300 0181 5500 1000 0001 2310 0000 0017")) << pagina;
   }
+  // Every item once, the last on the last page.
   const std::string todas = TextoPdf(pdf);
-  for (int item = 1; item <= 90; ++item)
-    EXPECT_TRUE(std::regex_search(
-        todas, std::regex("P" + std::to_string(item) + "\\s+Filtro de óleo " + std::to_string(item) + "\\s")))
-        << item;
+  int itens = 0;
+  for (std::size_t p = todas.find("Filtro de óleo "); p != std::string::npos; p = todas.find("Filtro de óleo ", p + 1))
+    ++itens;
+  EXPECT_EQ(itens, 90);
+  EXPECT_TRUE(Tem(TextoPdf(pdf, 3, 3), "Filtro de óleo 90"));
   // The key's barcode on a later page.
   const std::string png = PaginaPng(pdf, 3, 300, (dados.Path() / "paisagem").string());
   EXPECT_EQ(CodigosNaImagem(png), std::string("CODE-128:") + kChave + "\n");
@@ -173,5 +181,24 @@ TEST(DANFePaisagem, ColunaEANETransportadorSemDocumento) {
     EXPECT_TRUE(l.Tem(0, "Transportes Rápidos"));
     // The carrier's CNPJ / CPF box stays empty: no mask filled with zeros.
     for (const char* mascara : {"000.000.000-00", "00.000.000/0000-00"}) EXPECT_FALSE(l.Tem(0, mascara));
+  }
+}
+
+TEST(DANFePaisagem, InformacoesComplementaresContinuamNaPaginaSeguinte) {
+  std::string longo;
+  for (int i = 1; i <= 150; ++i) longo += "observacao" + std::to_string(i) + " ";
+  longo += "fim";
+  for (const bool primeira : {false, true}) {
+    Leiaute l(1);
+    l.nfe.InfAdic.infCpl = longo;
+    l.danfe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = primeira;
+    l.Preparar();
+    ASSERT_EQ(l.documento.Paginas.size(), primeira ? 1u : 2u);
+    const std::size_t ultima = l.documento.Paginas.size() - 1;
+    EXPECT_TRUE(l.Tem(ultima, "CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"));
+    // The box keeps the start; the last words continue after the items.
+    EXPECT_TRUE(l.Contem(0, "observacao1 observacao2 "));
+    EXPECT_TRUE(l.Contem(ultima, "observacao150 fim"));
+    EXPECT_EQ(l.Contem(0, "observacao150"), primeira);
   }
 }
