@@ -1,5 +1,9 @@
 #include "ZetaNFeDANFeRL.h"
 
+#include "ZetaNFeDAInutRLRetrato.h"
+#include "ZetaNFeDANFeEventoRLRetrato.h"
+#include "ZetaNFeDANFeRLPaisagem.h"
+#include "ZetaNFeDANFeRLSimplificado.h"
 #include "ZetaNFeException.h"
 #include "ZetaUtilTexto.h"
 #include "pcnEnvEventoNFe.h"
@@ -22,6 +26,13 @@ void Acrescentar(std::string& lista, const std::string& nome) {
 }
 
 }  // namespace
+
+TZetaNFeDANFeRL::TZetaNFeDANFeRL() {
+  FabricaPaisagem = [] { return std::make_unique<TfrlDANFeRLPaisagem>(); };
+  FabricaSimplificado = [] { return std::make_unique<TfrlDANFeRLSimplificado>(); };
+  FabricaEvento = [] { return std::make_unique<TfrlDANFeEventoRLRetrato>(); };
+  FabricaInutilizacao = [] { return std::make_unique<TfrmNFeDAInutRLRetrato>(); };
+}
 
 void TZetaNFeDANFeRL::SetExibeEAN(bool value) { exibeEAN_ = value && TipoDANFE() != tiRetrato; }
 

@@ -31,7 +31,8 @@ enum class TModeloDANFe { Retrato, Paisagem, Simplificado };
 
 class TZetaNFeDANFeRL : public TZetaNFeDANFEClass {
  public:
-  TZetaNFeDANFeRL() = default;
+  // With this program's templates in the factories.
+  TZetaNFeDANFeRL();
   std::string ClassName() const override { return "TZetaNFeDANFeRL"; }
 
   std::string MarcadAgua;  // watermark image file, used when it exists

@@ -117,6 +117,7 @@ TEST(ImpressoraDANFe, LeiauteSemModeloNaoImprime) {
   TNFe nfe;
   Nota(nfe, 1, 1, kChave);
   t.danfe.SetTipoDANFE(tiPaisagem);
+  t.danfe.FabricaPaisagem = nullptr;
   EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { t.danfe.ImprimirDANFEPDF(&nfe); }),
             "Modelo de impressão não disponível: TfrlDANFeRLPaisagem");
 }
