@@ -15,7 +15,9 @@
 #include <QTabWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "Codbarra.h"
 #include "DBControles.h"
 #include "DBFonte.h"
 #include "DBGrade.h"
@@ -23,6 +25,7 @@
 #include "ListaDados.h"
 #include "Query.h"
 #include "Transaction.h"
+#include "ZetaETQ.h"
 
 class QSocketNotifier;
 
@@ -138,6 +141,18 @@ class TfrmCadProdutos : public QDialog {
   void AtivarLeitor(const std::string& porta);
   void LeitorLeCodigo(const std::string& codigo);
 
+  // ---- labels and internal barcodes (CadProdutosEtiquetas.cpp)
+  TCodbarra* ABarra2;  // one pixel high and hidden: only its EAN-13 check digit is used
+  etq::TZetaETQ ZetaETQ;
+  // The copies last typed, offered by the next prompt for the whole run.
+  static int CopiasEtiqueta;
+  // Prints the labels of the layout the terminal's options name; failures go to the error box.
+  void ImprimirEtiquetas();
+  // Gives a product being edited without BARRAS the code "2220" + COD + check digit.
+  void gerarcodbarrasinterno();
+  // The last blank among characters 26 down to 2, or 26.
+  static long long PosicaoQuebra(std::string_view descricao);
+
  protected:
   void showEvent(QShowEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
@@ -192,6 +207,8 @@ class TfrmCadProdutos : public QDialog {
   // CadProdutosPesquisa.cpp
   bool Carregar(const std::string& sql, const std::string& valor);
   bool ProdutoComBarras(const std::string& barras);
+  // CadProdutosEtiquetas.cpp
+  void PrepararEtiquetas();
 };
 
 extern std::unique_ptr<TfrmCadProdutos> frmCadProdutos;

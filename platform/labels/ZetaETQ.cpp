@@ -46,7 +46,7 @@ std::string Campos(std::initializer_list<std::string> campos) {
 
 std::string Digitos(int valor, int largura) {
   std::string numero = std::to_string(valor < 0 ? -static_cast<long long>(valor) : valor);
-  const std::size_t sinal = valor < 0 ? 1 : 0;
+  const std::size_t sinal = valor < 0 ? 1U : 0U;
   const std::size_t total = static_cast<std::size_t>(std::max(largura, 0));
   if (numero.size() + sinal < total) numero.insert(0, total - numero.size() - sinal, '0');
   return valor < 0 ? "-" + numero : numero;
