@@ -104,6 +104,18 @@ class TfrmCadProdutos : public QDialog {
   // Reopens the product query for `cod` (none found: no product shown).
   void AbrirProduto(const std::string& cod);
 
+  // ---- labels and internal barcodes (CadProdutosEtiquetas.cpp)
+  TCodbarra* ABarra2;  // one pixel high and hidden: only its EAN-13 check digit is used
+  etq::TZetaETQ ZetaETQ;
+  // The copies last typed, offered by the next prompt for the whole run.
+  static int CopiasEtiqueta;
+  // Prints the labels of the layout the terminal's options name; failures go to the error box.
+  void ImprimirEtiquetas();
+  // Gives a product being edited without BARRAS the code "2220" + COD + check digit.
+  void gerarcodbarrasinterno();
+  // The last blank among characters 26 down to 2, or 26.
+  static long long PosicaoQuebra(std::string_view descricao);
+
   // ---- prices, costs, taxes, stock (CadProdutosPrecos.cpp)
   void DBEdit25Exit();
   void DBEdit26Exit();
@@ -140,18 +152,6 @@ class TfrmCadProdutos : public QDialog {
   // Sets the reader's port and switches it on; failures are ignored.
   void AtivarLeitor(const std::string& porta);
   void LeitorLeCodigo(const std::string& codigo);
-
-  // ---- labels and internal barcodes (CadProdutosEtiquetas.cpp)
-  TCodbarra* ABarra2;  // one pixel high and hidden: only its EAN-13 check digit is used
-  etq::TZetaETQ ZetaETQ;
-  // The copies last typed, offered by the next prompt for the whole run.
-  static int CopiasEtiqueta;
-  // Prints the labels of the layout the terminal's options name; failures go to the error box.
-  void ImprimirEtiquetas();
-  // Gives a product being edited without BARRAS the code "2220" + COD + check digit.
-  void gerarcodbarrasinterno();
-  // The last blank among characters 26 down to 2, or 26.
-  static long long PosicaoQuebra(std::string_view descricao);
 
  protected:
   void showEvent(QShowEvent* evento) override;
