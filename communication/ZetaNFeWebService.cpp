@@ -134,12 +134,17 @@ std::string TNFeWebService::SecaoDoEstado(int uf) const {
 }
 
 void TNFeWebService::LocalizarPorEstado(TpcnModeloDF modelo, int uf, double versaoPedida, TpcnTipoAmbiente ambiente) {
+  LocalizarNaSecao(ModeloDFParaSigla(modelo), SecaoDoEstado(uf), versaoPedida, ambiente);
+}
+
+void TNFeWebService::LocalizarNaSecao(const std::string& siglaModelo, const std::string& secao, double versaoPedida,
+                                      TpcnTipoAmbiente ambiente) {
   URL.clear();
   NamespaceServico.clear();
   SoapAction.clear();
   double versaoTabela = versaoPedida;
-  nfe_.LocalizarServico(ModeloDFParaSigla(modelo), SecaoDoEstado(uf), ambiente, ServicoParaTexto(TipoServico),
-                        versaoTabela, URL, NamespaceServico, SoapAction);
+  nfe_.LocalizarServico(siglaModelo, secao, ambiente, ServicoParaTexto(TipoServico), versaoTabela, URL,
+                        NamespaceServico, SoapAction);
   VersaoServico = FloatToTextWithSeparator(versaoTabela, '.', "0.00");
 }
 

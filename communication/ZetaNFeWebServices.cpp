@@ -10,7 +10,12 @@ TWebServices::TWebServices(TZetaNFe& componente)
       recepcao_(std::make_unique<TNFeRecepcao>(componente, componente.ListaNotas())),
       retRecepcao_(std::make_unique<TNFeRetRecepcao>(componente, componente.ListaNotas())),
       recibo_(std::make_unique<TNFeRecibo>(componente, componente.ListaNotas())),
-      consulta_(std::make_unique<TNFeConsulta>(componente, componente.ListaNotas())) {
+      consulta_(std::make_unique<TNFeConsulta>(componente, componente.ListaNotas())),
+      inutilizacao_(std::make_unique<TNFeInutilizacao>(componente)),
+      consultaCadastro_(std::make_unique<TNFeConsultaCadastro>(componente)),
+      csc_(std::make_unique<TAdministrarCSCNFCe>(componente)),
+      distribuicao_(std::make_unique<TDistribuicaoDFe>(componente)),
+      envioGenerico_(std::make_unique<TNFeEnvioWebService>(componente)) {
   retRecepcao_->Limpar();
   recibo_->Limpar();
 }

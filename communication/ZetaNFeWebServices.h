@@ -22,6 +22,7 @@
 #include "ZetaDFeSSLClasses.h"
 #include "ZetaDFeWebService.h"
 #include "ZetaNFe.h"
+#include "pcnConversaoEventos.h"
 #include "pcnConversaoNFe.h"
 
 class NotaFiscal;
@@ -30,6 +31,10 @@ class TConsReciDFe;
 class TRetConsReciDFe;
 class TRetConsSitNFe;
 class TretEnvNFe;
+class TRetConsCad;
+class TRetAdmCSCNFCe;
+class TRetDistDFeInt;
+struct TdocZipCollectionItem;
 
 // The one sleep of the services (the receipt polling's waits); tests replace it.
 using TFuncaoEspera = std::function<void(std::uint32_t milissegundos)>;
@@ -54,17 +59,18 @@ class TNFeWebService : public TDFeWebService {
   TZetaNFe& ComponenteNFe() const { return nfe_; }
   TConfiguracoesNFe& ConfiguracoesNFe() const { return nfe_.Configuracoes(); }
   // The reader takes the text (its result ignored: fields missing from the
-  // reply keep their defaults); its common results are copied; Mensagem = xMotivo.
+  // reply keep their defaults); the common results its reply carries are
+  // copied; Mensagem = xMotivo.
   template <class Leitor>
   void LerResultados(Leitor& ret, std::string texto) {
     ret.Leitor().SetArquivo(std::move(texto));
     (void)ret.ReadXml();
     versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
     cStat = ret.cStat;
     xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
+    if constexpr (requires { ret.tpAmb; }) tpAmb = ret.tpAmb;
+    if constexpr (requires { ret.verAplic; }) verAplic = ret.verAplic;
+    if constexpr (requires { ret.cUF; }) cUF = ret.cUF;
     Mensagem = xMotivo;
   }
   // A service's clearing: its status value, kind and file stems; the common
@@ -83,6 +89,9 @@ class TNFeWebService : public TDFeWebService {
   // LocalizarServico for the model, state and environment; URL, namespace,
   // action and VersaoServico ("0.00") from the table.
   void LocalizarPorEstado(TpcnModeloDF modelo, int uf, double versaoPedida, TpcnTipoAmbiente ambiente);
+  // The same for a model prefix ("NFe", "NFCe") and a section given as they are.
+  void LocalizarNaSecao(const std::string& siglaModelo, const std::string& secao, double versaoPedida,
+                        TpcnTipoAmbiente ambiente);
   // Namespace and action of layout 4.00, each only when still empty.
   void DefinirServicoEActionPadrao(const std::string& nome, const std::string& sufixoAcao);
   // RespostaExtraida from the first non-empty answer element, refused when
@@ -289,6 +298,179 @@ class TNFeConsulta : public TNFeWebService {
   std::unique_ptr<TRetConsSitNFe> retorno_;
 };
 
+// --- voiding, registry query, CSC, distribution and generic sending ---
+
+// Voiding of a range of note numbers: the signed inutNFe (true for 102); the
+// processed voiding (ProcInutNFe) is built for 102 and for 563 (the range was
+// already voided) and saved when Arquivos.Salvar is on. The inputs stay
+// across calls. A model other than 55 or 65 raises EZetaNFeException
+// "Modelo Inválido: <n>" before anything is sent.
+class TNFeInutilizacao : public TNFeWebService {
+ public:
+  explicit TNFeInutilizacao(TZetaNFe& componente);
+  void Limpar() override;
+
+  // Trims; an empty text or one of fewer than 15 characters is refused
+  // through LancarErro (and stored only when a handler marks that handled).
+  void AtribuirJustificativa(const std::string& texto);
+  const std::string& TextoJustificativa() const { return justificativa_; }
+  // The voiding folder (by CNPJ when Arquivos.SepararPorCNPJ), ending with "/".
+  std::string PastaArquivosInutilizacao();
+
+  std::string CNPJEmitente;
+  int ModeloDocumento = 0;
+  int SerieDocumento = 0;
+  int AnoInutilizacao = 0;
+  int PrimeiroNumero = 0;
+  int UltimoNumero = 0;
+  std::string IdInutilizacao;
+  TDateTime dhRecbto = 0;
+  std::string NumeroProtocolo;
+  std::string XMLProcInut;
+  std::string ArquivoProcInut;
+
+ protected:
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string CarimboArquivo() override;
+  const char* NomeClasse() const override { return "TNFeInutilizacao"; }
+
+ private:
+  void MontarProcInut();
+
+  std::string justificativa_;
+};
+
+// Taxpayer registry of a state by state registration, CNPJ or CPF (true for
+// 111 or 112). For Mato Grosso with layout 4.00 the body element is
+// "consultaCadastro" around nfeDadosMsg and a ConsCad of version 2.00; the
+// body element is put back when the call ends, however it ends.
+class TNFeConsultaCadastro : public TNFeWebService {
+ public:
+  explicit TNFeConsultaCadastro(TZetaNFe& componente);
+  ~TNFeConsultaCadastro() override;
+  void Limpar() override;
+
+  // A non-empty CNPJ empties IE and CPF; a non-empty CPF empties IE and CNPJ.
+  void AtribuirCNPJ(const std::string& cnpj);
+  void AtribuirCPF(const std::string& cpf);
+  const std::string& CNPJ() const { return cnpj_; }
+  const std::string& CPF() const { return cpf_; }
+  // Empty: the configured state (and it stays set to it after the call).
+  std::string UF;
+  std::string IE;
+
+  TDateTime dhCons = 0;
+  // The last reply with its taxpayer records; replaced at every Limpar.
+  TRetConsCad& RetornoCadastro() { return *retorno_; }
+
+ protected:
+  void PrepararServico() override;
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  std::string ElementoUF() override;
+  bool TratarResposta() override;
+  void EncerrarServico() override;
+  std::string ResumoResposta() override;
+  const char* NomeClasse() const override { return "TNFeConsultaCadastro"; }
+
+ private:
+  bool EnvelopeMT() const;
+
+  std::string cnpj_, cpf_;
+  std::string corpoAnterior_;
+  std::unique_ptr<TRetConsCad> retorno_;
+};
+
+// The NFC-e security code (CSC): query, new code or revocation (true for 150
+// to 153); the caller reads the codes from RetornoCSC.
+class TAdministrarCSCNFCe : public TNFeWebService {
+ public:
+  explicit TAdministrarCSCNFCe(TZetaNFe& componente);
+  ~TAdministrarCSCNFCe() override;
+  void Limpar() override;
+
+  std::string raizCNPJ;  // the first eight CNPJ digits
+  TCodigoIndOp indOp = indopConsultaCSC;
+  int idCsc = 0;
+  std::string codigoCsc;
+  TRetAdmCSCNFCe& RetornoCSC() { return *retorno_; }
+
+ protected:
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string TextoFalha(const std::exception&) override;
+  const char* NomeClasse() const override { return "TAdministrarCSCNFCe"; }
+
+ private:
+  std::unique_ptr<TRetAdmCSCNFCe> retorno_;
+};
+
+// The documents and events addressed to a taxpayer, from the national
+// environment (true for 137 or 138). Each document of the reply gets a file
+// name in ListaArquivos and, when the file options ask for it, is written to
+// the download folders. The reply's documents are unpacked under a size cap;
+// a reply past it is reported as a failure naming the cap.
+class TDistribuicaoDFe : public TNFeWebService {
+ public:
+  explicit TDistribuicaoDFe(TZetaNFe& componente);
+  ~TDistribuicaoDFe() override;
+  void Limpar() override;
+
+  int cUFAutor = 0;
+  std::string CNPJCPF;
+  // One query: NSU when set, else chNFe when set, else the documents after ultNSU.
+  std::string ultNSU, NSU, chNFe;
+  TRetDistDFeInt& RetornoDistribuicao() { return *retorno_; }
+  const std::vector<std::string>& ListaArquivos() const { return listaArquivos_; }
+
+ protected:
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  bool TratarResposta() override;
+  std::string ResumoResposta() override;
+  std::string TextoFalha(const std::exception&) override;
+  const char* NomeClasse() const override { return "TDistribuicaoDFe"; }
+
+ private:
+  void LerDocumentos();
+  std::string PastaArquivoDocumento(const TdocZipCollectionItem& item);
+  void SalvarDocumento(const TdocZipCollectionItem& item, const std::string& nome);
+
+  std::unique_ptr<TRetDistDFeInt> retorno_;
+  std::vector<std::string> listaArquivos_;
+};
+
+// Posts a caller's XML unchanged to a caller's address with the caller's
+// SOAP action (the service namespace too); the answer is the soap:Body
+// content; always true when an answer came. Nothing is saved.
+class TNFeEnvioWebService : public TNFeWebService {
+ public:
+  explicit TNFeEnvioWebService(TZetaNFe& componente);
+  void Limpar() override;
+
+  std::string XMLRequisicao;
+  std::string EnderecoEnvio;
+  // The versao attribute of XMLRequisicao, read at each call.
+  std::string VersaoDados;
+
+ protected:
+  void DefinirURL() override;
+  void DefinirServicoEAction() override;
+  void DefinirDadosMsg() override;
+  std::string GerarVersaoDadosSoap() override;
+  bool TratarResposta() override;
+  std::string TextoFalha(const std::exception&) override;
+  const char* NomeClasse() const override { return "TNFeEnvioWebService"; }
+};
+
 // The service set of the component. Only the services built so far are here.
 class TWebServices {
  public:
@@ -300,12 +482,22 @@ class TWebServices {
   // Reception, then (unless a synchronous answer carried the result) the
   // receipt polling; a false result of either is raised with its Mensagem.
   bool ProcessarLote(const std::string& numeroLote, bool sincrono = false, bool compactado = false);
+  // Voids the range: the CNPJ keeps its digits and must be a valid CNPJ or
+  // CPF (else EZetaNFeException "CNPJ: <digits>, inválido."); a refusal by
+  // the authority is raised with its Mensagem.
+  void InutilizarFaixa(const std::string& cnpj, const std::string& justificativa, int ano, int modelo, int serie,
+                       int numeroInicial, int numeroFinal);
 
   TNFeStatusServico& ServicoStatus() { return *status_; }
   TNFeRecepcao& ServicoRecepcao() { return *recepcao_; }
   TNFeRetRecepcao& ServicoRetRecepcao() { return *retRecepcao_; }
   TNFeRecibo& ServicoRecibo() { return *recibo_; }
   TNFeConsulta& ServicoConsulta() { return *consulta_; }
+  TNFeInutilizacao& ServicoInutilizacao() { return *inutilizacao_; }
+  TNFeConsultaCadastro& ServicoConsultaCadastro() { return *consultaCadastro_; }
+  TAdministrarCSCNFCe& ServicoCSC() { return *csc_; }
+  TDistribuicaoDFe& ServicoDistribuicao() { return *distribuicao_; }
+  TNFeEnvioWebService& ServicoEnvioGenerico() { return *envioGenerico_; }
 
  private:
   TZetaNFe& componente_;
@@ -314,6 +506,11 @@ class TWebServices {
   std::unique_ptr<TNFeRetRecepcao> retRecepcao_;
   std::unique_ptr<TNFeRecibo> recibo_;
   std::unique_ptr<TNFeConsulta> consulta_;
+  std::unique_ptr<TNFeInutilizacao> inutilizacao_;
+  std::unique_ptr<TNFeConsultaCadastro> consultaCadastro_;
+  std::unique_ptr<TAdministrarCSCNFCe> csc_;
+  std::unique_ptr<TDistribuicaoDFe> distribuicao_;
+  std::unique_ptr<TNFeEnvioWebService> envioGenerico_;
 };
 
 // The one digest rule of the protocol merges: an empty digest from the

@@ -1,5 +1,6 @@
 #include "pcnRetDistDFeInt.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "Base64.h"
@@ -34,10 +35,16 @@ std::string ConteudoDocZip(std::string_view elemento) {
 }
 
 // Base64 may come wrapped in lines; the blanks between carry nothing.
-std::string DocumentoDoZip(std::string_view textoZip) {
+std::string DocumentoDoZip(std::string_view textoZip, std::size_t limite, const std::string& nsu) {
   std::string base64(textoZip);
   std::erase_if(base64, [](unsigned char c) { return std::isspace(c) != 0; });
-  return InflateText(crypto::DecodeBase64(base64), kLimiteDocZip);
+  try {
+    return InflateText(crypto::DecodeBase64(base64), limite);
+  } catch (const EZLimiteExcedido&) {
+    throw Exception("docZip NSU " + nsu + ": documento descompactado excede o limite de " +
+                    std::to_string(kLimiteDocZip >> 20) + " MiB por documento e " +
+                    std::to_string(kLimiteRespostaDocZip >> 20) + " MiB por resposta");
+  }
 }
 
 // The status of the note's protocol as its situation; another status leaves it.
@@ -195,12 +202,13 @@ bool TRetDistDFeInt::ReadXml() {
     dhResp = DataHora(leitor_, "dhResp");
     ultNSU = Texto(leitor_, "ultNSU");
     maxNSU = Texto(leitor_, "maxNSU");
+    std::size_t restante = kLimiteRespostaDocZip;
     for (int i = 1; !leitor_.RecortarGrupo(2, "docZip", "", i).empty(); ++i) {
       TdocZipCollectionItem& item = docZip.NovoItem();
       item.NSU = leitor_.LerAtributo("NSU", "docZip");
       item.schema = TextoParaSchemaDFe(leitor_.LerAtributo("schema", "docZip"));
       item.TextoZip = ConteudoDocZip(leitor_.Grupo());
-      LerDocumento(item);
+      restante -= LerDocumento(item, std::min(kLimiteDocZip, restante));
     }
     return true;
   } catch (const Exception& e) {
@@ -210,9 +218,11 @@ bool TRetDistDFeInt::ReadXml() {
 }
 
 // The four recognitions are not exclusive: TextoDocumento keeps the last one.
-void TRetDistDFeInt::LerDocumento(TdocZipCollectionItem& item) {
+std::size_t TRetDistDFeInt::LerDocumento(TdocZipCollectionItem& item, std::size_t limite) {
+  std::string texto = DocumentoDoZip(item.TextoZip, limite, item.NSU);
+  const std::size_t tamanho = texto.size();
   TLeitor doc;
-  doc.SetArquivo(DocumentoDoZip(item.TextoZip));
+  doc.SetArquivo(std::move(texto));
   const std::string& tipo = SufixoDocumento;
   if (!doc.RecortarGrupo(1, "res" + tipo).empty()) {
     item.TextoDocumento = ComDeclaracao(doc.Grupo());
@@ -232,4 +242,5 @@ void TRetDistDFeInt::LerDocumento(TdocZipCollectionItem& item) {
     item.TextoDocumento = ComDeclaracao(doc.Grupo());
     LerEventoProcessado(doc, tipo, item.procEvento);
   }
+  return tamanho;
 }

@@ -24,6 +24,10 @@
 // No document of a reply inflates to more than this (16 MiB, far above the
 // largest note the authorities accept); a larger one is refused as corrupt.
 inline constexpr std::size_t kLimiteDocZip = std::size_t{16} << 20;
+// Nor do all the documents of one reply together (64 MiB, above the 50
+// largest documents a reply may carry): a server cannot make one reply take
+// gigabytes with many documents each just under the bound above.
+inline constexpr std::size_t kLimiteRespostaDocZip = std::size_t{64} << 20;
 
 // A note, from its summary or from the whole processed note.
 struct TresDFe {
@@ -159,13 +163,15 @@ class TRetDistDFeInt {
 
   // True when retDistDFeInt was found and read, false when it is absent.
   // Raises Exception, with the message of the failure, for an unknown schema,
-  // Base64 or compressed data that cannot be unpacked (a document past
-  // kLimiteDocZip included) and a malformed date or number; the documents
+  // Base64 or compressed data that cannot be unpacked, a document past
+  // kLimiteDocZip or a reply past kLimiteRespostaDocZip (the message names
+  // the NSU and both limits) and a malformed date or number; the documents
   // appended before the failure stay in docZip.
   [[nodiscard]] bool ReadXml();
 
  private:
-  void LerDocumento(TdocZipCollectionItem& item);
+  // Unpacks the item within the limit; returns the size unpacked.
+  std::size_t LerDocumento(TdocZipCollectionItem& item, std::size_t limite);
 
   TLeitor leitor_;
 };

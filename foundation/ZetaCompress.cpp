@@ -196,7 +196,7 @@ Inflated InflateInto(std::string_view data, int windowBits, Sink& sink, std::siz
     if (rc == Z_NEED_DICT) Corrupt("zlib: preset dictionary required");
     if (rc == Z_DATA_ERROR || rc == Z_STREAM_ERROR || rc == Z_MEM_ERROR) Corrupt(zs->msg ? zs->msg : zError(rc));
     const std::size_t produced = room.size() - zs->avail_out;
-    if (produced > limit - result.length) Corrupt("inflated data exceeds the size limit");
+    if (produced > limit - result.length) throw EZLimiteExcedido("inflated data exceeds the size limit");
     result.length += produced;
     result.crc = static_cast<std::uint32_t>(crc32(result.crc, room.data(), static_cast<uInt>(produced)));
     sink.Commit(produced);

@@ -32,6 +32,11 @@ class EZDecompressionError : public EZlibError {
  public:
   using EZlibError::EZlibError;
 };
+// Valid data that would inflate past the limit asked.
+class EZLimiteExcedido : public EZDecompressionError {
+ public:
+  using EZDecompressionError::EZDecompressionError;
+};
 
 // No inflate produces more than this (256 MiB, far above any fiscal document):
 // a corrupt or hostile buffer raises EZDecompressionError instead of taking
@@ -50,7 +55,7 @@ bool InflateStream(std::istream& source, std::ostream& target);
 std::string InflateStreamToText(std::istream& stream);
 std::string InflateText(std::string_view text);
 // As InflateText, but data that inflates to more than the limit (capped at
-// kLimiteDescompactado) raises EZDecompressionError.
+// kLimiteDescompactado) raises EZLimiteExcedido.
 std::string InflateText(std::string_view text, std::size_t limite);
 std::string DescompactarTexto(std::string_view text);
 

@@ -15,6 +15,7 @@
 #include "CertificadosTeste.h"
 #include "Clock.h"
 #include "ComandoTeste.h"
+#include "ComponenteSefazTeste.h"
 #include "ExcecaoTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "RepositorioTeste.h"
@@ -42,34 +43,9 @@ constexpr const char* kProtocoloFalso = "135000000000001";
 // State 35, May 2024, CNPJ 11222333000181, model 55; check digit 5 by modulo 11.
 constexpr const char* kChave = "35240511222333000181550010000001231123456785";
 
-class WebServicesNFe : public ::testing::Test {
+class WebServicesNFe : public TesteSefazFalsa {
  protected:
-  void SetUp() override {
-    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
-    esperaAnterior_ = DefinirFuncaoEspera([this](std::uint32_t ms) { esperas_.push_back(ms); });
-    auto& c = nfe_.Configuracoes();
-    c.Geral().SetSSLCryptLib(cryOpenSSL);
-    c.Geral().SetSSLHttpLib(httpWinHttp);
-    c.Geral().SetSSLXmlSignLib(xsLibXml2);
-    c.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
-    c.Certificados().SetSenha(kSenhaCertificadosTeste);
-    c.WebServices().SetArquivoCA(CertificadoTeste("ca.pem"));
-    c.WebServices().SetSSLType(LT_TLSv1_2);
-    c.WebServices().SetTimeOut(10000);
-    c.WebServices().SetUF("SP");
-    c.WebServices().Ambiente = taHomologacao;
-    c.Arquivos().PathNFe = pasta_.File("notas");
-    c.Arquivos().SetPathSalvar(pasta_.File("salvar"));
-    c.RespTec().IdCSRT = notas_referencia::kIdCSRT;
-    c.RespTec().CSRT = notas_referencia::kCSRT;
-    const std::string tabela = pasta_.File("ZetaNFeServicos.ini");
-    sefaz_.GravarTabelaServicos(tabela);
-    c.Arquivos().SetIniServicos(tabela);
-  }
-  void TearDown() override {
-    DefinirFuncaoEspera(esperaAnterior_);
-    Clock::ResetNow();
-  }
+  WebServicesNFe() : TesteSefazFalsa("webservices-nfe") {}
 
   // A reference note, signed (and so saved at its standard place).
   NotaFiscal& NotaAssinada(int numero = 1) {
@@ -79,9 +55,6 @@ class WebServicesNFe : public ::testing::Test {
     if (!cnpjEmitente_.empty()) nota.NFe().Emit.CNPJCPF = cnpjEmitente_;
     nota.AssinarNota();
     return nota;
-  }
-  static std::string Digest(const NotaFiscal& nota) {
-    return TextoXPath(nota.XMLAssinado(), "//*[local-name()=\"DigestValue\"]");
   }
   std::string ArquivoPadrao(NotaFiscal& nota) { return nota.MontarCaminhoArquivo("", ""); }
   // The asynchronous road: reception, two "in process" receipts, then the
@@ -127,11 +100,6 @@ class WebServicesNFe : public ::testing::Test {
     return n;
   }
 
-  TempDir pasta_{"webservices-nfe"};
-  SefazFalsa sefaz_;
-  TZetaNFe nfe_;
-  std::vector<std::uint32_t> esperas_;
-  TFuncaoEspera esperaAnterior_;
   std::string cnpjEmitente_;  // the signing certificate's, when not the reference note's
 };
 

@@ -23,12 +23,19 @@ Scenarios: the file named by --cenarios is read at every request; each line is
   digVal=...     the digest of the protocols (default: a fixed one)
   tMed=3         the mean time of the status reply (default 1)
   cStatProt=539  the status of the receipt's or synchronous protocol (default 100)
+  docs=resumos   the distribution reply (138) carries gzipped documents: a note
+                 summary, an event summary, a processed note and a processed event
+  docs=hostil    a note summary whose key is a path ("../../fora")
+  docs=bomba     one document that inflates past 16 MiB
+  docs=bombas    five documents of 15 MiB each once inflated
 The requests to a path take the steps in order; the last one repeats. A
 change of the file starts every path from its first step again.
 """
 
 import argparse
+import base64
 import datetime
+import gzip
 import os
 import re
 import ssl
@@ -172,7 +179,65 @@ def resposta_cadastro(req, cstat, passo):
 
 def resposta_distribuicao(req, cstat, passo):
     corpo = comuns(req, cstat, com_uf=False) + "<dhResp>%s</dhResp><ultNSU>000000000000001</ultNSU>" % agora()
-    return corpo + "<maxNSU>000000000000001</maxNSU>"
+    corpo += "<maxNSU>000000000000001</maxNSU>"
+    if cstat == 138:
+        corpo += documentos_distribuicao(passo.get("docs", ""))
+    return corpo
+
+
+CHAVE_DISTRIBUIDA = "35240511222333000181550010000004561123456788"
+
+
+def doc_zip(nsu, schema, xml):
+    dados = base64.b64encode(gzip.compress(xml.encode("utf-8"))).decode("ascii")
+    return '<docZip NSU="%015d" schema="%s">%s</docZip>' % (nsu, schema, dados)
+
+
+def resumos_distribuidos():
+    ch = CHAVE_DISTRIBUIDA
+    res_nfe = ('<resNFe xmlns="%s" versao="1.01"><chNFe>%s</chNFe><CNPJ>11222333000181</CNPJ>'
+               "<xNome>EMPRESA TESTE LTDA</xNome><IE>111111111111</IE><dhEmi>2024-05-10T10:00:00-03:00</dhEmi>"
+               "<tpNF>1</tpNF><vNF>10.00</vNF><digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal>"
+               "<dhRecbto>2024-05-10T10:00:05-03:00</dhRecbto><nProt>135240000000010</nProt>"
+               "<cSitNFe>1</cSitNFe></resNFe>" % (NS_NFE, ch))
+    res_evento = ('<resEvento xmlns="%s" versao="1.01"><cOrgao>35</cOrgao><CNPJ>11222333000181</CNPJ>'
+                  "<chNFe>%s</chNFe><dhEvento>2024-05-11T09:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
+                  "<nSeqEvento>2</nSeqEvento><xEvento>Carta de Correcao</xEvento>"
+                  "<dhRecbto>2024-05-11T09:00:05-03:00</dhRecbto><nProt>135240000000011</nProt></resEvento>"
+                  % (NS_NFE, ch))
+    proc_nfe = ('<nfeProc xmlns="%s" versao="4.00"><NFe><infNFe Id="NFe%s" versao="4.00"><ide><mod>55</mod>'
+                "<dhEmi>2024-05-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF></ide><emit><CNPJ>11222333000181</CNPJ>"
+                "<xNome>EMPRESA TESTE LTDA</xNome><IE>111111111111</IE></emit><total><ICMSTot><vNF>10.00</vNF>"
+                "</ICMSTot></total></infNFe></NFe><protNFe versao=\"4.00\"><infProt><chNFe>%s</chNFe>"
+                "<dhRecbto>2024-05-10T10:00:05-03:00</dhRecbto><nProt>135240000000010</nProt>"
+                "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><cStat>100</cStat></infProt></protNFe></nfeProc>"
+                % (NS_NFE, ch, ch))
+    proc_evento = ('<procEventoNFe xmlns="%s" versao="1.00"><evento versao="1.00"><infEvento Id="ID110111%s01">'
+                   "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>%s</chNFe>"
+                   "<dhEvento>2024-05-12T09:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
+                   "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento></infEvento></evento>"
+                   '<retEvento versao="1.00"><infEvento><tpAmb>2</tpAmb><verAplic>T</verAplic><cOrgao>35</cOrgao>'
+                   "<cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chNFe>%s</chNFe>"
+                   "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+                   "<dhRegEvento>2024-05-12T09:00:05-03:00</dhRegEvento><nProt>135240000000012</nProt>"
+                   "</infEvento></retEvento></procEventoNFe>" % (NS_NFE, ch, ch, ch))
+    return (doc_zip(1, "resNFe_v1.01.xsd", res_nfe) + doc_zip(2, "resEvento_v1.01.xsd", res_evento)
+            + doc_zip(3, "procNFe_v4.00.xsd", proc_nfe) + doc_zip(4, "procEventoNFe_v1.00.xsd", proc_evento))
+
+
+def documentos_distribuicao(docs):
+    """The docZip elements of a distribution reply, by the scenario's "docs"."""
+    if docs == "resumos":
+        return resumos_distribuidos()
+    if docs == "hostil":
+        return doc_zip(1, "resNFe_v1.01.xsd", '<resNFe xmlns="%s" versao="1.01"><chNFe>../../fora</chNFe>'
+                       "<CNPJ>11222333000181</CNPJ></resNFe>" % NS_NFE)
+    if docs in ("bomba", "bombas"):
+        # Blanks inflate from a few kilobytes each.
+        tamanho, quantos = ((17 << 20), 1) if docs == "bomba" else ((15 << 20), 5)
+        return "".join(doc_zip(n + 1, "resNFe_v1.01.xsd", "<resNFe>" + " " * tamanho + "</resNFe>")
+                       for n in range(quantos))
+    return ""
 
 
 def resposta_csc(req, cstat, passo):
