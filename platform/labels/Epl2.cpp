@@ -13,20 +13,8 @@ constexpr int kDensidadeMaxima = 15;
 // The gap between labels that goes with a label length: 3 mm at 203 dpi.
 constexpr int kEspacoEntreEtiquetas = 24;
 
-// p3 of A and B: 0 normal, 1 90°, 2 180°, 3 270° (clockwise).
-std::string Rotacao(TZetaETQOrientacao o) {
-  switch (o) {
-    case TZetaETQOrientacao::orNormal:
-      break;
-    case TZetaETQOrientacao::or90:
-      return "1";
-    case TZetaETQOrientacao::or180:
-      return "2";
-    case TZetaETQOrientacao::or270:
-      return "3";
-  }
-  return "0";
-}
+// p3 of A and B, turned clockwise.
+std::string Rotacao(TZetaETQOrientacao o) { return std::string(1, "0123"[Quartos(o)]); }
 
 std::string Aspas(std::string_view texto) {
   std::string r = "\"";

@@ -57,6 +57,9 @@ std::unique_ptr<TLinguagemEtiqueta> CriarPpla();
 
 // Control characters (and DEL) as blanks: no text may end a line or field.
 std::string SemControles(std::string_view texto);
+// Quarter turns of an orientation (0 normal, 1 at 90°, 2 at 180°, 3 at 270°):
+// the index into each language's own letters for the four.
+std::size_t Quartos(TZetaETQOrientacao o);
 // Held to [minimo, maximo].
 int Limitar(int valor, int minimo, int maximo);
 // Fields joined by commas.

@@ -17,19 +17,7 @@ constexpr int kMaiorCampo3 = 999;
 constexpr int kMaiorCampo4 = 9999;
 
 // 1 = 0°, 2 = 90°, 3 = 180°, 4 = 270°.
-char Rotacao(TZetaETQOrientacao o) {
-  switch (o) {
-    case TZetaETQOrientacao::orNormal:
-      break;
-    case TZetaETQOrientacao::or90:
-      return '2';
-    case TZetaETQOrientacao::or180:
-      return '3';
-    case TZetaETQOrientacao::or270:
-      return '4';
-  }
-  return '1';
-}
+char Rotacao(TZetaETQOrientacao o) { return "1234"[Quartos(o)]; }
 
 // A fixed-width field of the record; a value that does not fit would shift the others.
 std::string Campo(int valor, int largura, int maior) {

@@ -52,6 +52,20 @@ std::string Digitos(int valor, int largura) {
   return valor < 0 ? "-" + numero : numero;
 }
 
+std::size_t Quartos(TZetaETQOrientacao o) {
+  switch (o) {
+    case TZetaETQOrientacao::orNormal:
+      break;
+    case TZetaETQOrientacao::or90:
+      return 1;
+    case TZetaETQOrientacao::or180:
+      return 2;
+    case TZetaETQOrientacao::or270:
+      return 3;
+  }
+  return 0;
+}
+
 int Limitar(int valor, int minimo, int maximo) { return std::clamp(valor, minimo, maximo); }
 
 TFonteEtq::TFonteEtq(int numero) : texto_(1, CaractereEtq(numero)) {}

@@ -16,19 +16,7 @@ constexpr int kRazaoMinima = 20;
 constexpr int kRazaoMaxima = 30;
 
 // N normal, R 90° clockwise, I 180°, B 270°.
-char Orientacao(TZetaETQOrientacao o) {
-  switch (o) {
-    case TZetaETQOrientacao::orNormal:
-      break;
-    case TZetaETQOrientacao::or90:
-      return 'R';
-    case TZetaETQOrientacao::or180:
-      return 'I';
-    case TZetaETQOrientacao::or270:
-      return 'B';
-  }
-  return 'N';
-}
+char Orientacao(TZetaETQOrientacao o) { return "NRIB"[Quartos(o)]; }
 
 std::string Dados(std::string_view texto) {
   if (texto.find_first_of("^~\\") == std::string_view::npos) return "^FD" + std::string(texto) + "^FS";
