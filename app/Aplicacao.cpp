@@ -13,6 +13,7 @@
 #include "PastaDados.h"
 #include "ufrmStatus.h"
 #include "untAguarde.h"
+#include "untCadGrade.h"
 #include "untFichaClientes.h"
 #include "untPesCST.h"
 #include "untPesCidades.h"

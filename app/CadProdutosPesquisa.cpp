@@ -28,20 +28,6 @@ std::string Digitos(std::string_view texto) {
   return StringCollection.ManterCaracteres(texto, ConjuntoDe("0123456789"));
 }
 
-// Shows a search window modally (the program's own instance, or a fresh one
-// while none was made); `escolhido` runs on result 1; its list is closed after.
-template <class TJanela>
-void Pesquisar(std::unique_ptr<TJanela>& instancia, QWidget* dono, const std::function<void(db::TQuery&)>& escolhido) {
-  std::unique_ptr<TJanela> propria;
-  TJanela* janela = instancia.get();
-  if (janela == nullptr) {
-    propria = std::make_unique<TJanela>(dono);
-    janela = propria.get();
-  }
-  if (janela->exec() == 1) escolhido(janela->qrPadrao);
-  janela->qrPadrao.Close();
-}
-
 }  // namespace
 
 // ---- finding
@@ -73,7 +59,7 @@ bool TfrmCadProdutos::ProdutoComBarras(const std::string& barras) {
 }
 
 void TfrmCadProdutos::PesquisarDescricao() {
-  Pesquisar(frmPesProd, this, [this](db::TQuery& lista) {
+  ExibirPesquisa(frmPesProd, this, [this](db::TQuery& lista) {
     if (!lista.IsEmpty()) AbrirProduto(lista.FieldByName("COD").AsString());
   });
 }
@@ -215,13 +201,13 @@ void TfrmCadProdutos::SituacaoMudou() {
 // ---- tax lookups
 
 void TfrmCadProdutos::PesquisarNCM() {
-  Pesquisar(frmPesNCM, this, [this](db::TQuery& lista) {
+  ExibirPesquisa(frmPesNCM, this, [this](db::TQuery& lista) {
     if (Editando() && !lista.IsEmpty()) qrProdutos.FieldByName("NCM").SetValue(lista.FieldByName("NCMCOD").Value());
   });
 }
 
 void TfrmCadProdutos::PesquisarCST(TDBEdit* destino) {
-  Pesquisar(frmPesCST, this, [this, destino](db::TQuery& lista) {
+  ExibirPesquisa(frmPesCST, this, [this, destino](db::TQuery& lista) {
     if (Editando() && !lista.IsEmpty())
       qrProdutos.FieldByName(destino->Campo()).SetValue(lista.FieldByName("ID").Value());
   });

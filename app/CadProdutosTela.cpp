@@ -239,6 +239,9 @@ QWidget* TfrmCadProdutos::MontarEstoque() {
   g->addWidget(DBEdit25, 0, 6);
   g->addWidget(Rotulo(QStringLiteral("Preço de venda"), pagina), 1, 5);
   g->addWidget(DBEdit26, 1, 6);
+  pnFoto = new TFotoProduto(pagina);
+  g->addWidget(pnFoto, 0, 7, 3, 1);
+  g->setRowStretch(2, 1);
   return pagina;
 }
 
@@ -379,6 +382,8 @@ void TfrmCadProdutos::Ligar() {
   connect(btFechar, &QPushButton::clicked, this, &QDialog::close);
   connect(btAnterior, &QPushButton::clicked, this, &TfrmCadProdutos::Anterior);
   connect(btProximo, &QPushButton::clicked, this, &TfrmCadProdutos::Proximo);
+  connect(btGrade, &QPushButton::clicked, this, &TfrmCadProdutos::AbrirGrade);
+  connect(btComposicao, &QPushButton::clicked, this, &TfrmCadProdutos::AbrirComposicao);
   connect(btPesCodigo, &QPushButton::clicked, this, &TfrmCadProdutos::PesquisarCodigo);
   connect(btPesBarras, &QPushButton::clicked, this, &TfrmCadProdutos::PesquisarBarras);
   connect(btPesReferencia, &QPushButton::clicked, this, &TfrmCadProdutos::PesquisarReferencia);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "DbError.h"
@@ -70,6 +71,38 @@ std::string NomeEmpresa(const TNovoBanco& novo) {
   return {};
 }
 
+// Creates the file, runs the schema script and lets `linhas` add the first rows,
+// all committed together; on any failure the file made here is removed.
+void CriarComEsquema(const std::string& caminho, const TConfigDados& config, std::string_view esquema,
+                     const std::function<void(db::TDatabase&)>& linhas) {
+  db::TDatabase banco;
+  banco.DatabaseName = caminho;
+  banco.Params = {"user_name=" + config.Usuario, "password=" + config.Senha};
+  db::TTransaction tr;
+  tr.SetDefaultDatabase(&banco);
+  tr.DefaultAction = db::TTransactionAction::taRollback;
+  banco.SetDefaultTransaction(&tr);
+
+  banco.CreateDatabase("WIN1252");
+  try {
+    db::ExecuteScript(banco, esquema);
+    if (linhas) linhas(banco);
+    // A script that ends in COMMIT leaves nothing open when no rows follow.
+    if (tr.InTransaction()) tr.Commit();
+    banco.Close();
+  } catch (...) {
+    try {
+      banco.Close();
+    } catch (...) {}
+    // Only the file made here is removed, never one that was there before.
+    if (db::TDatabase::IsLocalPath(caminho)) {
+      std::error_code ec;
+      std::filesystem::remove(caminho, ec);
+    }
+    throw;
+  }
+}
+
 }  // namespace
 
 void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
@@ -83,17 +116,7 @@ void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
   }
   if (utf8::Trim(novo.Caixa).empty()) throw std::invalid_argument("Informe o código do caixa");
 
-  db::TDatabase banco;
-  banco.DatabaseName = novo.Caminho;
-  banco.Params = {"user_name=" + config.Usuario, "password=" + config.Senha};
-  db::TTransaction tr;
-  tr.SetDefaultDatabase(&banco);
-  tr.DefaultAction = db::TTransactionAction::taRollback;
-  banco.SetDefaultTransaction(&tr);
-
-  banco.CreateDatabase("WIN1252");
-  try {
-    db::ExecuteScript(banco, EsquemaBanco());
+  CriarComEsquema(novo.Caminho, config, EsquemaBanco(), [&](db::TDatabase& banco) {
     InserirEmpresa(banco, novo);
 
     db::TQuery q;
@@ -107,20 +130,11 @@ void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
     q.ParamByName("CAIXA").SetAsString(std::string(utf8::Trim(novo.Caixa)));
     q.ParamByName("LOJA").SetAsString(std::string(utf8::Left(NomeEmpresa(novo), kMaxLoja)));
     q.ExecSQL();
+  });
+}
 
-    tr.Commit();
-    banco.Close();
-  } catch (...) {
-    try {
-      banco.Close();
-    } catch (...) {}
-    // Only the file made here is removed, never one that was there before.
-    if (db::TDatabase::IsLocalPath(novo.Caminho)) {
-      std::error_code ec;
-      std::filesystem::remove(novo.Caminho, ec);
-    }
-    throw;
-  }
+void CriarBancoImagens(const std::string& caminho, const TConfigDados& config) {
+  CriarComEsquema(caminho, config, EsquemaImagens(), {});
 }
 
 void GravarArquivosCaminho(const std::string& pasta, const std::string& caminho, const std::string& caixa) {

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh main database: the schema script plus the rows the program needs to
-// start (the company row, the first operator and the options of one terminal).
+// start (the company row, the first operator and the options of one terminal);
+// and a fresh picture database, which needs no rows.
 
 #include <string>
 #include <utility>
@@ -25,6 +26,10 @@ struct TNovoBanco {
 // EConvertError for a company value that does not read as its column's number,
 // and db::EDatabaseError for a database failure; a half-made file is removed.
 void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config = LerConfigDados());
+
+// The picture database at `caminho`; an existing file is refused. Raises
+// db::EDatabaseError for a database failure; a half-made file is removed.
+void CriarBancoImagens(const std::string& caminho, const TConfigDados& config = LerConfigDados());
 
 // Writes Config.dat and server.dat in `pasta`, both naming `caminho` with terminal
 // `caixa`; raises std::invalid_argument when either holds ';' or a line break.

@@ -5,6 +5,7 @@
 
 #include "DBControles.h"
 #include "Dialogos.h"
+#include "Exception.h"
 
 TDBGridModel::TDBGridModel(TDataSource& fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(fonte) {
   connect(&fonte, &TDataSource::Mudou, this, [this](db::TDataEvent e) {
@@ -38,7 +39,9 @@ int TDBGridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
   db::TQuery& q = fonte_.DataSet();
-  if (!index.isValid() || !q.Active() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)) return {};
+  const bool edicao = role == Qt::EditRole;
+  if (!index.isValid() || !q.Active() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole && !edicao))
+    return {};
   const TColunaGrade& coluna = Usadas().at(static_cast<std::size_t>(index.column()));
   const db::TField* campo = q.FindField(coluna.Campo);
   if (campo == nullptr) return {};
@@ -49,7 +52,32 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
     const bool numero = campo->DataKind() == db::TValueKind::Integer || campo->DataKind() == db::TValueKind::Float;
     return QVariant::fromValue(Qt::AlignVCenter | (numero ? Qt::AlignRight : Qt::AlignLeft));
   }
-  return QString::fromStdString(TextoExibicao(valor, coluna.Formato));
+  // The editor starts from the plain value, as the edits do while editing.
+  return QString::fromStdString(edicao ? valor.DisplayText() : TextoExibicao(valor, coluna.Formato));
+}
+
+Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && Usadas().at(static_cast<std::size_t>(index.column())).Editavel) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+  db::TQuery& q = fonte_.DataSet();
+  const TColunaGrade& coluna = Usadas().at(static_cast<std::size_t>(index.column()));
+  try {
+    q.SetRecNo(index.row() + 1);
+    q.Edit();
+    q.FieldByName(coluna.Campo).SetAsString(value.toString().toStdString());
+    q.Post();
+  } catch (const Exception& e) {
+    q.Cancel();
+    Dialogos().Excecao(e.what());
+    return false;
+  }
+  emit dataChanged(index, index);
+  return true;
 }
 
 QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -1,7 +1,8 @@
 #pragma once
 // Data-aware grid: a table model over a dataset's rows as read, and a table
 // view that selects whole rows, paints alternate rows in two colours and keeps
-// its selected row and the dataset's current row the same.
+// its selected row and the dataset's current row the same. A column marked
+// editable takes typed values: each one is written to its row and posted.
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -16,6 +17,7 @@ struct TColunaGrade {
   QString Titulo;       // empty: the field's name
   std::string Formato;  // display format, as TextoExibicao takes it
   int Largura = 0;      // pixels; 0 leaves the view's default
+  bool Editavel = false;
 };
 
 class TDBGridModel : public QAbstractTableModel {
@@ -32,6 +34,10 @@ class TDBGridModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Edits the cell's row, sets the field from the text and posts; a refused
+  // value goes to the error box and leaves the row as it was.
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   TDataSource& Fonte() const { return fonte_; }
 

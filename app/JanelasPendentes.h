@@ -18,7 +18,6 @@ class TJanelaPendente : public QDialog {
   };
 
 FISCORA_JANELA_PENDENTE(TfrmRelCCe, "frmRelCCe")
-FISCORA_JANELA_PENDENTE(TfrmCadGrade, "frmCadGrade")
 FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
 FISCORA_JANELA_PENDENTE(TfrmListaRefernciados, "frmListaRefernciados")
 FISCORA_JANELA_PENDENTE(TfrmTipoFrete, "frmTipoFrete")

@@ -129,3 +129,18 @@ class TfrmPesquisa : public QDialog {
   void Timer1Timer();
   bool TratarTecla(QKeyEvent* evento);
 };
+
+// Shows a search window modally (the program's own instance, or a fresh one
+// while none was made); `escolhido` runs on result 1; its list is closed after.
+template <class TJanela>
+void ExibirPesquisa(std::unique_ptr<TJanela>& instancia, QWidget* dono,
+                    const std::function<void(db::TQuery&)>& escolhido) {
+  std::unique_ptr<TJanela> propria;
+  TJanela* janela = instancia.get();
+  if (janela == nullptr) {
+    propria = std::make_unique<TJanela>(dono);
+    janela = propria.get();
+  }
+  if (janela->exec() == 1) escolhido(janela->qrPadrao);
+  janela->qrPadrao.Close();
+}

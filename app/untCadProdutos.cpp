@@ -118,6 +118,7 @@ void TfrmCadProdutos::showEvent(QShowEvent* evento) {
 
 void TfrmCadProdutos::FormShow() {
   if (!dmDados) return;
+  pnFoto->Anexar();
   try {
     if (!dmDados->BDValdrin.Connected()) dmDados->BDValdrin.Open();
     AbrirProduto("00000000");
@@ -199,6 +200,7 @@ void TfrmCadProdutos::ProdutoCarregado() {
     AbrirCustos();
     const db::TField* producao = qrProdutos.FindField("PRODUCAO");
     btComposicao->setEnabled(producao != nullptr && producao->DisplayText() == "P");
+    pnFoto->Carregar(cod != nullptr ? cod->DisplayText() : std::string());
     FormatoEstoque();
     qrEntradas.Close();
   } catch (const Exception& e) {

@@ -21,6 +21,7 @@
 #include "DBControles.h"
 #include "DBFonte.h"
 #include "DBGrade.h"
+#include "FotoProduto.h"
 #include "LeitorSerial.h"
 #include "ListaDados.h"
 #include "Query.h"
@@ -64,6 +65,7 @@ class TfrmCadProdutos : public QDialog {
   QTabWidget* pcTributacao;               // ICMS, PIS, COFINS, IPI, ISQN, Total
   QLabel *lbUnidadeMin, *lbUnidadeIdeal;  // the sale unit beside the stock limits
   TDBEdit *edEstoqueMin, *edEstoqueIdeal, *edCusto, *edCustoMedio, *DBEdit25, *DBEdit26;  // margin, price
+  TFotoProduto* pnFoto;
   QLabel* lbSitTributaria;
   TDBLista* cbSitTributaria;
   QPushButton* btSitTributaria;
@@ -152,6 +154,10 @@ class TfrmCadProdutos : public QDialog {
   // Sets the reader's port and switches it on; failures are ignored.
   void AtivarLeitor(const std::string& porta);
   void LeitorLeCodigo(const std::string& codigo);
+
+  // ---- grid and composition windows (CadProdutosGrade.cpp)
+  void AbrirGrade();
+  void AbrirComposicao();
 
  protected:
   void showEvent(QShowEvent* evento) override;

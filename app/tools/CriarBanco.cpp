@@ -1,6 +1,7 @@
 // fiscora-criar-banco: creates a fresh main database with the rows the program
-// needs to start. The operator's password is read from the standard input
-// (without echo on a terminal), never from the command line.
+// needs to start, and optionally the picture database. The operator's password
+// is read from the standard input (without echo on a terminal), never from the
+// command line.
 
 #include <termios.h>
 #include <unistd.h>
@@ -17,10 +18,11 @@ namespace {
 
 int Uso() {
   std::cerr << "Uso: fiscora-criar-banco [--operador NOME] [--caixa CODIGO] [--empresa COLUNA=VALOR]...\n"
-               "                         [--config PASTA] CAMINHO\n"
+               "                         [--config PASTA] [--imagens CAMINHO_IMAGENS] CAMINHO\n"
                "Cria o banco de dados CAMINHO (um arquivo novo, aberto sem servidor).\n"
                "A senha do operador é lida da entrada padrão.\n"
-               "--config PASTA grava Config.dat e server.dat na PASTA apontando para o banco.\n";
+               "--config PASTA grava Config.dat e server.dat na PASTA apontando para o banco.\n"
+               "--imagens CAMINHO_IMAGENS cria também o banco das fotos dos produtos.\n";
   return 2;
 }
 
@@ -49,6 +51,7 @@ std::string LerSenha(const std::string& operador) {
 int main(int argc, char** argv) {
   TNovoBanco novo;
   std::string pastaConfig;
+  std::string imagens;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool temValor = i + 1 < argc;
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
       novo.Empresa.emplace_back(par.substr(0, eq), par.substr(eq + 1));
     } else if (arg == "--config" && temValor) {
       pastaConfig = argv[++i];
+    } else if (arg == "--imagens" && temValor) {
+      imagens = argv[++i];
     } else if (!arg.starts_with("--") && novo.Caminho.empty()) {
       novo.Caminho = arg;
     } else {
@@ -78,6 +83,11 @@ int main(int argc, char** argv) {
     novo.SenhaOperador = LerSenha(novo.Operador);
     CriarBancoDados(novo);
     if (!pastaConfig.empty()) GravarArquivosCaminho(pastaConfig, novo.Caminho, novo.Caixa);
+    if (!imagens.empty()) {
+      if (db::TDatabase::IsLocalPath(imagens)) imagens = std::filesystem::absolute(imagens).string();
+      CriarBancoImagens(imagens);
+      std::cout << "Banco de fotos criado: " << imagens << '\n';
+    }
   } catch (const std::exception& e) {
     std::cerr << "fiscora-criar-banco: " << e.what() << '\n';
     return 1;

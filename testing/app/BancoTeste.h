@@ -62,11 +62,13 @@ class TBancoTeste {
     banco.Close();
   }
 
-  // The first column of the first row the query gives, as text.
-  std::string Ler(const std::string& sql) const {
+  // The first column of the first row the query gives, as text; `arquivo`
+  // names another database of the folder (the picture database, say).
+  std::string Ler(const std::string& sql, const std::string& arquivo = {}) const {
     db::TDatabase banco;
     db::TTransaction tr;
     Conectar(banco, tr);
+    if (!arquivo.empty()) banco.DatabaseName = Arquivo(arquivo);
     db::TQuery q;
     q.SetDatabase(&banco);
     q.SetSQL(sql);

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CadProdutosTeste.h"
+#include "Clock.h"
+#include "QtTestApp.h"
+#include "untCadGrade.h"
+
+namespace {
+
+class CadGrade : public CadProdutos {
+ protected:
+  void SetUp() override {
+    CadProdutos::SetUp();
+    Clock::SetNow(EncodeDateTime(2026, 4, 9, 16, 45, 12, 0));
+    Produto("00000100", "CAMISETA");
+  }
+  void TearDown() override {
+    Clock::ResetNow();
+    CadProdutos::TearDown();
+  }
+
+  static void NovoItem(TfrmCadGrade& j, const char* descricao) {
+    j.show();
+    j.NovoItem();
+    ASSERT_TRUE(j.Incluindo());
+    Digitar(j.edItem, descricao);
+    j.Incluir();
+    ASSERT_FALSE(j.Incluindo());
+  }
+
+  // Types a quantity into the grid's QUANTIDADE cell of `linha`.
+  static bool Quantidade(TfrmCadGrade& j, int linha, const char* valor) {
+    TDBGridModel* m = j.gdItens->Modelo();
+    return m->setData(m->index(linha, 2), QString::fromUtf8(valor));
+  }
+
+  // A grid whose three items hold 5, 0 and -2.
+  std::unique_ptr<TfrmCadGrade> GradeComQuantidades() {
+    auto j = std::make_unique<TfrmCadGrade>();
+    j->CarregarProduto("00000100", "CAMISETA");
+    for (const char* d : {"P AZUL", "M AZUL", "G AZUL"}) NovoItem(*j, d);
+    EXPECT_TRUE(Quantidade(*j, 0, "5"));
+    EXPECT_TRUE(Quantidade(*j, 2, "-2"));
+    return j;
+  }
+
+  std::string Movimentos() {
+    return banco.Ler(
+        "select coalesce(list(PRODUTO || '|' || ENTRADA || '|' || SAIDA, ';'), '') from "
+        "(select PRODUTO, ENTRADA, SAIDA from TBESTOQUESDET order by ID)");
+  }
+  std::string Quantidades() {
+    return banco.Ler("select list(QUANTIDADE, ';') from (select QUANTIDADE from TBGRADE order by ID)");
+  }
+};
+
+TEST_F(CadGrade, ItensTomamCodigosDeProdutoECancelarOuExcluirNaoDevolvemONumero) {
+  TfrmCadGrade j;
+  j.CarregarProduto("00000100", "CAMISETA");
+  EXPECT_EQ(j.windowTitle(), "Valdrin - Cadastro da Grade do produto");
+  EXPECT_EQ(j.edCodigo->text(), "00000100");
+  EXPECT_EQ(j.edDescricao->text(), "CAMISETA");
+  EXPECT_TRUE(j.edItem->isReadOnly());
+  EXPECT_FALSE(j.btIncluir->isEnabled());
+
+  j.NovoItem();
+  EXPECT_EQ(j.qrGrade.FieldByName("ID").AsString(), "00000001");
+  EXPECT_FALSE(j.btNovoItem->isEnabled());
+  EXPECT_TRUE(j.btIncluir->isEnabled() && j.btCancelar->isEnabled());
+  EXPECT_FALSE(j.edItem->isReadOnly());
+  j.Cancelar();
+  EXPECT_TRUE(j.btNovoItem->isEnabled());
+  EXPECT_TRUE(j.qrGrade.IsEmpty());
+
+  NovoItem(j, "p azul");
+  // Committed at once: another connection sees it, with the code after the cancelled one.
+  EXPECT_EQ(banco.Ler("select ID || '|' || PRODUTO || '|' || DESCRICAO || '|' || QUANTIDADE from TBGRADE"),
+            "00000002|00000100|P AZUL|0.00");
+  EXPECT_EQ(j.gdItens->Modelo()->rowCount(), 1);
+  // A product made after the item skips its number.
+  EXPECT_EQ(dmDados->ProximoCodigo("produtos", 8), "00000003");
+
+  caixas->Responder(7);
+  j.Excluir();
+  EXPECT_EQ(j.qrGrade.RecordCount(), 1);
+  caixas->Responder(6);
+  j.Excluir();
+  EXPECT_TRUE(j.qrGrade.IsEmpty());
+  EXPECT_EQ(Caixas("Não existe item a ser excluído"), 0);
+  caixas->Responder(6);
+  j.Excluir();
+  EXPECT_EQ(Caixas("Excluir este item da GRADE?"), 3);
+  EXPECT_EQ(Caixas("Não existe item a ser excluído"), 1);
+  dmDados->BDTrans.CommitRetaining();
+  EXPECT_EQ(banco.Ler("select count(*) from TBGRADE"), "0");
+}
+
+TEST_F(CadGrade, AjustarLancaEntradasESaidasEZeraAsQuantidades) {
+  auto j = GradeComQuantidades();
+  j->AjustarEstoques();
+  EXPECT_EQ(Caixas("Lançamentos realizados"), 1);
+  EXPECT_EQ(Movimentos(), "00000001|5.000|0.000;00000003|0.000|2.000");
+  EXPECT_EQ(banco.Ler("select list(distinct LOJA || MOVIMENTO || HISTORICO || MD5 || '|' || DATA || ' ' || HORA) "
+                      "from TBESTOQUESDET"),
+            "0000000000000000LANCAMENTO ESTOQUE - GRADE0|2026-04-09 16:45:12.0000");
+  // Each movement moved its item's stock.
+  EXPECT_EQ(banco.Ler("select list(PRODUTO || ' ' || QUANTIDADE, ';') from (select * from TBESTOQUE_MOV order by ID)"),
+            "00000001 5.000;00000003 -2.000");
+  EXPECT_EQ(Quantidades(), "0.00;0.00;0.00");
+  EXPECT_EQ(j->qrGrade.RecNo(), 1);
+  EXPECT_EQ(j->gdItens->Modelo()->index(0, 2).data().toString(), "0,00");
+
+  // Nothing is left to post.
+  j->AjustarEstoques();
+  EXPECT_EQ(banco.Ler("select count(*) from TBESTOQUESDET"), "2");
+}
+
+TEST_F(CadGrade, FalhaNoMeioDoAjusteNaoLancaNadaENovaTentativaLancaUmaVez) {
+  // The third item's movement is refused until the test lifts the refusal.
+  banco.Executar("create table RECUSA (PRODUTO varchar(8))", "create exception E_RECUSA 'movimento recusado'",
+                 "create trigger TBESTOQUESDET_RECUSA for TBESTOQUESDET before insert as begin "
+                 "if (exists(select 1 from RECUSA where PRODUTO = new.PRODUTO)) then exception E_RECUSA; end",
+                 "insert into RECUSA values ('00000003')");
+  auto j = GradeComQuantidades();
+  j->AjustarEstoques();
+  const TChamadaDialogo* erro = Ultima(TTipoDialogo::Excecao);
+  ASSERT_NE(erro, nullptr);
+  EXPECT_NE(erro->Mensagem.Linha1.find("movimento recusado"), std::string::npos);
+  EXPECT_EQ(Caixas("Lançamentos realizados"), 0);
+  EXPECT_EQ(Movimentos(), "");
+  EXPECT_EQ(banco.Ler("select count(*) from TBESTOQUE_MOV"), "0");
+  EXPECT_EQ(Quantidades(), "5.00;0.00;-2.00");
+
+  banco.Executar("delete from RECUSA");
+  j->AjustarEstoques();
+  EXPECT_EQ(Caixas("Lançamentos realizados"), 1);
+  EXPECT_EQ(Movimentos(), "00000001|5.000|0.000;00000003|0.000|2.000");
+  EXPECT_EQ(Quantidades(), "0.00;0.00;0.00");
+}
+
+TEST_F(CadGrade, QuantidadeRecusadaNaGradeNaoAlteraOItem) {
+  TfrmCadGrade j;
+  j.CarregarProduto("00000100", "CAMISETA");
+  NovoItem(j, "UNICO");
+  EXPECT_FALSE(Quantidade(j, 0, "muitos"));
+  EXPECT_NE(Ultima(TTipoDialogo::Excecao), nullptr);
+  EXPECT_EQ(j.qrGrade.State(), db::TDataSetState::dsBrowse);
+  EXPECT_TRUE(Quantidade(j, 0, "1,5"));
+  dmDados->BDTrans.CommitRetaining();
+  EXPECT_EQ(Quantidades(), "1.50");
+}
+
+TEST_F(CadGrade, BotaoGradeDoCadastroAbreAGradeDoProdutoMostrado) {
+  auto p = Abrir();
+  p->btGrade->click();  // no product shown: nothing opens
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  p->AbrirProduto("00000100");
+  QString codigo;
+  AoAbrirCaixa([&](QWidget* janela) {
+    auto* grade = qobject_cast<TfrmCadGrade*>(janela);
+    ASSERT_NE(grade, nullptr);
+    codigo = grade->edCodigo->text() + " " + grade->edDescricao->text();
+    grade->btFechar->click();
+  });
+  p->btGrade->click();
+  EXPECT_EQ(codigo, "00000100 CAMISETA");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "untCadGrade.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "Clock.h"
+#include "ControleEdicao.h"
+#include "Dialogos.h"
+#include "Exception.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+
+namespace {
+
+constexpr const char* kInsereMovimento =
+    "INSERT INTO TBESTOQUESDET ( LOJA,  PRODUTO,  MOVIMENTO,  DATA,  HORA,   ENTRADA,  SAIDA,  HISTORICO,  MD5)"
+    " VALUES (:LOJA, :PRODUTO, :MOVIMENTO, :DATA, :HORA,  :ENTRADA, :SAIDA, :HISTORICO,  :MD5)";
+
+void Informar(const std::string& texto) { ExibirMensagem(texto, "", "", "!", "1"); }
+
+}  // namespace
+
+TfrmCadGrade::TfrmCadGrade(QWidget* parent) : QDialog(parent) {
+  setObjectName("frmCadGrade");
+  setWindowTitle(QStringLiteral("Valdrin - Cadastro da Grade do produto"));
+  upGrade.InsertSQL =
+      "insert into TBGRADE (ID, PRODUTO, DESCRICAO, QUANTIDADE) values (:ID, :PRODUTO, :DESCRICAO, :QUANTIDADE)";
+  upGrade.ModifySQL =
+      "update TBGRADE set PRODUTO = :PRODUTO, DESCRICAO = :DESCRICAO, QUANTIDADE = :QUANTIDADE where ID = :OLD_ID";
+  upGrade.DeleteSQL = "delete from TBGRADE where ID = :OLD_ID";
+  qrGrade.SetSQL("select ID, PRODUTO, DESCRICAO, QUANTIDADE from TBGRADE where PRODUTO = :PRODUTO order by ID");
+  qrGrade.SetUpdateObject(&upGrade);
+  qrMovimento.SetSQL(kInsereMovimento);
+  qrZerar.SetSQL("update TBGRADE set QUANTIDADE = 0 where ID = :ID");
+  if (dmDados) {
+    tsEstoque.SetDefaultDatabase(&dmDados->BDValdrin);
+    tsEstoque.Params = {"read_committed", "rec_version", "nowait"};
+    // Movements are committed only by the posting itself.
+    tsEstoque.DefaultAction = db::TTransactionAction::taRollback;
+    qrGrade.SetDatabase(&dmDados->BDValdrin);
+    qrGrade.SetTransaction(&dmDados->BDTrans);
+    for (db::TQuery* q : {&qrMovimento, &qrZerar}) {
+      q->SetDatabase(&dmDados->BDValdrin);
+      q->SetTransaction(&tsEstoque);
+    }
+  }
+  dsGrade = std::make_unique<TDataSource>(qrGrade, this);
+  MontarTela();
+  pnInclusao->Estado(true);
+  TControleEdicao::Instalar(this);
+  resize(560, 480);
+}
+
+TfrmCadGrade::~TfrmCadGrade() {
+  if (Incluindo()) qrGrade.Cancel();
+}
+
+void TfrmCadGrade::MontarTela() {
+  QGroupBox* pnProduto = PainelProduto(this, edCodigo, edDescricao);
+
+  pnInclusao = new TPainelInclusao(QStringLiteral("Inclusão de item na grade"), dsGrade.get(), this);
+  btNovoItem = pnInclusao->btNovoItem;
+  btCancelar = pnInclusao->btCancelar;
+  btIncluir = pnInclusao->btIncluir;
+  edItem = new TDBEdit(pnInclusao);
+  edItem->setObjectName("edItem");
+  edItem->setMaxLength(20);
+  edItem->SetMaiusculas(true);
+  pnInclusao->Ligar(edItem, "DESCRICAO");
+  auto* gi = new QGridLayout(pnInclusao);
+  gi->addWidget(new QLabel(QStringLiteral("Descrição"), pnInclusao), 0, 0);
+  gi->addWidget(edItem, 1, 0, 1, 3);
+  gi->addWidget(btNovoItem, 2, 0);
+  gi->addWidget(btCancelar, 2, 1);
+  gi->addWidget(btIncluir, 2, 2);
+
+  auto* pnItens = new QGroupBox(QStringLiteral("Relação de itens na grade"), this);
+  gdItens = new TDBGrid(pnItens);
+  gdItens->setObjectName("gdItens");
+  gdItens->SetFonte(dsGrade.get(), {{"ID", QStringLiteral("CÓD. GRADE"), "", 90},
+                                    {"DESCRICAO", QStringLiteral("DESCRIÇÃO"), "", 220},
+                                    {"QUANTIDADE", QStringLiteral("QUANTIDADE"), "0.00", 110, true}});
+  gdItens->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  btExcluir = NovoBotao("btExcluir", QStringLiteral("&Excluir item da grade"), pnItens);
+  auto* vi = new QVBoxLayout(pnItens);
+  vi->addWidget(gdItens);
+  vi->addWidget(btExcluir, 0, Qt::AlignLeft);
+
+  btAjustar = NovoBotao("btAjustar", QStringLiteral("Ajustar estoques da grade"), this);
+  btFechar = NovoBotao("btFechar", QStringLiteral("&Fechar"), this);
+  auto* rodape = new QHBoxLayout;
+  rodape->addWidget(btAjustar);
+  rodape->addStretch();
+  rodape->addWidget(btFechar);
+
+  auto* raiz = new QVBoxLayout(this);
+  raiz->addWidget(pnProduto);
+  raiz->addWidget(pnInclusao);
+  raiz->addWidget(pnItens, 1);
+  raiz->addLayout(rodape);
+
+  connect(btNovoItem, &QPushButton::clicked, this, &TfrmCadGrade::NovoItem);
+  connect(btIncluir, &QPushButton::clicked, this, &TfrmCadGrade::Incluir);
+  connect(btCancelar, &QPushButton::clicked, this, &TfrmCadGrade::Cancelar);
+  connect(btExcluir, &QPushButton::clicked, this, &TfrmCadGrade::Excluir);
+  connect(btAjustar, &QPushButton::clicked, this, &TfrmCadGrade::AjustarEstoques);
+  connect(btFechar, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TfrmCadGrade::CarregarProduto(const std::string& cod, const std::string& descricao) {
+  produto_ = cod;
+  edCodigo->setText(QString::fromStdString(cod));
+  edDescricao->setText(QString::fromStdString(descricao));
+  Reabrir();
+}
+
+void TfrmCadGrade::Reabrir() {
+  try {
+    qrGrade.Close();
+    qrGrade.ParamByName("PRODUTO").SetAsString(produto_);
+    qrGrade.Open();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+bool TfrmCadGrade::Incluindo() const { return qrGrade.State() == db::TDataSetState::dsInsert; }
+
+void TfrmCadGrade::NovoItem() {
+  if (!qrGrade.Active() || Incluindo()) return;
+  try {
+    qrGrade.Append();
+    // Grid items draw from the counter of the product codes.
+    qrGrade.FieldByName("ID").SetAsString(dmDados->ProximoCodigo("produtos", 8));
+    qrGrade.FieldByName("PRODUTO").SetAsString(produto_);
+    qrGrade.FieldByName("QUANTIDADE").SetAsInteger(0);
+  } catch (const Exception& e) {
+    qrGrade.Cancel();
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  pnInclusao->Estado(false);
+  edItem->setFocus();
+}
+
+void TfrmCadGrade::Incluir() {
+  if (!Incluindo()) return;
+  try {
+    qrGrade.Post();
+    dmDados->BDTrans.CommitRetaining();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  pnInclusao->Estado(true);
+  Reabrir();
+}
+
+void TfrmCadGrade::Cancelar() {
+  qrGrade.Cancel();
+  pnInclusao->Estado(true);
+}
+
+void TfrmCadGrade::Excluir() {
+  if (ExibirMensagem("Excluir este item da GRADE?", "", "", "?", "1") != 6) return;
+  try {
+    qrGrade.Delete();
+  } catch (const Exception&) {
+    Informar("Não existe item a ser excluído");
+  }
+}
+
+void TfrmCadGrade::AjustarEstoques() {
+  if (!qrGrade.Active() || Incluindo()) return;
+  try {
+    if (qrGrade.State() == db::TDataSetState::dsEdit) qrGrade.Post();
+    // The typed quantities (and deletions) are kept first: the stock
+    // transaction below then changes committed rows only.
+    dmDados->BDTrans.CommitRetaining();
+    LancarMovimentos();
+  } catch (const Exception& e) {
+    if (tsEstoque.InTransaction()) {
+      try {
+        tsEstoque.Rollback();
+      } catch (const Exception&) {
+        // The connection is gone; the engine dropped the work with it.
+      }
+    }
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  Reabrir();
+  qrGrade.First();
+  Informar("Lançamentos realizados");
+}
+
+void TfrmCadGrade::LancarMovimentos() {
+  const TDateTime agora = Clock::Now();
+  for (qrGrade.First(); !qrGrade.Eof(); qrGrade.Next()) {
+    const db::TField& quantidade = qrGrade.FieldByName("QUANTIDADE");
+    const Currency q = quantidade.IsNull() ? Currency() : quantidade.AsCurrency();
+    if (q == Currency()) continue;
+    const std::string id = qrGrade.FieldByName("ID").AsString();
+    qrMovimento.ParamByName("LOJA").SetAsString("00000000");
+    qrMovimento.ParamByName("PRODUTO").SetAsString(id);
+    qrMovimento.ParamByName("MOVIMENTO").SetAsString("00000000");
+    qrMovimento.ParamByName("DATA").SetAsDate(agora);
+    qrMovimento.ParamByName("HORA").SetAsTime(agora);
+    qrMovimento.ParamByName("ENTRADA").SetAsCurrency(q > Currency() ? q : Currency());
+    qrMovimento.ParamByName("SAIDA").SetAsCurrency(q < Currency() ? -q : Currency());
+    qrMovimento.ParamByName("HISTORICO").SetAsString("LANCAMENTO ESTOQUE - GRADE");
+    qrMovimento.ParamByName("MD5").SetAsString("0");
+    qrMovimento.ExecSQL();
+    qrZerar.ParamByName("ID").SetAsString(id);
+    qrZerar.ExecSQL();
+  }
+  tsEstoque.Commit();
+}
+
+void TfrmCadGrade::closeEvent(QCloseEvent* evento) {
+  if (Incluindo()) Cancelar();
+  QDialog::closeEvent(evento);
+}

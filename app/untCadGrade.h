@@ -1,0 +1,67 @@
+#pragma once
+// The product's grid window: the variants of one product (TBGRADE), each with a
+// code from the product counter and a quantity to post, added, removed and
+// posted as stock movements. The items live in the data module's general
+// transaction; the movements are written in the window's own stock
+// transaction, all of them or none. Opened modally by the product window and
+// freed by it.
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QPushButton>
+#include <memory>
+#include <string>
+
+#include "DBControles.h"
+#include "DBFonte.h"
+#include "DBGrade.h"
+#include "PainelInclusao.h"
+#include "Query.h"
+#include "Transaction.h"
+
+class TfrmCadGrade : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmCadGrade(QWidget* parent = nullptr);
+  ~TfrmCadGrade() override;
+
+  // ---- data (on the data module's main connection)
+  db::TTransaction tsEstoque;  // the stock movements
+  db::TUpdateSQL upGrade;
+  db::TQuery qrGrade;      // the product's items, in the general transaction
+  db::TQuery qrMovimento;  // writes one movement, in tsEstoque
+  db::TQuery qrZerar;      // clears one item's quantity, in tsEstoque
+  std::unique_ptr<TDataSource> dsGrade;
+
+  // ---- controls
+  TDBEdit *edCodigo, *edDescricao;  // the product, read-only
+  TPainelInclusao* pnInclusao;      // "Inclusão de item na grade"
+  QPushButton *btNovoItem, *btCancelar, *btIncluir;
+  TDBEdit* edItem;  // the new item's description
+  TDBGrid* gdItens;
+  QPushButton *btExcluir, *btAjustar, *btFechar;
+
+  // Shows the product and opens its items; a database error goes to the error box.
+  void CarregarProduto(const std::string& cod, const std::string& descricao);
+  bool Incluindo() const;
+
+  void NovoItem();
+  void Incluir();
+  void Cancelar();
+  void Excluir();
+  // Posts every non-zero quantity as one movement (entry or exit), then sets
+  // every quantity to 0, in one commit: a failure posts nothing and keeps the
+  // quantities, so the posting can be tried again.
+  void AjustarEstoques();
+
+ protected:
+  void closeEvent(QCloseEvent* evento) override;
+
+ private:
+  std::string produto_;
+
+  void MontarTela();
+  void Reabrir();
+  void LancarMovimentos();
+};
