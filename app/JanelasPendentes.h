@@ -22,6 +22,5 @@ FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
 FISCORA_JANELA_PENDENTE(TfrmListaRefernciados, "frmListaRefernciados")
 FISCORA_JANELA_PENDENTE(TfrmTipoFrete, "frmTipoFrete")
 FISCORA_JANELA_PENDENTE(TfrmNotaEletronica, "frmNotaEletronica")
-FISCORA_JANELA_PENDENTE(TfrmGerenciarNFE, "frmGerenciarNFE")
 
 #undef FISCORA_JANELA_PENDENTE

@@ -27,6 +27,7 @@
 #include "untSobre.h"
 
 int NivelAcesso = 1;
+std::function<void(QWidget* dono, bool configurar)> AbrirGerenciarNFE;
 std::unique_ptr<TfrmPrincipal> frmPrincipal;
 
 namespace {
@@ -94,10 +95,12 @@ void TfrmPrincipal::MontarMenu() {
   Sair1 = acao(principal, "Sair1", QStringLiteral("Sair"), [this] { PerguntarFinalizar(); });
   QMenu* nfe = menuBar()->addMenu(QStringLiteral("Nfe"));
   EmitirNfe1 = acao(nfe, "EmitirNfe1", QStringLiteral("Emitir Nfe"), [this] { AbrirModal<TfrmNotaEletronica>(this); });
-  GerenciarNFE1 =
-      acao(nfe, "GerenciarNFE1", QStringLiteral("Gerenciar - NFE"), [this] { AbrirModal<TfrmGerenciarNFE>(this); });
-  Configurar1 = acao(nfe, "Configurar1", QStringLiteral("Configurações"),
-                     [this] { AbrirModal<TfrmGerenciarNFE>(this, QStringLiteral("Valdrin - Configurar NFe")); });
+  GerenciarNFE1 = acao(nfe, "GerenciarNFE1", QStringLiteral("Gerenciar - NFE"), [this] {
+    if (AbrirGerenciarNFE) AbrirGerenciarNFE(this, false);
+  });
+  Configurar1 = acao(nfe, "Configurar1", QStringLiteral("Configurações"), [this] {
+    if (AbrirGerenciarNFE) AbrirGerenciarNFE(this, true);
+  });
   QMenu* sobre = menuBar()->addMenu(QStringLiteral("Sobre"));
   ValdrinNFe1 = acao(sobre, "ValdrinNFe1", QStringLiteral("Valdrin - NFe"), [this] {
     if (frmSobre) frmSobre->exec();

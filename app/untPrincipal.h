@@ -20,6 +20,11 @@
 // 1 (full rights) until the login sets the user's level; above 1 restricts editing.
 extern int NivelAcesso;
 
+// The NF-e management window lives in the layer above the main window: the
+// program hands in how to open it, modally, in its management mode or (with
+// configurar) its settings mode. Unset, the menu opens nothing.
+extern std::function<void(QWidget* dono, bool configurar)> AbrirGerenciarNFE;
+
 class TfrmPrincipal : public QMainWindow {
   Q_OBJECT
 

@@ -4,8 +4,10 @@
 #include <QApplication>
 
 #include "Aplicacao.h"
+#include "untGerenciarNFE.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  RegistrarGerenciarNFE();
   return ExecutarFiscora();
 }
