@@ -1,0 +1,175 @@
+// Whole notes built from seeded rows, written by the NF-e writer and compared
+// with hand-checked files (both sides formatted by xmllint), then signed with
+// the test certificate and validated by xmllint against the published schema.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ComandoTeste.h"
+#include "MontagemTeste.h"
+#include "XmlTeste.h"
+#include "ZetaNFeNotasFiscais.h"
+
+namespace {
+
+const std::string kEsquema = std::string(FISCORA_SOURCE_DIR) + "/resources/schemas/nfe_v4.00.xsd";
+
+std::string Formatado(const std::string& xml) {
+  const ResultadoXmllint r = Xmllint("--format", xml);
+  EXPECT_EQ(r.status, 0) << r.saida;
+  return r.saida;
+}
+
+class NotasMontadas : public MontagemNFe {
+ protected:
+  // Builds note 1, compares it with the golden file and checks the signed
+  // note against the schema.
+  void Conferir(const std::string& golden) {
+    const TResultadoMontagemNFe r = Montar(1);
+    ASSERT_TRUE(r.Montada) << r.Motivo;
+    ASSERT_EQ(nfe.ListaNotas().Count(), 1);
+    NotaFiscal& nota = nfe.ListaNotas().Nota(0);
+    const std::string xml = nota.MontarXML();
+    EXPECT_EQ(nota.Alertas(), "");
+    const std::string esperado = ReadFile(std::string(FISCORA_TEST_DATA) + "/" + golden);
+    ASSERT_FALSE(esperado.empty()) << golden;
+    EXPECT_EQ(Formatado(xml), esperado) << golden;
+
+    nota.AssinarNota();
+    const ResultadoXmllint v = Xmllint("--noout --nonet --schema '" + kEsquema + "'", nota.XMLAssinado());
+    EXPECT_EQ(v.status, 0) << v.saida;
+  }
+};
+
+}  // namespace
+
+// Normal regime, production, paid in cash: CST 00 and 10 (origin 1) items,
+// one with a GTIN, totals from the items, no carrier, one volume.
+TEST_F(NotasMontadas, SaleInCashNormalRegime) {
+  opcoes.RegimeNormal = true;
+  Executar("update TB_SPEDF_EMPRESA set NFE = 1");
+  Nota(1, {{"BC_ICMS", "200"},
+           {"VL_ICMS", "9"},
+           {"VL_TOTAL_PRODUTOS", "50"},
+           {"VL_DESCONTO", "1"},
+           {"VL_TOTAL_NOTA", "49"},
+           {"VL_FRETE", "0"},
+           {"VL_IPI", "0"},
+           {"VL_DESPESAS", "0"},
+           {"VOL_QNT", "2"},
+           {"VOL_ESPECIE", "'CAIXA'"},
+           {"VOL_PESO_LIQ", "12.5"},
+           {"VOL_PESO_BRUTO", "13"},
+           {"INFORMACOES", "'PEDIDO 123'"}});
+  Item(11, 1,
+       {{"QNT", "3"},
+        {"VL_TOTAL", "30"},
+        {"VL_TOTAL_BRUTO", "30"},
+        {"AL_ICMS", "18"},
+        {"VL_ICMS", "5.40"},
+        {"CST_PIS", "1"},
+        {"CST_COFINS", "1"}});
+  Item(12, 1,
+       {{"PRODUTO", "'00000002'"},
+        {"COD_PROD_NFE", "'2'"},
+        {"DESCRICAO", "'CAMISETA'"},
+        {"ST", "'110'"},
+        {"VL_UNT", "20"},
+        {"VL_DESCONTO", "1"},
+        {"VL_TOTAL", "19"},
+        {"VL_TOTAL_BRUTO", "20"},
+        {"AL_ICMS", "18"},
+        {"VL_ICMS", "3.60"},
+        {"CST_PIS", "null"}});
+  Conferir("venda-dinheiro.xml");
+}
+
+// Simples Nacional, test environment, paid by card: a company recipient with
+// its registration, CSOSN 102 and 500, a carrier, no additional text.
+TEST_F(NotasMontadas, SaleOnCardSimplesNacional) {
+  Nota(1, {{"PAGAMENTO", "'CARTAO'"},
+           {"NOME_CLIENTE", "'MERCADINHO BOA VISTA LTDA'"},
+           {"CPFCNPJ", "'11444777000161'"},
+           {"IERG", "'060000023'"},
+           {"FRETE", "1"},
+           {"CNPJ_TRANSP", "'11444777000161'"},
+           {"NOME_TRANSP", "'TRANSPORTES RAPIDOS LTDA'"},
+           {"TRA_IE", "'060000023'"},
+           {"TRA_ENDERECO", "'RUA DO PORTO 5'"},
+           {"TRA_MUNICIPIO", "'CAUCAIA'"},
+           {"TRA_UF", "'CE'"},
+           {"VL_TOTAL_PRODUTOS", "25"},
+           {"VL_TOTAL_NOTA", "25"}});
+  Item(11, 1, {{"ST", "'102'"}, {"CST_PIS", "7"}, {"CST_COFINS", "7"}});
+  Item(12, 1,
+       {{"PRODUTO", "'00000002'"},
+        {"COD_PROD_NFE", "'2'"},
+        {"DESCRICAO", "'CAMISETA'"},
+        {"ST", "'500'"},
+        {"VL_UNT", "15"},
+        {"VL_TOTAL", "15"},
+        {"VL_TOTAL_BRUTO", "15"}});
+  Conferir("venda-cartao.xml");
+}
+
+// A return in Simples Nacional: purpose 4, an entry note, the referenced key
+// and coupon (a third kind is skipped), no payment, CSOSN 900 with ST and the
+// returned IPI.
+TEST_F(NotasMontadas, ReturnWithReferences) {
+  Nota(1, {{"NATUREZA", "'DEVOLUCAO'"},
+           {"TIPOMOV", "0"},
+           {"NOME_CLIENTE", "'DISTRIBUIDORA NORTE LTDA'"},
+           {"CPFCNPJ", "'11444777000161'"},
+           {"IERG", "'060000023'"},
+           {"VL_TOTAL_PRODUTOS", "31.50"},
+           {"VL_IPI", "1.50"},
+           {"VL_DESCONTO", "1"},
+           {"VL_TOTAL_NOTA", "32"}});
+  Item(11, 1,
+       {{"ST", "'900'"},
+        {"CFOP", "'5202'"},
+        {"QNT", "3"},
+        {"VL_DESCONTO", "1"},
+        {"VL_TOTAL", "30"},
+        {"VL_TOTAL_BRUTO", "31.50"},
+        {"BC_ICMS", "29"},
+        {"AL_ICMS", "12"},
+        {"VL_ICMS", "3.48"},
+        {"BC_ICMS_ST", "40"},
+        {"AL_ICMS_ST", "18"},
+        {"VL_ICMS_ST", "2"},
+        {"VL_IPI", "1.50"},
+        {"AL_IPI", "5"}});
+  Referencia(1, {{"TIPO", "1"}, {"CHAVE", "'23261111444777000161550010000000421000000423'"}});
+  Referencia(1, {{"TIPO", "2"}, {"NECF", "'001'"}, {"NCOO", "'000123'"}});
+  Referencia(1, {{"TIPO", "3"}, {"CHAVE", "'99'"}});
+  Conferir("devolucao.xml");
+}
+
+// Returnable containers sent out: purpose 1, no payment, CSOSN 900 without ICMS.
+TEST_F(NotasMontadas, ReturnableContainers) {
+  Nota(1, {{"NATUREZA", "'REMESSA DE VASILHAME'"}, {"PAGAMENTO", "'DINHEIRO'"}});
+  Item(11, 1, {{"ST", "'400'"}, {"CFOP", "'5920'"}, {"DESCRICAO", "'VASILHAME 20L'"}});
+  Conferir("remessa-vasilhame.xml");
+}
+
+// Bottled gas (CFOP 5656) in the normal regime: 2 units become 26 kg at a
+// thirteenth of the price, with the fuel group; CST 60 paid by cheque.
+TEST_F(NotasMontadas, FuelItem) {
+  opcoes.RegimeNormal = true;
+  Nota(1, {{"PAGAMENTO", "'CHEQUE'"}, {"VL_TOTAL_PRODUTOS", "260"}, {"VL_TOTAL_NOTA", "260"}});
+  Item(11, 1,
+       {{"PRODUTO", "'00000003'"},
+        {"COD_PROD_NFE", "'3'"},
+        {"DESCRICAO", "'GAS GLP 13KG'"},
+        {"ST", "'060'"},
+        {"CFOP", "'5656'"},
+        {"QNT", "2"},
+        {"VL_UNT", "130"},
+        {"VL_TOTAL", "260"},
+        {"VL_TOTAL_BRUTO", "260"},
+        {"CST_PIS", "4"},
+        {"CST_COFINS", "4"}});
+  Conferir("combustivel.xml");
+}

@@ -1,0 +1,299 @@
+// The builder's decisions read from the model it fills: refusals and errors
+// (no note left behind), payment by nature, environment, emission mode,
+// recipient, transport, volume, PIS/COFINS codes, numeric code and the ICMS
+// totals taken from the items.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "MontagemTeste.h"
+#include "RtlErrors.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "pcnNFe.h"
+
+namespace {
+
+class Montagem : public MontagemNFe {
+ protected:
+  TNFe& Montada(int id) {
+    const TResultadoMontagemNFe r = Montar(id);
+    EXPECT_TRUE(r.Montada) << r.Motivo;
+    EXPECT_EQ(nfe.ListaNotas().Count(), 1);
+    return nfe.ListaNotas().Nota(nfe.ListaNotas().Count() - 1).NFe();
+  }
+};
+
+}  // namespace
+
+TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
+  struct Caso {
+    const char* nome;
+    std::function<void(Montagem&)> preparar;
+    const char* caixa;
+  };
+  const Caso casos[] = {
+      {"return without references",
+       [](Montagem& t) {
+         t.Nota(1, {{"NATUREZA", "'DEVOLUCAO'"}});
+       },
+       "Nota de devolução sem o tipo de documento referenciado"},
+      {"key reference without its key",
+       [](Montagem& t) {
+         t.Nota(1, {{"NATUREZA", "'DEVOLUCAO'"}});
+         t.Referencia(1, {{"TIPO", "1"}});
+       },
+       "Erro ao referenciar a NFe / CFe"},
+      {"coupon reference without its printer",
+       [](Montagem& t) {
+         t.Nota(1, {{"NATUREZA", "'DEVOLUCAO'"}});
+         t.Referencia(1, {{"TIPO", "2"}, {"NCOO", "'12'"}});
+       },
+       "Erro ao referenciar o Cupom Fiscal"},
+      {"no environment",
+       [](Montagem& t) {
+         t.Executar("update TB_SPEDF_EMPRESA set NFE = null");
+         t.Nota(1);
+       },
+       "Falta informar o ambiente da NFE"},
+      {"an environment that is neither",
+       [](Montagem& t) {
+         t.Executar("update TB_SPEDF_EMPRESA set NFE = 2");
+         t.Nota(1);
+       },
+       "Falta informar o ambiente da NFE"},
+      {"unknown CST in the normal regime",
+       [](Montagem& t) {
+         t.opcoes.RegimeNormal = true;
+         t.Nota(1);
+         t.Item(11, 1, {{"ST", "'099'"}});
+       },
+       "CST do ICMS inválida"},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Executar("delete from TBNFE");
+    Executar("delete from TBNFEDETS");
+    Executar("delete from TBNFE_REF");
+    Executar("update TB_SPEDF_EMPRESA set NFE = 0");
+    opcoes = {};
+    opcoes.PastaPrograma = pasta.Path();
+    caixas->Chamadas.clear();
+    caso.preparar(*this);
+
+    const TResultadoMontagemNFe r = Montar(1);
+    EXPECT_FALSE(r.Montada);
+    EXPECT_EQ(r.Motivo, caso.caixa);
+    EXPECT_EQ(nfe.ListaNotas().Count(), 0);
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Informacao);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, caso.caixa);
+  }
+}
+
+TEST_F(Montagem, UnguardedReadRaisesAndLeavesNoNote) {
+  Executar("update TB_SPEDF_EMPRESA set COD_MUNICIPIO = null");
+  Nota(1);
+  EXPECT_THROW((void)Montar(1), EConvertError);
+  EXPECT_EQ(nfe.ListaNotas().Count(), 0);
+
+  Executar("update TB_SPEDF_EMPRESA set COD_MUNICIPIO = 2304400");
+  Executar("update TBNFE set PAGAMENTO = null");
+  EXPECT_THROW((void)Montar(1), EConvertError);
+  EXPECT_EQ(nfe.ListaNotas().Count(), 0);
+  EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+TEST_F(Montagem, PaymentAndSimplesCodeByNatureAndPayment) {
+  struct Caso {
+    const char* natureza;
+    const char* pagamento;
+    const char* st;
+    TCodigoTPag tPag;
+    Currency vPag;
+    TCodigoCSOSN csosn;
+  };
+  const Caso casos[] = {
+      {"VENDA", "DINHEIRO", "102", tpagDinheiro, Currency(10), icmssn102},
+      {"VENDA", "Dinheiro", "102", tpagCreditoLoja, Currency(10), icmssn102},
+      {"VENDA", "CHEQUE", "101", tpagCreditoLoja, Currency(10), icmssn500},
+      {"VENDA", "CARTAO", "500", tpagCreditoLoja, Currency(10), icmssn500},
+      {"VENDA", "CREDIARIO", "102", tpagCreditoLoja, Currency(10), icmssn102},
+      {"VENDA", "BOLETO", "102", tpagCreditoLoja, Currency(10), icmssn102},
+      {"REMESSA DE VASILHAME", "DINHEIRO", "102", tpagSemPagamento, Currency(), icmssn900},
+      {"REMESSA P/ CONSERTO", "CARTAO", "102", tpagCreditoLoja, Currency(10), icmssn900},
+      {"remessa p/ conserto", "DINHEIRO", "102", tpagDinheiro, Currency(10), icmssn102},
+  };
+  int id = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.natureza) + " / " + c.pagamento);
+    ++id;
+    Nota(id, {{"NATUREZA", std::string("'") + c.natureza + "'"}, {"PAGAMENTO", std::string("'") + c.pagamento + "'"}});
+    Item(id * 10, id, {{"ST", std::string("'") + c.st + "'"}});
+    nfe.ListaNotas().Clear();
+    TNFe& n = Montada(id);
+    EXPECT_EQ(n.Ide.natOp, c.natureza);
+    EXPECT_EQ(n.Ide.finNFe, finnfeNormal);
+    ASSERT_EQ(n.pag.Count(), 1);
+    EXPECT_EQ(n.pag[0].tPag, c.tPag);
+    EXPECT_EQ(n.pag[0].vPag, c.vPag);
+    EXPECT_EQ(n.Det[0].Imposto.ICMS.CSOSN, c.csosn);
+  }
+}
+
+TEST_F(Montagem, EnvironmentFromCompanyAndMarkerFile) {
+  struct Caso {
+    int nfeEmpresa;
+    bool marcador;
+    TpcnTipoAmbiente esperado;
+  };
+  const Caso casos[] = {
+      {0, false, taHomologacao},
+      {1, false, taProducao},
+      {1, true, taHomologacao},
+      {0, true, taHomologacao},
+  };
+  Nota(1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.nfeEmpresa) + (c.marcador ? " with homologa.def" : ""));
+    Executar("update TB_SPEDF_EMPRESA set NFE = " + std::to_string(c.nfeEmpresa));
+    std::filesystem::remove(pasta.Path() / "homologa.def");
+    if (c.marcador) std::ofstream(pasta.Path() / "homologa.def") << "";
+    nfe.ListaNotas().Clear();
+    EXPECT_EQ(Montada(1).Ide.tpAmb, c.esperado);
+  }
+}
+
+TEST_F(Montagem, EmissionModeStaysTheConfiguredOne) {
+  Nota(1);
+  for (TpcnTipoEmissao forma : {teNormal, teSVCAN}) {
+    nfe.Configuracoes().Geral().SetFormaEmissao(forma);
+    nfe.ListaNotas().Clear();
+    EXPECT_EQ(Montada(1).Ide.tpEmis, forma);
+  }
+}
+
+TEST_F(Montagem, RecipientContributorOrFinalConsumer) {
+  struct Caso {
+    const char* cpfcnpj;
+    const char* ierg;
+    TCodigoIndIEDest indIEDest;
+    TCodigoIndFinal indFinal;
+    const char* ie;
+  };
+  const Caso casos[] = {
+      {"'123.456.789-09'", "'060000023'", indiedestNaoContribuinte, indfinalConsumidorFinal, ""},
+      {"'11444777000161'", "'00'", indiedestNaoContribuinte, indfinalConsumidorFinal, ""},
+      {"'11444777000161'", "'060000023'", indiedestContribuinte, indfinalNormal, "060000023"},
+      {"null", "'060000023'", indiedestContribuinte, indfinalNormal, ""},
+  };
+  int id = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cpfcnpj);
+    ++id;
+    Nota(id, {{"CPFCNPJ", c.cpfcnpj}, {"IERG", c.ierg}});
+    nfe.ListaNotas().Clear();
+    const TNFe& n = Montada(id);
+    EXPECT_EQ(n.Dest.indIEDest, c.indIEDest);
+    EXPECT_EQ(n.Ide.indFinal, c.indFinal);
+    EXPECT_EQ(n.Dest.IE, c.ie);
+    EXPECT_EQ(n.Dest.xNome, "JOSE DA SILVA");
+    EXPECT_EQ(n.Dest.EnderDest.nro, ".");
+  }
+}
+
+TEST_F(Montagem, FreightModeAndCarrier) {
+  struct Caso {
+    const char* frete;
+    TCodigoModFrete modFrete;
+    const char* transportadora;
+  };
+  const Caso casos[] = {
+      {"0", modfreteRemetente, "TRANSPORTES RAPIDOS LTDA"},
+      {"1", modfreteDestinatario, "TRANSPORTES RAPIDOS LTDA"},
+      {"2", modfreteRemetente, "TRANSPORTES RAPIDOS LTDA"},
+      {"9", modfreteSemFrete, ""},
+      {"null", modfreteRemetente, ""},
+  };
+  int id = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.frete);
+    ++id;
+    Nota(id, {{"FRETE", c.frete}, {"NOME_TRANSP", "'TRANSPORTES RAPIDOS LTDA'"}});
+    nfe.ListaNotas().Clear();
+    const TNFe& n = Montada(id);
+    EXPECT_EQ(n.Transp.modFrete, c.modFrete);
+    EXPECT_EQ(n.Transp.Transporta.xNome, c.transportadora);
+  }
+}
+
+TEST_F(Montagem, VolumeOnlyOncePerCommand) {
+  Nota(1, {{"VOL_QNT", "3"}, {"VOL_MARCA", "'ACME'"}});
+  TNFe& primeira = Montada(1);
+  ASSERT_EQ(primeira.Transp.vol.Count(), 1);
+  EXPECT_EQ(primeira.Transp.vol[0].qVol, 3);
+  EXPECT_EQ(primeira.Transp.vol[0].marca, "ACME");
+  EXPECT_TRUE(opcoes.VolumeIncluido);
+
+  nfe.ListaNotas().Clear();
+  EXPECT_EQ(Montada(1).Transp.vol.Count(), 0);
+}
+
+TEST_F(Montagem, PisCofinsCodes) {
+  struct Caso {
+    const char* coluna;
+    TCodigoCSTPIS pis;
+    TCodigoCSTCOFINS cofins;
+  };
+  const Caso casos[] = {
+      {"1", cstpis01, cstcofins01},    {"8", cstpis08, cstcofins08},  {"49", cstpis49, cstcofins49},
+      {"null", cstpis49, cstcofins49}, {"10", cstpis01, cstcofins01},  // no such code: the table's first
+  };
+  int id = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.coluna);
+    ++id;
+    Nota(id);
+    Item(id * 10, id, {{"CST_PIS", c.coluna}, {"CST_COFINS", c.coluna}});
+    nfe.ListaNotas().Clear();
+    const TNFe& n = Montada(id);
+    EXPECT_EQ(n.Det[0].Imposto.PIS.CST, c.pis);
+    EXPECT_EQ(n.Det[0].Imposto.COFINS.CST, c.cofins);
+  }
+}
+
+TEST_F(Montagem, NumericCodeFromTheRow) {
+  Nota(1, {{"CNUMERO", "777"}});
+  Nota(2, {{"CNUMERO", "null"}});
+  EXPECT_EQ(Montada(1).Ide.cNF, 777);
+  nfe.ListaNotas().Clear();
+  EXPECT_EQ(Montada(2).Ide.cNF, 0);  // the writer draws one for the key
+}
+
+TEST_F(Montagem, IcmsTotalsAreTheItemsSums) {
+  opcoes.RegimeNormal = true;
+  // The row's ICMS totals add up the items' base percentages; the note does not.
+  Nota(1, {{"BC_ICMS", "300"}, {"VL_ICMS", "4.5"}, {"BC_ICMS_ST", "99"}, {"VL_ICMS_ST", "9"}});
+  Item(11, 1, {{"ST", "'000'"}, {"AL_ICMS", "18"}, {"VL_ICMS", "1.80"}});
+  Item(12, 1, {{"ST", "'010'"}, {"AL_ICMS", "12"}, {"VL_ICMS", "2.40"}, {"VL_TOTAL", "20"}});
+  Item(13, 1, {{"ST", "'040'"}, {"AL_ICMS", "18"}, {"VL_ICMS", "0.30"}});
+  Item(14, 1, {{"ST", "null"}, {"VL_ICMS", "5"}});
+  Item(15, 1, {{"ST", "'000'"}, {"AL_ICMS", "18"}});
+  const TNFe& n = Montada(1);
+  ASSERT_EQ(n.Det.Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(n.Det[i].Prod.nItem, i + 1);
+  EXPECT_EQ(n.Det[0].Imposto.ICMS.vBC, Currency(10));
+  EXPECT_EQ(n.Det[1].Imposto.ICMS.vBC, Currency(20));
+  EXPECT_EQ(n.Det[1].Imposto.ICMS.vBCST, Currency(20));
+  EXPECT_EQ(n.Det[2].Imposto.ICMS.CST, csticms40);
+  EXPECT_EQ(n.Det[2].Imposto.ICMS.vICMS, Currency());  // an exempt item carries no ICMS
+  EXPECT_EQ(n.Det[3].Imposto.ICMS.vICMS, Currency());  // nor one whose ST cannot be read
+  EXPECT_EQ(n.Det[4].Imposto.ICMS.vBC, Currency());    // CST 00 without ICMS: no base either
+  const TICMSTot& t = n.Total.ICMSTot;
+  EXPECT_EQ(t.vBC, Currency(30));
+  EXPECT_EQ(t.vICMS, Currency::FromText("4.20"));
+  EXPECT_EQ(t.vBCST, Currency(20));
+  EXPECT_EQ(t.vST, Currency());
+}

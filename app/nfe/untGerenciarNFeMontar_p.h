@@ -1,0 +1,102 @@
+#pragma once
+// The builder's phases, shared by its three source files: the header groups
+// (identification, environment, parties, payment and references), the items
+// and the groups after them (totals, transport, volume, additional text).
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "Currency.h"
+#include "DbError.h"
+#include "Query.h"
+#include "RtlErrors.h"
+#include "untGerenciarNFeMontar.h"
+
+class TNFe;
+struct TDetCollectionItem;
+
+namespace montagem {
+
+// A row the note cannot be built from; its text is the information box's.
+class ERecusaMontagem : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A guarded read: the conversion or data-access failure of one column is
+// swallowed and the target keeps its value. False when the read failed.
+template <class Leitura>
+bool Guardado(Leitura&& ler) {
+  try {
+    ler();
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  } catch (const db::EDatabaseError&) {
+    return false;
+  }
+}
+
+// A column of the dataset's current row as the type asked; each raises the
+// conversion's error for NULL (and EDatabaseError for an unknown column).
+inline std::string Texto(const db::TQuery& q, std::string_view campo) { return q.FieldByName(campo).AsString(); }
+inline int Inteiro(const db::TQuery& q, std::string_view campo) { return q.FieldByName(campo).AsInteger(); }
+inline Currency Valor(const db::TQuery& q, std::string_view campo) { return q.FieldByName(campo).AsCurrency(); }
+inline double Real(const db::TQuery& q, std::string_view campo) { return q.FieldByName(campo).AsFloat(); }
+
+// The column's amount, or zero when it cannot be read.
+Currency ValorOuZero(const db::TQuery& q, std::string_view campo);
+// The column's amount, zero for NULL (a column the entry window leaves unset);
+// any other failure raises.
+Currency ValorOuZeroSeNulo(const db::TQuery& q, std::string_view campo);
+
+class TMontadorNFe {
+ public:
+  TMontadorNFe(TNFe& nfe, db::TQuery& qrNFe, TOpcoesMontagemNFe& opcoes);
+
+  // Every step in order; raises ERecusaMontagem for a refused row.
+  void Montar();
+
+ private:
+  // Header groups (untGerenciarNFeMontar.cpp).
+  void Natureza();
+  void PagamentoEReferencias();
+  void Referencias();
+  void Identificacao();
+  void CodigoNumerico();
+  void Ambiente();
+  void Emitente();
+  void Destinatario();
+
+  // Items (untGerenciarNFeMontarItens.cpp).
+  void Itens();
+  void Produto(TDetCollectionItem& det, int numero);
+  void CodigoBarras(TDetCollectionItem& det);
+  static void Combustivel(TDetCollectionItem& det);
+  void IcmsRegimeNormal(TDetCollectionItem& det);
+  void IcmsSimples(TDetCollectionItem& det);
+  void IpiDevolucao(TDetCollectionItem& det);
+  void PisCofins(TDetCollectionItem& det);
+
+  // What follows the items (untGerenciarNFeMontarTotais.cpp).
+  void Totais();
+  void Transporte();
+  void Volume();
+  void InformacoesAdicionais();
+
+  bool Devolucao() const { return natureza_ == "DEVOLUCAO"; }
+  // Reopens a dataset whose parameter ID is the note's.
+  void AbrirSobNota(db::TQuery& q);
+
+  TNFe& nfe_;
+  db::TQuery& qrNFe_;
+  TOpcoesMontagemNFe& opcoes_;
+  db::TQuery qrEmpresa_;
+  db::TQuery qrDetalhes_;
+  db::TQuery qrProdutos_;
+  db::TQuery qrRef_;
+  std::string natureza_;
+};
+
+}  // namespace montagem
