@@ -56,6 +56,12 @@ bool TfrmCadProdutos::Tecla(QKeyEvent* evento) {
     case Qt::Key_F10:
       if (btGravar->isEnabled()) Gravar();
       return true;
+    case Qt::Key_F12:
+      if (Editando())
+        gerarcodbarrasinterno();
+      else
+        ImprimirEtiquetas();
+      return true;
     case Qt::Key_Escape:
       if (Editando())
         Cancelar();

@@ -1,6 +1,7 @@
 #include "Dialogos.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <limits>
@@ -67,6 +68,15 @@ class TDialogosQt : public TDialogos {
     caixa.edTexto->end(false);
     const int resultado = caixa.exec();
     return {resultado, caixa.edTexto->text().toStdString()};
+  }
+
+  TRespostaTexto ConsultaTexto(const TPedidoTexto& pedido) override {
+    QInputDialog caixa(QApplication::activeWindow());
+    caixa.setWindowTitle(Q(pedido.Legenda));
+    caixa.setLabelText(Q(pedido.Rotulo));
+    caixa.setTextValue(Q(pedido.Padrao));
+    if (caixa.exec() != QDialog::Accepted) return {2, {}};
+    return {1, caixa.textValue().toStdString()};
   }
 
   void Excecao(const std::string& mensagem) override {

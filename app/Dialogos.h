@@ -43,6 +43,9 @@ class TDialogos {
   // kind "?" answers 6 (Yes) or 7 (No).
   virtual int Atencao(const std::string& texto, const std::string& tipo) = 0;
   virtual TRespostaTexto EntradaTexto(const TPedidoTexto& pedido) = 0;
+  // The platform's input query: Legenda is the caption, Rotulo the prompt,
+  // Padrao the initial text (kept as typed, no case change); result 1 when confirmed.
+  virtual TRespostaTexto ConsultaTexto(const TPedidoTexto& pedido) = 0;
   // The application's default display of an error that reached it.
   virtual void Excecao(const std::string& mensagem) = 0;
 };

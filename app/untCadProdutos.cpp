@@ -41,6 +41,7 @@ TfrmCadProdutos::TfrmCadProdutos(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Valdrin - Cadastro de Produtos"));
   PrepararDados();
   MontarTela();
+  PrepararEtiquetas();
   cbSitTributaria->SetItens(kSituacoes, true);
   cbSitTributaria->SetCampo(dsProdutos.get(), "SIT_TRIBUTARIA");
   Ligar();

@@ -15,7 +15,9 @@
 #include <QTabWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "Codbarra.h"
 #include "DBControles.h"
 #include "DBFonte.h"
 #include "DBGrade.h"
@@ -24,6 +26,7 @@
 #include "ListaDados.h"
 #include "Query.h"
 #include "Transaction.h"
+#include "ZetaETQ.h"
 
 class QSocketNotifier;
 
@@ -102,6 +105,18 @@ class TfrmCadProdutos : public QDialog {
   bool Inserindo() const;
   // Reopens the product query for `cod` (none found: no product shown).
   void AbrirProduto(const std::string& cod);
+
+  // ---- labels and internal barcodes (CadProdutosEtiquetas.cpp)
+  TCodbarra* ABarra2;  // one pixel high and hidden: only its EAN-13 check digit is used
+  etq::TZetaETQ ZetaETQ;
+  // The copies last typed, offered by the next prompt for the whole run.
+  static int CopiasEtiqueta;
+  // Prints the labels of the layout the terminal's options name; failures go to the error box.
+  void ImprimirEtiquetas();
+  // Gives a product being edited without BARRAS the code "2220" + COD + check digit.
+  void gerarcodbarrasinterno();
+  // The last blank among characters 26 down to 2, or 26.
+  static long long PosicaoQuebra(std::string_view descricao);
 
   // ---- prices, costs, taxes, stock (CadProdutosPrecos.cpp)
   void DBEdit25Exit();
@@ -198,6 +213,8 @@ class TfrmCadProdutos : public QDialog {
   // CadProdutosPesquisa.cpp
   bool Carregar(const std::string& sql, const std::string& valor);
   bool ProdutoComBarras(const std::string& barras);
+  // CadProdutosEtiquetas.cpp
+  void PrepararEtiquetas();
 };
 
 extern std::unique_ptr<TfrmCadProdutos> frmCadProdutos;

@@ -42,6 +42,12 @@ TRespostaTexto TDialogosRoteiro::EntradaTexto(const TPedidoTexto& pedido) {
   return Proxima(r) ? r : TRespostaTexto{1, pedido.Padrao};
 }
 
+TRespostaTexto TDialogosRoteiro::ConsultaTexto(const TPedidoTexto& pedido) {
+  Chamadas.push_back({TTipoDialogo::ConsultaTexto, {}, pedido});
+  TRespostaTexto r;
+  return Proxima(r) ? r : TRespostaTexto{1, pedido.Padrao};
+}
+
 void TDialogosRoteiro::Excecao(const std::string& mensagem) {
   TChamadaDialogo c{TTipoDialogo::Excecao, {}, {}};
   c.Mensagem.Linha1 = mensagem;

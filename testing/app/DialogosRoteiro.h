@@ -9,12 +9,12 @@
 
 #include "Dialogos.h"
 
-enum class TTipoDialogo { Informacao, Pergunta, Atencao, EntradaTexto, Excecao };
+enum class TTipoDialogo { Informacao, Pergunta, Atencao, EntradaTexto, Excecao, ConsultaTexto };
 
 struct TChamadaDialogo {
   TTipoDialogo Tipo = TTipoDialogo::Informacao;
   TPedidoMensagem Mensagem;  // Atencao and Excecao: text in Linha1, Atencao's kind in Botao
-  TPedidoTexto Texto;        // EntradaTexto
+  TPedidoTexto Texto;        // EntradaTexto and ConsultaTexto
 };
 
 class TDialogosRoteiro : public TDialogos {
@@ -31,6 +31,7 @@ class TDialogosRoteiro : public TDialogos {
   int Pergunta(const TPedidoMensagem& pedido) override;
   int Atencao(const std::string& texto, const std::string& tipo) override;
   TRespostaTexto EntradaTexto(const TPedidoTexto& pedido) override;
+  TRespostaTexto ConsultaTexto(const TPedidoTexto& pedido) override;
   void Excecao(const std::string& mensagem) override;
 
  private:
