@@ -14,10 +14,16 @@ bool TZetaNFe::TransmitirLote(const std::string& numeroLote, bool imprimir, bool
   Servicos().ServicoRecepcao().Limpar();
   Servicos().ServicoRetRecepcao().Limpar();
   TNotasFiscais& notas = ListaNotas();
-  if (notas.Count() == 0) LancarErro("ERRO: Nenhuma NF-e adicionada ao Lote");
-  if (notas.Count() > kMaximoNotasLote)
+  // A refusal a log handler marks handled does not raise: nothing is sent then.
+  if (notas.Count() == 0) {
+    LancarErro("ERRO: Nenhuma NF-e adicionada ao Lote");
+    return false;
+  }
+  if (notas.Count() > kMaximoNotasLote) {
     LancarErro("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: " +
                std::to_string(notas.Count()));
+    return false;
+  }
   notas.AssinarNotas();
   notas.ValidarNotas();
   const bool resultado = Servicos().ProcessarLote(numeroLote, sincrono, zipado);
@@ -33,7 +39,10 @@ bool TZetaNFe::TransmitirLoteNumero(int numeroLote, bool imprimir, bool sincrono
 
 bool TZetaNFe::ConsultarSituacao(const std::string& chave, bool extrairEventos) {
   TNotasFiscais& notas = ListaNotas();
-  if (notas.Count() == 0 && chave.empty()) LancarErro("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!");
+  if (notas.Count() == 0 && chave.empty()) {
+    LancarErro("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!");
+    return false;
+  }
   TNFeConsulta& consulta = Servicos().ServicoConsulta();
   if (!chave.empty()) {
     notas.Clear();

@@ -407,6 +407,10 @@ class TAdministrarCSCNFCe : public TNFeWebService {
   bool TratarResposta() override;
   std::string ResumoResposta() override;
   std::string TextoFalha(const std::exception&) override;
+  // The request and the answer carry the security codes themselves: never
+  // written to the request/answer files.
+  void GuardarRequisicao() override {}
+  void GuardarResposta() override {}
   const char* NomeClasse() const override { return "TAdministrarCSCNFCe"; }
 
  private:

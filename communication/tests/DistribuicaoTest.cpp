@@ -132,7 +132,15 @@ TEST_F(Distribuicao, SecurityCodeServiceAsksForANewCode) {
   TAdministrarCSCNFCe& csc = nfe_.Servicos().ServicoCSC();
   csc.raizCNPJ = "11222333";
   csc.indOp = indopNovoCSC;
+  nfe_.Configuracoes().Geral().Salvar = true;
+  nfe_.Configuracoes().WebServices().Salvar = true;
   EXPECT_TRUE(csc.Processar());
+  // The codes travel in the request and the answer: neither is kept on disk.
+  const std::filesystem::path salvar = pasta_.File("salvar");
+  if (std::filesystem::exists(salvar))
+    for (const auto& arquivo : std::filesystem::recursive_directory_iterator(salvar)) {
+      EXPECT_EQ(arquivo.path().filename().string().find("csc"), std::string::npos) << arquivo.path();
+    }
   EXPECT_EQ(csc.cStat, 150);
   EXPECT_EQ(csc.RetornoCSC().indOp, indopNovoCSC);
 

@@ -49,6 +49,21 @@ TEST_F(Operacoes, BatchesOfNoneOrOverFiftyNotesAreRefusedBeforeSigning) {
   EXPECT_TRUE(sefaz_.Requisicoes().empty());
 }
 
+TEST_F(Operacoes, RefusalsMarkedHandledSendNothingAndReportFailure) {
+  std::vector<std::string> registrados;
+  nfe_.OnGerarLog = [&](const std::string& mensagem, bool& tratado) {
+    registrados.push_back(mensagem);
+    tratado = true;
+  };
+  EXPECT_FALSE(nfe_.TransmitirLote("1", false, false, false));
+  EXPECT_FALSE(nfe_.ConsultarSituacao("", false));
+  for (int n = 1; n <= 51; ++n) Nota(n);
+  EXPECT_FALSE(nfe_.TransmitirLote("1", false, false, false));
+  EXPECT_TRUE(nfe_.ListaNotas().Nota(0).XMLAssinado().empty());
+  EXPECT_TRUE(sefaz_.Requisicoes().empty());
+  EXPECT_EQ(registrados.size(), 3u);
+}
+
 TEST_F(Operacoes, FiftyNotesAreSignedAndSentAsOneBatch) {
   for (int n = 1; n <= 50; ++n) Nota(n);
   sefaz_.Cenario(kAutorizacao, {"cStat=225"});
