@@ -2,6 +2,7 @@
 
 #include "ZetaDFeSSL.h"
 #include "ZetaNFeDANFe.h"
+#include "ZetaNFeException.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeWebServices.h"
 #include "ZetaUtilArquivo.h"
@@ -53,6 +54,25 @@ void TZetaNFe::SetDANFE(IZetaNFeDANFe* value) {
   if (value != nullptr) {
     FreeNotification(danfeComponente_);
     if (value->ZetaNFe() != this) value->SetZetaNFe(this);
+  }
+}
+
+void TrocarNFeDoDANFe(IZetaNFeDANFe& danfe, TZetaComponent*& ligado, TZetaComponent* nfe) {
+  if (nfe == ligado) return;
+  auto* novo = dynamic_cast<TZetaNFe*>(nfe);
+  if (nfe != nullptr && novo == nullptr) throw EZetaNFeException("ZetaDANFE.NFE deve ser do tipo TZetaNFe");
+  auto* antigo = dynamic_cast<TZetaNFe*>(ligado);
+  TZetaComponent& componente = danfe.ComponenteDANFe();
+  // Stored before either side is told, so a component that links back finds
+  // the link in place and stops there.
+  ligado = nfe;
+  if (antigo != nullptr) {
+    componente.RemoveFreeNotification(antigo);
+    if (antigo->DANFE() == &danfe) antigo->SetDANFE(nullptr);
+  }
+  if (novo != nullptr) {
+    componente.FreeNotification(novo);
+    if (novo->DANFE() != &danfe) novo->SetDANFE(&danfe);
   }
 }
 

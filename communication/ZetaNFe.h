@@ -162,6 +162,11 @@ class TZetaNFe : public TZetaDFe {
   TStatusNFe status_ = stIdle;
 };
 
+// The DANFE printer's side of the two-way link: `ligado` (the printer's
+// field) becomes `nfe`, which must be an NF-e component or nullptr; the old
+// component is unlinked and the new one linked back to the printer.
+void TrocarNFeDoDANFe(IZetaNFeDANFe& danfe, TZetaComponent*& ligado, TZetaComponent* nfe);
+
 // The 36 digits of the contingency data printed on a DANFE: state, emission
 // mode, recipient document, total in cents, ICMS and ICMS-ST flags, day of
 // emission and check digit.

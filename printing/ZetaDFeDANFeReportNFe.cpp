@@ -12,23 +12,7 @@ TZetaNFe* ComoNFe(TZetaComponent* componente) { return dynamic_cast<TZetaNFe*>(c
 
 }  // namespace
 
-void TZetaDFeDANFeReport::SetZetaNFe(TZetaComponent* nfe) {
-  if (nfe == zetaNFe_) return;
-  TZetaNFe* novo = ComoNFe(nfe);
-  if (nfe != nullptr && novo == nullptr) throw EZetaNFeException("ZetaDANFE.NFE deve ser do tipo TZetaNFe");
-  TZetaNFe* antigo = ComoNFe(zetaNFe_);
-  // Stored before either side is told, so a component that links back finds
-  // the link in place and stops there.
-  zetaNFe_ = nfe;
-  if (antigo != nullptr) {
-    RemoveFreeNotification(antigo);
-    if (antigo->DANFE() == this) antigo->SetDANFE(nullptr);
-  }
-  if (novo != nullptr) {
-    FreeNotification(novo);
-    if (novo->DANFE() != this) novo->SetDANFE(this);
-  }
-}
+void TZetaDFeDANFeReport::SetZetaNFe(TZetaComponent* nfe) { TrocarNFeDoDANFe(*this, zetaNFe_, nfe); }
 
 void TZetaDFeDANFeReport::Notification(TZetaComponent* componente, TOperation operacao) {
   TZetaDFeReport::Notification(componente, operacao);

@@ -3,7 +3,6 @@
 // component by the same both-way rule the real printer follows, and records
 // which print operations were called and for which note.
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,21 +18,7 @@ class DanfeFalso : public TZetaComponent, public IZetaNFeDANFe {
 
   TZetaComponent& ComponenteDANFe() override { return *this; }
   TZetaComponent* ZetaNFe() const override { return nfe_; }
-  void SetZetaNFe(TZetaComponent* nfe) override {
-    if (nfe == nfe_) return;
-    auto* novo = dynamic_cast<TZetaNFe*>(nfe);
-    if (nfe != nullptr && novo == nullptr) throw std::invalid_argument("não é um componente NF-e");
-    auto* antigo = dynamic_cast<TZetaNFe*>(nfe_);
-    nfe_ = nfe;
-    if (antigo != nullptr) {
-      RemoveFreeNotification(antigo);
-      if (antigo->DANFE() == this) antigo->SetDANFE(nullptr);
-    }
-    if (novo != nullptr) {
-      FreeNotification(novo);
-      if (novo->DANFE() != this) novo->SetDANFE(this);
-    }
-  }
+  void SetZetaNFe(TZetaComponent* nfe) override { TrocarNFeDoDANFe(*this, nfe_, nfe); }
 
   TpcnTipoImpressao TipoDANFE() const override { return tipoDANFE; }
 
