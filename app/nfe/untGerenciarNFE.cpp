@@ -35,6 +35,10 @@ TfrmGerenciarNFE::TfrmGerenciarNFE(TModoGerenciarNFE modo, QWidget* parent, TCon
   AjustarComponentes();
   MontarDados();
   MontarTela();
+  ConectarEnvio();
+  ConectarConsultas();
+  ConectarCCe();
+  ConectarImpressao();
   const bool gerenciar = modo_ == TModoGerenciarNFE::Gerenciar;
   PageControl1->setTabVisible(PageControl1->indexOf(tsGerenciar), gerenciar);
   PageControl1->setTabVisible(PageControl1->indexOf(tsConfiguracoes), !gerenciar);

@@ -7,7 +7,7 @@
 //
 // The commands' own handlers (generate, send, queries, cancellation, voiding,
 // correction letter, printing, PDF, checks, e-mail, certificate choice) belong
-// to their own units; this unit lays their buttons out and connects none.
+// to their own units, which also connect their buttons.
 // The data module must exist while the window does.
 
 #include <QCheckBox>
@@ -219,6 +219,28 @@ class TfrmGerenciarNFE : public QDialog {
   void ZetaNFe1StatusChange();
   void qrNFeAfterScroll();
 
+  // --- the commands, each group in its own unit
+  // generating and sending (GerenciarNFeEnviar.cpp)
+  void btnGerarNFEClick();
+  void btnCarregarXMLEnviarClick();
+  // status, queries, cancellation and voiding (GerenciarNFeConsultas.cpp)
+  void btnStatusServClick();
+  void btnConsultarClick();
+  void btnConsultarChaveClick();
+  void btnCancNFClick();
+  void btnCancelarChaveClick();
+  void btnInutilizarClick();
+  // correction letter (GerenciarNFeCCe.cpp)
+  void btnCartadeCorrecaoClick();
+  void Button3Click();
+  // printing, PDF, checks, e-mail, certificate choice (GerenciarNFeImpressao.cpp)
+  void btnImprimirClick();
+  void btnGerarPDFClick();
+  void btnValidarXMLClick();
+  void btnValidarAssinaturaClick();
+  void btnEnviarEmailClick();
+  void sbtnGetCertClick();
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -229,6 +251,11 @@ class TfrmGerenciarNFE : public QDialog {
   bool mostrada_ = false;
 
   void AjustarComponentes();
+  // Each command unit connects its own buttons.
+  void ConectarEnvio();
+  void ConectarConsultas();
+  void ConectarCCe();
+  void ConectarImpressao();
   void MontarDados();
   void MontarTela();
   QWidget* MontarGerenciar();

@@ -1,0 +1,4 @@
+// The correction letter: sending and printing.
+#include "untGerenciarNFE.h"
+
+void TfrmGerenciarNFE::ConectarCCe() {}

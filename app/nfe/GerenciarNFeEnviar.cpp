@@ -1,0 +1,4 @@
+// Generating and sending a note.
+#include "untGerenciarNFE.h"
+
+void TfrmGerenciarNFE::ConectarEnvio() {}
