@@ -188,7 +188,7 @@ TEST_P(ForaDeProducao, OnlyTheAuthorisationAndTheCancellationAreStored) {
 INSTANTIATE_TEST_SUITE_P(Ambientes, ForaDeProducao,
                          ::testing::Values(CasoAmbiente{"EmpresaEmTeste", 0, taProducao},
                                            CasoAmbiente{"NotaEmHomologacao", 1, taHomologacao}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST_F(LancamentoNFe, AFailedStockPostingStoresNothingMarksTheNoteAndTheQueryCompletesIt) {
   Nota(1, "REMESSA", 1);
