@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Aplicacao.h"
@@ -108,6 +109,10 @@ struct CasoNatureza {
   const char* movimentos;
 };
 
+// Cases print and name their tests by their first field.
+std::ostream& operator<<(std::ostream& o, const CasoNatureza& c) { return o << c.natureza; }
+constexpr auto kNomeNatureza = [](const auto& caso) { return std::string(caso.param.natureza); };
+
 class LancamentoPorNatureza : public LancamentoNFe, public ::testing::WithParamInterface<CasoNatureza> {};
 
 TEST_P(LancamentoPorNatureza, InProductionASaleIsRecordedAndAnyOtherNatureMovesTheStock) {
@@ -146,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "00000001:2.000/0.000:NF-E 101 AUTORIZADA|00000002:3.000/0.000:NF-E 101 AUTORIZADA"},
         // Only the exact text is a sale.
         CasoNatureza{"venda", 1, "", "8.000 2.000",
-                     "00000001:0.000/2.000:NF-E 101 AUTORIZADA|00000002:0.000/3.000:NF-E 101 AUTORIZADA"}));
+                     "00000001:0.000/2.000:NF-E 101 AUTORIZADA|00000002:0.000/3.000:NF-E 101 AUTORIZADA"}),
+    kNomeNatureza);
 
 TEST_F(LancamentoNFe, EachSaleTakesTheNextCodeOfTheCounter) {
   Nota(1, "VENDA", 1);
@@ -165,6 +171,8 @@ struct CasoAmbiente {
   int nfe;
   TpcnTipoAmbiente ambiente;
 };
+
+std::ostream& operator<<(std::ostream& o, const CasoAmbiente& c) { return o << c.nome; }
 
 class ForaDeProducao : public LancamentoNFe, public ::testing::WithParamInterface<CasoAmbiente> {};
 
@@ -235,6 +243,8 @@ struct CasoCancelamento {
   const char* movimentos;
 };
 
+std::ostream& operator<<(std::ostream& o, const CasoCancelamento& c) { return o << c.natureza; }
+
 class Cancelamento : public LancamentoNFe, public ::testing::WithParamInterface<CasoCancelamento> {};
 
 TEST_P(Cancelamento, ReversesTheAuthorisationsMovementWhateverTheNature) {
@@ -261,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCancelamento{"DEVOLUCAO", 0,
                          "00000001:0.000/2.000:NF-E 101 CANCELADA|00000002:0.000/3.000:NF-E 101 CANCELADA"},
         CasoCancelamento{"VENDA", 1,
-                         "00000001:2.000/0.000:NF-E 101 CANCELADA|00000002:3.000/0.000:NF-E 101 CANCELADA"}));
+                         "00000001:2.000/0.000:NF-E 101 CANCELADA|00000002:3.000/0.000:NF-E 101 CANCELADA"}),
+    kNomeNatureza);
 
 TEST_F(LancamentoNFe, AFailedCancellationStoresNothing) {
   Nota(1, "REMESSA", 1);
