@@ -227,6 +227,22 @@ TEST_F(LancamentoNFe, AFailedStockPostingStoresNothingMarksTheNoteAndTheQueryCom
   EXPECT_EQ(Estoques(), "8.000 2.000");
 }
 
+TEST_F(LancamentoNFe, AFailureForANoteThatLeftTheListMarksNoOtherNote) {
+  Nota(1, "REMESSA", 1);
+  Nota(2, "REMESSA", 1);
+  Bloquear("00000002");
+  TfrmGerenciarNFE& j = Abrir(1);
+  banco.Executar("update TBNFE set MODELO = '65' where ID = 1");  // no longer listed once read again
+  try {
+    GravarAutorizacaoNFe(j, Autorizacao());
+    ADD_FAILURE() << "no error";
+  } catch (const ELancamentoNFe& e) {
+    EXPECT_NE(std::string(e.what()).find("não está mais na lista"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Situacao(1), "NAO NAO NAO -");
+  EXPECT_EQ(Situacao(2), "NAO NAO NAO -");
+}
+
 TEST_F(LancamentoNFe, AFailedSaleTakesItsHeaderBackToo) {
   Nota(1, "VENDA", 1);
   banco.Executar("drop procedure PC_NF_GERARITENS");
