@@ -240,6 +240,8 @@ class TfrmGerenciarNFE : public QDialog {
   void btnValidarAssinaturaClick();
   void btnEnviarEmailClick();
   void sbtnGetCertClick();
+  // The list's cell colours by the row's note state (CoresListaNFe.h).
+  void RxDBGrid1GetCellParams(const TDBGridModel& modelo, int linha, bool selecionada, TParametrosCelula& celula);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -274,6 +276,12 @@ class TfrmGerenciarNFE : public QDialog {
   void LerWebService(const TMemIniFile& ini);
   void LerEmail(const TMemIniFile& ini);
   void LerEmpresa();
+
+  // --- printing, PDF, checks, e-mail, certificate choice (GerenciarNFeEmail.cpp)
+  // The note's e-mail address, or the one the operator types; empty: send nothing.
+  std::string DestinoEmail();
+  // Sends the loaded note; raises what the PDF or the send raises.
+  void EnviarEmailNota(const std::string& destino, const std::string& arquivo);
 };
 
 // nfecfg.ini and homologa.def in the data folder.
