@@ -36,6 +36,7 @@ class QButtonGroup;
 class QFileDialog;
 class TMemIniFile;
 class QGroupBox;
+class TfrmRelCCe;
 
 enum class TModoGerenciarNFE { Gerenciar, Configurar };
 
@@ -241,6 +242,10 @@ class TfrmGerenciarNFE : public QDialog {
   void btnEnviarEmailClick();
   void sbtnGetCertClick();
 
+  // --- correction letter (GerenciarNFeCCe.cpp)
+  // The letters' report, made at the first print and kept with the window.
+  std::shared_ptr<TfrmRelCCe> frmRelCCe;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -256,6 +261,9 @@ class TfrmGerenciarNFE : public QDialog {
   void ConectarConsultas();
   void ConectarCCe();
   void ConectarImpressao();
+  // correction letter (GerenciarNFeCCe.cpp): the command's steps; raises
+  // what the sending and the database raise.
+  void EnviarCartaCorrecao();
   void MontarDados();
   void MontarTela();
   QWidget* MontarGerenciar();
