@@ -36,6 +36,7 @@ class QButtonGroup;
 class QFileDialog;
 class TMemIniFile;
 class QGroupBox;
+class TfrmRelCCe;
 
 enum class TModoGerenciarNFE { Gerenciar, Configurar };
 
@@ -243,6 +244,10 @@ class TfrmGerenciarNFE : public QDialog {
   // The list's cell colours by the row's note state (CoresListaNFe.h).
   void RxDBGrid1GetCellParams(const TDBGridModel& modelo, int linha, bool selecionada, TParametrosCelula& celula);
 
+  // --- correction letter (GerenciarNFeCCe.cpp)
+  // The letters' report, made at the first print and kept with the window.
+  std::shared_ptr<TfrmRelCCe> frmRelCCe;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -258,6 +263,9 @@ class TfrmGerenciarNFE : public QDialog {
   void ConectarConsultas();
   void ConectarCCe();
   void ConectarImpressao();
+  // correction letter (GerenciarNFeCCe.cpp): the command's steps; raises
+  // what the sending and the database raise.
+  void EnviarCartaCorrecao();
   void MontarDados();
   void MontarTela();
   QWidget* MontarGerenciar();
