@@ -12,6 +12,7 @@
 #include "GerenciarNFeEnviar_p.h"
 #include "LancamentoNFe.h"
 #include "RelatorioEnvioNFe.h"
+#include "Transaction.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeWebServices.h"
 #include "pcnNFe.h"

@@ -1,6 +1,8 @@
 #include "RelatorioEnvioNFe.h"
 
 #include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextDocument>
 
 #include "ZetaNFeWebServices.h"
 #include "pcnConversaoNota.h"
@@ -21,7 +23,13 @@ std::vector<std::string> RelatorioEnvioNFe(const TNFeRetRecepcao& retorno, bool 
 }
 
 void AcrescentarLinhas(QPlainTextEdit& memo, const std::vector<std::string>& linhas) {
-  for (const std::string& linha : linhas) memo.appendPlainText(QString::fromStdString(linha));
+  QStringList texto;
+  for (const std::string& linha : linhas) texto << QString::fromStdString(linha);
+  // An empty memo takes the text whole, so a first empty line stays.
+  if (memo.document()->isEmpty())
+    memo.setPlainText(texto.join('\n'));
+  else
+    memo.appendPlainText(texto.join('\n'));
 }
 
 void MostrarErroNFe(QWidget* dono, const std::string& erro, const std::string& mensagem,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Aplicacao.h"
 #include "ArquivosTeste.h"
 #include "BancoTeste.h"
 #include "ComponenteSefazTeste.h"

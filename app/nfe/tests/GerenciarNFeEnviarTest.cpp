@@ -62,6 +62,7 @@ class EnviarNFe : public ::testing::Test {
 
   void SetUp() override {
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    Clock::SetUtcOffsetMinutes(-180);
     esperaAnterior = DefinirFuncaoEspera([this](std::uint32_t ms) { esperas.push_back(ms); });
     PrepararEmpresa(banco);
     dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
@@ -71,6 +72,7 @@ class EnviarNFe : public ::testing::Test {
     dmDados.reset();
     DefinirFuncaoEspera(esperaAnterior);
     Clock::ResetNow();
+    Clock::ResetUtcOffset();
   }
 
   // Opens the window on the notes and makes the one of that ID current.
@@ -80,13 +82,13 @@ class EnviarNFe : public ::testing::Test {
     ASSERT_TRUE(j->qrNFe.Locate("ID", std::to_string(id)));
     caixas->Chamadas.clear();
   }
-  std::string Coluna(const std::string& coluna, int id = 1) const {
-    return banco.Ler("select " + coluna + " from TBNFE where ID = " + std::to_string(id));
+  // The column of the note's row as text; "nulo" for a null.
+  std::string Coluna(const std::string& coluna) const {
+    const std::string sql = " from TBNFE where ID = 1";
+    if (banco.Ler("select trim(iif(" + coluna + " is null, 'nulo', ''))" + sql) == "nulo") return "nulo";
+    return banco.Ler("select " + coluna + sql);
   }
-  std::string Nulo(const std::string& coluna, int id = 1) const {
-    return banco.Ler("select iif(" + coluna + " is null, 'nulo', '') from TBNFE where ID = " + std::to_string(id));
-  }
-  std::vector<std::string> Caixas() const {
+  std::vector<std::string> Caixas() {
     std::vector<std::string> linhas;
     for (const TChamadaDialogo& c : caixas->Chamadas) linhas.push_back(c.Mensagem.Linha1 + "|" + c.Mensagem.Linha2);
     return linhas;
@@ -94,12 +96,19 @@ class EnviarNFe : public ::testing::Test {
   // Generates the current note; its file.
   std::string Gerar() {
     j->Button1->click();
-    return Nulo("XMLPATH").empty() ? Coluna("XMLPATH") : std::string();
+    const std::string arquivo = Coluna("XMLPATH");
+    return arquivo == "nulo" ? std::string() : arquivo;
   }
   std::vector<std::string> Caminhos() const {
     std::vector<std::string> c;
     for (const RequisicaoFalsa& r : sefaz.Requisicoes()) c.push_back(r.caminho);
     return c;
+  }
+  // Empty when xmllint finds the document valid against the published schema.
+  static std::string ProblemaDeEsquema(const std::string& esquema, const std::string& xml) {
+    const ResultadoXmllint r = Xmllint(
+        "--noout --nonet --schema '" + std::string(FISCORA_SOURCE_DIR) + "/resources/schemas/" + esquema + "'", xml);
+    return r.status == 0 ? std::string() : r.saida;
   }
   static ResultadoComando Assinatura(const std::string& arquivo) {
     return Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" + CertificadoTeste("ca.pem") + "' '" +
@@ -158,7 +167,7 @@ TEST_F(EnviarNFe, TheCompanysRegimeDecidesTheNotesRegimeOrRefusesIt) {
     const std::string arquivo = Gerar();
     if (*c.crt == '\0') {
       EXPECT_EQ(Caixas(), (std::vector<std::string>{std::string("Regime da empresa não definido|") + c.linha2}));
-      EXPECT_EQ(Nulo("GEROU_NFE"), "nulo");
+      EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
     } else {
       EXPECT_EQ(TextoXPath(ReadFile(arquivo), "//*[local-name()=\"CRT\"]"), c.crt);
       EXPECT_EQ(Coluna("GEROU_NFE"), "SIM");
@@ -181,8 +190,8 @@ TEST_F(EnviarNFe, ANoteThatCannotBeBuiltIsNotSignedSavedOrMarked) {
   Gerar();
   EXPECT_EQ(Caixas(), (std::vector<std::string>{"Forma de emissão em contingência não disponível|"
                                                 "Selecione a forma de emissão \"Normal\" nas configurações"}));
-  EXPECT_EQ(Nulo("GEROU_NFE"), "nulo");
-  EXPECT_EQ(Nulo("XMLPATH"), "nulo");
+  EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
+  EXPECT_EQ(Coluna("XMLPATH"), "nulo");
   EXPECT_FALSE(fs::exists(pasta.File("notas")) && !fs::is_empty(pasta.File("notas")));
   EXPECT_TRUE(j->Button1->isEnabled());
 }
@@ -246,7 +255,7 @@ TEST_F(EnviarNFe, AnAuthorisedNoteIsStoredAsProcessedPrintedAndThePaintingGoesOn
   EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
   EXPECT_EQ(Coluna("PROTOCOLO"), "135000000000001");
   EXPECT_EQ(Coluna("RECIBO"), "351000000000001");
-  EXPECT_EQ(Nulo("IMPRIMIU_DANFE"), "nulo");
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "nulo");
   // Both the file and the XML column hold the note with its protocol.
   const std::string processada = ReadFile(arquivo);
   EXPECT_EQ(Coluna("XML"), processada);
@@ -309,7 +318,7 @@ TEST_F(EnviarNFe, ARefusalOrAnUnfinishedBatchShowsItsCodeAndChangesNothing) {
     EXPECT_EQ(erros.vistas[0].mensagem, c.mensagem);
     EXPECT_NE(erros.vistas[0].log.find("Falha no envio NFe\nAmbiente : 1\n"), std::string::npos);
     EXPECT_NE(j->memoLog->toPlainText().toStdString().find(erros.vistas[0].log), std::string::npos);
-    EXPECT_EQ(Nulo("TRANSMITIDA") + Nulo("IMPRIMIU_DANFE") + Nulo("PROTOCOLO"), "nulonulonulo");
+    EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("IMPRIMIU_DANFE") + Coluna("PROTOCOLO"), "nulonulonulo");
     EXPECT_EQ(TextoXPath(ReadFile(arquivo), "name(/*)"), "NFe");
     EXPECT_EQ(danfe.impressoes, 0);
     for (std::size_t n = antes; n < sefaz.Requisicoes().size(); ++n)
@@ -319,6 +328,7 @@ TEST_F(EnviarNFe, ARefusalOrAnUnfinishedBatchShowsItsCodeAndChangesNothing) {
 
 TEST_F(EnviarNFe, TheSendReportListsThePollingsResultsUnderPaddedLabels) {
   InserirNota(banco, 1);
+  std::ofstream(banco.Arquivo("homologa.def")) << "";
   Abrir(1, taHomologacao);
   AutorizarNaSefaz(sefaz, Gerar(), 539);
   j->btnCarregarXMLEnviar->click();
@@ -345,7 +355,7 @@ TEST_F(EnviarNFe, ANoteTheSchemaRefusesShowsTwoWindowsAndIsNeitherSentNorQueried
   EXPECT_EQ(erros.vistas[1].mensagem, "");
   EXPECT_TRUE(sefaz.Requisicoes().empty());
   EXPECT_TRUE(esperas.empty());
-  EXPECT_EQ(Nulo("TRANSMITIDA") + Nulo("IMPRIMIU_DANFE"), "nulonulo");
+  EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("IMPRIMIU_DANFE"), "nulonulo");
 }
 
 TEST_F(EnviarNFe, WithoutAnyAnswerThreeQueriesFiveSecondsApartThenTheNoteIsLocked) {
@@ -359,7 +369,7 @@ TEST_F(EnviarNFe, WithoutAnyAnswerThreeQueriesFiveSecondsApartThenTheNoteIsLocke
   EXPECT_EQ(Caminhos(), (std::vector<std::string>{kAutorizacao, kConsulta, kConsulta, kConsulta}));
   EXPECT_EQ(esperas, (std::vector<std::uint32_t>{5000, 5000, 5000}));
   EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");
-  EXPECT_EQ(Nulo("TRANSMITIDA"), "nulo");
+  EXPECT_EQ(Coluna("TRANSMITIDA"), "nulo");
   ASSERT_EQ(erros.vistas.size(), 1u);
   EXPECT_EQ(erros.vistas[0].erro, "Não foi possível comunicação com a sefaz");
   EXPECT_EQ(erros.vistas[0].mensagem, "Realize uma consulta CARREGANDO XML antes de enviar novamente");
@@ -410,13 +420,13 @@ TEST_F(EnviarNFe, AQueryAfterALostAnswerSettlesTheRowByItsStatus) {
     j->btnCarregarXMLEnviar->click();
 
     EXPECT_EQ(esperas, std::vector<std::uint32_t>(c.consultas, 5000));
-    EXPECT_EQ(std::string(c.falha) == "nulo" ? Nulo("IMPRIMIU_DANFE") : Coluna("IMPRIMIU_DANFE"), c.falha);
+    EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), c.falha);
     std::vector<std::string> janelas;
     for (const JanelaErro& e : erros.vistas) janelas.push_back(e.erro);
     EXPECT_EQ(janelas, c.janelas);
     EXPECT_EQ(danfe.impressoes, 0);
     if (!c.autorizada) {
-      EXPECT_EQ(Nulo("TRANSMITIDA") + Nulo("PROTOCOLO"), "nulonulo");
+      EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("PROTOCOLO"), "nulonulo");
       continue;
     }
     // The query's protocol, the processed note in the file and the column.
