@@ -278,6 +278,61 @@ TEST_F(EnviarNFe, AnAuthorisedNoteIsStoredAsProcessedPrintedAndThePaintingGoesOn
   EXPECT_EQ(Caixas().back(), "Esta NFe já foi transmitida ao fisco!|");
 }
 
+// Postings as the stock and sales tables show them (a sale moves the stock
+// too), and only for a note issued in production by a production company.
+TEST_F(EnviarNFe, AnAuthorisationPostsOnlyForAProductionNote) {
+  struct Caso {
+    const char* nome;
+    const char* nfe;  // the company's environment flag
+    bool homologa;    // the marker file in the data folder
+    const char* natureza;
+    const char *vendas, *movimentos;
+  };
+  const Caso casos[] = {
+      {"sale in production", "1", false, "VENDA", "1", "1"},
+      {"another nature in production", "1", false, "BONIFICACAO", "0", "1"},
+      {"marker file", "1", true, "VENDA", "0", "0"},
+      {"test company", "0", false, "BONIFICACAO", "0", "0"},
+  };
+  InserirNota(banco, 1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    banco.Executar("delete from TBVENDASDET", "delete from TBVENDAS", "delete from TBESTOQUESDET",
+                   std::string("update TB_SPEDF_EMPRESA set NFE = ") + c.nfe,
+                   std::string("update TBNFE set TRANSMITIDA = null, NATUREZA = '") + c.natureza + "' where ID = 1");
+    if (c.homologa)
+      std::ofstream(banco.Arquivo("homologa.def")) << "";
+    else
+      fs::remove(banco.Arquivo("homologa.def"));
+    Abrir(1, *c.nfe == '1' && !c.homologa ? taProducao : taHomologacao);
+    AutorizarNaSefaz(sefaz, Gerar());
+    j->btnCarregarXMLEnviar->click();
+    EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
+    EXPECT_EQ(banco.Ler("select count(*) from TBVENDAS"), c.vendas);
+    EXPECT_EQ(banco.Ler("select count(*) from TBESTOQUESDET"), c.movimentos);
+  }
+}
+
+// A posting that fails leaves the note unauthorised in its row and locked
+// until a situation query settles it; the operator is told why.
+TEST_F(EnviarNFe, AFailingPostingLocksTheNoteAndSaysWhy) {
+  InserirNota(banco, 1);
+  banco.Executar("update TBNFE set NATUREZA = 'BONIFICACAO' where ID = 1",
+                 "create trigger TBESTOQUESDET_RECUSA for TBESTOQUESDET before insert as begin "
+                 "exception E_NF_LANCAMENTO 'estoque fechado'; end");
+  Abrir(1);
+  AutorizarNaSefaz(sefaz, Gerar());
+  caixas->Chamadas.clear();
+  j->btnCarregarXMLEnviar->click();
+  EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("IMPRIMIU_DANFE"), "nuloSIM");
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
+  EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha1.find("estoque fechado"), std::string::npos);
+  EXPECT_EQ(danfe.impressoes, 0);
+  EXPECT_TRUE(j->btnCarregarXMLEnviar->isEnabled());
+  EXPECT_FALSE(QApplication::overrideCursor());
+}
+
 TEST_F(EnviarNFe, AFailingPrintLeavesTheNoteAuthorised) {
   InserirNota(banco, 1);
   Abrir(1);
