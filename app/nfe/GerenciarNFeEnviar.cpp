@@ -9,6 +9,7 @@
 
 #include "ConjuntoCaracteres.h"
 #include "Dialogos.h"
+#include "Exception.h"
 #include "GerenciarNFeEnviar_p.h"
 #include "PastaDados.h"
 #include "RelatorioEnvioNFe.h"
@@ -204,7 +205,9 @@ void TfrmGerenciarNFE::btnCarregarXMLEnviarClick() {
   memoLog->appendPlainText(QStringLiteral("Enviando NF-e. Aguarde..."));
   TNotasFiscais& notas = ZetaNFe1.ListaNotas();
   notas.Clear();
-  (void)notas.CarregarArquivo(qrNFe.FieldByName("XMLPATH").AsString(), false);
+  const std::string arquivo = qrNFe.FieldByName("XMLPATH").AsString();
+  // Without a note the send and its queries could only fail, and the row would be locked for nothing.
+  if (!notas.CarregarArquivo(arquivo, false)) throw Exception("O arquivo não contém uma NFe: " + arquivo);
   notas.MontarXMLNotas();
   aguarde.Mostrar("Enviando a NFE! Aguarde...");
 

@@ -227,6 +227,17 @@ TEST_F(EnviarNFe, SendChecksTheRowInOrderAndSendsNothingWhenOneFails) {
     EXPECT_TRUE(j->btnCarregarXMLEnviar->isEnabled());
     EXPECT_FALSE(QApplication::overrideCursor());
   }
+  // A file without a note is an error, not a send.
+  std::ofstream(existente) << "<outro/>";
+  banco.Executar("update TBNFE set IMPRIMIU_DANFE = null where ID = 1");
+  Abrir(1);
+  j->btnCarregarXMLEnviar->click();
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "O arquivo não contém uma NFe: " + existente);
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "nulo");
+  banco.Executar("update TBNFE set IMPRIMIU_DANFE = 'SIM' where ID = 1");
+  Abrir(1);
   // The lock of a send without answer also stops generation.
   j->Button1->click();
   EXPECT_EQ(Caixas().back(), casos[6].caixa);
