@@ -5,6 +5,9 @@
 #include <QMetaObject>
 #include <exception>
 #include <thread>
+#include <utility>
+
+#include "ZetaNFe.h"
 
 void ExecutarForaDaJanela(const std::function<void()>& trabalho) {
   if (QCoreApplication::instance() == nullptr) {
@@ -26,4 +29,15 @@ void ExecutarForaDaJanela(const std::function<void()>& trabalho) {
   espera.exec(QEventLoop::ExcludeUserInputEvents);
   trabalhador.join();
   if (erro) std::rethrow_exception(erro);
+}
+
+void ExecutarSemStatus(TZetaNFe& nfe, const std::function<void()>& trabalho) {
+  auto aoMudar = std::exchange(nfe.OnStatusChange, nullptr);
+  try {
+    ExecutarForaDaJanela(trabalho);
+  } catch (...) {
+    nfe.OnStatusChange = std::move(aoMudar);
+    throw;
+  }
+  nfe.OnStatusChange = std::move(aoMudar);
 }

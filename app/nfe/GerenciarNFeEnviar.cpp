@@ -10,6 +10,7 @@
 #include "ConjuntoCaracteres.h"
 #include "Dialogos.h"
 #include "Exception.h"
+#include "ForaDaJanela.h"
 #include "GerenciarNFeEnviar_p.h"
 #include "PastaDados.h"
 #include "RelatorioEnvioNFe.h"
@@ -215,7 +216,7 @@ void TfrmGerenciarNFE::btnCarregarXMLEnviarClick() {
   // authorised note is printed afterwards, here.
   std::string erro;
   try {
-    envio::ExecutarSemStatus(ZetaNFe1, [this] { (void)ZetaNFe1.TransmitirLoteNumero(1, false, false, false); });
+    ExecutarSemStatus(ZetaNFe1, [this] { (void)ZetaNFe1.TransmitirLoteNumero(1, false, false, false); });
   } catch (const std::exception& e) {
     erro = e.what();
   }

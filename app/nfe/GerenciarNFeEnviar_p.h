@@ -50,11 +50,6 @@ class TAguarde {
   QString anterior_;
 };
 
-// Runs the component's work off the window's thread (ExecutarForaDaJanela),
-// its status hook silent meanwhile: that hook runs the message loop, which
-// belongs to the window's thread.
-void ExecutarSemStatus(TZetaNFe& nfe, const std::function<void()>& trabalho);
-
 // Settles the row after "Enviar" from the send's status: authorised (stored
 // and posted), no answer (the situation queries), anything else (the failure
 // report). The note is note 0 of the component's list.

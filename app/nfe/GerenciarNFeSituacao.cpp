@@ -20,12 +20,6 @@
 
 namespace envio {
 
-void ExecutarSemStatus(TZetaNFe& nfe, const std::function<void()>& trabalho) {
-  const auto aoMudar = std::exchange(nfe.OnStatusChange, nullptr);
-  const TAoSair devolver([&nfe, &aoMudar] { nfe.OnStatusChange = aoMudar; });
-  ExecutarForaDaJanela(trabalho);
-}
-
 namespace {
 
 constexpr int kAutorizada = 100;
@@ -118,6 +112,10 @@ void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde) {
   const int status = ConsultarComTentativas(j, aguarde);
   if (status == kAutorizada && AutorizadaNaNota(j)) {
     GravarAutorizacao(j, Retorno(j).NumeroRecibo, j.ZetaNFe1.Servicos().ServicoConsulta().NumeroProtocolo, true);
+  } else if (status == kAutorizada) {
+    MarcarFalhaEnvio(j, "SIM");
+    RelatarFalha(j, aguarde);
+    RelatarFalhaNoLog(j);
   } else if (status == kNaoConsta) {
     MarcarFalhaEnvio(j, "NAO");
     RelatarFalha(j, aguarde);
@@ -138,6 +136,12 @@ void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde) {
 void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde) {
   if (status == kAutorizada && AutorizadaNaNota(janela)) {
     Autorizada(janela);
+  } else if (status == kAutorizada) {
+    // Authorised at the authority, but with a protocol this note does not
+    // carry: sending again would only be refused, so only a query settles it.
+    MarcarFalhaEnvio(janela, "SIM");
+    RelatarFalha(janela, aguarde);
+    RelatarFalhaNoLog(janela);
   } else if (status == kSemResposta) {
     SituacaoAposFalta(janela, aguarde);
   } else {

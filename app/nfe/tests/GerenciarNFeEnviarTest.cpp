@@ -467,6 +467,13 @@ TEST_F(EnviarNFe, AQueryAfterALostAnswerSettlesTheRowByItsStatus) {
   const Caso casos[] = {
       {"absent from the records", {"cStat=217"}, false, "NAO", {"Erro no.: 0"}, 1},
       {"another status", {"tipo=derrubar", "tipo=derrubar", "cStat=108"}, false, "nulo", {"Erro no.: 0"}, 3},
+      // Authorised, but not this version of the note: locked until a query settles it.
+      {"authorised with another digest",
+       {"cStat=100,digVal=AAAAAAAAAAAAAAAAAAAAAAAAAAA="},
+       false,
+       "SIM",
+       {"Erro no.: 0"},
+       1},
       {"authorised at the second query", {"tipo=derrubar", "cStat=100,digVal"}, true, "NAO", {}, 2},
   };
   InserirNota(banco, 1);
