@@ -78,9 +78,7 @@ void CriarJanelas() {
   Criar<TfrmCadGrade>();
   Criar<TfrSelecionarCertificado>();
   frmSobre = std::make_unique<TfrmSobre>();
-  Criar<TfrmListaRefernciados>();
   Criar<TfrmPesCidades>();
-  Criar<TfrmTipoFrete>();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "DbError.h"
 #include "Dialogos.h"
 #include "TabelasNFe.h"
 #include "untFuncoes.h"
@@ -55,7 +56,7 @@ void TfrmListaRefernciados::BitBtn2Click() {
   if (ExibirMensagem("Excluir o documento referenciado", "", "", "?", "2") != 6) return;
   try {
     qrRef.Delete();
-  } catch (const std::exception& e) {
+  } catch (const db::EDatabaseError& e) {
     Dialogos().Excecao(e.what());
   }
 }
