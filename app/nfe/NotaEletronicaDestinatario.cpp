@@ -36,6 +36,18 @@ void Texto(db::TField& campo, const std::string& valor) {
   campo.SetAsString(valor);
 }
 
+// The recipient's text without the blanks that pad fixed-width columns; NULL stays NULL.
+void Copiar(db::TField& campo, const db::TField& origem) {
+  if (origem.IsNull())
+    campo.Clear();
+  else
+    Texto(campo, std::string(utf8::TrimRight(origem.AsString())));
+}
+
+std::string Lido(const db::TField& campo) {
+  return campo.IsNull() ? std::string() : std::string(utf8::TrimRight(campo.AsString()));
+}
+
 }  // namespace
 
 void TfrmNotaEletronica::btPesquisarClick() {
@@ -61,45 +73,47 @@ std::optional<int> TfrmNotaEletronica::BuscarCidade(const std::string& cidade, i
 
 void TfrmNotaEletronica::CopiarDestinatario(db::TQuery& d) {
   auto nota = [this](const char* nome) -> db::TField& { return qrNota.FieldByName(nome); };
-  auto de = [&d](const char* nome) { return d.FieldByName(nome).AsString(); };
-  Passo("CLIENTE", [&] { Texto(nota("CLIENTE"), de("cod")); });
-  Passo("NOME_CLIENTE", [&] { Texto(nota("NOME_CLIENTE"), de("NOME")); });
-  Passo("ENDERECO", [&] { Texto(nota("ENDERECO"), de("ENDERECO")); });
-  Passo("NOME_CIDADE", [&] { Texto(nota("NOME_CIDADE"), de("CIDADE")); });
-  const std::string sigla = de("UF");
+  auto de = [&d](const char* nome) -> const db::TField& { return d.FieldByName(nome); };
+  auto copiar = [&](const char* para, const char* origem) { Passo(para, [&] { Copiar(nota(para), de(origem)); }); };
+  copiar("CLIENTE", "cod");
+  copiar("NOME_CLIENTE", "NOME");
+  copiar("ENDERECO", "ENDERECO");
+  copiar("NOME_CIDADE", "CIDADE");
+  const std::string sigla = Lido(de("UF"));
   const int uf = StateCodeFromAbbrev(sigla);
   Passo("CIDADE_IBGE", [&] {
-    if (const std::optional<int> codigo = BuscarCidade(de("CIDADE"), uf)) nota("CIDADE_IBGE").SetAsInteger(*codigo);
+    if (const std::optional<int> codigo = BuscarCidade(Lido(de("CIDADE")), uf))
+      nota("CIDADE_IBGE").SetAsInteger(*codigo);
   });
   Passo("DES_FONE", [&] {
-    const std::string fone = de("DES_FONE");
+    const std::string fone = Lido(de("DES_FONE"));
     Texto(nota("DES_FONE"), utf8::Trim(fone).empty() ? fone : FormatarTelefone(fone));
   });
   if (uf < 0) ExibirMensagem("UF do destinatário inválida", kCorrigir, "", "!", "");
   Passo("UF", [&] { nota("UF").SetAsInteger(uf); });
-  Passo("UF_SIGLA", [&] { Texto(nota("UF_SIGLA"), sigla); });
+  copiar("UF_SIGLA", "UF");
   // Without a postal code or district the copy stops: the note cannot be saved.
   try {
-    nota("CEP").SetAsString(de("CEP"));
-    if (nota("CEP").AsString().empty()) throw db::EDatabaseError("CEP vazio");
+    nota("CEP").SetAsString(Lido(de("CEP")));
+    if (nota("CEP").IsNull()) throw db::EDatabaseError("CEP vazio");
   } catch (const Exception&) {
     ExibirMensagem("CEP do destinatário inválido", kCorrigir, "", "!", "");
     return;
   }
   try {
-    Texto(nota("BAIRRO"), de("BAIRRO"));
-    if (nota("BAIRRO").AsString().empty()) throw db::EDatabaseError("BAIRRO vazio");
+    Copiar(nota("BAIRRO"), de("BAIRRO"));
+    if (Lido(nota("BAIRRO")).empty()) throw db::EDatabaseError("BAIRRO vazio");
   } catch (const Exception&) {
     ExibirMensagem("BAIRRO do destinatário inválido", kCorrigir, "", "!", "");
     return;
   }
-  Passo("EMAIL_CLIENTE", [&] { Texto(nota("EMAIL_CLIENTE"), de("EMAIL")); });
-  Passo("DESTINATARIO", [&] { Texto(nota("DESTINATARIO"), de("CLIFORN")); });
-  const std::string pessoa = de("PESSOA");
+  copiar("EMAIL_CLIENTE", "EMAIL");
+  copiar("DESTINATARIO", "CLIFORN");
+  const std::string pessoa = Lido(de("PESSOA"));
   if (pessoa == "FISICA" || pessoa == "FÍSICA") {
-    Passo("CPFCNPJ", [&] { Texto(nota("CPFCNPJ"), de("CPF")); });
+    copiar("CPFCNPJ", "CPF");
   } else {
-    Passo("CPFCNPJ", [&] { Texto(nota("CPFCNPJ"), de("CNPJ")); });
-    Passo("IERG", [&] { Texto(nota("IERG"), de("IE")); });
+    copiar("CPFCNPJ", "CNPJ");
+    copiar("IERG", "IE");
   }
 }

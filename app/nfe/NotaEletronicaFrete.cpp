@@ -23,14 +23,19 @@ void TfrmNotaEletronica::SpeedButton2Click() {
   }
   if (!Editando()) return;
   static constexpr std::pair<const char*, const char*> kCopias[] = {
-      {"NOME_TRANSP", "NOME_CLIENTE"}, {"CNPJ_TRANSP", "CPFCNPJ"},     {"TRA_IE", "IERG"},
+      {"NOME_TRANSP", "NOME_CLIENTE"}, {"CNPJ_TRANSP", "CPFCNPJ"},       {"TRA_IE", "IERG"},
       {"TRA_ENDERECO", "ENDERECO"},    {"TRA_MUNICIPIO", "NOME_CIDADE"}, {"TRA_UF", "UF_SIGLA"},
   };
   for (const auto& [para, de] : kCopias) {
     try {
       db::TField& campo = qrNota.FieldByName(para);
-      const std::string texto = qrNota.FieldByName(de).AsString();
+      const db::TField& origem = qrNota.FieldByName(de);
+      if (origem.IsNull()) {
+        campo.Clear();
+        continue;
+      }
       // The carrier's columns are narrower than the recipient's: cut to fit.
+      const std::string texto = origem.AsString();
       campo.SetAsString(campo.Size() > 0 ? std::string(utf8::Left(texto, static_cast<std::size_t>(campo.Size())))
                                          : texto);
     } catch (const Exception& e) {

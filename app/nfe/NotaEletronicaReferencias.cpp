@@ -106,6 +106,4 @@ void TfrmNotaEletronica::btIncluirRefClick() {
   btListar->setEnabled(true);
 }
 
-void TfrmNotaEletronica::btListarClick() {
-  frmListaRefernciados->Listar(dmDados->BDValdrin, tsPadrao, IdNotaAtual);
-}
+void TfrmNotaEletronica::btListarClick() { frmListaRefernciados->Listar(dmDados->BDValdrin, tsPadrao, IdNotaAtual); }

@@ -85,9 +85,8 @@ void TfrmNotaEletronica::FormShow() {
   qrDetalhes.ParamByName("ID").SetAsInteger(0);
   qrDetalhes.Open();
   qrEmpresa.Open();
-  RegimeEmpresa = !qrEmpresa.IsEmpty() && qrEmpresa.FieldByName("REGIME").AsString() == "crtSimplesNacional"
-                      ? "SIMPLES"
-                      : "NORMAL";
+  const db::TField& regime = qrEmpresa.FieldByName("REGIME");
+  RegimeEmpresa = !regime.IsNull() && regime.AsString() == "crtSimplesNacional" ? "SIMPLES" : "NORMAL";
 }
 
 void TfrmNotaEletronica::keyPressEvent(QKeyEvent* evento) {

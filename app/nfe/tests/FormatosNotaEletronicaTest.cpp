@@ -16,11 +16,11 @@ TEST(FormatarTelefone, MaskByDigitCountLeadingZeroKeptOutside) {
       {"85999887766", "(85) 9 9988-7766"},
       {"553299887766", "55(32)9988-7766"},
       {"5532999887766", "55(32)9 9988-7766"},
-      {"08532210000", "0(85) 3221-0000"},      // 0 + ten digits
-      {"085999887766", "0(85) 9 9988-7766"},   // 0 + eleven digits
-      {"0123", "00123"},                       // three digits left: the text as it came
-      {"(85) 3221", "(85) 3221"},              // six digits: unchanged
-      {"12345678901234", "12345678901234"},    // fourteen: unchanged
+      {"08532210000", "0(85) 3221-0000"},     // 0 + ten digits
+      {"085999887766", "0(85) 9 9988-7766"},  // 0 + eleven digits
+      {"0123", "00123"},                      // three digits left: the text as it came
+      {"(85) 3221", "(85) 3221"},             // six digits: unchanged
+      {"12345678901234", "12345678901234"},   // fourteen: unchanged
       {"sem numero", ""},
       {"", ""},
   };

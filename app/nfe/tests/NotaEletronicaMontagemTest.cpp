@@ -96,8 +96,7 @@ TEST_F(NotaEletronicaMontada, ComposedNoteIsStoredAndBuildsIntoAValidNoteWithIts
   NotaFiscal& nota = nfe.ListaNotas().Nota(0);
   const std::string xml = nota.MontarXML();
   EXPECT_NE(xml.find(std::string("<NFref><refNFe>") + kChave + "</refNFe></NFref>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<refECF><mod>2D</mod><nECF>001</nECF><nCOO>123456</nCOO></refECF>"), std::string::npos)
-      << xml;
+  EXPECT_NE(xml.find("<refECF><mod>2D</mod><nECF>001</nECF><nCOO>123456</nCOO></refECF>"), std::string::npos) << xml;
   nota.AssinarNota();
   const ResultadoXmllint v = Xmllint("--noout --nonet --schema '" + kEsquema + "'", nota.XMLAssinado());
   EXPECT_EQ(v.status, 0) << v.saida;

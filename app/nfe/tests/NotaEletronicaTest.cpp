@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,8 +70,8 @@ class NotaEletronica : public ::testing::Test {
 };
 
 TEST_F(NotaEletronica, NewNoteTakesTheKeyPeeksNumberAndSeriesAndSetsItsDefaults) {
-  banco.Executar("insert into TBCODIGOS2 (ID, TABELA, COD) values (90, 'NUMNFE', '000041')",
-                 "insert into TBCODIGOS2 (ID, TABELA, COD) values (91, 'SERIENFE', '000002')");
+  banco.Executar("update TBCODIGOS2 set COD = '000041' where TABELA = 'NUMNFE'",
+                 "update TBCODIGOS2 set COD = '000002' where TABELA = 'SERIENFE'");
   auto j = Abrir();
   EXPECT_EQ(j->windowTitle(), "Valdrin - Emissao de NF-e");
   EXPECT_FALSE(j->Compondo());
@@ -93,8 +94,8 @@ TEST_F(NotaEletronica, NewNoteTakesTheKeyPeeksNumberAndSeriesAndSetsItsDefaults)
   EXPECT_EQ(n.FieldByName("GEROU_NFE").AsString(), "NAO");
   EXPECT_EQ(n.FieldByName("DATAEMISSAO").AsDateTime(), EncodeDateTime(2026, 12, 12, 0, 0, 0, 0));
   // Only the key was taken; the number and series counters stay as they were.
-  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "000041");
-  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NFE'"), "000001");
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "41");
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NFE'"), "1");
   EXPECT_FALSE(j->edNota->isReadOnly());
   EXPECT_TRUE(j->btIncluirRef->isEnabled());
   EXPECT_FALSE(j->btNovo->isEnabled());
@@ -150,8 +151,9 @@ TEST_F(NotaEletronica, SavedNoteTakesTheNumberAndStoresNoteAndItemsTogether) {
   EXPECT_EQ(Ler("select NUMERO || '/' || SERIE || '/' || GEROU_NFE || '/' || TRANSMITIDA from TBNFE where ID = 1"),
             "1/1/NAO/NAO");
   EXPECT_EQ(Ler("select HORAMOV from TBNFE"), "10:31:00");
-  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "000001");
-  EXPECT_EQ(Ler("select count(*) || '/' || sum(VL_TOTAL) from TBNFEDETS where IDNFE = 1"), "1/30.00");
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "1");
+  EXPECT_EQ(Ler("select count(*) || '/' || cast(sum(VL_TOTAL) as numeric(18, 2)) from TBNFEDETS where IDNFE = 1"),
+            "1/30.00");
 }
 
 TEST_F(NotaEletronica, SecondWindowSavingThePeekedNumberGetsTheNextOne) {
@@ -199,7 +201,7 @@ TEST_F(NotaEletronica, FailedSaveKeepsItemsAndNoteOpenAndTheRetryKeepsTheTakenNu
   EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
   EXPECT_EQ(Ler("select count(*) from TBNFEDETS where IDNFE = 1"), "1");
   EXPECT_EQ(Ler("select NUMERO from TBNFE where ID = 1"), "1");
-  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "000001");
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "1");
 }
 
 TEST_F(NotaEletronica, CancelAsksAndDiscardsTheNoteWithItsItemsAndReferences) {
@@ -271,8 +273,8 @@ TEST_F(NotaEletronica, CarrierCopiedOnlyForModes1And4) {
     j->SpeedButton2->click();
     const Linhas m = Mensagens(*caixas);
     EXPECT_EQ(m.empty(), c.copia);
-    EXPECT_EQ(j->qrNota.FieldByName("NOME_TRANSP").AsString(), c.copia ? "PADARIA BOA ESPERANCA LTDA" : "");
-    EXPECT_EQ(j->qrNota.FieldByName("CNPJ_TRANSP").AsString(), c.copia ? "11444777000161" : "");
+    EXPECT_EQ(notateste::Texto(j->qrNota, "NOME_TRANSP"), c.copia ? "PADARIA BOA ESPERANCA LTDA" : "");
+    EXPECT_EQ(notateste::Texto(j->qrNota, "CNPJ_TRANSP"), c.copia ? "11444777000161" : "");
   }
 }
 
@@ -372,7 +374,7 @@ TEST_F(NotaEletronica, ReopenedNoteKeepsItsNumberAndIsMarkedNotGenerated) {
     j->btGravar->click();
   }
   banco.Executar("update TBNFE set GEROU_NFE = 'SIM', NATUREZA = 'DEVOLUCAO' where ID = 1",
-                 "insert into TBCODIGOS2 (ID, TABELA, COD) values (90, 'NUMNFE', '000041')");
+                 "update TBCODIGOS2 set COD = '000041' where TABELA = 'NUMNFE'");
   auto j = Abrir();
   caixas->Chamadas.clear();
   AoAbrirCaixa([](QWidget* caixa) {
@@ -391,7 +393,7 @@ TEST_F(NotaEletronica, ReopenedNoteKeepsItsNumberAndIsMarkedNotGenerated) {
   j->btGravar->click();
   EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
   EXPECT_EQ(Ler("select NUMERO || '/' || GEROU_NFE from TBNFE where ID = 1"), "1/NAO");
-  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "000041");
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "41");
 }
 
 TEST_F(NotaEletronica, CancelledNoteSearchStillEnablesInclusion) {

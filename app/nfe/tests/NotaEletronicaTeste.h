@@ -35,14 +35,25 @@ inline void Item(TfrmNotaEletronica& j, const std::string& produto, int qnt, int
   d.Append();
   d.FieldByName("ID").SetAsInteger(NovaChaveItemNFe(*dmDados));
   d.FieldByName("IDNFE").SetAsInteger(j.IdNotaAtual);
-  for (const auto& [campo, valor] :
-       {std::pair{"PRODUTO", produto}, {"COD_PROD_NFE", produto}, {"DESCRICAO", "AGUA MINERAL 20L"}, {"UND", "UN"},
-        {"ST", "000"}, {"CFOP", "5102"}, {"CST_PIS", "49"}, {"CST_COFINS", "49"}})
+  for (const auto& [campo, valor] : {std::pair{"PRODUTO", produto},
+                                     {"COD_PROD_NFE", produto},
+                                     {"DESCRICAO", "AGUA MINERAL 20L"},
+                                     {"UND", "UN"},
+                                     {"ST", "000"},
+                                     {"CFOP", "5102"},
+                                     {"CST_PIS", "49"},
+                                     {"CST_COFINS", "49"}})
     d.FieldByName(campo).SetAsString(valor);
   const int total = qnt * unitario;
-  for (const auto& [campo, valor] : {std::pair{"QNT", qnt}, {"VL_UNT", unitario}, {"VL_TOTAL", total},
-                                     {"VL_TOTAL_BRUTO", total}, {"BC_ICMS", 100}, {"AL_ICMS", 0}, {"VL_ICMS", 0},
-                                     {"VL_IPI", 0}, {"VL_DESCONTO", 0}})
+  for (const auto& [campo, valor] : {std::pair{"QNT", qnt},
+                                     {"VL_UNT", unitario},
+                                     {"VL_TOTAL", total},
+                                     {"VL_TOTAL_BRUTO", total},
+                                     {"BC_ICMS", 100},
+                                     {"AL_ICMS", 0},
+                                     {"VL_ICMS", 0},
+                                     {"VL_IPI", 0},
+                                     {"VL_DESCONTO", 0}})
     d.FieldByName(campo).SetAsInteger(valor);
   d.Post();
   for (const char* campo : {"VL_TOTAL_PRODUTOS", "VL_TOTAL_NOTA"}) {
@@ -60,6 +71,12 @@ inline void Frete(TfrmNotaEletronica& j, int indice) {
     dialogo->btGravar->click();
   });
   j.SpeedButton3->click();
+}
+
+// A text column of the current row, NULL read as empty.
+inline std::string Texto(db::TQuery& q, const char* campo) {
+  const db::TField& f = q.FieldByName(campo);
+  return f.IsNull() ? std::string() : f.AsString();
 }
 
 // The first lines of the boxes shown so far, forgetting them.
