@@ -9,6 +9,7 @@
 
 #include "NotaEletronicaItens.h"
 #include "untNotaEletronica.h"
+#include "untPrincipal.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void TfrmNotaEletronica::Montar() {
   ligacao.StatusItem = [this](const std::string& texto) {
     if (auto* painel = StatusBar1->findChild<QLabel*>("Painel0")) painel->setText(QString::fromStdString(texto));
   };
-  ligacao.UsaLeitor = [] { return false; };
+  ligacao.UsaLeitor = [] { return frmPrincipal && frmPrincipal->UsaLeitor == "S"; };
   ligacao.Gravar = btGravar;
   ligacao.Novo = btNovo;
   ligacao.Fechar = btFechar;

@@ -37,7 +37,11 @@ TfrmNotaEletronica::TfrmNotaEletronica(QWidget* parent) : QDialog(parent) {
   connect(btIncluirRef, &QPushButton::clicked, this, &TfrmNotaEletronica::btIncluirRefClick);
   connect(btListar, &QPushButton::clicked, this, &TfrmNotaEletronica::btListarClick);
   edNatureza->installEventFilter(this);
-  connect(edNatureza, &QComboBox::activated, this, [this] { edNaturezaExit(); });
+}
+
+bool TfrmNotaEletronica::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == edNatureza && evento->type() == QEvent::FocusOut) edNaturezaExit();
+  return QDialog::eventFilter(objeto, evento);
 }
 
 // Unsaved work goes with the transaction (its default action is a rollback).

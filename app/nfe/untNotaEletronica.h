@@ -116,6 +116,7 @@ class TfrmNotaEletronica : public QDialog {
   void showEvent(QShowEvent* evento) override;
   void keyPressEvent(QKeyEvent* evento) override;
   void closeEvent(QCloseEvent* evento) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
   void reject() override;
 
  private:

@@ -24,6 +24,7 @@ constexpr const char* kChave = "23261211444777000161550010000000071123456780";
 class NotaEletronicaMontada : public MontagemNFe {
  protected:
   NotaEletronicaMontada() {
+    notateste::EsvaziarEventos();
     Inserir("TBCLIENTES", {{"COD", "'00000001'"},
                            {"NOME", "'PADARIA BOA ESPERANCA LTDA'"},
                            {"ENDERECO", "'RUA DAS FLORES 10'"},

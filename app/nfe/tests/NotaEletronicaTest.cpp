@@ -33,6 +33,7 @@ class NotaEletronica : public ::testing::Test {
   TRoteiroDialogos caixas;
 
   void SetUp() override {
+    notateste::EsvaziarEventos();
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
     banco.Executar(
         "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, EMAIL, PESSOA, CPF, CNPJ, IE) "

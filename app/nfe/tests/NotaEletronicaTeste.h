@@ -17,6 +17,12 @@
 
 namespace notateste {
 
+// Runs out box actions an earlier test left queued, so none of them answers
+// one of this test's dialogs.
+inline void EsvaziarEventos() {
+  for (int i = 0; i < 300; ++i) QApplication::processEvents();
+}
+
 // The recipient `cod` of the recipient list copied into the window's note.
 inline void Destinatario(TfrmNotaEletronica& j, const std::string& cod) {
   db::TQuery q;
