@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CalculosNotaEletronica.h"
 #include "DBControles.h"
@@ -27,7 +29,17 @@
 #include "Query.h"
 #include "Transaction.h"
 
+class QGridLayout;
+class QGroupBox;
 class QSocketNotifier;
+class QVBoxLayout;
+
+// nfecfg.ini in the data folder.
+std::string ArquivoConfigEmissao();
+// The ST highlight's settings from section [Emissao] of `arquivo`: MargemST
+// (default 55) and AliquotaST (default 18). A value that is not a number is
+// shown in the information box and the default is used.
+TConfigST LerConfigST(const std::string& arquivo);
 
 // What the panel needs from the window that embeds it.
 struct TLigacaoItens {
@@ -59,19 +71,22 @@ class TNotaEletronicaItens : public QWidget {
   serial::TZetaLCB Leitor;  // "COM1", prefix "F" stripped, suffix CR
 
   // ---- product and item editors (tab order)
-  QLineEdit* edProduto;
-  TDBEdit *DBEdit81Descricao, *edCodProdNFe;  // DESCRICAO, COD_PROD_NFE
-  QPushButton* btCadProdutos;                 // opens the product registration window
-  TDBEdit *edQuantidade, *edUnidade, *edValorUnitario, *DBEdit48, *edCFOP, *DBEdit15;
-  TDBEdit *DBEdit6, *DBEdit12, *edValorICMS, *edOutros, *edISSQN, *edIPI, *DBEdit10;
-  QCheckBox* cbST;            // "Destacar ST", not stored
-  QPushButton* SpeedButton1;  // "Excluir Item"
-  TDBGrid* DBGrid1;
+  QLineEdit* edProduto = nullptr;
+  TDBEdit *DBEdit81Descricao = nullptr, *edCodProdNFe = nullptr;  // DESCRICAO, COD_PROD_NFE
+  QPushButton* btCadProdutos = nullptr;                           // opens the product registration window
+  TDBEdit *edQuantidade = nullptr, *edUnidade = nullptr, *edValorUnitario = nullptr, *DBEdit48 = nullptr;
+  TDBEdit *edCFOP = nullptr, *DBEdit15 = nullptr;
+  TDBEdit *DBEdit6 = nullptr, *DBEdit12 = nullptr, *edValorICMS = nullptr, *edOutros = nullptr;
+  TDBEdit *edISSQN = nullptr, *edIPI = nullptr, *DBEdit10 = nullptr;
+  QCheckBox* cbST = nullptr;            // "Destacar ST", not stored
+  QPushButton* SpeedButton1 = nullptr;  // "Excluir Item"
+  TDBGrid* DBGrid1 = nullptr;
   // ---- totals panel "Cálculo do Imposto"
-  TDBEdit *edTotBCICMS, *edTotICMS, *edTotBCST, *edTotST, *edTotIPI, *edTotBCISSQN, *edTotISSQN;
-  TDBEdit *edTotFrete, *edTotDesconto, *edTotDespesas, *edTotProdutos, *edTotNota;
-  QLineEdit* edQtdItens;      // "Qtd. Itens:", bound to no column
-  QPushButton* SpeedButton4;  // "+"
+  TDBEdit *edTotBCICMS = nullptr, *edTotICMS = nullptr, *edTotBCST = nullptr, *edTotST = nullptr;
+  TDBEdit *edTotIPI = nullptr, *edTotBCISSQN = nullptr, *edTotISSQN = nullptr, *edTotFrete = nullptr;
+  TDBEdit *edTotDesconto = nullptr, *edTotDespesas = nullptr, *edTotProdutos = nullptr, *edTotNota = nullptr;
+  QLineEdit* edQtdItens = nullptr;      // "Qtd. Itens:", bound to no column
+  QPushButton* SpeedButton4 = nullptr;  // "+"
 
   // ---- what the window calls
   // Flips the read-only state of the quantity and CFOP edits (ControlarCampos).
@@ -129,6 +144,30 @@ class TNotaEletronicaItens : public QWidget {
   TLigacaoItens ligacao_;
   TConfigST configST_;
   std::unique_ptr<QSocketNotifier> notificador_;
+  QGroupBox* pnEditores_ = nullptr;
+  int linkStatus_ = -1;
 
+  TDBEdit* Editor(const char* nome, const QString& legenda, QGridLayout* grade, int coluna);
   void Montar();
+  void MontarEditores(QGridLayout* grade);
+  void MontarGrade(QVBoxLayout* raiz);
+  void MontarTotais(QVBoxLayout* raiz);
+  std::vector<std::pair<TDBEdit*, const char*>> CamposItem() const;
+  bool NotaEditando() const;
+  bool ItemEditando() const;
+  bool BaseAlcancavel() const;
+  std::string Natureza() const;
+  void MostrarPosicao();
+  static void Focar(QPushButton* botao);
+  // ---- product to item
+  std::string Procurar(db::TQuery& q, const char* parametro, const std::string& valor);
+  void AbrirProduto(const std::string& cod);
+  void CriarItem(const std::string& cod);
+  void BuscarNaPesquisa();
+  void CopiarDescricao();
+  void CopiarSituacao();
+  void CopiarNCM();
+  // ---- arithmetic
+  void DestacarST();
+  std::vector<TItemTotais> LerItensTotais();
 };
