@@ -12,6 +12,7 @@
 #include "ComandoTeste.h"
 #include "CriacaoBanco.h"
 #include "MontagemTeste.h"
+#include "NotaEletronicaItens.h"
 #include "NotaEletronicaTeste.h"
 #include "XmlTeste.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -36,6 +37,11 @@ class NotaEletronicaMontada : public MontagemNFe {
                            {"PESSOA", "'JURIDICA'"},
                            {"CNPJ", "'11444777000161'"},
                            {"IE", "''"}});
+    Executar(
+        "update TBPRODUTOS set DESCRICAO = 'AGUA MINERAL 20L', UND = 'UN', SIT_TRIBUTARIA = '000', CFOP = '5102', "
+        "PRECO = 10, ICMS_RED = 100, ICMS = 18, IPI = 0, ISSQN = 0, CSTPIS = '49', CSTCOFINS = '49' "
+        "where COD = '00000001'");
+    Inserir("NCM", {{"NCMCOD", "'22011000'"}, {"DESCRICAO", "'AGUA'"}});
     Inserir("IBGE_MUNICIPIOS", {{"COD_MUN_IBGE", "2304400"}, {"COD_UF_IBGE", "23"}, {"MUNICIPIO", "'FORTALEZA'"}});
     tr.Commit();
     // The program's data module on the same database.
@@ -67,7 +73,13 @@ TEST_F(NotaEletronicaMontada, ComposedNoteIsStoredAndBuildsIntoAValidNoteWithIts
     n.FieldByName("NATUREZA").SetAsString("DEVOLUCAO");
     j.edNaturezaExit();
     notateste::Destinatario(j, "00000001");
-    notateste::Item(j, "00000001", 3, 10);
+    // Three of product 1 through the item area; a return names the product's code itself.
+    j.Itens->edProduto->setText("1");
+    j.Itens->DBEdit81Exit();
+    j.qrDetalhes.FieldByName("QNT").SetAsString("3");
+    j.Itens->edQuantidadeExit();
+    j.qrDetalhes.FieldByName("COD_PROD_NFE").SetAsString("1");
+    j.Itens->ConfirmarItem();
     notateste::Frete(j, 1);
     j.SpeedButton2->click();
     n.FieldByName("VOL_QNT").SetAsInteger(3);
@@ -84,13 +96,16 @@ TEST_F(NotaEletronicaMontada, ComposedNoteIsStoredAndBuildsIntoAValidNoteWithIts
   }
   EXPECT_EQ(Ler("select NUMERO || '|' || CLIENTE || '|' || CPFCNPJ || '|' || CIDADE_IBGE || '|' || UF || '|' || "
                 "DES_FONE || '|' || FRETE || '|' || NOME_TRANSP || '|' || CNPJ_TRANSP || '|' || TRA_UF || '|' || "
-                "VL_TOTAL_NOTA || '|' || VOL_QNT from TBNFE where ID = 1"),
+                "VL_TOTAL_NOTA || '|' || VL_ICMS || '|' || VOL_QNT from TBNFE where ID = 1"),
             "1|00000001|11444777000161|2304400|23|(85) 3221-0000|1|PADARIA BOA ESPERANCA LTDA|11444777000161|CE|"
-            "30.00|3.00");
+            "30.00|5.40|3.00");
   EXPECT_EQ(Ler("select list(TIPO || ':' || coalesce(CHAVE, '') || coalesce(NECF, '') || '/' || "
                 "coalesce(NCOO, ''), ' ') from (select * from TBNFE_REF where NUMNFE = 1 order by TIPO)"),
             std::string("1:") + kChave + "/ 2:001/123456");
-  EXPECT_EQ(Ler("select count(*) from TBNFEDETS where IDNFE = 1"), "1");
+  EXPECT_EQ(Ler("select list(PRODUTO || '|' || QNT || '|' || cast(VL_TOTAL as numeric(18, 2)) || '|' || VL_ICMS) "
+                "from TBNFEDETS "
+                "where IDNFE = 1"),
+            "00000001|3.00|30.00|5.40");
 
   const TResultadoMontagemNFe r = Montar(1);
   ASSERT_TRUE(r.Montada) << r.Motivo;
