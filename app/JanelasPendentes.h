@@ -17,7 +17,6 @@ class TJanelaPendente : public QDialog {
     explicit Classe(QWidget* parent = nullptr) : TJanelaPendente(nome, parent) {} \
   };
 
-FISCORA_JANELA_PENDENTE(TfrmRelCCe, "frmRelCCe")
 FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
 
 #undef FISCORA_JANELA_PENDENTE

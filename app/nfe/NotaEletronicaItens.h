@@ -89,7 +89,8 @@ class TNotaEletronicaItens : public QWidget {
   QPushButton* SpeedButton4 = nullptr;  // "+"
 
   // ---- what the window calls
-  // Flips the read-only state of the quantity and CFOP edits (ControlarCampos).
+  // Flips the read-only state of the quantity and CFOP edits (ControlarCampos);
+  // they start read-only, as the window starts idle.
   void AlternarSomenteLeitura();
   // Nature left: "DEVOLUCAO" makes ST, base, rate and ICMS editable and takes
   // them, description, note code and the totals into the tab order; anything
@@ -117,14 +118,19 @@ class TNotaEletronicaItens : public QWidget {
   void DBEdit15Exit();
   void DBEdit6Exit();
   void DBEdit12Exit();
-  // Enter on the item total (DBEdit10).
+  // Enter on the item total (DBEdit10): checks, ST highlight, NCM check,
+  // post, totals. While DBEdit10 has the focus the window leaves Enter to it.
   void ConfirmarItem();
   void SpeedButton1Click();
   void SpeedButton4Click();
-  // Spreads `desconto` over the items to the cent; raises on a note whose
-  // products total is 0 (nothing changed) and on failures later in the spread.
+  // Spreads `desconto` over the items to the cent; raises, before any item
+  // changes, on a note whose products total is 0 and on a discount below 0
+  // or above that total; a later failure leaves the items posted so far.
   void RatearDesconto(double desconto);
   void DBGrid1DblClick();
+  // Writes the note totals from the stored items, while the note is being
+  // inserted or edited; does nothing while an item is still being composed
+  // (walking the rows would post it without the confirmation's checks).
   void Recalculartotais();
   // NCM of the product checked against table ncm; false after the warning.
   bool ConferirNCM(const std::string& produto);

@@ -373,6 +373,34 @@ TEST_F(ItensNota, GradeLeitorEInformacaoDoItem) {
   EXPECT_EQ(itens->edProduto->text(), "0000123");  // no note being composed
 }
 
+// The handlers run from the focus and the keys, as the operator drives them.
+TEST_F(ItensNota, TecladoCriaCalculaEConfirmaOItem) {
+  itens->show();
+  itens->activateWindow();
+  for (int i = 0; i < 300 && QApplication::activeWindow() != itens.get(); ++i) QTest::qWait(10);
+  ASSERT_EQ(QApplication::activeWindow(), itens.get());
+  EXPECT_TRUE(itens->edQuantidade->isReadOnly());
+  itens->AlternarSomenteLeitura();
+  const auto sair = [](QWidget* de, QWidget* para) {
+    de->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    para->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+  };
+  itens->edProduto->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(itens->edProduto, "123");
+  sair(itens->edProduto, itens->SpeedButton4);
+  ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+  itens->edQuantidade->selectAll();
+  QTest::keyClicks(itens->edQuantidade, "3");
+  sair(itens->edQuantidade, itens->DBEdit10);
+  EXPECT_EQ(Item("VL_ICMS").AsCurrency(), R("5.40"));
+  QTest::keyClick(itens->DBEdit10, Qt::Key_Return);
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("30"));
+  EXPECT_EQ(QApplication::focusWidget(), itens->edProduto);
+}
+
 TEST_F(ItensNota, MargemEAliquotaDoSTSaoConfiguraveis) {
   const std::string arquivo = banco.Arquivo("nfecfg.ini");
   EXPECT_EQ(LerConfigST(arquivo).Margem, 55);
