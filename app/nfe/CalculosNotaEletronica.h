@@ -1,0 +1,101 @@
+#pragma once
+// The arithmetic of the entry window's items: the per-item amounts while the
+// operator edits quantity, price, discount and ICMS, the ST highlight, the
+// note totals over the item rows, the spread of a note discount to the cent
+// and the padding of a typed product code. No database and no window here.
+//
+// Money is Currency; unit values and the item's ICMS base (a percentage until
+// a return note turns it into an amount) are double, as their columns are.
+// Every amount handed back is rounded half away from zero to the cent, the
+// precision of the columns it is stored in. Overflow raises EOverflow.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Currency.h"
+
+// The ST highlight's margin of added value and rate, in percent.
+struct TConfigST {
+  double Margem = 55;
+  double Aliquota = 18;
+};
+
+// Half away from zero to two decimals.
+Currency Centavos(Currency valor);
+Currency Centavos(double valor);
+
+// The text as a product code: left-padded with '0' to 8 characters; none for
+// a text of 9 or more characters (counted as characters), which is only ever a
+// reference or a barcode.
+std::optional<std::string> CodigoProdutoPesquisa(std::string_view texto);
+
+// Item amounts when quantity or unit value is left. The totals leave VL_IPI
+// out: the note adds the items' IPI once (VL_TOTAL_NOTA) and vProd excludes it.
+struct TValoresQuantidade {
+  Currency VlIpi;         // 0
+  Currency VlIcms;        // (BC_ICMS × AL_ICMS / 100) × (VL_UNT × QNT) / 100
+  Currency VlTotal;       // VL_UNT × QNT
+  Currency VlTotalBruto;  // VL_UNT × QNT
+  Currency VlIssqn;       // AL_ISSQN × VL_UNT × QNT / 100
+  Currency VlOutro;       // 0
+};
+Currency IcmsItem(double bcIcms, Currency alIcms, double vlUnt, Currency qnt);
+Currency ValorProdutoItem(double vlUnt, Currency qnt);
+Currency IssqnItem(Currency alIssqn, double vlUnt, Currency qnt);
+// VL_UNT × QNT − VL_DESCONTO (discount left).
+Currency TotalItem(double vlUnt, Currency qnt, Currency desconto);
+// Return notes, CST left: BC_ICMS as an amount, VL_UNT × QNT − VL_DESCONTO.
+Currency BaseDevolucao(double vlUnt, Currency qnt, Currency desconto);
+// Rate left: BC_ICMS × AL_ICMS / 100.
+Currency IcmsDaBase(double bcIcms, Currency alIcms);
+
+// "Destacar ST" at confirmation: base = BC_ICMS + BC_ICMS × margin / 100,
+// value = base × rate / 100 − VL_ICMS, rate as configured.
+struct TValoresST {
+  Currency Base;
+  Currency Valor;
+  Currency Aliquota;
+};
+TValoresST CalcularST(double bcIcms, Currency vlIcms, const TConfigST& config);
+
+// One item row as the totals read it.
+struct TItemTotais {
+  std::string St;
+  double BcIcms = 0;
+  double VlUnt = 0;
+  Currency Qnt;
+  Currency VlIcms;
+  Currency VlIpi;
+  Currency VlIssqn;
+  Currency VlTotal;
+  Currency VlTotalBruto;
+  Currency VlOutro;
+  Currency VlDesconto;
+  Currency BcIcmsSt;
+  Currency VlIcmsSt;
+};
+
+// The note totals recomputed from the items (VL_FRETE and VL_SEGURO are not
+// touched by the recomputation).
+struct TTotaisNota {
+  Currency BcIcms, VlIcms, BcIcmsSt, VlIcmsSt, VlIpi, VlIssqn, BcIssqn;
+  Currency VlTotalProdutos, VlTotalNota, VlDespesas, VlDesconto;
+};
+TTotaisNota SomarTotais(const std::vector<TItemTotais>& itens, bool destacarST);
+
+// One item as the discount spread reads and rewrites it.
+struct TItemRateio {
+  Currency VlTotal;
+  double VlUnt = 0;
+  Currency Qnt;
+  Currency VlDesconto;  // the discount it already carries
+};
+// Spreads `desconto` over the items in proportion to their totals against the
+// note's products total (each share cut by Arredondar2 and added to the
+// item's discount), then gives one cent more to each item from the first
+// while the rest of the spread is above 0. Rewrites VlDesconto and VlTotal
+// (QNT × VL_UNT − VL_DESCONTO). Raises EConvertError when the products total
+// is not above 0, before any item changes.
+void RatearDescontoItens(std::vector<TItemRateio>& itens, double desconto, Currency totalProdutos);

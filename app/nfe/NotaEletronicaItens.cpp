@@ -1,0 +1,305 @@
+// The item area's controls, their bindings, the mode switches the window
+// calls, the barcode reader and the focus events that run the handlers.
+#include "NotaEletronicaItens.h"
+
+#include "Dialogos.h"
+#include "RtlErrors.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSocketNotifier>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "DocumentosCadastro.h"
+#include "IniFile.h"
+#include "PastaDados.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+
+namespace {
+
+const QColor kCorLinhaPar(233, 231, 191);
+constexpr const char* kFormatoValor = "#,##0.00";
+
+// Only leaving for another control of the window counts as an exit: a box
+// or another window taking the focus does not.
+bool SaidaReal(QEvent* evento) {
+  const auto motivo = static_cast<QFocusEvent*>(evento)->reason();
+  return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+TConfigST LerConfigST(const std::string& arquivo) {
+  TConfigST config;
+  const TMemIniFile ini(arquivo);
+  const auto ler = [&ini](const char* chave, double& valor) {
+    const std::string texto = ini.ReadString("Emissao", chave, "");
+    if (texto.empty()) return;
+    try {
+      valor = Currency::FromText(texto).ToDouble();
+    } catch (const EConvertError&) {
+      ExibirMensagem("Valor inválido em nfecfg.ini: " + std::string(chave), texto, "Usado o valor padrão", "!", "1");
+    }
+  };
+  ler("MargemST", config.Margem);
+  ler("AliquotaST", config.Aliquota);
+  return config;
+}
+
+TNotaEletronicaItens::TNotaEletronicaItens(TLigacaoItens ligacao, QWidget* parent)
+    : QWidget(parent), ligacao_(std::move(ligacao)) {
+  setObjectName("NotaEletronicaItens");
+  dsDets = std::make_unique<TDataSource>(*ligacao_.Detalhes);
+  dsDetalhes = std::make_unique<TDataSource>(*ligacao_.Detalhes);
+  dsTotais = std::make_unique<TDataSource>(*ligacao_.Nota);
+  for (db::TQuery* q : {&qrProdutos, &qrPesCod, &qrPesRef, &qrPesBarra, &qrNCM}) {
+    q->SetDatabase(&dmDados->BDValdrin);
+    q->SetTransaction(ligacao_.Transacao);
+  }
+  qrProdutos.SetSQL({"select * from TBPRODUTOS", "where cod = :COD"});
+  qrPesCod.SetSQL("select COD from TBPRODUTOS where cod = :COD");
+  qrPesRef.SetSQL("select COD from TBPRODUTOS where referencia = :REF");
+  qrPesBarra.SetSQL("select COD from TBPRODUTOS where barras = :BARRAS");
+  qrNCM.SetSQL("select * from ncm where NCMCOD = :NCMCD");
+  Leitor.Porta = "COM1";
+  Leitor.Sufixo = "#13";
+  Leitor.Intervalo = 300;
+  Leitor.OnLeCodigo = [this](const std::string& codigo) { LeitorLeCodigo(codigo); };
+  Montar();
+  configST_ = LerConfigST(ArquivoConfigEmissao());
+  linkStatus_ = ligacao_.Detalhes->AddDataLink([this](db::TDataEvent e) {
+    if (e == db::TDataEvent::Scrolled || e == db::TDataEvent::Opened) MostrarPosicao();
+  });
+  HabilitarEditores(false);
+}
+
+TNotaEletronicaItens::~TNotaEletronicaItens() {
+  ligacao_.Detalhes->RemoveDataLink(linkStatus_);
+  DesligarLeitor();
+}
+
+std::string ArquivoConfigEmissao() { return (PastaDados() / "nfecfg.ini").string(); }
+
+TDBEdit* TNotaEletronicaItens::Editor(const char* nome, const QString& legenda, QGridLayout* grade, int coluna) {
+  auto* edit = new TDBEdit(this);
+  edit->setObjectName(nome);
+  grade->addWidget(new QLabel(legenda, this), 0, coluna);
+  grade->addWidget(edit, 1, coluna);
+  edit->installEventFilter(this);
+  return edit;
+}
+
+void TNotaEletronicaItens::Montar() {
+  auto* raiz = new QVBoxLayout(this);
+  raiz->setContentsMargins(0, 0, 0, 0);
+  auto* produto = new QGridLayout;
+  raiz->addLayout(produto);
+  edProduto = new QLineEdit(this);
+  edProduto->setObjectName("edProduto");
+  edProduto->installEventFilter(this);
+  produto->addWidget(new QLabel("Produto", this), 0, 0);
+  produto->addWidget(edProduto, 1, 0);
+  DBEdit81Descricao = Editor("DBEdit81Descricao", "Descrição", produto, 1);
+  edCodProdNFe = Editor("edCodProdNFe", "Cód. prod NFE", produto, 2);
+  btCadProdutos = new QPushButton("Produtos", this);
+  btCadProdutos->setObjectName("btCadProdutos");
+  produto->addWidget(btCadProdutos, 1, 3);
+  connect(btCadProdutos, &QPushButton::clicked, this, [this] { AbrirCadastroProdutos(); });
+
+  pnEditores_ = new QGroupBox("Informações dos produtos / Serviços", this);
+  auto* editores = new QGridLayout(pnEditores_);
+  raiz->addWidget(pnEditores_);
+  MontarEditores(editores);
+  MontarGrade(raiz);
+  MontarTotais(raiz);
+  // Until a return nature is chosen the ICMS fields are the product's.
+  AjustarNatureza(false);
+}
+
+void TNotaEletronicaItens::MontarEditores(QGridLayout* g) {
+  edQuantidade = Editor("edQuantidade", "Qtd.", g, 0);
+  edUnidade = Editor("edUnidade", "Und", g, 1);
+  edValorUnitario = Editor("edValorUnitario", "Valor prod.", g, 2);
+  DBEdit48 = Editor("DBEdit48", "Desconto", g, 3);
+  edCFOP = Editor("edCFOP", "CFOP", g, 4);
+  DBEdit15 = Editor("DBEdit15", "ST/CSON", g, 5);
+  DBEdit6 = Editor("DBEdit6", "Base ICMS", g, 6);
+  DBEdit12 = Editor("DBEdit12", "% ICMS", g, 7);
+  edValorICMS = Editor("edValorICMS", "Val. ICMS", g, 8);
+  edOutros = Editor("edOutros", "Outros vl", g, 9);
+  edISSQN = Editor("edISSQN", "ISSQN", g, 10);
+  edIPI = Editor("edIPI", "IPI", g, 11);
+  DBEdit10 = Editor("DBEdit10", "Total", g, 12);
+  DBEdit10->setReadOnly(true);
+  edQuantidade->setReadOnly(true);
+  edCFOP->setReadOnly(true);
+  cbST = new QCheckBox("Destacar ST", this);
+  cbST->setObjectName("cbST");
+  g->addWidget(cbST, 1, 13);
+  SpeedButton1 = new QPushButton("Excluir Item", this);
+  SpeedButton1->setObjectName("SpeedButton1");
+  SpeedButton1->setEnabled(false);
+  g->addWidget(SpeedButton1, 1, 14);
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+void TNotaEletronicaItens::MontarGrade(QVBoxLayout* raiz) {
+  DBGrid1 = new TDBGrid(this);
+  DBGrid1->setObjectName("DBGrid1");
+  DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  QPalette paleta = DBGrid1->palette();
+  paleta.setColor(QPalette::AlternateBase, kCorLinhaPar);
+  DBGrid1->setPalette(paleta);
+  DBGrid1->setAlternatingRowColors(true);
+  raiz->addWidget(DBGrid1, 1);
+  LigarGrade(true);
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+}
+
+void TNotaEletronicaItens::MontarTotais(QVBoxLayout* raiz) {
+  auto* grupo = new QGroupBox("Cálculo do Imposto", this);
+  auto* g = new QGridLayout(grupo);
+  raiz->addWidget(grupo);
+  const std::pair<TDBEdit**, std::pair<const char*, const char*>> totais[] = {
+      {&edTotBCICMS, {"BC_ICMS", "Base ICMS"}},
+      {&edTotICMS, {"VL_ICMS", "Valor ICMS"}},
+      {&edTotBCST, {"BC_ICMS_ST", "Base ICMS ST"}},
+      {&edTotST, {"VL_ICMS_ST", "Valor ICMS ST"}},
+      {&edTotIPI, {"VL_IPI", "Valor IPI"}},
+      {&edTotBCISSQN, {"BC_ISSQN", "Base ISSQN"}},
+      {&edTotISSQN, {"VL_ISSQN", "Valor ISSQN"}},
+      {&edTotFrete, {"VL_FRETE", "Frete"}},
+      {&edTotDesconto, {"VL_DESCONTO", "Desconto"}},
+      {&edTotDespesas, {"VL_DESPESAS", "Outras despesas"}},
+      {&edTotProdutos, {"VL_TOTAL_PRODUTOS", "Total produtos"}},
+      {&edTotNota, {"VL_TOTAL_NOTA", "Total da nota"}},
+  };
+  int coluna = 0;
+  for (const auto& [edit, campo] : totais) {
+    *edit = Editor(("edTot_" + std::string(campo.first)).c_str(), campo.second, g, coluna++);
+    (*edit)->setReadOnly(true);
+    (*edit)->SetFormato(kFormatoValor);
+    (*edit)->SetCampo(dsTotais.get(), campo.first);
+  }
+  g->addWidget(new QLabel("Qtd. Itens:", this), 0, coluna);
+  edQtdItens = new QLineEdit(this);
+  edQtdItens->setObjectName("edQtdItens");
+  edQtdItens->setReadOnly(true);
+  g->addWidget(edQtdItens, 1, coluna++);
+  SpeedButton4 = new QPushButton("+", this);
+  SpeedButton4->setObjectName("SpeedButton4");
+  g->addWidget(SpeedButton4, 1, coluna);
+  connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
+}
+
+std::vector<std::pair<TDBEdit*, const char*>> TNotaEletronicaItens::CamposItem() const {
+  return {{edQuantidade, "QNT"},
+          {edUnidade, "UND"},
+          {edValorUnitario, "VL_UNT"},
+          {DBEdit48, "VL_DESCONTO"},
+          {edCFOP, "CFOP"},
+          {DBEdit15, "ST"},
+          {DBEdit6, "BC_ICMS"},
+          {DBEdit12, "AL_ICMS"},
+          {edValorICMS, "VL_ICMS"},
+          {edOutros, "VL_OUTRO"},
+          {edISSQN, "VL_ISSQN"},
+          {edIPI, "VL_IPI"},
+          {DBEdit10, "VL_TOTAL"},
+          {DBEdit81Descricao, "DESCRICAO"},
+          {edCodProdNFe, "COD_PROD_NFE"}};
+}
+
+void TNotaEletronicaItens::HabilitarEditores(bool habilitar) {
+  for (const auto& [edit, campo] : CamposItem()) edit->SetCampo(habilitar ? dsDets.get() : nullptr, campo);
+  pnEditores_->setEnabled(habilitar);
+  DBEdit81Descricao->setEnabled(habilitar);
+  edCodProdNFe->setEnabled(habilitar);
+}
+
+void TNotaEletronicaItens::LigarGrade(bool ligar) {
+  DBGrid1->SetFonte(ligar ? dsDetalhes.get() : nullptr, {{"PRODUTO", "Produto", {}},
+                                                         {"DESCRICAO", "Descrição", {}},
+                                                         {"QNT", "QNT", kFormatoValor},
+                                                         {"VL_UNT", "Valor", kFormatoValor},
+                                                         {"VL_TOTAL", "Total", kFormatoValor}});
+}
+
+void TNotaEletronicaItens::AlternarSomenteLeitura() {
+  edQuantidade->setReadOnly(!edQuantidade->isReadOnly());
+  edCFOP->setReadOnly(!edCFOP->isReadOnly());
+}
+
+void TNotaEletronicaItens::AjustarNatureza(bool devolucao) {
+  for (TDBEdit* e : {DBEdit15, DBEdit6, DBEdit12, edValorICMS}) e->setReadOnly(!devolucao);
+  const Qt::FocusPolicy politica = devolucao ? Qt::StrongFocus : Qt::ClickFocus;
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           DBEdit81Descricao, edCodProdNFe, DBEdit15, DBEdit6, DBEdit12, edValorICMS, edTotBCICMS, edTotICMS, edTotBCST,
+           edTotST, edTotIPI, edTotBCISSQN, edTotISSQN, edTotFrete, edTotDesconto, edTotDespesas, edQtdItens}) {
+    w->setFocusPolicy(politica);
+  }
+}
+
+bool TNotaEletronicaItens::BaseAlcancavel() const { return (DBEdit6->focusPolicy() & Qt::TabFocus) != 0; }
+
+void TNotaEletronicaItens::LigarLeitor() {
+  if (Leitor.Ativo()) return;
+  try {
+    Leitor.Ativar();
+  } catch (const serial::ESerialError&) {
+    return;  // no reader on this workstation: codes are typed
+  }
+  notificador_ = std::make_unique<QSocketNotifier>(Leitor.Descritor(), QSocketNotifier::Read);
+  connect(notificador_.get(), &QSocketNotifier::activated, this, [this] { Leitor.LerDisponivel(); });
+}
+
+void TNotaEletronicaItens::DesligarLeitor() {
+  notificador_.reset();
+  Leitor.Desativar();
+}
+
+void TNotaEletronicaItens::LeitorLeCodigo(const std::string& codigo) {
+  if (!NotaEditando()) return;
+  std::string_view texto = codigo;
+  if (!texto.empty() && texto.front() == 'F') texto.remove_prefix(1);
+  edProduto->setText(QString::fromStdString(SoDigitos(texto)));
+  edProduto->setFocus();
+}
+
+void TNotaEletronicaItens::MostrarPosicao() {
+  if (!ligacao_.StatusItem) return;
+  const db::TQuery& d = *ligacao_.Detalhes;
+  ligacao_.StatusItem(d.Active() && d.RecNo() > 0 ? "Item: " + std::to_string(d.RecNo()) : std::string());
+}
+
+void TNotaEletronicaItens::Focar(QPushButton* botao) {
+  if (botao != nullptr) botao->setFocus();
+}
+
+bool TNotaEletronicaItens::eventFilter(QObject* objeto, QEvent* evento) {
+  const QEvent::Type tipo = evento->type();
+  if (tipo == QEvent::FocusOut && SaidaReal(evento)) {
+    if (objeto == edProduto) DBEdit81Exit();
+    if (objeto == edQuantidade || objeto == edValorUnitario) edQuantidadeExit();
+    if (objeto == DBEdit48) DBEdit48Exit();
+    if (objeto == DBEdit15) DBEdit15Exit();
+    if (objeto == DBEdit6) DBEdit6Exit();
+    if (objeto == DBEdit12) DBEdit12Exit();
+    if (objeto == DBEdit10) Recalculartotais();
+  } else if (tipo == QEvent::FocusIn && objeto == edCFOP && SaidaReal(evento)) {
+    edCFOPEnter();
+  } else if (tipo == QEvent::KeyPress && objeto == DBEdit10) {
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      ConfirmarItem();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(objeto, evento);
+}

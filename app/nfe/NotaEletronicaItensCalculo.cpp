@@ -1,0 +1,276 @@
+// The item arithmetic while the operator edits, confirming and deleting an
+// item, the note totals and the note discount. The amounts come from
+// CalculosNotaEletronica.h; here they are read from and written to the rows.
+#include <functional>
+#include <vector>
+
+#include "NotaEletronicaItens.h"
+
+#include "Dialogos.h"
+#include "RtlErrors.h"
+#include "Utf8.h"
+#include "untFuncoes.h"
+
+namespace {
+
+const char* const kDescontoInvalido = "O valor do desconto informado não é válido";
+
+Currency Dinheiro(const db::TField& campo) { return campo.AsCurrency(); }
+// NULL is no amount in the sums.
+Currency DinheiroOuZero(const db::TField& campo) { return campo.IsNull() ? Currency() : campo.AsCurrency(); }
+double RealOuZero(const db::TField& campo) { return campo.IsNull() ? 0 : campo.AsFloat(); }
+
+bool Zerado(const db::TField& campo) { return campo.IsNull() || campo.AsCurrency() == Currency(); }
+
+// One step of the item arithmetic: a step that fails stores 0 and is
+// remembered, so the operator is told instead of finding a silent zero.
+class TPassos {
+ public:
+  explicit TPassos(db::TQuery& item) : item_(item) {}
+  void operator()(const char* coluna, const std::function<Currency()>& calculo) {
+    db::TField& campo = item_.FieldByName(coluna);
+    try {
+      campo.SetAsCurrency(calculo());
+    } catch (const Exception& e) {
+      campo.SetAsCurrency(Currency());
+      if (falhas_.empty()) primeira_ = e.what();
+      falhas_ += falhas_.empty() ? coluna : std::string(", ") + coluna;
+    }
+  }
+  // The information box naming the columns that were set to 0.
+  void Mostrar() const {
+    if (!falhas_.empty()) ExibirMensagem("Valores do item não calculados: " + falhas_, primeira_, "", "!", "1");
+  }
+
+ private:
+  db::TQuery& item_;
+  std::string falhas_;
+  std::string primeira_;
+};
+
+}  // namespace
+
+void TNotaEletronicaItens::edQuantidadeExit() {
+  if (!ItemEditando()) return;
+  db::TQuery& d = *ligacao_.Detalhes;
+  try {
+    if (Zerado(d.FieldByName("QNT"))) {
+      ExibirMensagem("Informe a quantidade", "", "", "!", "1");
+      edQuantidade->setFocus();
+      return;
+    }
+  } catch (const EConvertError&) {
+    ExibirMensagem("Informe a quantidade", "", "", "!", "1");
+    edQuantidade->setFocus();
+    return;
+  }
+  const auto qnt = [&d] { return Dinheiro(d.FieldByName("QNT")); };
+  const auto unt = [&d] { return d.FieldByName("VL_UNT").AsFloat(); };
+  TPassos passo(d);
+  passo("VL_IPI", [] { return Currency(); });
+  passo("VL_ICMS",
+        [&] { return IcmsItem(d.FieldByName("BC_ICMS").AsFloat(), Dinheiro(d.FieldByName("AL_ICMS")), unt(), qnt()); });
+  passo("VL_TOTAL", [&] { return ValorProdutoItem(unt(), qnt()); });
+  passo("VL_TOTAL_BRUTO", [&] { return ValorProdutoItem(unt(), qnt()); });
+  passo("VL_ISSQN", [&] { return IssqnItem(Dinheiro(d.FieldByName("AL_ISSQN")), unt(), qnt()); });
+  passo("VL_OUTRO", [] { return Currency(); });
+  passo.Mostrar();
+}
+
+void TNotaEletronicaItens::DBEdit48Exit() {
+  if (!ItemEditando()) return;
+  db::TQuery& d = *ligacao_.Detalhes;
+  TPassos passo(d);
+  passo("VL_TOTAL", [&d] {
+    return TotalItem(d.FieldByName("VL_UNT").AsFloat(), Dinheiro(d.FieldByName("QNT")),
+                     Dinheiro(d.FieldByName("VL_DESCONTO")));
+  });
+  passo.Mostrar();
+}
+
+void TNotaEletronicaItens::edCFOPEnter() {
+  if (!ItemEditando()) return;
+  const std::string texto(utf8::Trim(edValorUnitario->text().toStdString()));
+  const char* erro = nullptr;
+  try {
+    if (Currency::FromText(texto) <= Currency()) erro = "O valor do produto dever ser maior que zero";
+  } catch (const EConvertError&) {
+    erro = "Informe o valor do produto";
+  }
+  if (erro == nullptr) return;
+  ExibirMensagem(erro, "", "", "!", "1");
+  edValorUnitario->setFocus();
+}
+
+void TNotaEletronicaItens::DBEdit15Exit() {
+  if (!ItemEditando() || !BaseAlcancavel()) return;
+  db::TQuery& d = *ligacao_.Detalhes;
+  TPassos passo(d);
+  passo("BC_ICMS", [&d] {
+    return BaseDevolucao(d.FieldByName("VL_UNT").AsFloat(), Dinheiro(d.FieldByName("QNT")),
+                         DinheiroOuZero(d.FieldByName("VL_DESCONTO")));
+  });
+  passo.Mostrar();
+}
+
+void TNotaEletronicaItens::DBEdit6Exit() { DBEdit12->setFocus(); }
+
+void TNotaEletronicaItens::DBEdit12Exit() {
+  if (!ItemEditando()) return;
+  db::TQuery& d = *ligacao_.Detalhes;
+  try {
+    d.FieldByName("VL_ICMS").SetAsCurrency(
+        IcmsDaBase(d.FieldByName("BC_ICMS").AsFloat(), Dinheiro(d.FieldByName("AL_ICMS"))));
+  } catch (const Exception&) {
+    // The operator may be typing the ICMS by hand: what is there stays.
+  }
+}
+
+void TNotaEletronicaItens::ConfirmarItem() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  if (!ItemEditando()) {
+    Focar(ligacao_.Fechar);
+    return;
+  }
+  try {
+    if (d.FieldByName("PRODUTO").IsNull() || utf8::Trim(d.FieldByName("PRODUTO").AsString()).empty()) {
+      Focar(ligacao_.Gravar != nullptr && ligacao_.Gravar->isEnabled() ? ligacao_.Gravar : ligacao_.Fechar);
+      return;
+    }
+    if (Zerado(d.FieldByName("QNT"))) {
+      ExibirMensagem("Informe a quantidade", "", "", "!", "1");
+      edQuantidade->setFocus();
+      return;
+    }
+    if (cbST->isChecked()) DestacarST();
+    ConferirNCM(d.FieldByName("PRODUTO").AsString());
+    d.Post();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  HabilitarEditores(false);
+  edProduto->clear();
+  edProduto->setFocus();
+  Recalculartotais();
+}
+
+void TNotaEletronicaItens::DestacarST() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  const TValoresST st =
+      CalcularST(d.FieldByName("BC_ICMS").AsFloat(), DinheiroOuZero(d.FieldByName("VL_ICMS")), configST_);
+  d.FieldByName("BC_ICMS_ST").SetAsCurrency(st.Base);
+  d.FieldByName("VL_ICMS_ST").SetAsCurrency(st.Valor);
+  d.FieldByName("AL_ICMS_ST").SetAsCurrency(st.Aliquota);
+}
+
+void TNotaEletronicaItens::SpeedButton1Click() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  if (!d.Active() || ExibirMensagem("Excluir o item selecionado?", "", "", "?", "1") != 6) return;
+  try {
+    d.Delete();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+  if (!ItemEditando()) HabilitarEditores(false);
+  Recalculartotais();
+}
+
+void TNotaEletronicaItens::DBGrid1DblClick() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  if (!NotaEditando() || !d.Active() || d.IsEmpty()) return;
+  try {
+    const std::string texto = EntreTexto("Informações complementares do item", "Fiscora - Informação do produto",
+                                         d.FieldByName("INFADPROD").DisplayText(), "Valdrin - Pesquisa");
+    if (texto.empty()) return;
+    d.Edit();
+    d.FieldByName("INFADPROD").SetAsString(texto);
+    d.Post();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+std::vector<TItemTotais> TNotaEletronicaItens::LerItensTotais() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  std::vector<TItemTotais> itens;
+  for (d.First(); !d.Eof(); d.Next()) {
+    TItemTotais i;
+    i.St = d.FieldByName("ST").DisplayText();
+    i.BcIcms = RealOuZero(d.FieldByName("BC_ICMS"));
+    i.VlUnt = RealOuZero(d.FieldByName("VL_UNT"));
+    i.Qnt = DinheiroOuZero(d.FieldByName("QNT"));
+    i.VlIcms = DinheiroOuZero(d.FieldByName("VL_ICMS"));
+    i.VlIpi = DinheiroOuZero(d.FieldByName("VL_IPI"));
+    i.VlIssqn = DinheiroOuZero(d.FieldByName("VL_ISSQN"));
+    i.VlTotal = Centavos(RealOuZero(d.FieldByName("VL_TOTAL")));
+    i.VlTotalBruto = DinheiroOuZero(d.FieldByName("VL_TOTAL_BRUTO"));
+    i.VlOutro = DinheiroOuZero(d.FieldByName("VL_OUTRO"));
+    i.VlDesconto = DinheiroOuZero(d.FieldByName("VL_DESCONTO"));
+    i.BcIcmsSt = DinheiroOuZero(d.FieldByName("BC_ICMS_ST"));
+    i.VlIcmsSt = DinheiroOuZero(d.FieldByName("VL_ICMS_ST"));
+    itens.push_back(i);
+  }
+  return itens;
+}
+
+void TNotaEletronicaItens::Recalculartotais() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  // Walking the items would post one still being composed, unchecked; it is
+  // counted once confirmed.
+  if (!NotaEditando() || !d.Active() || ItemEditando()) return;
+  LigarGrade(false);
+  try {
+    const TTotaisNota t = SomarTotais(LerItensTotais(), cbST->isChecked());
+    db::TQuery& n = *ligacao_.Nota;
+    const std::pair<const char*, Currency> totais[] = {{"BC_ICMS", t.BcIcms},
+                                                       {"VL_ICMS", t.VlIcms},
+                                                       {"BC_ICMS_ST", t.BcIcmsSt},
+                                                       {"VL_ICMS_ST", t.VlIcmsSt},
+                                                       {"VL_IPI", t.VlIpi},
+                                                       {"VL_ISSQN", t.VlIssqn},
+                                                       {"BC_ISSQN", t.BcIssqn},
+                                                       {"VL_TOTAL_PRODUTOS", t.VlTotalProdutos},
+                                                       {"VL_TOTAL_NOTA", t.VlTotalNota},
+                                                       {"VL_DESPESAS", t.VlDespesas},
+                                                       {"VL_DESCONTO", t.VlDesconto}};
+    for (const auto& [coluna, valor] : totais) n.FieldByName(coluna).SetAsCurrency(valor);
+    edQtdItens->setText(QString::number(d.RecordCount()));
+    d.Last();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+  LigarGrade(true);
+}
+
+void TNotaEletronicaItens::SpeedButton4Click() {
+  const std::string texto = EntreTexto("Informe o valor do desconto", "Desconto da NFe", "", "Valdrin - Pesquisa");
+  try {
+    RatearDesconto(Currency::FromText(texto).ToDouble());
+  } catch (const Exception&) {
+    ExibirMensagem(kDescontoInvalido, "", "", "!", "1");
+  }
+  if (ligacao_.Detalhes->Active()) ligacao_.Detalhes->First();
+  LigarGrade(true);
+}
+
+void TNotaEletronicaItens::RatearDesconto(double desconto) {
+  db::TQuery& d = *ligacao_.Detalhes;
+  LigarGrade(false);
+  const Currency produtos = DinheiroOuZero(ligacao_.Nota->FieldByName("VL_TOTAL_PRODUTOS"));
+  std::vector<TItemRateio> itens;
+  for (d.First(); !d.Eof(); d.Next()) {
+    itens.push_back({Centavos(RealOuZero(d.FieldByName("VL_TOTAL"))), d.FieldByName("VL_UNT").AsFloat(),
+                     Dinheiro(d.FieldByName("QNT")), DinheiroOuZero(d.FieldByName("VL_DESCONTO"))});
+  }
+  RatearDescontoItens(itens, desconto, produtos);
+  d.First();
+  for (const TItemRateio& i : itens) {
+    d.Edit();
+    d.FieldByName("VL_DESCONTO").SetAsCurrency(i.VlDesconto);
+    d.FieldByName("VL_TOTAL").SetAsCurrency(i.VlTotal);
+    d.Post();
+    d.Next();
+  }
+  Recalculartotais();
+}

@@ -1,0 +1,197 @@
+// Finding the product the operator typed or read and turning it into an item
+// row; the NCM check at confirmation; the product registration window.
+#include <QApplication>
+
+#include "NotaEletronicaItens.h"
+
+#include "Dialogos.h"
+#include "RtlErrors.h"
+#include "TabelasNFe.h"
+#include "Utf8.h"
+#include "untCadProdutos.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+#include "untPesProd.h"
+
+namespace {
+
+constexpr const char* kSemProduto = "SEMPROD";
+// Sizes of TBPRODUTOS.REFERENCIA and BARRAS: a longer text cannot match and
+// would only make the engine refuse the parameter.
+constexpr std::size_t kTamanhoReferencia = 15;
+constexpr std::size_t kTamanhoBarras = 14;
+
+bool Vazio(const db::TField& campo) { return campo.IsNull() || utf8::Trim(campo.AsString()).empty(); }
+
+}  // namespace
+
+bool TNotaEletronicaItens::NotaEditando() const {
+  const auto s = ligacao_.Nota->State();
+  return s == db::TDataSetState::dsInsert || s == db::TDataSetState::dsEdit;
+}
+
+bool TNotaEletronicaItens::ItemEditando() const {
+  const auto s = ligacao_.Detalhes->State();
+  return s == db::TDataSetState::dsInsert || s == db::TDataSetState::dsEdit;
+}
+
+std::string TNotaEletronicaItens::Procurar(db::TQuery& q, const char* parametro, const std::string& valor) {
+  q.Close();
+  q.ParamByName(parametro).SetAsString(valor);
+  q.Open();
+  std::string cod = q.IsEmpty() ? kSemProduto : q.FieldByName("COD").AsString();
+  q.Close();
+  return cod;
+}
+
+std::string TNotaEletronicaItens::PesquisarCodigo(const std::string& texto) {
+  const auto codigo = CodigoProdutoPesquisa(texto);
+  return codigo ? Procurar(qrPesCod, "COD", *codigo) : kSemProduto;
+}
+
+std::string TNotaEletronicaItens::PesquisarReferencia(const std::string& texto) {
+  return utf8::Length(texto) > kTamanhoReferencia ? kSemProduto : Procurar(qrPesRef, "REF", texto);
+}
+
+std::string TNotaEletronicaItens::PesquisarBarras(const std::string& texto) {
+  return utf8::Length(texto) > kTamanhoBarras ? kSemProduto : Procurar(qrPesBarra, "BARRAS", texto);
+}
+
+void TNotaEletronicaItens::AbrirProduto(const std::string& cod) {
+  qrProdutos.Close();
+  qrProdutos.ParamByName("COD").SetAsString(cod);
+  qrProdutos.Open();
+}
+
+void TNotaEletronicaItens::DBEdit81Exit() {
+  const std::string texto(utf8::Trim(edProduto->text().toStdString()));
+  if (texto.empty()) {
+    Focar(ligacao_.Gravar != nullptr && ligacao_.Gravar->isEnabled() ? ligacao_.Gravar : ligacao_.Novo);
+    return;
+  }
+  if (!NotaEditando()) return;
+  try {
+    std::string cod = PesquisarCodigo(texto);
+    if (cod == kSemProduto) cod = PesquisarReferencia(texto);
+    if (cod == kSemProduto) cod = PesquisarBarras(texto);
+    edProduto->setText(QString::fromStdString(cod));
+    if (cod != kSemProduto) {
+      CriarItem(cod);
+    } else {
+      BuscarNaPesquisa();
+    }
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+void TNotaEletronicaItens::CriarItem(const std::string& cod) {
+  AbrirProduto(cod);
+  PegarDadosDoProduto();
+  if (Natureza() != "DEVOLUCAO") ligacao_.Detalhes->FieldByName("COD_PROD_NFE").SetAsString(cod);
+}
+
+void TNotaEletronicaItens::BuscarNaPesquisa() {
+  DesligarLeitor();
+  std::string escolhido;
+  bool confirmado = false;
+  ExibirPesquisa(frmPesProd, this, [&](db::TQuery& lista) {
+    confirmado = !lista.IsEmpty();
+    if (confirmado) escolhido = lista.FieldByName("COD").AsString();
+  });
+  if (confirmado) {
+    edProduto->setText(QString::fromStdString(escolhido));
+    CriarItem(escolhido);
+  } else {
+    edProduto->clear();
+    edProduto->setFocus();
+  }
+  if (ligacao_.UsaLeitor && ligacao_.UsaLeitor()) LigarLeitor();
+}
+
+std::string TNotaEletronicaItens::Natureza() const { return ligacao_.Natureza ? ligacao_.Natureza() : std::string(); }
+
+void TNotaEletronicaItens::PegarDadosDoProduto() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  d.Append();
+  HabilitarEditores(true);
+  d.FieldByName("ID").SetAsInteger(NovaChaveItemNFe(*dmDados));
+  d.FieldByName("IDNFE").SetValue(ligacao_.Nota->FieldByName("ID").Value());
+  d.FieldByName("PRODUTO").SetValue(qrProdutos.FieldByName("COD").Value());
+  d.FieldByName("UND").SetValue(qrProdutos.FieldByName("UND").Value());
+  CopiarSituacao();
+  for (const auto& [item, produto] : {std::pair{"CFOP", "CFOP"},
+                                      {"VL_UNT", "PRECO"},
+                                      {"BC_ICMS", "ICMS_RED"},
+                                      {"AL_ICMS", "ICMS"},
+                                      {"AL_IPI", "IPI"},
+                                      {"AL_ISSQN", "ISSQN"}}) {
+    d.FieldByName(item).SetValue(qrProdutos.FieldByName(produto).Value());
+  }
+  CopiarDescricao();
+  for (const auto& [item, produto] : {std::pair{"CST_PIS", "CSTPIS"}, {"CST_COFINS", "CSTCOFINS"}}) {
+    int cst = 49;  // no valid product value: "other operations"
+    try {
+      cst = qrProdutos.FieldByName(produto).AsInteger();
+    } catch (const EConvertError&) {}
+    d.FieldByName(item).SetAsInteger(cst);
+  }
+  d.FieldByName("VL_DESCONTO").SetAsInteger(0);
+  CopiarNCM();
+}
+
+void TNotaEletronicaItens::CopiarDescricao() {
+  db::TField& descricao = ligacao_.Detalhes->FieldByName("DESCRICAO");
+  const db::TField& origem = qrProdutos.FieldByName("DESCRICAO");
+  if (origem.IsNull()) return;
+  // The product's description may be longer than the item's column.
+  descricao.SetAsString(std::string(utf8::Copy(origem.AsString(), 1, descricao.Size())));
+}
+
+void TNotaEletronicaItens::CopiarSituacao() {
+  db::TField& st = ligacao_.Detalhes->FieldByName("ST");
+  const bool simples = ligacao_.Regime && ligacao_.Regime() == "SIMPLES";
+  const db::TField& origem = qrProdutos.FieldByName(simples ? "CSON" : "SIT_TRIBUTARIA");
+  if (Vazio(origem)) {
+    ExibirMensagem(simples ? "Produto sem a CSON cadastrada" : "Produto sem a SITUAÇÃO TRITUTÁRIA cadastrada", "", "",
+                   "!", "1");
+    return;
+  }
+  // The CSOSN is kept with its origin digit in front.
+  st.SetAsString(simples ? std::string(utf8::Copy(origem.AsString(), 2, 3)) : origem.AsString());
+}
+
+void TNotaEletronicaItens::CopiarNCM() {
+  db::TField& ncm = ligacao_.Detalhes->FieldByName("NCM");
+  const db::TField& origem = qrProdutos.FieldByName("NCM");
+  if (!Vazio(origem)) {
+    ncm.SetAsString(std::string(utf8::Trim(origem.AsString())));
+    return;
+  }
+  ncm.SetAsString("99");
+  ExibirMensagem("Verifique o NCM deste produto", "", "", "!", "1");
+}
+
+bool TNotaEletronicaItens::ConferirNCM(const std::string& produto) {
+  bool achou = false;
+  try {
+    AbrirProduto(produto);
+    const db::TField& ncm = qrProdutos.FieldByName("NCM");
+    if (!qrProdutos.IsEmpty() && !ncm.IsNull()) {
+      qrNCM.Close();
+      qrNCM.ParamByName("NCMCD").SetAsString(ncm.AsString());
+      qrNCM.Open();
+      achou = !qrNCM.IsEmpty();
+      qrNCM.Close();
+    }
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+  if (!achou) ExibirMensagem("ATENÇÃO", "Verifique o NCM deste produto antes de Gerar a nota", "", "!", "1");
+  return achou;
+}
+
+void TNotaEletronicaItens::AbrirCadastroProdutos() {
+  TfrmCadProdutos janela(this);
+  janela.exec();
+}

@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Aplicacao.h"
+#include "BancoTeste.h"
+#include "DialogosRoteiro.h"
+#include "NotaEletronicaItens.h"
+#include "QtTestApp.h"
+#include "TabelasNFe.h"
+#include "untDados.h"
+
+namespace {
+
+Currency R(const char* texto) { return Currency::FromText(texto); }
+
+// The item area over a note being inserted, with the window's datasets made
+// here as the entry window makes them.
+class ItensNota : public ::testing::Test {
+ protected:
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+  std::string regime = "NORMAL";
+  std::string natureza = "VENDA";
+  std::vector<std::string> status;
+  QPushButton gravar, novo, fechar;
+  db::TTransaction tsPadrao;
+  db::TUpdateSQL upNota, upDets;
+  db::TQuery qrNota, qrDetalhes;
+  std::unique_ptr<TNotaEletronicaItens> itens;
+
+  void SetUp() override {
+    banco.Executar(
+        "insert into NCM (NCMCOD, DESCRICAO) values ('22011000', 'AGUA MINERAL')",
+        "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CSON, CFOP, PRECO, ICMS_RED, ICMS, IPI, "
+        "ISSQN, NCM, CSTPIS, CSTCOFINS, REFERENCIA, BARRAS) values ('00000123', 'AGUA 500ML', 'UN', '000', "
+        "'0102', '5102', 10, 100, 18, 0, 0, '22011000', '01', '02', 'AG-500', '7891000315507')",
+        "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CFOP, PRECO, ICMS_RED, ICMS, REFERENCIA) "
+        "values ('00000124', 'GAS 13KG', 'UN', '060', '5405', 80, 100, 18, '000000123')",
+        // No NCM, CST or CSOSN, a description longer than the item's column.
+        "insert into TBPRODUTOS (COD, DESCRICAO, UND, PRECO) values ('00000200', '" + std::string(150, 'X') +
+            "', 'UN', 5)",
+        "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, NCM) values ('00000300', 'SEM PRECO', 'UN', "
+        "'000', '22011000')",
+        "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, PRECO, ICMS_RED, ICMS, NCM) values "
+        "('00000301', 'NCM FORA', 'UN', '000', 1, 100, 18, '99999999')");
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    tsPadrao.SetDefaultDatabase(&dmDados->BDValdrin);
+    AtualizacaoNFeEntrada(upNota);
+    AtualizacaoItensNFe(upDets);
+    for (auto [q, sql, up] : {std::tuple{&qrNota, "select * from tbnfe WHERE ID = :ID", &upNota},
+                              {&qrDetalhes, "select * from TBNFEDETS where IDNFE=:ID", &upDets}}) {
+      q->SetDatabase(&dmDados->BDValdrin);
+      q->SetTransaction(&tsPadrao);
+      q->SetSQL(sql);
+      q->SetUpdateObject(up);
+      q->ParamByName("ID").SetAsInteger(7);
+      q->Open();
+    }
+    qrNota.Append();
+    qrNota.FieldByName("ID").SetAsInteger(7);
+    qrNota.FieldByName("NUMERO").SetAsInteger(7);
+    TLigacaoItens l;
+    l.Nota = &qrNota;
+    l.Detalhes = &qrDetalhes;
+    l.Transacao = &tsPadrao;
+    l.Regime = [this] { return regime; };
+    l.Natureza = [this] { return natureza; };
+    l.StatusItem = [this](const std::string& s) { status.push_back(s); };
+    l.UsaLeitor = [] { return false; };
+    l.Gravar = &gravar;
+    l.Novo = &novo;
+    l.Fechar = &fechar;
+    itens = std::make_unique<TNotaEletronicaItens>(l);
+  }
+
+  void TearDown() override {
+    itens.reset();
+    qrDetalhes.Close();
+    qrNota.Close();
+    if (tsPadrao.InTransaction()) tsPadrao.Rollback();
+    dmDados.reset();
+  }
+
+  db::TField& Item(const char* campo) { return qrDetalhes.FieldByName(campo); }
+  Currency Total(const char* campo) { return qrNota.FieldByName(campo).AsCurrency(); }
+  int Caixas(const std::string& texto) {
+    int n = 0;
+    for (const TChamadaDialogo& c : caixas->Chamadas) n += c.Mensagem.Linha1 == texto ? 1 : 0;
+    return n;
+  }
+
+  // Types the product code and leaves the edit, then types quantity (and
+  // price) and leaves the quantity.
+  void NovoItem(const char* produto, const char* qnt, const char* unitario = nullptr) {
+    itens->edProduto->setText(produto);
+    itens->DBEdit81Exit();
+    ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert) << produto;
+    Item("QNT").SetAsString(qnt);
+    if (unitario != nullptr) Item("VL_UNT").SetAsString(unitario);
+    itens->edQuantidadeExit();
+  }
+  void Confirmar() {
+    itens->ConfirmarItem();
+    ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  }
+  std::vector<Currency> Descontos() {
+    std::vector<Currency> d;
+    for (qrDetalhes.First(); !qrDetalhes.Eof(); qrDetalhes.Next()) d.push_back(Item("VL_DESCONTO").AsCurrency());
+    return d;
+  }
+};
+
+TEST_F(ItensNota, ProdutoPorCodigoReferenciaOuBarras) {
+  const struct {
+    const char* texto;
+    const char* cod;
+  } casos[] = {
+      {"123", "00000123"},  // padded to eight characters
+      {"00000123", "00000123"},
+      {"AG-500", "00000123"},         // reference
+      {"7891000315507", "00000123"},  // barcode
+      {"000000123", "00000124"},      // nine characters: only the reference matches
+      {"124", "00000124"},
+      {"999", "SEMPROD"},
+      {"78910003155071234", "SEMPROD"},  // longer than any reference or barcode
+  };
+  for (const auto& c : casos) {
+    std::string cod = itens->PesquisarCodigo(c.texto);
+    if (cod == "SEMPROD") cod = itens->PesquisarReferencia(c.texto);
+    if (cod == "SEMPROD") cod = itens->PesquisarBarras(c.texto);
+    EXPECT_EQ(cod, c.cod) << c.texto;
+  }
+}
+
+TEST_F(ItensNota, ItemCriadoComOsDadosDoProduto) {
+  itens->edProduto->setText(" 123 ");
+  itens->DBEdit81Exit();
+  ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(itens->edProduto->text(), "00000123");
+  EXPECT_TRUE(itens->edQuantidade->isEnabled());
+  EXPECT_EQ(Item("ID").AsInteger(), std::stoi(dmDados->ConsultarProximoCodigo("NFEDET", 8)) - 1);
+  EXPECT_EQ(Item("IDNFE").AsInteger(), 7);
+  const std::pair<const char*, const char*> esperados[] = {
+      {"PRODUTO", "00000123"},     {"UND", "UN"},    {"ST", "000"},       {"CFOP", "5102"},
+      {"DESCRICAO", "AGUA 500ML"}, {"CST_PIS", "1"}, {"CST_COFINS", "2"}, {"NCM", "22011000"},
+      {"COD_PROD_NFE", "00000123"}};
+  for (const auto& [campo, valor] : esperados) EXPECT_EQ(Item(campo).AsString(), valor) << campo;
+  EXPECT_EQ(Item("VL_UNT").AsFloat(), 10.0);
+  EXPECT_EQ(Item("BC_ICMS").AsFloat(), 100.0);
+  EXPECT_EQ(Item("AL_ICMS").AsCurrency(), R("18"));
+  EXPECT_EQ(Item("VL_DESCONTO").AsCurrency(), Currency());
+  EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+TEST_F(ItensNota, ProdutoSemNCMSemSituacaoOuEmDevolucao) {
+  regime = "SIMPLES";
+  natureza = "DEVOLUCAO";
+  itens->edProduto->setText("200");
+  itens->DBEdit81Exit();
+  EXPECT_EQ(Item("NCM").AsString(), "99");
+  EXPECT_EQ(Caixas("Verifique o NCM deste produto"), 1);
+  EXPECT_EQ(Caixas("Produto sem a CSON cadastrada"), 1);
+  EXPECT_TRUE(Item("ST").IsNull());
+  EXPECT_TRUE(Item("COD_PROD_NFE").IsNull());  // a return keeps the code of the note returned
+  EXPECT_EQ(Item("CST_PIS").AsInteger(), 49);
+  EXPECT_EQ(Item("DESCRICAO").AsString(), std::string(120, 'X'));
+  qrDetalhes.Cancel();
+
+  regime = "SIMPLES";
+  natureza = "VENDA";
+  itens->edProduto->setText("123");
+  itens->DBEdit81Exit();
+  EXPECT_EQ(Item("ST").AsString(), "102");
+  qrDetalhes.Cancel();
+  regime = "NORMAL";
+  itens->edProduto->setText("200");
+  itens->DBEdit81Exit();
+  EXPECT_EQ(Caixas("Produto sem a SITUAÇÃO TRITUTÁRIA cadastrada"), 1);
+}
+
+TEST_F(ItensNota, ProdutoNaoEncontradoAbreAPesquisa) {
+  AoAbrirCaixa([](QWidget* caixa) { static_cast<QDialog*>(caixa)->reject(); });
+  itens->edProduto->setText("999");
+  itens->DBEdit81Exit();
+  EXPECT_TRUE(itens->edProduto->text().isEmpty());
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+
+  // An empty edit sends the focus to "Gravar" when enabled, else to "Novo".
+  gravar.setEnabled(false);
+  itens->edProduto->clear();
+  itens->DBEdit81Exit();
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+}
+
+TEST_F(ItensNota, ValoresDoItemSTETotais) {
+  NovoItem("123", "3");
+  EXPECT_EQ(Item("VL_ICMS").AsCurrency(), R("5.40"));  // 18 % of 30.00
+  EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 30.0);
+  EXPECT_EQ(Item("VL_TOTAL_BRUTO").AsCurrency(), R("30"));
+  EXPECT_EQ(Item("VL_IPI").AsCurrency(), Currency());
+  Item("VL_DESCONTO").SetAsString("2");
+  itens->DBEdit48Exit();
+  EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 28.0);
+  itens->cbST->setChecked(true);
+  Confirmar();
+  EXPECT_EQ(Item("BC_ICMS_ST").AsCurrency(), R("155"));
+  EXPECT_EQ(Item("VL_ICMS_ST").AsCurrency(), R("22.50"));  // 155 × 18 % − 5.40
+  EXPECT_EQ(Item("AL_ICMS_ST").AsCurrency(), R("18"));
+  EXPECT_FALSE(itens->edQuantidade->isEnabled());
+  EXPECT_TRUE(itens->edProduto->text().isEmpty());
+
+  // A second item in CST 060 (ICMS 18 % of 160.00 = 28.80), IPI typed and
+  // the discount left again: the item total stays without the IPI.
+  NovoItem("124", "2");
+  Item("VL_IPI").SetAsString("4");
+  itens->DBEdit48Exit();
+  EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 160.0);
+  Confirmar();
+  // Own bases 155 + 155, and for the 060 item 100 × 80 / 100 × 2 = 160.
+  EXPECT_EQ(Total("BC_ICMS_ST"), R("470"));
+  // 22.50 + (155 × 18 % − 28.80).
+  EXPECT_EQ(Total("VL_ICMS_ST"), R("21.60"));
+  EXPECT_EQ(Total("BC_ICMS"), R("100"));  // only the 000 item, its base as held
+  EXPECT_EQ(Total("VL_ICMS"), R("34.20"));
+  EXPECT_EQ(Total("VL_IPI"), R("4"));
+  EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("190"));
+  EXPECT_EQ(Total("VL_DESCONTO"), R("2"));
+  // Items 28 + 160, the IPI once, the highlighted ST.
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("213.60"));
+  EXPECT_EQ(itens->edQtdItens->text(), "2");
+
+  // Deleting an item recomputes the totals.
+  caixas->Responder(6);
+  itens->SpeedButton1Click();
+  EXPECT_EQ(qrDetalhes.RecordCount(), 1);
+  EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("30"));
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("50.50"));  // 28 + 22.50
+  caixas->Responder(7);
+  itens->SpeedButton1Click();
+  EXPECT_EQ(qrDetalhes.RecordCount(), 1);
+
+  // Stored in the note transaction.
+  qrNota.Post();
+  tsPadrao.CommitRetaining();
+  EXPECT_EQ(banco.Ler("select list(cast(VL_TOTAL as numeric(18,2)) || '/' || VL_ICMS_ST, ';') from TBNFEDETS"),
+            "28.00/22.50");
+  EXPECT_EQ(banco.Ler("select cast(VL_TOTAL_NOTA as varchar(20)) from TBNFE where ID = 7"), "50.50");
+}
+
+TEST_F(ItensNota, FalhaNoCalculoEMostrada) {
+  NovoItem("300", "2");
+  const TChamadaDialogo* ultima = &caixas->Chamadas.back();
+  EXPECT_EQ(ultima->Mensagem.Linha1, "Valores do item não calculados: VL_ICMS, VL_TOTAL, VL_TOTAL_BRUTO, VL_ISSQN");
+  EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 0.0);
+  EXPECT_EQ(Item("VL_OUTRO").AsCurrency(), Currency());
+
+  // Quantity 0: asked for, nothing computed.
+  const std::size_t antes = caixas->Chamadas.size();
+  Item("QNT").SetAsString("0");
+  itens->edQuantidadeExit();
+  ASSERT_EQ(caixas->Chamadas.size(), antes + 1);
+  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Informe a quantidade");
+  itens->ConfirmarItem();
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Informe a quantidade");
+}
+
+TEST_F(ItensNota, DevolucaoDigitaOICMS) {
+  natureza = "DEVOLUCAO";
+  itens->AjustarNatureza(true);
+  EXPECT_FALSE(itens->DBEdit6->isReadOnly());
+  NovoItem("123", "3");
+  Item("VL_DESCONTO").SetAsString("1");
+  itens->DBEdit15Exit();
+  EXPECT_EQ(Item("BC_ICMS").AsFloat(), 29.0);
+  Item("AL_ICMS").SetAsString("12");
+  itens->DBEdit12Exit();
+  EXPECT_EQ(Item("VL_ICMS").AsCurrency(), R("3.48"));
+
+  // Not a return: the base stays the product's percentage.
+  itens->AjustarNatureza(false);
+  EXPECT_TRUE(itens->DBEdit6->isReadOnly());
+  Item("BC_ICMS").SetAsString("100");
+  itens->DBEdit15Exit();
+  EXPECT_EQ(Item("BC_ICMS").AsFloat(), 100.0);
+}
+
+TEST_F(ItensNota, DescontoDaNotaRateadoAoCentavo) {
+  for (int i = 0; i < 3; ++i) {
+    NovoItem("123", "1");
+    Confirmar();
+  }
+  caixas->Responder(1, "10,00");
+  itens->SpeedButton4Click();
+  EXPECT_EQ(Descontos(), (std::vector<Currency>{R("3.34"), R("3.33"), R("3.33")}));
+  EXPECT_EQ(Total("VL_DESCONTO"), R("10"));
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("20"));
+  EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("30"));
+
+  // On top of the discounts the items carry; no cent is given or taken back.
+  caixas->Responder(1, "3");
+  itens->SpeedButton4Click();
+  EXPECT_EQ(Descontos(), (std::vector<Currency>{R("4"), R("3.99"), R("3.99")}));
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("18.02"));
+
+  for (const char* resposta : {"abc", "", "-1", "31"}) {
+    caixas->Responder(1, resposta);
+    itens->SpeedButton4Click();
+    EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "O valor do desconto informado não é válido") << resposta;
+    EXPECT_EQ(Descontos(), (std::vector<Currency>{R("4"), R("3.99"), R("3.99")})) << resposta;
+  }
+}
+
+TEST_F(ItensNota, CincoCentavosEmDoisItens) {
+  for (int i = 0; i < 2; ++i) {
+    NovoItem("123", "1");
+    Confirmar();
+  }
+  itens->RatearDesconto(0.05);
+  EXPECT_EQ(Descontos(), (std::vector<Currency>{R("0.03"), R("0.02")}));
+  qrDetalhes.First();
+  EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 9.97);
+}
+
+TEST_F(ItensNota, DescontoSemProdutosNaNota) {
+  NovoItem("123", "1");
+  Confirmar();
+  qrNota.FieldByName("VL_TOTAL_PRODUTOS").Clear();
+  caixas->Responder(1, "1");
+  itens->SpeedButton4Click();
+  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "O valor do desconto informado não é válido");
+  EXPECT_EQ(Descontos(), std::vector<Currency>{Currency()});
+}
+
+TEST_F(ItensNota, NCMForaDaTabelaAvisaEConfirma) {
+  NovoItem("301", "1");
+  Confirmar();
+  const TChamadaDialogo& aviso = caixas->Chamadas.back();
+  EXPECT_EQ(aviso.Mensagem.Linha1, "ATENÇÃO");
+  EXPECT_EQ(aviso.Mensagem.Linha2, "Verifique o NCM deste produto antes de Gerar a nota");
+  EXPECT_TRUE(itens->ConferirNCM("00000123"));
+}
+
+TEST_F(ItensNota, GradeLeitorEInformacaoDoItem) {
+  EXPECT_TRUE(itens->DBGrid1->alternatingRowColors());
+  EXPECT_EQ(itens->DBGrid1->palette().color(QPalette::AlternateBase), QColor(0xE9, 0xE7, 0xBF));
+  for (int i = 0; i < 2; ++i) {
+    NovoItem("123", "1");
+    Confirmar();
+  }
+  EXPECT_EQ(status.back(), "Item: 2");
+  ASSERT_EQ(itens->DBGrid1->model()->rowCount(), 2);
+
+  caixas->Responder(1, "LOTE 42");
+  itens->DBGrid1DblClick();
+  EXPECT_EQ(Item("INFADPROD").AsString(), "LOTE 42");
+  EXPECT_EQ(caixas->Chamadas.back().Texto.Titulo, "Informações complementares do item");
+  caixas->Responder(1, "");
+  itens->DBGrid1DblClick();
+  EXPECT_EQ(Item("INFADPROD").AsString(), "LOTE 42");
+
+  itens->LeitorLeCodigo("F0000123");
+  EXPECT_EQ(itens->edProduto->text(), "0000123");
+  qrNota.Cancel();
+  itens->LeitorLeCodigo("F0000999");
+  EXPECT_EQ(itens->edProduto->text(), "0000123");  // no note being composed
+}
+
+// The handlers run from the focus and the keys, as the operator drives them.
+TEST_F(ItensNota, TecladoCriaCalculaEConfirmaOItem) {
+  itens->show();
+  itens->activateWindow();
+  for (int i = 0; i < 300 && QApplication::activeWindow() != itens.get(); ++i) QTest::qWait(10);
+  ASSERT_EQ(QApplication::activeWindow(), itens.get());
+  EXPECT_TRUE(itens->edQuantidade->isReadOnly());
+  itens->AlternarSomenteLeitura();
+  const auto sair = [](QWidget* de, QWidget* para) {
+    de->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    para->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+  };
+  itens->edProduto->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(itens->edProduto, "123");
+  sair(itens->edProduto, itens->SpeedButton4);
+  ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+  itens->edQuantidade->selectAll();
+  QTest::keyClicks(itens->edQuantidade, "3");
+  sair(itens->edQuantidade, itens->DBEdit10);
+  EXPECT_EQ(Item("VL_ICMS").AsCurrency(), R("5.40"));
+  QTest::keyClick(itens->DBEdit10, Qt::Key_Return);
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("30"));
+  EXPECT_EQ(QApplication::focusWidget(), itens->edProduto);
+}
+
+TEST_F(ItensNota, MargemEAliquotaDoSTSaoConfiguraveis) {
+  const std::string arquivo = banco.Arquivo("nfecfg.ini");
+  EXPECT_EQ(LerConfigST(arquivo).Margem, 55);
+  EXPECT_EQ(LerConfigST(arquivo).Aliquota, 18);
+  std::ofstream(arquivo) << "[Emissao]\nMargemST=40\nAliquotaST=12,5\n";
+  const TConfigST lida = LerConfigST(arquivo);
+  EXPECT_EQ(lida.Margem, 40);
+  EXPECT_EQ(lida.Aliquota, 12.5);
+  std::ofstream(arquivo) << "[Emissao]\nMargemST=muita\n";
+  EXPECT_EQ(LerConfigST(arquivo).Margem, 55);
+  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Valor inválido em nfecfg.ini: MargemST");
+}
+
+}  // namespace
