@@ -1,4 +1,171 @@
-// Service status, situation queries, cancellation and voiding.
+// Service status and situation queries of the management window, and what
+// its query, cancellation and voiding commands share.
+
+#include <DateTimeText.h>
+#include <Utf8.h>
+
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <system_error>
+
+#include "Dialogos.h"
+#include "GerenciarNFeConsultas_p.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ZetaNFeWebServices.h"
+#include "pcnConversaoNota.h"
+#include "untDados.h"
+#include "untFuncoes.h"
 #include "untGerenciarNFE.h"
 
-void TfrmGerenciarNFE::ConectarConsultas() {}
+namespace consultas_nfe {
+
+void ExecutarComando(const std::function<void()>& comando) {
+  try {
+    comando();
+  } catch (const std::exception& e) {
+    // The program's default error display: the command simply ends.
+    Dialogos().Excecao(e.what());
+  }
+}
+
+void AcrescentarLinhas(QPlainTextEdit& memo, std::initializer_list<std::string> linhas) {
+  for (const std::string& linha : linhas) memo.appendPlainText(QString::fromStdString(linha));
+}
+
+std::optional<std::string> ArquivoXMLDaNota(const db::TQuery& qrNFe) {
+  const db::TField& campo = qrNFe.FieldByName("XMLPATH");
+  if (campo.IsNull()) {
+    ExibirMensagem("XML desta NFe não foi informado", "Certifique-se que o mesmo já foi gerado!", "", "!", "");
+    return std::nullopt;
+  }
+  std::string arquivo = campo.AsString();
+  std::error_code erro;
+  if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, erro)) {
+    ExibirMensagem("O XML desta NFe não foi encontrado", "Verifique o repositório dos XML", "", "!", "");
+    return std::nullopt;
+  }
+  return arquivo;
+}
+
+void LocalizarNota(TfrmGerenciarNFE& janela, int idNota) {
+  // The list may have moved while the authority answered.
+  if (!janela.qrNFe.Locate("ID", std::to_string(idNota)))
+    throw Exception("A NFe de ID " + std::to_string(idNota) + " não está mais na lista");
+}
+
+void MarcarNota(TfrmGerenciarNFE& janela, int idNota,
+                std::initializer_list<std::pair<const char*, std::string>> colunas) {
+  LocalizarNota(janela, idNota);
+  db::TQuery& nota = janela.qrNFe;
+  nota.Edit();
+  try {
+    for (const auto& [coluna, valor] : colunas) nota.FieldByName(coluna).SetAsString(valor);
+    nota.Post();
+  } catch (const Exception&) {
+    nota.Cancel();
+    throw;
+  }
+  dmDados->tsServer.CommitRetaining();
+}
+
+std::optional<std::string> PedirJustificativa() {
+  TPedidoTexto pedido;
+  pedido.Legenda = "WebServices Cancelamento";
+  pedido.Rotulo = "Justificativa";
+  const TRespostaTexto resposta = Dialogos().ConsultaTexto(pedido);
+  if (resposta.Resultado != 1) return std::nullopt;
+  return resposta.Texto;
+}
+
+}  // namespace consultas_nfe
+
+using consultas_nfe::AcrescentarLinhas;
+using consultas_nfe::ExecutarComando;
+
+namespace {
+
+std::string DataHora(TDateTime valor) { return FormatarDataHora(valor, "c"); }
+
+// Lines 2 to 6 of the query report.
+void RelatorioConsulta(TfrmGerenciarNFE& j) {
+  TWebServices& ws = j.ZetaNFe1.Servicos();
+  const TNFeConsulta& c = ws.ServicoConsulta();
+  AcrescentarLinhas(
+      *j.memoLog, {"Status   : " + std::to_string(c.cStat) + " - " + c.xMotivo, "Ambiente : " + TpAmbParaTexto(c.tpAmb),
+                   "Versão   : " + c.verAplic, "Data/hora: " + DataHora(c.dhRecbto),
+                   "Recibo   : " + ws.ServicoRetRecepcao().NumeroRecibo});
+}
+
+bool SemTexto(const db::TField& campo) { return utf8::Trim(campo.DisplayText()).empty(); }
+
+}  // namespace
+
+void TfrmGerenciarNFE::ConectarConsultas() {
+  const std::pair<QPushButton*, void (TfrmGerenciarNFE::*)()> comandos[] = {
+      {btnStatusServ, &TfrmGerenciarNFE::btnStatusServClick},
+      {btnConsultar, &TfrmGerenciarNFE::btnConsultarClick},
+      {btnConsultarChave, &TfrmGerenciarNFE::btnConsultarChaveClick},
+      {btnCancNF, &TfrmGerenciarNFE::btnCancNFClick},
+      {btnCancelarChave, &TfrmGerenciarNFE::btnCancelarChaveClick},
+      {btnInutilizar, &TfrmGerenciarNFE::btnInutilizarClick}};
+  for (const auto& [botao, comando] : comandos)
+    connect(botao, &QPushButton::clicked, this, [this, comando] { ExecutarComando([&] { (this->*comando)(); }); });
+}
+
+void TfrmGerenciarNFE::btnStatusServClick() {
+  TNFeStatusServico& s = ZetaNFe1.Servicos().ServicoStatus();
+  (void)s.Processar();
+  AcrescentarLinhas(
+      *memoLog, {"", "Status   : " + std::to_string(s.cStat) + " - " + s.xMotivo,
+                 "Ambiente : " + TpAmbParaTexto(s.tpAmb), "Versão : " + s.verAplic,
+                 "UF       : " + std::to_string(s.cUF), "Data/hora: " + DataHora(s.dhRecbto), "Obs      : " + s.xObs});
+  pgRespostas->setCurrentWidget(memoLog);
+}
+
+void TfrmGerenciarNFE::btnConsultarClick() {
+  const std::optional<std::string> arquivo = consultas_nfe::ArquivoXMLDaNota(qrNFe);
+  if (!arquivo) return;
+  const int id = qrNFe.FieldByName("ID").AsInteger();
+  ZetaNFe1.ListaNotas().Clear();
+  (void)ZetaNFe1.ListaNotas().CarregarArquivo(*arquivo);
+  (void)ZetaNFe1.ConsultarSituacao("", false);
+
+  TWebServices& ws = ZetaNFe1.Servicos();
+  const TNFeConsulta& consulta = ws.ServicoConsulta();
+  memoLog->appendPlainText("");
+  RelatorioConsulta(*this);
+  AcrescentarLinhas(*memoLog, {"protocolo: " + consulta.NumeroProtocolo});
+
+  switch (consulta.cStat) {
+    case 100:
+      // A note that holds a protocol was settled and posted before.
+      if (!SemTexto(qrNFe.FieldByName("PROTOCOLO"))) break;
+      consultas_nfe::RegistrarAutorizacao(*this, id, ws.ServicoRetRecepcao().NumeroRecibo, consulta.NumeroProtocolo);
+      break;
+    case 217:
+      MsgAtencao("217", "!");
+      if (SemTexto(qrNFe.FieldByName("PROTOCOLO"))) consultas_nfe::MarcarNota(*this, id, {{"IMPRIMIU_DANFE", "NAO"}});
+      break;
+    case 101:
+      consultas_nfe::MarcarNota(*this, id, {{"CANCELADA", "SIM"}});
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmGerenciarNFE::btnConsultarChaveClick() {
+  const db::TField& chave = qrNFe.FieldByName("CHAVE");
+  if (chave.IsNull()) {
+    ExibirMensagem("A Chave desta NFe não foi encontrada", "Certifique-se que a NFe já foi gerada!", "", "!", "");
+    return;
+  }
+  if (SemTexto(qrNFe.FieldByName("PROTOCOLO"))) {
+    ExibirMensagem("Realize uma consulta \"CARREGANDO O XML\"", "", "", "!", "");
+    return;
+  }
+  TNFeConsulta& consulta = ZetaNFe1.Servicos().ServicoConsulta();
+  consulta.AtribuirChave(chave.AsString());
+  (void)consulta.Processar();
+  RelatorioConsulta(*this);
+}

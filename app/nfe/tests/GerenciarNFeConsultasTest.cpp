@@ -1,0 +1,484 @@
+#include <Clock.h>
+#include <DateTime.h>
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Aplicacao.h"
+#include "ArquivosTeste.h"
+#include "BancoTeste.h"
+#include "ComponenteSefazTeste.h"
+#include "DialogosRoteiro.h"
+#include "NotaTeste.h"
+#include "QtTestApp.h"
+#include "SefazFalsa.h"
+#include "XmlTeste.h"
+#include "untDados.h"
+#include "untGerenciarNFE.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Linhas = std::vector<std::string>;
+
+// The fake's paths for state SP.
+constexpr const char* kStatus = "/ws/nfestatusservico4.asmx";
+constexpr const char* kConsulta = "/ws/nfeconsultaprotocolo4.asmx";
+constexpr const char* kEvento = "/ws/nferecepcaoevento4.asmx";
+constexpr const char* kInutilizacao = "/ws/nfeinutilizacao4.asmx";
+// What the fake answers (sefaz_falsa.py).
+constexpr const char* kProtocoloFalso = "135000000000001";
+constexpr const char* kProtocoloEventoFalso = "135240000000001";
+constexpr const char* kJustificativa = "Cliente desistiu da compra";
+
+class ConsultasNFe : public ::testing::Test {
+ protected:
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+  SefazFalsa sefaz;
+  TempDir pasta{"consultas"};
+  std::unique_ptr<TfrmGerenciarNFE> janela;
+  TFuncaoEspera esperaAnterior;
+
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    esperaAnterior = DefinirFuncaoEspera([](std::uint32_t) {});
+    banco.Executar(
+        "update TB_SPEDF_EMPRESA set IE = '110042490114', FANTASIA = 'MERCEARIA', FONE = '1133334444', "
+        "CEP = '01001000', ENDERECO = 'PRACA DA SE', NUMERO = '100', COMPLEMENTO = 'LOJA 2', BAIRRO = 'SE', "
+        "COD_MUNICIPIO = 3550308, NOME_CIDADE = 'SAO PAULO', NFE = 1");
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  }
+  void TearDown() override {
+    janela.reset();
+    dmDados.reset();
+    DefinirFuncaoEspera(esperaAnterior);
+    Clock::ResetNow();
+  }
+
+  // The note file of the test key, and a generated note row naming it.
+  std::string ArquivoNota() const { return pasta.File(std::string(kChaveTeste) + "-nfe.xml"); }
+  void Nota(const std::string& colunas = "", const std::string& valores = "") {
+    std::ofstream(ArquivoNota(), std::ios::binary) << NotaTeste(1);
+    banco.Executar("delete from TBNFE where ID = 7");
+    banco.Executar(
+        "insert into TBNFE (ID, NUMERO, SERIE, DATAEMISSAO, MODELO, TIPOMOV, NATUREZA, NOME_CLIENTE, CHAVE, "
+        "XMLPATH, GEROU_NFE" +
+        colunas + ") values (7, 123, 1, '2026-12-12', '55', 1, 'VENDA', 'CLIENTE', '" + kChaveTeste + "', '" +
+        ArquivoNota() + "', 'SIM'" + valores + ")");
+  }
+  void Abrir() {
+    janela = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
+    ConfigurarParaSefazFalsa(janela->ZetaNFe1, sefaz, pasta);
+    caixas->Chamadas.clear();
+  }
+  std::string Coluna(const std::string& coluna) const {
+    return banco.Ler("select coalesce(cast(" + coluna + " as varchar(60)), '<null>') from TBNFE where ID = 7");
+  }
+  Linhas Log() const {
+    Linhas l;
+    for (const QString& linha : janela->memoLog->toPlainText().split('\n')) l.push_back(linha.toStdString());
+    return l;
+  }
+  // The boxes shown, as "kind: first line".
+  Linhas Caixas() const {
+    Linhas l;
+    for (const TChamadaDialogo& c : caixas->Chamadas) {
+      switch (c.Tipo) {
+        case TTipoDialogo::ConsultaTexto:
+          l.push_back("consulta: " + c.Texto.Rotulo);
+          break;
+        case TTipoDialogo::Excecao:
+          l.push_back("erro: " + c.Mensagem.Linha1);
+          break;
+        case TTipoDialogo::Atencao:
+          l.push_back("atencao: " + c.Mensagem.Linha1);
+          break;
+        default:
+          l.push_back("info: " + c.Mensagem.Linha1);
+      }
+    }
+    return l;
+  }
+  std::vector<RequisicaoFalsa> Pedidos(const std::string& raiz) const {
+    std::vector<RequisicaoFalsa> r;
+    for (RequisicaoFalsa& p : sefaz.Requisicoes())
+      if (p.corpo.find("<" + raiz) != std::string::npos) r.push_back(std::move(p));
+    return r;
+  }
+};
+
+// --- status ----------------------------------------------------------------
+
+TEST_F(ConsultasNFe, StatusWritesItsReportAndTheMeanTimeSetsTheNextWait) {
+  sefaz.Cenario(kStatus, {"tMed=3"});
+  Abrir();
+  janela->btnStatusServ->click();
+  ASSERT_EQ(Pedidos("consStatServ").size(), 1u) << sefaz.Requisicoes().size();
+  const Linhas log = Log();
+  ASSERT_GE(log.size(), 7u);
+  const Linhas fim(log.end() - 7, log.end());
+  EXPECT_EQ(fim[0], "");
+  EXPECT_EQ(fim[1], "Status   : 107 - Servico em Operacao");
+  EXPECT_EQ(fim[2], "Ambiente : 2");
+  EXPECT_EQ(fim[3], "Versão : SEFAZ-TESTE_1.0");
+  EXPECT_EQ(fim[4], "UF       : 35");
+  EXPECT_TRUE(std::regex_match(fim[5], std::regex(R"(Data/hora: \d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << fim[5];
+  EXPECT_EQ(fim[6], "Obs      : ");
+  EXPECT_EQ(janela->pgRespostas->currentWidget(), janela->memoLog);
+  EXPECT_EQ(janela->ZetaNFe1.Configuracoes().WebServices().AguardarConsultaRet, 3000);
+  EXPECT_TRUE(Caixas().empty());
+}
+
+// --- situation query with the note's file ----------------------------------
+
+TEST_F(ConsultasNFe, QueryOf100StoresTheAuthorisationOnceAndPostsItOnce) {
+  Nota(", TRANSMITIDA, IMPRIMIU_DANFE", ", 'NAO', 'SIM'");
+  Abrir();
+  janela->btnConsultar->click();
+  EXPECT_TRUE(Caixas().empty()) << Caixas()[0];
+  EXPECT_EQ(Coluna("PROTOCOLO"), kProtocoloFalso);
+  EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "NAO");
+  EXPECT_EQ(Coluna("RECIBO"), "");  // no send in this window
+  EXPECT_EQ(Lancamentos(), 1);
+  const Linhas log = Log();
+  ASSERT_GE(log.size(), 7u);
+  const Linhas fim(log.end() - 7, log.end());
+  EXPECT_EQ(fim[0], "");
+  EXPECT_EQ(fim[1], "Status   : 100 - Autorizado o uso da NF-e");
+  EXPECT_EQ(fim[2], "Ambiente : 2");
+  EXPECT_EQ(fim[3], "Versão   : SEFAZ-TESTE_1.0");
+  EXPECT_TRUE(std::regex_match(fim[4], std::regex(R"(Data/hora: \d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << fim[4];
+  EXPECT_EQ(fim[5], "Recibo   : ");
+  EXPECT_EQ(fim[6], std::string("protocolo: ") + kProtocoloFalso);
+
+  // Settled once: a second answer of 100 changes and posts nothing.
+  banco.Executar("update TBNFE set IMPRIMIU_DANFE = 'SIM' where ID = 7");
+  janela->SpeedButton1->click();
+  janela->btnConsultar->click();
+  EXPECT_EQ(Pedidos("consSitNFe").size(), 2u);
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");
+  EXPECT_EQ(Lancamentos(), 1);
+}
+
+TEST_F(ConsultasNFe, QueryOf217ClearsTheFailureMarkOnlyOfANoteWithoutProtocol) {
+  struct Caso {
+    const char* protocolo;
+    const char* imprimiu;
+  };
+  for (const Caso& c : {Caso{"null", "NAO"}, Caso{"''", "NAO"}, Caso{"'135000000000009'", "SIM"}}) {
+    SCOPED_TRACE(c.protocolo);
+    sefaz.Cenario(kConsulta, {"cStat=217"});
+    Nota(", PROTOCOLO, IMPRIMIU_DANFE", std::string(", ") + c.protocolo + ", 'SIM'");
+    Abrir();
+    janela->btnConsultar->click();
+    EXPECT_EQ(Caixas(), Linhas{"atencao: 217"});
+    EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), c.imprimiu);
+    EXPECT_EQ(Coluna("TRANSMITIDA"), "<null>");
+    EXPECT_EQ(Lancamentos(), 0);
+  }
+}
+
+TEST_F(ConsultasNFe, QueryOf101MarksTheNoteCancelledWithoutMovingStock) {
+  sefaz.Cenario(kConsulta, {"cStat=101"});
+  Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'SIM'");
+  Abrir();
+  janela->btnConsultar->click();
+  EXPECT_TRUE(Caixas().empty());
+  EXPECT_EQ(Coluna("CANCELADA"), "SIM");
+  EXPECT_EQ(Lancamentos(), 0);
+}
+
+TEST_F(ConsultasNFe, AQueryThatFailsIsShownAndStoresNothing) {
+  sefaz.Cenario(kConsulta, {"tipo=500"});
+  Nota(", IMPRIMIU_DANFE", ", 'SIM'");
+  Abrir();
+  janela->btnConsultar->click();
+  const Linhas caixasVistas = Caixas();
+  ASSERT_EQ(caixasVistas.size(), 1u);
+  EXPECT_EQ(caixasVistas[0].rfind("erro: ", 0), 0u) << caixasVistas[0];
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");
+  EXPECT_EQ(Coluna("PROTOCOLO"), "<null>");
+}
+
+// Both commands that load the note's file refuse before anything is sent.
+TEST_F(ConsultasNFe, ANoteWithoutItsFileIsRefusedBeforeSending) {
+  struct Caso {
+    const char* xmlpath;
+    const char* caixa;
+  };
+  const Caso casos[] = {{"null", "info: XML desta NFe não foi informado"},
+                        {"''", "info: O XML desta NFe não foi encontrado"},
+                        {"'/nao/existe-nfe.xml'", "info: O XML desta NFe não foi encontrado"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.xmlpath);
+    Nota();
+    banco.Executar(std::string("update TBNFE set XMLPATH = ") + c.xmlpath + " where ID = 7");
+    Abrir();
+    for (QPushButton* botao : {janela->btnConsultar, janela->btnCancNF}) {
+      caixas->Chamadas.clear();
+      botao->click();
+      EXPECT_EQ(Caixas(), Linhas{c.caixa});
+    }
+  }
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+// --- query by key ----------------------------------------------------------
+
+TEST_F(ConsultasNFe, QueryByKeyNeedsAKeyAndAProtocol) {
+  struct Caso {
+    const char* colunas;
+    const char* caixa;
+  };
+  const Caso casos[] = {{"CHAVE = null, PROTOCOLO = '135000000000009'", "info: A Chave desta NFe não foi encontrada"},
+                        {"PROTOCOLO = null", "info: Realize uma consulta \"CARREGANDO O XML\""},
+                        {"PROTOCOLO = ''", "info: Realize uma consulta \"CARREGANDO O XML\""},
+                        {"CHAVE = '123', PROTOCOLO = '135000000000009'", "erro: Chave \"123\" inválida."}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.colunas);
+    Nota();
+    banco.Executar(std::string("update TBNFE set ") + c.colunas + " where ID = 7");
+    Abrir();
+    janela->btnConsultarChave->click();
+    EXPECT_EQ(Caixas(), Linhas{c.caixa});
+  }
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+TEST_F(ConsultasNFe, QueryByKeyAsksForTheRowsKeyAndOnlyReports) {
+  Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'NAO'");
+  Abrir();
+  janela->btnConsultarChave->click();
+  EXPECT_TRUE(Caixas().empty());
+  const auto pedidos = Pedidos("consSitNFe");
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(TextoXPath(pedidos[0].corpo, "//*[local-name()=\"chNFe\"]"), kChaveTeste);
+  const Linhas log = Log();
+  ASSERT_GE(log.size(), 5u);
+  const Linhas fim(log.end() - 5, log.end());
+  EXPECT_EQ(fim[0], "Status   : 100 - Autorizado o uso da NF-e");
+  EXPECT_EQ(fim[1], "Ambiente : 2");
+  EXPECT_EQ(fim[2], "Versão   : SEFAZ-TESTE_1.0");
+  EXPECT_EQ(fim[3].rfind("Data/hora: ", 0), 0u);
+  EXPECT_EQ(fim[4], "Recibo   : ");
+  EXPECT_EQ(Coluna("TRANSMITIDA"), "NAO");
+  EXPECT_EQ(Coluna("PROTOCOLO"), "135000000000009");
+}
+
+// --- cancellation ------------------------------------------------------------
+
+TEST_F(ConsultasNFe, CancellationWithTheFileRecordsARegisteredEventAndReversesTheStock) {
+  Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'SIM'");
+  Abrir();
+  caixas->Responder(1, kJustificativa);
+  janela->btnCancNF->click();
+  EXPECT_EQ(Caixas(), Linhas{"consulta: Justificativa"});
+  EXPECT_EQ(caixas->Chamadas[0].Texto.Legenda, "WebServices Cancelamento");
+  EXPECT_EQ(caixas->Chamadas[0].Texto.Padrao, "");
+
+  const auto eventos = Pedidos("envEvento");
+  ASSERT_EQ(eventos.size(), 1u);
+  const std::string& corpo = eventos[0].corpo;
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"chNFe\"]"), kChaveTeste);
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"CNPJ\"]"), "11222333000181");
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"tpEvento\"]"), "110111");
+  // The file holds no protocol: the component asked the authority for it.
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"nProt\"]"), kProtocoloFalso);
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"xJust\"]"), kJustificativa);
+
+  EXPECT_EQ(Coluna("CANCELADA"), "SIM");
+  EXPECT_EQ(Coluna("PROTOCOLO_CAN"), kProtocoloEventoFalso);
+  EXPECT_EQ(Estornos(), 1);
+  const Linhas log = Log();
+  ASSERT_GE(log.size(), 5u);
+  EXPECT_EQ(Linhas(log.end() - 5, log.end()), (Linhas{"", "Status   : 128 - Lote de Evento Processado", "Ambiente : 2",
+                                                      std::string("Protocolo: ") + kProtocoloEventoFalso,
+                                                      "Mensagem : Evento registrado e vinculado a NF-e"}));
+}
+
+TEST_F(ConsultasNFe, ACancellationNotRegisteredStoresNothingAndShowsWhy) {
+  struct Caso {
+    const char* cenario;
+    Linhas caixas;
+    Linhas log;
+  };
+  const Caso casos[] = {
+      // The batch was processed but the event rejected: the report says so.
+      {"cStatEvento=573",
+       {"consulta: Justificativa"},
+       {"Status   : 128 - Lote de Evento Processado", "Ambiente : 2",
+        "Protocolo: ", "Mensagem : Rejeicao: Duplicidade de Evento"}},
+      // The batch itself was refused: the report and the error.
+      {"cStat=215",
+       {"consulta: Justificativa", "erro: Rejeicao: codigo 215 do teste"},
+       {"", "Status   : 215 - Rejeicao: codigo 215 do teste", "Ambiente : 2"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cenario);
+    sefaz.Cenario(kEvento, {c.cenario});
+    Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'SIM'");
+    Abrir();
+    caixas->Responder(1, kJustificativa);
+    janela->btnCancNF->click();
+    EXPECT_EQ(Caixas(), c.caixas);
+    const Linhas log = Log();
+    ASSERT_GE(log.size(), c.log.size());
+    EXPECT_EQ(Linhas(log.end() - static_cast<long>(c.log.size()), log.end()), c.log);
+    EXPECT_EQ(Coluna("CANCELADA"), "<null>");
+    EXPECT_EQ(Coluna("PROTOCOLO_CAN"), "<null>");
+    EXPECT_EQ(Estornos(), 0);
+  }
+}
+
+TEST_F(ConsultasNFe, ACancelledJustificationSendsNothing) {
+  Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'SIM'");
+  Abrir();
+  caixas->Responder(2);
+  janela->btnCancNF->click();
+  EXPECT_EQ(janela->ZetaNFe1.ListaNotas().Count(), 1);  // the note stays loaded
+  caixas->Responder(2);
+  janela->btnCancelarChave->click();
+  EXPECT_EQ(Caixas(), (Linhas{"consulta: Justificativa", "consulta: Justificativa"}));
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+TEST_F(ConsultasNFe, CancellationByKeyNeedsATransmittedNoteWithKeyAndProtocol) {
+  struct Caso {
+    const char* colunas;
+    const char* caixa;
+  };
+  const Caso casos[] = {
+      {"TRANSMITIDA = null", "info: Esta NFe ainda não foi transmitida ao fisco!"},
+      {"TRANSMITIDA = 'NAO'", "info: Esta NFe ainda não foi transmitida ao fisco!"},
+      {"TRANSMITIDA = 'SIM', PROTOCOLO = null", "info: A Chave desta NFe não foi encontrada"},
+      {"TRANSMITIDA = 'SIM', CHAVE = null, PROTOCOLO = '135000000000009'",
+       "info: A Chave desta NFe não foi encontrada"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.colunas);
+    Nota();
+    banco.Executar(std::string("update TBNFE set ") + c.colunas + " where ID = 7");
+    Abrir();
+    janela->btnCancelarChave->click();
+    EXPECT_EQ(Caixas(), Linhas{c.caixa});
+  }
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+TEST_F(ConsultasNFe, CancellationByKeySendsTheRowsKeyAndProtocolAndRecordsTheResult) {
+  Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'SIM'");
+  Abrir();
+  caixas->Responder(1, kJustificativa);
+  janela->btnCancelarChave->click();
+  EXPECT_EQ(Caixas(), Linhas{"consulta: Justificativa"});
+  EXPECT_TRUE(Pedidos("consSitNFe").empty());
+  const auto eventos = Pedidos("envEvento");
+  ASSERT_EQ(eventos.size(), 1u);
+  const std::string& corpo = eventos[0].corpo;
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"chNFe\"]"), kChaveTeste);
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"CNPJ\"]"), "11222333000181");  // from the key
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"nProt\"]"), "135000000000009");
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"xJust\"]"), kJustificativa);
+  EXPECT_EQ(Coluna("CANCELADA"), "SIM");
+  EXPECT_EQ(Coluna("PROTOCOLO_CAN"), kProtocoloEventoFalso);
+  EXPECT_EQ(Estornos(), 1);
+  EXPECT_EQ(Log().back(), "Mensagem : Evento registrado e vinculado a NF-e");
+}
+
+// --- voiding -------------------------------------------------------------------
+
+class InutilizacaoNFe : public ConsultasNFe {
+ protected:
+  // Answers the warning, then the six boxes.
+  void Responder(const Linhas& respostas) {
+    caixas->Responder(1);
+    for (const std::string& r : respostas) caixas->Responder(1, r);
+  }
+  static Linhas Perguntas(int quantas) {
+    Linhas l{"info: Atenção"};
+    for (const char* p : {"Ano", "Modelo", "Serie", "Número Inicial", "Número Final", "Justificativa"})
+      if (quantas-- > 0) l.push_back(std::string("consulta: ") + p);
+    return l;
+  }
+  static constexpr const char* kMotivo = "Numeracao pulada por falha do sistema";
+};
+
+TEST_F(InutilizacaoNFe, TheTypedRangeReachesTheAuthorityAndTheResultIsShown) {
+  Abrir();
+  Responder({"26", "55", " 1", "10", "20", kMotivo});
+  janela->btnInutilizar->click();
+  Linhas esperadas = Perguntas(6);
+  esperadas.push_back("info: 102 - Inutilizacao de numero homologado");
+  EXPECT_EQ(Caixas(), esperadas);
+  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha2, "Protocolo: 135000000000003");
+  EXPECT_EQ(caixas->Chamadas[1].Texto.Legenda, "WebServices Inutilização ");
+
+  const auto pedidos = Pedidos("inutNFe");
+  ASSERT_EQ(pedidos.size(), 1u);
+  const std::string& corpo = pedidos[0].corpo;
+  const std::pair<const char*, const char*> campos[] = {{"ano", "26"},     {"CNPJ", TBancoTeste::kCnpj},
+                                                        {"mod", "55"},     {"serie", "1"},
+                                                        {"nNFIni", "10"},  {"nNFFin", "20"},
+                                                        {"xJust", kMotivo}};
+  for (const auto& [campo, valor] : campos)
+    EXPECT_EQ(TextoXPath(corpo, std::string("//*[local-name()=\"") + campo + "\"]"), valor) << campo;
+  EXPECT_EQ(Log().back(), "Protocolo: 135000000000003");
+  EXPECT_NE(janela->MemoResp->toPlainText().indexOf("retInutNFe"), -1);
+  EXPECT_NE(janela->memoRespWS->toPlainText().indexOf("Envelope"), -1);
+}
+
+TEST_F(InutilizacaoNFe, ABadNumberOrACancelledBoxSendsNothing) {
+  struct Caso {
+    Linhas respostas;
+    Linhas caixas;
+  };
+  Linhas conversao = Perguntas(6);
+  conversao.push_back("erro: '2O' is not a valid integer value");
+  const Caso casos[] = {
+      {{"26", "55", "1", "10", "2O", kMotivo}, conversao},
+      {{"26", "55", "1", "10", "", kMotivo},
+       [] {
+         Linhas l = Perguntas(6);
+         l.push_back("erro: '' is not a valid integer value");
+         return l;
+       }()},
+  };
+  Abrir();
+  for (const Caso& c : casos) {
+    caixas->Chamadas.clear();
+    Responder(c.respostas);
+    janela->btnInutilizar->click();
+    EXPECT_EQ(Caixas(), c.caixas);
+  }
+  // "Ano" cancelled: nothing more is asked.
+  caixas->Chamadas.clear();
+  caixas->Responder(1);
+  caixas->Responder(2);
+  janela->btnInutilizar->click();
+  EXPECT_EQ(Caixas(), Perguntas(1));
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+TEST_F(InutilizacaoNFe, ARefusalIsShownWithTheAuthoritysAnswer) {
+  sefaz.Cenario(kInutilizacao, {"cStat=241"});
+  Abrir();
+  Responder({"26", "55", "1", "10", "20", kMotivo});
+  janela->btnInutilizar->click();
+  Linhas esperadas = Perguntas(6);
+  esperadas.push_back("erro: Rejeicao: codigo 241 do teste");
+  EXPECT_EQ(Caixas(), esperadas);
+  const Linhas log = Log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], "Status   : 241 - Rejeicao: codigo 241 do teste");
+}
+
+}  // namespace
