@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "GerenciarNFeConsultas_p.h"
+#include "LancamentoNFe.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeWebServices.h"
 #include "pcnAuxiliar.h"
@@ -56,13 +57,28 @@ void TransmitirCancelamento(TfrmGerenciarNFE& janela) {
   RelatorioEvento(janela);
 }
 
-std::string ProtocoloCancelamentoRegistrado(TNFeEnvEvento& servico) {
+const TRetInfEvento* CancelamentoRegistrado(TNFeEnvEvento& servico) {
   const TRetInfEventoCollection& resultados = servico.RetornoEvento().retEvento;
-  if (servico.cStat != 128 || resultados.Count() == 0) return {};
+  if (servico.cStat != 128 || resultados.Count() == 0) return nullptr;
   const TRetInfEvento& primeiro = resultados[0].RetInfEvento;
   // Registered and linked, registered unlinked, or accepted after the deadline.
   const bool registrado = primeiro.cStat == 135 || primeiro.cStat == 136 || primeiro.cStat == 155;
-  return registrado ? primeiro.nProt : std::string();
+  return registrado ? &primeiro : nullptr;
+}
+
+void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const TRetInfEvento& registro) {
+  LocalizarNota(janela, idNota);
+  db::TQuery& nota = janela.qrNFe;
+  nota.Edit();
+  try {
+    nota.FieldByName("PROTOCOLO_CAN").SetAsString(registro.nProt);
+    nota.Post();
+  } catch (const Exception&) {
+    nota.Cancel();
+    throw;
+  }
+  // Commits the protocol with the mark and the posting, or rolls all back.
+  GravarCancelamentoNFe(janela, registro.tpAmb);
 }
 
 }  // namespace consultas_nfe
@@ -79,8 +95,8 @@ void TfrmGerenciarNFE::btnCancNFClick() {
   if (!justificativa) return;
   NovoCancelamento(ZetaNFe1, *justificativa);
   TransmitirCancelamento(*this);
-  const std::string protocolo = ProtocoloCancelamentoRegistrado(ZetaNFe1.Servicos().ServicoEvento());
-  if (!protocolo.empty()) RegistrarCancelamento(*this, id, protocolo);
+  if (const TRetInfEvento* registro = CancelamentoRegistrado(ZetaNFe1.Servicos().ServicoEvento()))
+    RegistrarCancelamento(*this, id, *registro);
 }
 
 void TfrmGerenciarNFE::btnCancelarChaveClick() {
@@ -105,6 +121,6 @@ void TfrmGerenciarNFE::btnCancelarChaveClick() {
   evento.CNPJ = CNPJDaChave(chave);
   evento.detEvento.nProt = protocoloNota;
   TransmitirCancelamento(*this);
-  const std::string protocolo = ProtocoloCancelamentoRegistrado(ZetaNFe1.Servicos().ServicoEvento());
-  if (!protocolo.empty()) RegistrarCancelamento(*this, id, protocolo);
+  if (const TRetInfEvento* registro = CancelamentoRegistrado(ZetaNFe1.Servicos().ServicoEvento()))
+    RegistrarCancelamento(*this, id, *registro);
 }

@@ -10,6 +10,7 @@
 
 #include "Dialogos.h"
 #include "GerenciarNFeConsultas_p.h"
+#include "LancamentoNFe.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeWebServices.h"
 #include "pcnConversaoNota.h"
@@ -140,7 +141,14 @@ void TfrmGerenciarNFE::btnConsultarClick() {
     case 100:
       // A note that holds a protocol was settled and posted before.
       if (!SemTexto(qrNFe.FieldByName("PROTOCOLO"))) break;
-      consultas_nfe::RegistrarAutorizacao(*this, id, ws.ServicoRetRecepcao().NumeroRecibo, consulta.NumeroProtocolo);
+      consultas_nfe::LocalizarNota(*this, id);
+      // Stored and posted together; a failure is shown and leaves the note
+      // for the next query to settle.
+      GravarAutorizacaoNFe(*this, {.Recibo = ws.ServicoRetRecepcao().NumeroRecibo,
+                                   .Protocolo = consulta.NumeroProtocolo,
+                                   .LimparFalhaEnvio = true,
+                                   .XML = std::nullopt,
+                                   .Ambiente = consulta.tpAmb});
       break;
     case 217:
       MsgAtencao("217", "!");

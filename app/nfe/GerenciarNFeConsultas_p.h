@@ -13,6 +13,7 @@
 class QPlainTextEdit;
 class TfrmGerenciarNFE;
 class TNFeEnvEvento;
+struct TRetInfEvento;
 namespace db {
 class TQuery;
 }
@@ -39,13 +40,6 @@ void LocalizarNota(TfrmGerenciarNFE& janela, int idNota);
 void MarcarNota(TfrmGerenciarNFE& janela, int idNota,
                 std::initializer_list<std::pair<const char*, std::string>> colunas);
 
-// Stores the authorisation a situation query found (receipt, protocol,
-// TRANSMITIDA 'SIM', "Falha no envio" cleared) and posts the note's stock or
-// sale in production. A failure is raised; the note then stays as it was
-// and a later query can settle it.
-void RegistrarAutorizacao(TfrmGerenciarNFE& janela, int idNota, const std::string& recibo,
-                          const std::string& protocolo);
-
 // The cancellation's justification as typed; nothing when the box was cancelled.
 std::optional<std::string> PedirJustificativa();
 
@@ -58,14 +52,15 @@ int TextoParaInteiro(const std::string& texto);
 // failed, whose error is raised after it.
 void TransmitirCancelamento(TfrmGerenciarNFE& janela);
 
-// The protocol of the first event result when the batch was processed (128)
-// and the authority registered that event (135, 136 or 155); empty otherwise.
-std::string ProtocoloCancelamentoRegistrado(TNFeEnvEvento& servico);
+// The first event result when the batch was processed (128) and the
+// authority registered that event (135, 136 or 155); null otherwise. It
+// lives as long as the service's answer.
+const TRetInfEvento* CancelamentoRegistrado(TNFeEnvEvento& servico);
 
 // Records a registered cancellation on the note of that ID: CANCELADA 'SIM'
-// and the cancellation's protocol, with the reverse stock posting in
-// production, all committed together. Raises when the note is not in the
-// list or the database fails; nothing is then stored.
-void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const std::string& protocolo);
+// and the event's protocol in PROTOCOLO_CAN, with the reverse stock posting
+// when the event was registered in production, all committed together.
+// Raises when the note is not in the list or storing fails; nothing is then stored.
+void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const TRetInfEvento& registro);
 
 }  // namespace consultas_nfe

@@ -18,6 +18,7 @@
 #include "DialogosRoteiro.h"
 #include "NotaTeste.h"
 #include "QtTestApp.h"
+#include "Script.h"
 #include "SefazFalsa.h"
 #include "XmlTeste.h"
 #include "untDados.h"
@@ -36,6 +37,8 @@ constexpr const char* kInutilizacao = "/ws/nfeinutilizacao4.asmx";
 // What the fake answers (sefaz_falsa.py).
 constexpr const char* kProtocoloFalso = "135000000000001";
 constexpr const char* kProtocoloEventoFalso = "135240000000001";
+// The test note under a key whose check digit holds.
+constexpr const char* kChave = "35240511222333000181550010000001231123456785";
 constexpr const char* kJustificativa = "Cliente desistiu da compra";
 
 class ConsultasNFe : public ::testing::Test {
@@ -54,6 +57,7 @@ class ConsultasNFe : public ::testing::Test {
         "update TB_SPEDF_EMPRESA set IE = '110042490114', FANTASIA = 'MERCEARIA', FONE = '1133334444', "
         "CEP = '01001000', ENDERECO = 'PRACA DA SE', NUMERO = '100', COMPLEMENTO = 'LOJA 2', BAIRRO = 'SE', "
         "COD_MUNICIPIO = 3550308, NOME_CIDADE = 'SAO PAULO', NFE = 1");
+    GravarLancamentos();
     dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
   }
   void TearDown() override {
@@ -63,20 +67,61 @@ class ConsultasNFe : public ::testing::Test {
     Clock::ResetNow();
   }
 
-  // The note file of the test key, and a generated note row naming it.
-  std::string ArquivoNota() const { return pasta.File(std::string(kChaveTeste) + "-nfe.xml"); }
+  // The posting procedures replaced by ones that note each call, so the
+  // tests count postings whatever the real ones do.
+  void GravarLancamentos() const {
+    db::TDatabase base;
+    db::TTransaction tr;
+    banco.Conectar(base, tr);
+    db::ExecuteScript(base, R"(
+      create table TESTE_LANCAMENTOS (PROC varchar(20), IDNFE integer, ENTRADA varchar(1), TIPO varchar(1));
+      set term ^;
+      create or alter procedure PC_NF_ESTOQUE (IDNFE integer, DATA date, HORA time, ENTRADA varchar(1),
+        TIPO varchar(1)) as
+      begin insert into TESTE_LANCAMENTOS values ('ESTOQUE', :IDNFE, :ENTRADA, :TIPO); end^
+      create or alter procedure PC_NF_GERARVENDA (COD varchar(20), ID integer, MODELO varchar(2),
+        DOC varchar(20)) as
+      begin insert into TESTE_LANCAMENTOS values ('VENDA', :ID, null, null); end^
+      create or alter procedure PC_NF_GERARITENS (VENDA varchar(20), CX varchar(5), ID integer, DATA date,
+        HORA time) as
+      begin insert into TESTE_LANCAMENTOS values ('ITENS', :ID, null, null); end^
+      set term ;^
+    )");
+    base.Close();
+  }
+  // The postings of the authorisation (a sale of note 7) and of its cancellation.
+  int Lancamentos() const {
+    return std::stoi(banco.Ler("select count(*) from TESTE_LANCAMENTOS where PROC = 'VENDA' and IDNFE = 7"));
+  }
+  int Estornos() const {
+    return std::stoi(
+        banco.Ler("select count(*) from TESTE_LANCAMENTOS where PROC = 'ESTOQUE' and IDNFE = 7 and ENTRADA = 'S' and "
+                  "TIPO = 'C'"));
+  }
+
+  // The note file of the test key (issued in production), and a generated
+  // note row naming it.
+  std::string ArquivoNota() const { return pasta.File(std::string(kChave) + "-nfe.xml"); }
   void Nota(const std::string& colunas = "", const std::string& valores = "") {
-    std::ofstream(ArquivoNota(), std::ios::binary) << NotaTeste(1);
+    std::string xml = NotaTeste(1);
+    xml.replace(xml.find(kChaveTeste), 44, kChave);
+    xml.replace(xml.find("<cDV>0</cDV>"), 12, "<cDV>5</cDV>");
+    xml.replace(xml.find("<tpAmb>2</tpAmb>"), 16, "<tpAmb>1</tpAmb>");
+    std::ofstream(ArquivoNota(), std::ios::binary) << xml;
     banco.Executar("delete from TBNFE where ID = 7");
     banco.Executar(
         "insert into TBNFE (ID, NUMERO, SERIE, DATAEMISSAO, MODELO, TIPOMOV, NATUREZA, NOME_CLIENTE, CHAVE, "
         "XMLPATH, GEROU_NFE" +
-        colunas + ") values (7, 123, 1, '2026-12-12', '55', 1, 'VENDA', 'CLIENTE', '" + kChaveTeste + "', '" +
+        colunas + ") values (7, 123, 1, '2026-12-12', '55', 1, 'VENDA', 'CLIENTE', '" + kChave + "', '" +
         ArquivoNota() + "', 'SIM'" + valores + ")");
   }
   void Abrir() {
     janela = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
     ConfigurarParaSefazFalsa(janela->ZetaNFe1, sefaz, pasta);
+    // Production, as the company row says: postings are made.
+    janela->ZetaNFe1.Configuracoes().WebServices().Ambiente = taProducao;
+    // A log in use, so each report's leading blank line shows.
+    janela->memoLog->appendPlainText("Log anterior");
     caixas->Chamadas.clear();
   }
   std::string Coluna(const std::string& coluna) const {
@@ -88,7 +133,7 @@ class ConsultasNFe : public ::testing::Test {
     return l;
   }
   // The boxes shown, as "kind: first line".
-  Linhas Caixas() const {
+  Linhas Caixas() {
     Linhas l;
     for (const TChamadaDialogo& c : caixas->Chamadas) {
       switch (c.Tipo) {
@@ -127,7 +172,7 @@ TEST_F(ConsultasNFe, StatusWritesItsReportAndTheMeanTimeSetsTheNextWait) {
   const Linhas fim(log.end() - 7, log.end());
   EXPECT_EQ(fim[0], "");
   EXPECT_EQ(fim[1], "Status   : 107 - Servico em Operacao");
-  EXPECT_EQ(fim[2], "Ambiente : 2");
+  EXPECT_EQ(fim[2], "Ambiente : 1");
   EXPECT_EQ(fim[3], "Versão : SEFAZ-TESTE_1.0");
   EXPECT_EQ(fim[4], "UF       : 35");
   EXPECT_TRUE(std::regex_match(fim[5], std::regex(R"(Data/hora: \d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << fim[5];
@@ -154,7 +199,7 @@ TEST_F(ConsultasNFe, QueryOf100StoresTheAuthorisationOnceAndPostsItOnce) {
   const Linhas fim(log.end() - 7, log.end());
   EXPECT_EQ(fim[0], "");
   EXPECT_EQ(fim[1], "Status   : 100 - Autorizado o uso da NF-e");
-  EXPECT_EQ(fim[2], "Ambiente : 2");
+  EXPECT_EQ(fim[2], "Ambiente : 1");
   EXPECT_EQ(fim[3], "Versão   : SEFAZ-TESTE_1.0");
   EXPECT_TRUE(std::regex_match(fim[4], std::regex(R"(Data/hora: \d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << fim[4];
   EXPECT_EQ(fim[5], "Recibo   : ");
@@ -261,12 +306,12 @@ TEST_F(ConsultasNFe, QueryByKeyAsksForTheRowsKeyAndOnlyReports) {
   EXPECT_TRUE(Caixas().empty());
   const auto pedidos = Pedidos("consSitNFe");
   ASSERT_EQ(pedidos.size(), 1u);
-  EXPECT_EQ(TextoXPath(pedidos[0].corpo, "//*[local-name()=\"chNFe\"]"), kChaveTeste);
+  EXPECT_EQ(TextoXPath(pedidos[0].corpo, "//*[local-name()=\"chNFe\"]"), kChave);
   const Linhas log = Log();
   ASSERT_GE(log.size(), 5u);
   const Linhas fim(log.end() - 5, log.end());
   EXPECT_EQ(fim[0], "Status   : 100 - Autorizado o uso da NF-e");
-  EXPECT_EQ(fim[1], "Ambiente : 2");
+  EXPECT_EQ(fim[1], "Ambiente : 1");
   EXPECT_EQ(fim[2], "Versão   : SEFAZ-TESTE_1.0");
   EXPECT_EQ(fim[3].rfind("Data/hora: ", 0), 0u);
   EXPECT_EQ(fim[4], "Recibo   : ");
@@ -288,7 +333,7 @@ TEST_F(ConsultasNFe, CancellationWithTheFileRecordsARegisteredEventAndReversesTh
   const auto eventos = Pedidos("envEvento");
   ASSERT_EQ(eventos.size(), 1u);
   const std::string& corpo = eventos[0].corpo;
-  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"chNFe\"]"), kChaveTeste);
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"chNFe\"]"), kChave);
   EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"CNPJ\"]"), "11222333000181");
   EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"tpEvento\"]"), "110111");
   // The file holds no protocol: the component asked the authority for it.
@@ -300,7 +345,7 @@ TEST_F(ConsultasNFe, CancellationWithTheFileRecordsARegisteredEventAndReversesTh
   EXPECT_EQ(Estornos(), 1);
   const Linhas log = Log();
   ASSERT_GE(log.size(), 5u);
-  EXPECT_EQ(Linhas(log.end() - 5, log.end()), (Linhas{"", "Status   : 128 - Lote de Evento Processado", "Ambiente : 2",
+  EXPECT_EQ(Linhas(log.end() - 5, log.end()), (Linhas{"", "Status   : 128 - Lote de Evento Processado", "Ambiente : 1",
                                                       std::string("Protocolo: ") + kProtocoloEventoFalso,
                                                       "Mensagem : Evento registrado e vinculado a NF-e"}));
 }
@@ -315,12 +360,12 @@ TEST_F(ConsultasNFe, ACancellationNotRegisteredStoresNothingAndShowsWhy) {
       // The batch was processed but the event rejected: the report says so.
       {"cStatEvento=573",
        {"consulta: Justificativa"},
-       {"Status   : 128 - Lote de Evento Processado", "Ambiente : 2",
+       {"Status   : 128 - Lote de Evento Processado", "Ambiente : 1",
         "Protocolo: ", "Mensagem : Rejeicao: Duplicidade de Evento"}},
       // The batch itself was refused: the report and the error.
       {"cStat=215",
        {"consulta: Justificativa", "erro: Rejeicao: codigo 215 do teste"},
-       {"", "Status   : 215 - Rejeicao: codigo 215 do teste", "Ambiente : 2"}},
+       {"", "Status   : 215 - Rejeicao: codigo 215 do teste", "Ambiente : 1"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.cenario);
@@ -384,7 +429,7 @@ TEST_F(ConsultasNFe, CancellationByKeySendsTheRowsKeyAndProtocolAndRecordsTheRes
   const auto eventos = Pedidos("envEvento");
   ASSERT_EQ(eventos.size(), 1u);
   const std::string& corpo = eventos[0].corpo;
-  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"chNFe\"]"), kChaveTeste);
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"chNFe\"]"), kChave);
   EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"CNPJ\"]"), "11222333000181");  // from the key
   EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"nProt\"]"), "135000000000009");
   EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"xJust\"]"), kJustificativa);
