@@ -66,19 +66,32 @@ const TRetInfEvento* CancelamentoRegistrado(TNFeEnvEvento& servico) {
   return registrado ? &primeiro : nullptr;
 }
 
-void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const TRetInfEvento& registro) {
+void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const std::string& protocolo,
+                           TpcnTipoAmbiente ambiente) {
   LocalizarNota(janela, idNota);
   db::TQuery& nota = janela.qrNFe;
-  nota.Edit();
-  try {
-    nota.FieldByName("PROTOCOLO_CAN").SetAsString(registro.nProt);
-    nota.Post();
-  } catch (const Exception&) {
-    nota.Cancel();
-    throw;
+  // Recorded before: its stock was already given back.
+  if (nota.FieldByName("CANCELADA").DisplayText() == "SIM") return;
+  if (nota.FieldByName("TRANSMITIDA").DisplayText() != "SIM") {
+    // Never stored as authorised, so never posted: nothing to give back.
+    if (protocolo.empty())
+      MarcarNota(janela, idNota, {{"CANCELADA", "SIM"}});
+    else
+      MarcarNota(janela, idNota, {{"CANCELADA", "SIM"}, {"PROTOCOLO_CAN", protocolo}});
+    return;
   }
-  // Commits the protocol with the mark and the posting, or rolls all back.
-  GravarCancelamentoNFe(janela, registro.tpAmb);
+  if (!protocolo.empty()) {
+    nota.Edit();
+    try {
+      nota.FieldByName("PROTOCOLO_CAN").SetAsString(protocolo);
+      nota.Post();
+    } catch (const Exception&) {
+      nota.Cancel();
+      throw;
+    }
+  }
+  // Commits the protocol with the mark and the reverse posting, or rolls all back.
+  GravarCancelamentoNFe(janela, ambiente);
 }
 
 }  // namespace consultas_nfe
@@ -96,7 +109,7 @@ void TfrmGerenciarNFE::btnCancNFClick() {
   NovoCancelamento(ZetaNFe1, *justificativa);
   TransmitirCancelamento(*this);
   if (const TRetInfEvento* registro = CancelamentoRegistrado(ZetaNFe1.Servicos().ServicoEvento()))
-    RegistrarCancelamento(*this, id, *registro);
+    RegistrarCancelamento(*this, id, registro->nProt, registro->tpAmb);
 }
 
 void TfrmGerenciarNFE::btnCancelarChaveClick() {
@@ -122,5 +135,5 @@ void TfrmGerenciarNFE::btnCancelarChaveClick() {
   evento.detEvento.nProt = protocoloNota;
   TransmitirCancelamento(*this);
   if (const TRetInfEvento* registro = CancelamentoRegistrado(ZetaNFe1.Servicos().ServicoEvento()))
-    RegistrarCancelamento(*this, id, *registro);
+    RegistrarCancelamento(*this, id, registro->nProt, registro->tpAmb);
 }

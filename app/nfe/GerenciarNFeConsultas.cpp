@@ -155,7 +155,9 @@ void TfrmGerenciarNFE::btnConsultarClick() {
       if (SemTexto(qrNFe.FieldByName("PROTOCOLO"))) consultas_nfe::MarcarNota(*this, id, {{"IMPRIMIU_DANFE", "NAO"}});
       break;
     case 101:
-      consultas_nfe::MarcarNota(*this, id, {{"CANCELADA", "SIM"}});
+      // Cancelled elsewhere, or its cancellation was not stored here: the
+      // stock of an authorised note is given back once.
+      consultas_nfe::RegistrarCancelamento(*this, id, "", consulta.tpAmb);
       break;
     default:
       break;

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "pcnConversaoNota.h"
+
 class QPlainTextEdit;
 class TfrmGerenciarNFE;
 class TNFeEnvEvento;
@@ -57,10 +59,13 @@ void TransmitirCancelamento(TfrmGerenciarNFE& janela);
 // lives as long as the service's answer.
 const TRetInfEvento* CancelamentoRegistrado(TNFeEnvEvento& servico);
 
-// Records a registered cancellation on the note of that ID: CANCELADA 'SIM'
-// and the event's protocol in PROTOCOLO_CAN, with the reverse stock posting
-// when the event was registered in production, all committed together.
-// Raises when the note is not in the list or storing fails; nothing is then stored.
-void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const TRetInfEvento& registro);
+// Records a cancellation the authority registered on the note of that ID:
+// CANCELADA 'SIM', the protocol (when given) in PROTOCOLO_CAN and, for a
+// note stored as authorised, the reverse stock posting when `ambiente` is
+// production, all committed together. A note already marked cancelled is
+// left as it is. Raises when the note is not in the list or storing fails;
+// nothing is then stored.
+void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const std::string& protocolo,
+                           TpcnTipoAmbiente ambiente);
 
 }  // namespace consultas_nfe

@@ -70,23 +70,32 @@ class ConsultasNFe : public ::testing::Test {
   // The posting procedures replaced by ones that note each call, so the
   // tests count postings whatever the real ones do.
   void GravarLancamentos() const {
+    Script("create table TESTE_LANCAMENTOS (PROC varchar(20), IDNFE integer, ENTRADA varchar(1), TIPO varchar(1))");
+    Procedimentos(false);
+  }
+  // The three procedures noting their calls, or failing every one of them.
+  void Procedimentos(bool falhar) const {
+    const auto corpo = [falhar](const std::string& nota) {
+      return falhar ? std::string("declare variable x integer; begin x = 1 / 0; end^")
+                    : "begin insert into TESTE_LANCAMENTOS values (" + nota + "); end^";
+    };
+    Script(
+        "set term ^;\n"
+        "create or alter procedure PC_NF_ESTOQUE (IDNFE integer, DATA date, HORA time, ENTRADA varchar(1), "
+        "TIPO varchar(1)) as " +
+        corpo("'ESTOQUE', :IDNFE, :ENTRADA, :TIPO") +
+        "\ncreate or alter procedure PC_NF_GERARVENDA (COD varchar(20), ID integer, MODELO varchar(2), "
+        "DOC varchar(20)) as " +
+        corpo("'VENDA', :ID, null, null") +
+        "\ncreate or alter procedure PC_NF_GERARITENS (VENDA varchar(20), CX varchar(5), ID integer, "
+        "DATA date, HORA time) as " +
+        corpo("'ITENS', :ID, null, null") + "\nset term ;^");
+  }
+  void Script(const std::string& texto) const {
     db::TDatabase base;
     db::TTransaction tr;
     banco.Conectar(base, tr);
-    db::ExecuteScript(base, R"(
-      create table TESTE_LANCAMENTOS (PROC varchar(20), IDNFE integer, ENTRADA varchar(1), TIPO varchar(1));
-      set term ^;
-      create or alter procedure PC_NF_ESTOQUE (IDNFE integer, DATA date, HORA time, ENTRADA varchar(1),
-        TIPO varchar(1)) as
-      begin insert into TESTE_LANCAMENTOS values ('ESTOQUE', :IDNFE, :ENTRADA, :TIPO); end^
-      create or alter procedure PC_NF_GERARVENDA (COD varchar(20), ID integer, MODELO varchar(2),
-        DOC varchar(20)) as
-      begin insert into TESTE_LANCAMENTOS values ('VENDA', :ID, null, null); end^
-      create or alter procedure PC_NF_GERARITENS (VENDA varchar(20), CX varchar(5), ID integer, DATA date,
-        HORA time) as
-      begin insert into TESTE_LANCAMENTOS values ('ITENS', :ID, null, null); end^
-      set term ;^
-    )");
+    db::ExecuteScript(base, texto);
     base.Close();
   }
   // The postings of the authorisation (a sale of note 7) and of its cancellation.
@@ -232,14 +241,53 @@ TEST_F(ConsultasNFe, QueryOf217ClearsTheFailureMarkOnlyOfANoteWithoutProtocol) {
   }
 }
 
-TEST_F(ConsultasNFe, QueryOf101MarksTheNoteCancelledWithoutMovingStock) {
-  sefaz.Cenario(kConsulta, {"cStat=101"});
-  Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'SIM'");
+// The authorisation and its posting are stored together: when the posting
+// fails, the failure is shown and the next query settles the note.
+TEST_F(ConsultasNFe, AFailedPostingIsShownAndTheNextQuerySettlesTheNote) {
+  Nota(", TRANSMITIDA, IMPRIMIU_DANFE", ", 'NAO', 'NAO'");
+  Procedimentos(true);
   Abrir();
   janela->btnConsultar->click();
-  EXPECT_TRUE(Caixas().empty());
-  EXPECT_EQ(Coluna("CANCELADA"), "SIM");
-  EXPECT_EQ(Lancamentos(), 0);
+  const Linhas vistas = Caixas();
+  ASSERT_EQ(vistas.size(), 1u);
+  EXPECT_EQ(vistas[0].rfind("erro: NFe autorizada, mas a autorização não foi gravada", 0), 0u) << vistas[0];
+  EXPECT_EQ(Coluna("PROTOCOLO"), "<null>");
+  EXPECT_EQ(Coluna("TRANSMITIDA"), "NAO");
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");  // "Falha no envio": send and generation wait for a query
+
+  // Another session (a procedure once run stays as it was in the one that ran it).
+  janela.reset();
+  Procedimentos(false);
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  Abrir();
+  janela->btnConsultar->click();
+  EXPECT_TRUE(Caixas().empty()) << Caixas()[0];
+  EXPECT_EQ(Coluna("PROTOCOLO"), kProtocoloFalso);
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "NAO");
+  EXPECT_EQ(Lancamentos(), 1);
+}
+
+// A note cancelled at the authority but not here gives its stock back once;
+// one never stored as authorised was never posted.
+TEST_F(ConsultasNFe, QueryOf101MarksTheNoteCancelledAndGivesAuthorisedStockBackOnce) {
+  struct Caso {
+    const char* transmitida;
+    int estornos;
+  };
+  for (const Caso& c : {Caso{"'SIM'", 1}, Caso{"null", 0}}) {
+    SCOPED_TRACE(c.transmitida);
+    sefaz.Cenario(kConsulta, {"cStat=101"});
+    Nota(", PROTOCOLO, TRANSMITIDA", std::string(", '135000000000009', ") + c.transmitida);
+    banco.Executar("delete from TESTE_LANCAMENTOS");
+    Abrir();
+    janela->btnConsultar->click();
+    janela->btnConsultar->click();
+    EXPECT_TRUE(Caixas().empty()) << Caixas()[0];
+    EXPECT_EQ(Coluna("CANCELADA"), "SIM");
+    EXPECT_EQ(Coluna("PROTOCOLO_CAN"), "<null>");
+    EXPECT_EQ(Estornos(), c.estornos);
+    EXPECT_EQ(Lancamentos(), 0);
+  }
 }
 
 TEST_F(ConsultasNFe, AQueryThatFailsIsShownAndStoresNothing) {
@@ -382,6 +430,22 @@ TEST_F(ConsultasNFe, ACancellationNotRegisteredStoresNothingAndShowsWhy) {
     EXPECT_EQ(Coluna("PROTOCOLO_CAN"), "<null>");
     EXPECT_EQ(Estornos(), 0);
   }
+}
+
+// A registered cancellation whose reverse posting fails is shown, and
+// neither the mark nor the protocol is kept without it.
+TEST_F(ConsultasNFe, ACancellationThatCannotBeStoredIsShownAndKeepsNothing) {
+  Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'SIM'");
+  Procedimentos(true);
+  Abrir();
+  caixas->Responder(1, kJustificativa);
+  janela->btnCancelarChave->click();
+  const Linhas vistas = Caixas();
+  ASSERT_EQ(vistas.size(), 2u);
+  EXPECT_EQ(vistas[1].rfind("erro: NFe cancelada na Sefaz, mas o cancelamento não foi gravado", 0), 0u) << vistas[1];
+  EXPECT_EQ(Coluna("CANCELADA"), "<null>");
+  EXPECT_EQ(Coluna("PROTOCOLO_CAN"), "<null>");
+  EXPECT_EQ(Log().back(), "Mensagem : Evento registrado e vinculado a NF-e");
 }
 
 TEST_F(ConsultasNFe, ACancelledJustificationSendsNothing) {
