@@ -137,30 +137,28 @@ void TfrmGerenciarNFE::btnConsultarClick() {
   RelatorioConsulta(*this);
   AcrescentarLinhas(*memoLog, {"protocolo: " + consulta.NumeroProtocolo});
 
-  switch (consulta.cStat) {
-    case 100:
-      // A note that holds a protocol was settled and posted before.
-      if (!SemTexto(qrNFe.FieldByName("PROTOCOLO"))) break;
-      consultas_nfe::LocalizarNota(*this, id);
-      // Stored and posted together; a failure is shown and leaves the note
-      // for the next query to settle.
-      GravarAutorizacaoNFe(*this, {.Recibo = ws.ServicoRetRecepcao().NumeroRecibo,
-                                   .Protocolo = consulta.NumeroProtocolo,
-                                   .LimparFalhaEnvio = true,
-                                   .XML = std::nullopt,
-                                   .Ambiente = consulta.tpAmb});
-      break;
-    case 217:
-      MsgAtencao("217", "!");
-      if (SemTexto(qrNFe.FieldByName("PROTOCOLO"))) consultas_nfe::MarcarNota(*this, id, {{"IMPRIMIU_DANFE", "NAO"}});
-      break;
-    case 101:
-      // Cancelled elsewhere, or its cancellation was not stored here: the
-      // stock of an authorised note is given back once.
-      consultas_nfe::RegistrarCancelamento(*this, id, "", consulta.tpAmb);
-      break;
-    default:
-      break;
+  const int status = consulta.cStat;
+  if (status != 100 && status != 217 && status != 101) return;
+  // The row as it stands now, wherever the list moved meanwhile.
+  consultas_nfe::LocalizarNota(*this, id);
+  const bool semProtocolo = SemTexto(qrNFe.FieldByName("PROTOCOLO"));
+  if (status == 100) {
+    // A note that holds a protocol was settled and posted before.
+    if (!semProtocolo) return;
+    // Stored and posted together; a failure is shown and leaves the note
+    // for the next query to settle.
+    GravarAutorizacaoNFe(*this, {.Recibo = ws.ServicoRetRecepcao().NumeroRecibo,
+                                 .Protocolo = consulta.NumeroProtocolo,
+                                 .LimparFalhaEnvio = true,
+                                 .XML = std::nullopt,
+                                 .Ambiente = consulta.tpAmb});
+  } else if (status == 217) {
+    MsgAtencao("217", "!");
+    if (semProtocolo) consultas_nfe::MarcarNota(*this, id, {{"IMPRIMIU_DANFE", "NAO"}});
+  } else {
+    // Cancelled elsewhere, or its cancellation was not stored here: the
+    // stock of an authorised note is given back once.
+    consultas_nfe::RegistrarCancelamento(*this, id, "", consulta.tpAmb);
   }
 }
 
