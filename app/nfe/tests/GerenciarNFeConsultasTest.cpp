@@ -169,6 +169,56 @@ class ConsultasNFe : public ::testing::Test {
   }
 };
 
+// --- checks before anything is sent ------------------------------------------
+
+TEST_F(ConsultasNFe, EachCommandRefusesANoteItCannotWorkOnBeforeSending) {
+  using Botao = QPushButton* TfrmGerenciarNFE::*;
+  struct Caso {
+    std::vector<Botao> botoes;
+    const char* colunas;
+    const char* caixa;
+  };
+  // The two commands that load the note's file make the same checks.
+  const std::vector<Botao> comXML = {&TfrmGerenciarNFE::btnConsultar, &TfrmGerenciarNFE::btnCancNF};
+  const Caso casos[] = {
+      {comXML, "XMLPATH = null", "info: XML desta NFe não foi informado"},
+      {comXML, "XMLPATH = ''", "info: O XML desta NFe não foi encontrado"},
+      {comXML, "XMLPATH = '/nao/existe-nfe.xml'", "info: O XML desta NFe não foi encontrado"},
+      {{&TfrmGerenciarNFE::btnConsultarChave},
+       "CHAVE = null, PROTOCOLO = '135000000000009'",
+       "info: A Chave desta NFe não foi encontrada"},
+      {{&TfrmGerenciarNFE::btnConsultarChave}, "PROTOCOLO = null", "info: Realize uma consulta \"CARREGANDO O XML\""},
+      {{&TfrmGerenciarNFE::btnConsultarChave}, "PROTOCOLO = ' '", "info: Realize uma consulta \"CARREGANDO O XML\""},
+      {{&TfrmGerenciarNFE::btnConsultarChave},
+       "CHAVE = '123', PROTOCOLO = '135000000000009'",
+       "erro: Chave \"123\" inválida."},
+      {{&TfrmGerenciarNFE::btnCancelarChave},
+       "TRANSMITIDA = null",
+       "info: Esta NFe ainda não foi transmitida ao fisco!"},
+      {{&TfrmGerenciarNFE::btnCancelarChave},
+       "TRANSMITIDA = 'NAO'",
+       "info: Esta NFe ainda não foi transmitida ao fisco!"},
+      {{&TfrmGerenciarNFE::btnCancelarChave},
+       "TRANSMITIDA = 'SIM', PROTOCOLO = null",
+       "info: A Chave desta NFe não foi encontrada"},
+      {{&TfrmGerenciarNFE::btnCancelarChave},
+       "TRANSMITIDA = 'SIM', CHAVE = null, PROTOCOLO = '135000000000009'",
+       "info: A Chave desta NFe não foi encontrada"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.colunas);
+    Nota();
+    banco.Executar(std::string("update TBNFE set ") + c.colunas + " where ID = 7");
+    Abrir();
+    for (const Botao botao : c.botoes) {
+      caixas->Chamadas.clear();
+      (janela.get()->*botao)->click();
+      EXPECT_EQ(Caixas(), Linhas{c.caixa});
+    }
+  }
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
 // --- status ----------------------------------------------------------------
 
 TEST_F(ConsultasNFe, StatusWritesItsReportAndTheMeanTimeSetsTheNextWait) {
@@ -302,50 +352,7 @@ TEST_F(ConsultasNFe, AQueryThatFailsIsShownAndStoresNothing) {
   EXPECT_EQ(Coluna("PROTOCOLO"), "<null>");
 }
 
-// Both commands that load the note's file refuse before anything is sent.
-TEST_F(ConsultasNFe, ANoteWithoutItsFileIsRefusedBeforeSending) {
-  struct Caso {
-    const char* xmlpath;
-    const char* caixa;
-  };
-  const Caso casos[] = {{"null", "info: XML desta NFe não foi informado"},
-                        {"''", "info: O XML desta NFe não foi encontrado"},
-                        {"'/nao/existe-nfe.xml'", "info: O XML desta NFe não foi encontrado"}};
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.xmlpath);
-    Nota();
-    banco.Executar(std::string("update TBNFE set XMLPATH = ") + c.xmlpath + " where ID = 7");
-    Abrir();
-    for (QPushButton* botao : {janela->btnConsultar, janela->btnCancNF}) {
-      caixas->Chamadas.clear();
-      botao->click();
-      EXPECT_EQ(Caixas(), Linhas{c.caixa});
-    }
-  }
-  EXPECT_TRUE(sefaz.Requisicoes().empty());
-}
-
 // --- query by key ----------------------------------------------------------
-
-TEST_F(ConsultasNFe, QueryByKeyNeedsAKeyAndAProtocol) {
-  struct Caso {
-    const char* colunas;
-    const char* caixa;
-  };
-  const Caso casos[] = {{"CHAVE = null, PROTOCOLO = '135000000000009'", "info: A Chave desta NFe não foi encontrada"},
-                        {"PROTOCOLO = null", "info: Realize uma consulta \"CARREGANDO O XML\""},
-                        {"PROTOCOLO = ''", "info: Realize uma consulta \"CARREGANDO O XML\""},
-                        {"CHAVE = '123', PROTOCOLO = '135000000000009'", "erro: Chave \"123\" inválida."}};
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.colunas);
-    Nota();
-    banco.Executar(std::string("update TBNFE set ") + c.colunas + " where ID = 7");
-    Abrir();
-    janela->btnConsultarChave->click();
-    EXPECT_EQ(Caixas(), Linhas{c.caixa});
-  }
-  EXPECT_TRUE(sefaz.Requisicoes().empty());
-}
 
 TEST_F(ConsultasNFe, QueryByKeyAsksForTheRowsKeyAndOnlyReports) {
   Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'NAO'");
@@ -457,29 +464,6 @@ TEST_F(ConsultasNFe, ACancelledJustificationSendsNothing) {
   caixas->Responder(2);
   janela->btnCancelarChave->click();
   EXPECT_EQ(Caixas(), (Linhas{"consulta: Justificativa", "consulta: Justificativa"}));
-  EXPECT_TRUE(sefaz.Requisicoes().empty());
-}
-
-TEST_F(ConsultasNFe, CancellationByKeyNeedsATransmittedNoteWithKeyAndProtocol) {
-  struct Caso {
-    const char* colunas;
-    const char* caixa;
-  };
-  const Caso casos[] = {
-      {"TRANSMITIDA = null", "info: Esta NFe ainda não foi transmitida ao fisco!"},
-      {"TRANSMITIDA = 'NAO'", "info: Esta NFe ainda não foi transmitida ao fisco!"},
-      {"TRANSMITIDA = 'SIM', PROTOCOLO = null", "info: A Chave desta NFe não foi encontrada"},
-      {"TRANSMITIDA = 'SIM', CHAVE = null, PROTOCOLO = '135000000000009'",
-       "info: A Chave desta NFe não foi encontrada"},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.colunas);
-    Nota();
-    banco.Executar(std::string("update TBNFE set ") + c.colunas + " where ID = 7");
-    Abrir();
-    janela->btnCancelarChave->click();
-    EXPECT_EQ(Caixas(), Linhas{c.caixa});
-  }
   EXPECT_TRUE(sefaz.Requisicoes().empty());
 }
 
