@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -136,10 +137,14 @@ class ConsultasNFe : public ::testing::Test {
   std::string Coluna(const std::string& coluna) const {
     return banco.Ler("select coalesce(cast(" + coluna + " as varchar(60)), '<null>') from TBNFE where ID = 7");
   }
-  Linhas Log() const {
+  // The log's last lines (fewer when it holds fewer); a date and time as the
+  // platform writes it reads "<data>", since the fake stamps its own clock.
+  Linhas Log(std::size_t quantas) const {
+    static const std::regex data(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)");
     Linhas l;
-    for (const QString& linha : janela->memoLog->toPlainText().split('\n')) l.push_back(linha.toStdString());
-    return l;
+    for (const QString& linha : janela->memoLog->toPlainText().split('\n'))
+      l.push_back(std::regex_replace(linha.toStdString(), data, "<data>"));
+    return Linhas(l.end() - static_cast<long>(std::min(quantas, l.size())), l.end());
   }
   // The boxes shown, as "kind: first line".
   Linhas Caixas() {
@@ -226,16 +231,8 @@ TEST_F(ConsultasNFe, StatusWritesItsReportAndTheMeanTimeSetsTheNextWait) {
   Abrir();
   janela->btnStatusServ->click();
   ASSERT_EQ(Pedidos("consStatServ").size(), 1u) << sefaz.Requisicoes().size();
-  const Linhas log = Log();
-  ASSERT_GE(log.size(), 7u);
-  const Linhas fim(log.end() - 7, log.end());
-  EXPECT_EQ(fim[0], "");
-  EXPECT_EQ(fim[1], "Status   : 107 - Servico em Operacao");
-  EXPECT_EQ(fim[2], "Ambiente : 1");
-  EXPECT_EQ(fim[3], "Versão : SEFAZ-TESTE_1.0");
-  EXPECT_EQ(fim[4], "UF       : 35");
-  EXPECT_TRUE(std::regex_match(fim[5], std::regex(R"(Data/hora: \d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << fim[5];
-  EXPECT_EQ(fim[6], "Obs      : ");
+  EXPECT_EQ(Log(7), (Linhas{"", "Status   : 107 - Servico em Operacao", "Ambiente : 1", "Versão : SEFAZ-TESTE_1.0",
+                            "UF       : 35", "Data/hora: <data>", "Obs      : "}));
   EXPECT_EQ(janela->pgRespostas->currentWidget(), janela->memoLog);
   EXPECT_EQ(janela->ZetaNFe1.Configuracoes().WebServices().AguardarConsultaRet, 3000);
   EXPECT_TRUE(Caixas().empty());
@@ -253,16 +250,9 @@ TEST_F(ConsultasNFe, QueryOf100StoresTheAuthorisationOnceAndPostsItOnce) {
   EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "NAO");
   EXPECT_EQ(Coluna("RECIBO"), "");  // no send in this window
   EXPECT_EQ(Lancamentos(), 1);
-  const Linhas log = Log();
-  ASSERT_GE(log.size(), 7u);
-  const Linhas fim(log.end() - 7, log.end());
-  EXPECT_EQ(fim[0], "");
-  EXPECT_EQ(fim[1], "Status   : 100 - Autorizado o uso da NF-e");
-  EXPECT_EQ(fim[2], "Ambiente : 1");
-  EXPECT_EQ(fim[3], "Versão   : SEFAZ-TESTE_1.0");
-  EXPECT_TRUE(std::regex_match(fim[4], std::regex(R"(Data/hora: \d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << fim[4];
-  EXPECT_EQ(fim[5], "Recibo   : ");
-  EXPECT_EQ(fim[6], std::string("protocolo: ") + kProtocoloFalso);
+  EXPECT_EQ(Log(7),
+            (Linhas{"", "Status   : 100 - Autorizado o uso da NF-e", "Ambiente : 1", "Versão   : SEFAZ-TESTE_1.0",
+                    "Data/hora: <data>", "Recibo   : ", std::string("protocolo: ") + kProtocoloFalso}));
 
   // Settled once: a second answer of 100 changes and posts nothing.
   banco.Executar("update TBNFE set IMPRIMIU_DANFE = 'SIM' where ID = 7");
@@ -362,14 +352,9 @@ TEST_F(ConsultasNFe, QueryByKeyAsksForTheRowsKeyAndOnlyReports) {
   const auto pedidos = Pedidos("consSitNFe");
   ASSERT_EQ(pedidos.size(), 1u);
   EXPECT_EQ(TextoXPath(pedidos[0].corpo, "//*[local-name()=\"chNFe\"]"), kChave);
-  const Linhas log = Log();
-  ASSERT_GE(log.size(), 5u);
-  const Linhas fim(log.end() - 5, log.end());
-  EXPECT_EQ(fim[0], "Status   : 100 - Autorizado o uso da NF-e");
-  EXPECT_EQ(fim[1], "Ambiente : 1");
-  EXPECT_EQ(fim[2], "Versão   : SEFAZ-TESTE_1.0");
-  EXPECT_EQ(fim[3].rfind("Data/hora: ", 0), 0u);
-  EXPECT_EQ(fim[4], "Recibo   : ");
+  // Lines 2 to 6 of the report only.
+  EXPECT_EQ(Log(6), (Linhas{"Log anterior", "Status   : 100 - Autorizado o uso da NF-e", "Ambiente : 1",
+                            "Versão   : SEFAZ-TESTE_1.0", "Data/hora: <data>", "Recibo   : "}));
   EXPECT_EQ(Coluna("TRANSMITIDA"), "NAO");
   EXPECT_EQ(Coluna("PROTOCOLO"), "135000000000009");
 }
@@ -398,11 +383,9 @@ TEST_F(ConsultasNFe, CancellationWithTheFileRecordsARegisteredEventAndReversesTh
   EXPECT_EQ(Coluna("CANCELADA"), "SIM");
   EXPECT_EQ(Coluna("PROTOCOLO_CAN"), kProtocoloEventoFalso);
   EXPECT_EQ(Estornos(), 1);
-  const Linhas log = Log();
-  ASSERT_GE(log.size(), 5u);
-  EXPECT_EQ(Linhas(log.end() - 5, log.end()), (Linhas{"", "Status   : 128 - Lote de Evento Processado", "Ambiente : 1",
-                                                      std::string("Protocolo: ") + kProtocoloEventoFalso,
-                                                      "Mensagem : Evento registrado e vinculado a NF-e"}));
+  EXPECT_EQ(Log(5), (Linhas{"", "Status   : 128 - Lote de Evento Processado", "Ambiente : 1",
+                            std::string("Protocolo: ") + kProtocoloEventoFalso,
+                            "Mensagem : Evento registrado e vinculado a NF-e"}));
 }
 
 TEST_F(ConsultasNFe, ACancellationNotRegisteredStoresNothingAndShowsWhy) {
@@ -430,9 +413,7 @@ TEST_F(ConsultasNFe, ACancellationNotRegisteredStoresNothingAndShowsWhy) {
     caixas->Responder(1, kJustificativa);
     janela->btnCancNF->click();
     EXPECT_EQ(Caixas(), c.caixas);
-    const Linhas log = Log();
-    ASSERT_GE(log.size(), c.log.size());
-    EXPECT_EQ(Linhas(log.end() - static_cast<long>(c.log.size()), log.end()), c.log);
+    EXPECT_EQ(Log(c.log.size()), c.log);
     EXPECT_EQ(Coluna("CANCELADA"), "<null>");
     EXPECT_EQ(Coluna("PROTOCOLO_CAN"), "<null>");
     EXPECT_EQ(Estornos(), 0);
@@ -452,7 +433,7 @@ TEST_F(ConsultasNFe, ACancellationThatCannotBeStoredIsShownAndKeepsNothing) {
   EXPECT_EQ(vistas[1].rfind("erro: NFe cancelada na Sefaz, mas o cancelamento não foi gravado", 0), 0u) << vistas[1];
   EXPECT_EQ(Coluna("CANCELADA"), "<null>");
   EXPECT_EQ(Coluna("PROTOCOLO_CAN"), "<null>");
-  EXPECT_EQ(Log().back(), "Mensagem : Evento registrado e vinculado a NF-e");
+  EXPECT_EQ(Log(1)[0], "Mensagem : Evento registrado e vinculado a NF-e");
 }
 
 TEST_F(ConsultasNFe, ACancelledJustificationSendsNothing) {
@@ -484,7 +465,7 @@ TEST_F(ConsultasNFe, CancellationByKeySendsTheRowsKeyAndProtocolAndRecordsTheRes
   EXPECT_EQ(Coluna("CANCELADA"), "SIM");
   EXPECT_EQ(Coluna("PROTOCOLO_CAN"), kProtocoloEventoFalso);
   EXPECT_EQ(Estornos(), 1);
-  EXPECT_EQ(Log().back(), "Mensagem : Evento registrado e vinculado a NF-e");
+  EXPECT_EQ(Log(1)[0], "Mensagem : Evento registrado e vinculado a NF-e");
 }
 
 // --- voiding -------------------------------------------------------------------
@@ -524,7 +505,7 @@ TEST_F(InutilizacaoNFe, TheTypedRangeReachesTheAuthorityAndTheResultIsShown) {
                                                         {"xJust", kMotivo}};
   for (const auto& [campo, valor] : campos)
     EXPECT_EQ(TextoXPath(corpo, std::string("//*[local-name()=\"") + campo + "\"]"), valor) << campo;
-  EXPECT_EQ(Log().back(), "Protocolo: 135000000000003");
+  EXPECT_EQ(Log(1)[0], "Protocolo: 135000000000003");
   EXPECT_NE(janela->MemoResp->toPlainText().indexOf("retInutNFe"), -1);
   EXPECT_NE(janela->memoRespWS->toPlainText().indexOf("Envelope"), -1);
 }
@@ -569,9 +550,8 @@ TEST_F(InutilizacaoNFe, ARefusalIsShownWithTheAuthoritysAnswer) {
   Linhas esperadas = Perguntas(6);
   esperadas.push_back("erro: Rejeicao: codigo 241 do teste");
   EXPECT_EQ(Caixas(), esperadas);
-  const Linhas log = Log();
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(log[log.size() - 3], "Status   : 241 - Rejeicao: codigo 241 do teste");
+  EXPECT_EQ(Log(4), (Linhas{"", "Status   : 241 - Rejeicao: codigo 241 do teste", "Ambiente : 1",
+                            "Protocolo: 135000000000003"}));
 }
 
 }  // namespace
