@@ -67,7 +67,8 @@ void LancarAutorizacao(TfrmGerenciarNFE& janela, int id) {
   }
 }
 
-// Leaves the list as the database has it after a rollback, on the same note.
+// Leaves the list as the database has it after a rollback, on the same note
+// when it is still listed.
 void Desfazer(TfrmGerenciarNFE& janela, int id) noexcept {
   db::TQuery& nfe = janela.qrNFe;
   try {
@@ -88,6 +89,8 @@ void Desfazer(TfrmGerenciarNFE& janela, int id) noexcept {
 std::string MarcarFalhaEnvio(TfrmGerenciarNFE& janela, int id) noexcept {
   db::TQuery& nfe = janela.qrNFe;
   try {
+    // Never another note's row.
+    if (nfe.IsEmpty() || nfe.FieldByName("ID").AsInteger() != id) return "a NFe não está mais na lista";
     nfe.Edit();
     nfe.FieldByName("IMPRIMIU_DANFE").SetAsString("SIM");
     nfe.Post();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Aplicacao.h"
@@ -108,6 +109,10 @@ struct CasoNatureza {
   const char* movimentos;
 };
 
+// Cases print and name their tests by their first field.
+std::ostream& operator<<(std::ostream& o, const CasoNatureza& c) { return o << c.natureza; }
+constexpr auto kNomeNatureza = [](const auto& caso) { return std::string(caso.param.natureza); };
+
 class LancamentoPorNatureza : public LancamentoNFe, public ::testing::WithParamInterface<CasoNatureza> {};
 
 TEST_P(LancamentoPorNatureza, InProductionASaleIsRecordedAndAnyOtherNatureMovesTheStock) {
@@ -146,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "00000001:2.000/0.000:NF-E 101 AUTORIZADA|00000002:3.000/0.000:NF-E 101 AUTORIZADA"},
         // Only the exact text is a sale.
         CasoNatureza{"venda", 1, "", "8.000 2.000",
-                     "00000001:0.000/2.000:NF-E 101 AUTORIZADA|00000002:0.000/3.000:NF-E 101 AUTORIZADA"}));
+                     "00000001:0.000/2.000:NF-E 101 AUTORIZADA|00000002:0.000/3.000:NF-E 101 AUTORIZADA"}),
+    kNomeNatureza);
 
 TEST_F(LancamentoNFe, EachSaleTakesTheNextCodeOfTheCounter) {
   Nota(1, "VENDA", 1);
@@ -165,6 +171,8 @@ struct CasoAmbiente {
   int nfe;
   TpcnTipoAmbiente ambiente;
 };
+
+std::ostream& operator<<(std::ostream& o, const CasoAmbiente& c) { return o << c.nome; }
 
 class ForaDeProducao : public LancamentoNFe, public ::testing::WithParamInterface<CasoAmbiente> {};
 
@@ -219,6 +227,22 @@ TEST_F(LancamentoNFe, AFailedStockPostingStoresNothingMarksTheNoteAndTheQueryCom
   EXPECT_EQ(Estoques(), "8.000 2.000");
 }
 
+TEST_F(LancamentoNFe, AFailureForANoteThatLeftTheListMarksNoOtherNote) {
+  Nota(1, "REMESSA", 1);
+  Nota(2, "REMESSA", 1);
+  Bloquear("00000002");
+  TfrmGerenciarNFE& j = Abrir(1);
+  banco.Executar("update TBNFE set MODELO = '65' where ID = 1");  // no longer listed once read again
+  try {
+    GravarAutorizacaoNFe(j, Autorizacao());
+    ADD_FAILURE() << "no error";
+  } catch (const ELancamentoNFe& e) {
+    EXPECT_NE(std::string(e.what()).find("não está mais na lista"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Situacao(1), "NAO NAO NAO -");
+  EXPECT_EQ(Situacao(2), "NAO NAO NAO -");
+}
+
 TEST_F(LancamentoNFe, AFailedSaleTakesItsHeaderBackToo) {
   Nota(1, "VENDA", 1);
   banco.Executar("drop procedure PC_NF_GERARITENS");
@@ -234,6 +258,8 @@ struct CasoCancelamento {
   int tipomov;
   const char* movimentos;
 };
+
+std::ostream& operator<<(std::ostream& o, const CasoCancelamento& c) { return o << c.natureza; }
 
 class Cancelamento : public LancamentoNFe, public ::testing::WithParamInterface<CasoCancelamento> {};
 
@@ -261,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCancelamento{"DEVOLUCAO", 0,
                          "00000001:0.000/2.000:NF-E 101 CANCELADA|00000002:0.000/3.000:NF-E 101 CANCELADA"},
         CasoCancelamento{"VENDA", 1,
-                         "00000001:2.000/0.000:NF-E 101 CANCELADA|00000002:3.000/0.000:NF-E 101 CANCELADA"}));
+                         "00000001:2.000/0.000:NF-E 101 CANCELADA|00000002:3.000/0.000:NF-E 101 CANCELADA"}),
+    kNomeNatureza);
 
 TEST_F(LancamentoNFe, AFailedCancellationStoresNothing) {
   Nota(1, "REMESSA", 1);
