@@ -42,8 +42,9 @@ void RelatorioEvento(TfrmGerenciarNFE& j) {
   AcrescentarLinhas(*j.memoLog, {"Protocolo: " + primeiro.nProt, "Mensagem : " + primeiro.xMotivo});
 }
 
-}  // namespace
-
+// Runs the event service on the event request, emptied of any earlier
+// answer first; then memoLog gets the event report, also when the run
+// failed, whose error is raised after it.
 void TransmitirCancelamento(TfrmGerenciarNFE& janela) {
   TNFeEnvEvento& servico = janela.ZetaNFe1.Servicos().ServicoEvento();
   // An answer left by an earlier event must never be taken for this one's.
@@ -57,6 +58,8 @@ void TransmitirCancelamento(TfrmGerenciarNFE& janela) {
   RelatorioEvento(janela);
 }
 
+// The first event result when the batch was processed (128) and the
+// authority registered that event; null otherwise.
 const TRetInfEvento* CancelamentoRegistrado(TNFeEnvEvento& servico) {
   const TRetInfEventoCollection& resultados = servico.RetornoEvento().retEvento;
   if (servico.cStat != 128 || resultados.Count() == 0) return nullptr;
@@ -65,6 +68,8 @@ const TRetInfEvento* CancelamentoRegistrado(TNFeEnvEvento& servico) {
   const bool registrado = primeiro.cStat == 135 || primeiro.cStat == 136 || primeiro.cStat == 155;
   return registrado ? &primeiro : nullptr;
 }
+
+}  // namespace
 
 void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const std::string& protocolo,
                            TpcnTipoAmbiente ambiente) {

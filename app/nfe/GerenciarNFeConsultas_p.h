@@ -1,8 +1,8 @@
 #pragma once
 // What the management window's query, cancellation and voiding commands
 // share: running a command with its errors shown, writing report lines,
-// finding the note's file, asking for a justification, and reading and
-// recording the answer of a cancellation event.
+// finding the note's file and its row, asking for a justification, and
+// recording a cancellation.
 
 #include <functional>
 #include <initializer_list>
@@ -14,8 +14,6 @@
 
 class QPlainTextEdit;
 class TfrmGerenciarNFE;
-class TNFeEnvEvento;
-struct TRetInfEvento;
 namespace db {
 class TQuery;
 }
@@ -44,20 +42,6 @@ void MarcarNota(TfrmGerenciarNFE& janela, int idNota,
 
 // The cancellation's justification as typed; nothing when the box was cancelled.
 std::optional<std::string> PedirJustificativa();
-
-// The text (blanks around it allowed) as an integer; raises EConvertError
-// for anything else, a number out of range included.
-int TextoParaInteiro(const std::string& texto);
-
-// Runs the event service on the event request, emptied of any earlier
-// answer first; then memoLog gets the event report, also when the run
-// failed, whose error is raised after it.
-void TransmitirCancelamento(TfrmGerenciarNFE& janela);
-
-// The first event result when the batch was processed (128) and the
-// authority registered that event (135, 136 or 155); null otherwise. It
-// lives as long as the service's answer.
-const TRetInfEvento* CancelamentoRegistrado(TNFeEnvEvento& servico);
 
 // Records a cancellation the authority registered on the note of that ID:
 // CANCELADA 'SIM', the protocol (when given) in PROTOCOLO_CAN and, for a

@@ -14,8 +14,12 @@
 #include "untFuncoes.h"
 #include "untGerenciarNFE.h"
 
-namespace consultas_nfe {
+namespace {
 
+using consultas_nfe::AcrescentarLinhas;
+
+// The text (blanks around it allowed) as an integer; raises EConvertError
+// for anything else, a number out of range included.
 int TextoParaInteiro(const std::string& texto) {
   std::string_view t = utf8::Trim(texto);
   if (t.starts_with('+')) t.remove_prefix(1);
@@ -24,12 +28,6 @@ int TextoParaInteiro(const std::string& texto) {
   if (t.empty() || t.starts_with('+') || erro != std::errc() || fim != t.data() + t.size()) RaiseInvalidInteger(texto);
   return valor;
 }
-
-}  // namespace consultas_nfe
-
-namespace {
-
-using consultas_nfe::AcrescentarLinhas;
 
 // The order in which the six answers are asked.
 enum TCampoInutilizacao { ciAno, ciModelo, ciSerie, ciInicial, ciFinal, ciJustificativa, ciQuantos };
@@ -68,7 +66,7 @@ void TfrmGerenciarNFE::btnInutilizarClick() {
   const auto respostas = PedirFaixa();
   if (!respostas) return;
   std::array<int, ciJustificativa> numeros{};
-  for (std::size_t i = 0; i < numeros.size(); ++i) numeros[i] = consultas_nfe::TextoParaInteiro((*respostas)[i]);
+  for (std::size_t i = 0; i < numeros.size(); ++i) numeros[i] = TextoParaInteiro((*respostas)[i]);
 
   TNFeInutilizacao& servico = ZetaNFe1.Servicos().ServicoInutilizacao();
   servico.Limpar();

@@ -508,6 +508,9 @@ TEST_F(InutilizacaoNFe, TheTypedRangeReachesTheAuthorityAndTheResultIsShown) {
   EXPECT_EQ(Log(1)[0], "Protocolo: 135000000000003");
   EXPECT_NE(janela->MemoResp->toPlainText().indexOf("retInutNFe"), -1);
   EXPECT_NE(janela->memoRespWS->toPlainText().indexOf("Envelope"), -1);
+  // The processed voiding is kept as a file.
+  const std::string arquivo = janela->ZetaNFe1.Servicos().ServicoInutilizacao().ArquivoProcInut;
+  EXPECT_NE(ReadFile(arquivo).find("<ProcInutNFe"), std::string::npos) << arquivo;
 }
 
 TEST_F(InutilizacaoNFe, ABadNumberOrACancelledBoxSendsNothing) {
