@@ -71,7 +71,6 @@ void CriarJanelas() {
   frmPesCli = std::make_unique<TfrmPesCli>();
   frmPesDestinatarios = std::make_unique<TfrmPesDestinatarios>();
   frmPesNotas = std::make_unique<TfrmPesNotas>();
-  Criar<TfrmRelCCe>();
   Criar<TfrmFichaClientes>();
   frmPesNCM = std::make_unique<TfrmPesNCM>();
   frmPesCST = std::make_unique<TfrmPesCST>();

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyledItemDelegate>
 
 #include "DBControles.h"
 #include "Dialogos.h"
@@ -28,6 +29,12 @@ void TDBGridModel::Recarregar() {
   endResetModel();
 }
 
+std::string TDBGridModel::Campo(int coluna) const {
+  const auto& usadas = Usadas();
+  if (coluna < 0 || static_cast<std::size_t>(coluna) >= usadas.size()) return {};
+  return usadas[static_cast<std::size_t>(coluna)].Campo;
+}
+
 int TDBGridModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() || !fonte_.DataSet().Active()) return 0;
   return fonte_.DataSet().RecordCount();
@@ -44,16 +51,25 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
     return {};
   const TColunaGrade& coluna = Usadas().at(static_cast<std::size_t>(index.column()));
   const db::TField* campo = q.FindField(coluna.Campo);
-  if (campo == nullptr) return {};
-  int indice = 0;
-  while (&q.Fields(indice) != campo) ++indice;
-  const db::TValue& valor = q.RowValue(index.row() + 1, indice);
+  const db::TValue* lido = Valor(index.row(), coluna.Campo);
+  if (lido == nullptr) return {};
+  const db::TValue& valor = *lido;
   if (role == Qt::TextAlignmentRole) {
     const bool numero = campo->DataKind() == db::TValueKind::Integer || campo->DataKind() == db::TValueKind::Float;
     return QVariant::fromValue(Qt::AlignVCenter | (numero ? Qt::AlignRight : Qt::AlignLeft));
   }
   // The editor starts from the plain value, as the edits do while editing.
   return QString::fromStdString(edicao ? valor.DisplayText() : TextoExibicao(valor, coluna.Formato));
+}
+
+const db::TValue* TDBGridModel::Valor(int linha, std::string_view campo) const {
+  db::TQuery& q = fonte_.DataSet();
+  if (!q.Active() || linha < 0 || linha >= q.RecordCount()) return nullptr;
+  const db::TField* achado = q.FindField(campo);
+  if (achado == nullptr) return nullptr;
+  int indice = 0;
+  while (&q.Fields(indice) != achado) ++indice;
+  return &q.RowValue(linha + 1, indice);
 }
 
 Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const {
@@ -90,6 +106,36 @@ QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int 
 
 // ---- TDBGrid
 
+namespace {
+
+// Applies the grid's cell-colour function to each cell it paints; a selected
+// cell takes its colours through the highlight roles, so the style still draws
+// it as selected.
+class TDelegadoCores : public QStyledItemDelegate {
+ public:
+  explicit TDelegadoCores(TDBGrid& grade) : QStyledItemDelegate(&grade), grade_(grade) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override {
+    QStyledItemDelegate::initStyleOption(opcao, indice);
+    const bool selecionada = opcao->state.testFlag(QStyle::State_Selected);
+    const TParametrosCelula p = grade_.ParametrosCelula(indice, selecionada);
+    if (p.Negrito) opcao->font.setBold(true);
+    if (p.CorFonte) opcao->palette.setColor(selecionada ? QPalette::HighlightedText : QPalette::Text, *p.CorFonte);
+    if (p.Fundo) {
+      if (selecionada)
+        opcao->palette.setColor(QPalette::Highlight, *p.Fundo);
+      else
+        opcao->backgroundBrush = *p.Fundo;
+    }
+  }
+
+ private:
+  TDBGrid& grade_;
+};
+
+}  // namespace
+
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -116,6 +162,19 @@ void TDBGrid::SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas) {
           [this](const QModelIndex& atual) { LinhaEscolhida(atual); });
   AplicarLarguras();
   SelecionarAtual();
+}
+
+void TDBGrid::SetCoresCelula(TCoresCelula cores) {
+  cores_ = std::move(cores);
+  if (cores_ && dynamic_cast<TDelegadoCores*>(itemDelegate()) == nullptr) setItemDelegate(new TDelegadoCores(*this));
+  viewport()->update();
+}
+
+TParametrosCelula TDBGrid::ParametrosCelula(const QModelIndex& indice, bool selecionada) const {
+  TParametrosCelula p;
+  if (!cores_ || modelo_ == nullptr || !indice.isValid()) return p;
+  cores_(*modelo_, indice.row(), modelo_->Campo(indice.column()), selecionada, p);
+  return p;
 }
 
 void TDBGrid::AplicarLarguras() {

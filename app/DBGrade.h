@@ -2,12 +2,17 @@
 // Data-aware grid: a table model over a dataset's rows as read, and a table
 // view that selects whole rows, paints alternate rows in two colours and keeps
 // its selected row and the dataset's current row the same. A column marked
-// editable takes typed values: each one is written to its row and posted.
+// editable takes typed values: each one is written to its row and posted. An
+// owner may colour cells by their row's values through a cell-colour function.
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DBFonte.h"
@@ -29,6 +34,8 @@ class TDBGridModel : public QAbstractTableModel {
   // No columns: every field of the dataset, as it opens.
   void SetColunas(std::vector<TColunaGrade> colunas);
   const std::vector<TColunaGrade>& Colunas() const { return colunas_; }
+  // The field a shown column (0-based) reads; empty outside the columns.
+  std::string Campo(int coluna) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,6 +47,9 @@ class TDBGridModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   TDataSource& Fonte() const { return fonte_; }
+  // The field's value in a row (0-based) as read, without moving the current
+  // row; nullptr when the dataset is closed, has no such field or no such row.
+  const db::TValue* Valor(int linha, std::string_view campo) const;
 
  private:
   TDataSource& fonte_;
@@ -50,6 +60,19 @@ class TDBGridModel : public QAbstractTableModel {
   void Recarregar();
 };
 
+// What a cell-colour function may change of one cell; what it leaves unset
+// keeps the grid's own look (selection colours included).
+struct TParametrosCelula {
+  std::optional<QColor> CorFonte;
+  std::optional<QColor> Fundo;
+  bool Negrito = false;
+};
+
+// Asked for each cell as it is drawn: the row (0-based, as in Valor), the
+// column's field and whether the row is the selected one.
+using TCoresCelula = std::function<void(const TDBGridModel& modelo, int linha, const std::string& campo,
+                                        bool selecionada, TParametrosCelula& celula)>;
+
 class TDBGrid : public QTableView {
   Q_OBJECT
 
@@ -59,9 +82,14 @@ class TDBGrid : public QTableView {
   // The grid shows the source's dataset; the source must outlive the grid's use of it.
   void SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas = {});
   TDBGridModel* Modelo() const { return modelo_; }
+  // An empty function leaves every cell as the grid draws it.
+  void SetCoresCelula(TCoresCelula cores);
+  // What the cell-colour function gives for the cell; nothing set without one.
+  TParametrosCelula ParametrosCelula(const QModelIndex& indice, bool selecionada) const;
 
  private:
   QPointer<TDBGridModel> modelo_;
+  TCoresCelula cores_;
   bool sincronizando_ = false;
 
   void SelecionarAtual();

@@ -17,7 +17,6 @@ class TJanelaPendente : public QDialog {
     explicit Classe(QWidget* parent = nullptr) : TJanelaPendente(nome, parent) {} \
   };
 
-FISCORA_JANELA_PENDENTE(TfrmRelCCe, "frmRelCCe")
 FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
 FISCORA_JANELA_PENDENTE(TfrmListaRefernciados, "frmListaRefernciados")
 FISCORA_JANELA_PENDENTE(TfrmTipoFrete, "frmTipoFrete")

@@ -1,4 +1,149 @@
 // The correction letter: sending and printing.
-#include "untGerenciarNFE.h"
+#include <Clock.h>
+#include <DateTimeText.h>
 
-void TfrmGerenciarNFE::ConectarCCe() {}
+#include <filesystem>
+#include <system_error>
+
+#include "Dialogos.h"
+#include "ZetaNFeWebServices.h"
+#include "ZetaUtilArquivo.h"
+#include "ZetaUtilTexto.h"
+#include "pcnConversaoNota.h"
+#include "pcnRetEnvEventoNFe.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+#include "untGerenciarNFE.h"
+#include "untRelCCe.h"
+
+namespace {
+
+constexpr const char* kCodigoCCe = "110110";
+
+// The authority registered the letter (and linked it to the note, or not).
+bool CartaRegistrada(int cStat) { return cStat == 135 || cStat == 136; }
+
+// The boxes that keep a letter from being sent; true when it may go.
+bool PodeCorrigir(db::TQuery& nota) {
+  if (nota.FieldByName("CANCELADA").DisplayText() == "SIM") {
+    MsgAtencao("Esta NFe foi cancelada e não pode ser corrigida por carta!", "!");
+    return false;
+  }
+  if (nota.FieldByName("TRANSMITIDA").DisplayText() != "SIM") {
+    ExibirMensagem("Esta NFe ainda não foi transmitida ao fisco!", "", "", "!", "");
+    return false;
+  }
+  const db::TField& xml = nota.FieldByName("XMLPATH");
+  if (xml.IsNull()) {
+    ExibirMensagem("XML desta NFe não foi informado", "Certifique-se que o mesmo já foi gerado!", "", "!", "");
+    return false;
+  }
+  std::error_code erro;
+  if (!std::filesystem::exists(xml.AsString(), erro)) {
+    ExibirMensagem("O XML desta NFe não foi encontrado", "Verifique o repositório dos XML", "", "!", "");
+    return false;
+  }
+  return true;
+}
+
+void MontarEvento(TEventoNFe& pedido, const std::string& chave, int sequencia, const std::string& correcao) {
+  pedido.Evento.Clear();
+  TInfEvento& evento = pedido.Evento.IncluirItem().InfEvento;
+  evento.chNFe = chave;
+  // The emitter's CNPJ sits in the access key.
+  evento.CNPJ = chave.size() >= 20 ? chave.substr(6, 14) : std::string();
+  evento.dhEvento = Clock::Now();
+  evento.tpEvento = tpevCCe;
+  evento.nSeqEvento = sequencia;
+  evento.detEvento.xCorrecao = correcao;
+}
+
+void Registrar(QPlainTextEdit& memo, const TRetEventoNFe& retorno, const TRetInfEvento& resultado) {
+  memo.appendPlainText(QString());
+  const std::string linhas[] = {
+      "Status   : " + std::to_string(retorno.cStat) + " - " + retorno.xMotivo,
+      "Ambiente : " + TpAmbParaTexto(retorno.tpAmb),
+      "Versão   : " + retorno.verAplic,
+      "Protocolo: " + resultado.nProt,
+      "Data/hora: " + FormatarDataHora(Clock::Now(), "c"),
+      "Obs      : ",
+  };
+  for (const std::string& linha : linhas) memo.appendPlainText(QString::fromStdString(linha));
+}
+
+// The processed event's file where the component saved it; with saving off,
+// where the component keeps event files.
+std::string ArquivoDaCarta(TNFeEnvEvento& servico, const TInfEventoCollectionItem& item) {
+  if (!item.RetInfEvento.NomeArquivo.empty()) return item.RetInfEvento.NomeArquivo;
+  const TInfEvento& evento = item.InfEvento;
+  return WithTrailingBackslash(servico.PastaArquivosEvento(evento.CNPJ, evento.detEvento.IE)) + KeepDigits(evento.Id) +
+         "-procEventoNFe.xml";
+}
+
+}  // namespace
+
+void TfrmGerenciarNFE::ConectarCCe() {
+  // The database assigns the row's ID.
+  upCCE.InsertSQL = db::SqlLines({"INSERT INTO TBNFE_CCE", "  (NFE, SEQ, DATA_REG, PROTOCOLO, TEXTO)", "VALUES",
+                                  "  (:NFE, :SEQ, :DATA_REG, :PROTOCOLO, :TEXTO)"});
+  connect(btnCartadeCorrecao, &QPushButton::clicked, this, [this] { btnCartadeCorrecaoClick(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+}
+
+void TfrmGerenciarNFE::btnCartadeCorrecaoClick() {
+  try {
+    EnviarCartaCorrecao();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+void TfrmGerenciarNFE::EnviarCartaCorrecao() {
+  if (!PodeCorrigir(qrNFe)) return;
+  const std::string chave = KeepDigits(qrNFe.FieldByName("CHAVE").AsString());
+  const std::int64_t lote = std::stoll(FormatarDataHora(Clock::Now(), "yymmddhhnn"));
+  const int sequencia = qrNFe.FieldByName("CCE").AsInteger() + 1;
+  const std::string correcao = EntreTexto("Carta de correção", "Informe a correção desejada", "", "Valdrin - Pesquisa");
+  if (correcao.empty()) return;
+
+  MontarEvento(ZetaNFe1.ListaEventos(), chave, sequencia, correcao);
+  if (!ZetaNFe1.TransmitirEventos(lote)) return;
+  TNFeEnvEvento& servico = ZetaNFe1.Servicos().ServicoEvento();
+  const TInfEventoCollectionItem& item = ZetaNFe1.ListaEventos().Evento[0];
+  const TRetInfEvento& resultado = item.RetInfEvento;
+  Registrar(*memoLog, servico.RetornoEvento(), resultado);
+  // Only a letter the authority registered is counted and kept.
+  if (!CartaRegistrada(resultado.cStat)) {
+    ExibirMensagem("A carta de correção não foi registrada",
+                   std::to_string(resultado.cStat) + " - " + resultado.xMotivo, "", "!", "");
+    return;
+  }
+
+  qrNFe.Edit();
+  qrNFe.FieldByName("CCE").SetAsInteger(sequencia);
+  qrNFe.FieldByName("DATA_CCE").SetAsDate(Clock::Today());
+  qrNFe.FieldByName("XML_CCE").SetAsString(ArquivoDaCarta(servico, item));
+  qrNFe.Post();
+  dmDados->tsServer.CommitRetaining();
+
+  qrCCE.Open();
+  qrCCE.Append();
+  qrCCE.FieldByName("NFE").SetValue(qrNFe.FieldByName("ID").Value());
+  qrCCE.FieldByName("SEQ").SetAsInteger(sequencia);
+  qrCCE.FieldByName("DATA_REG").SetAsDate(DateOf(resultado.dhRegEvento));
+  qrCCE.FieldByName("PROTOCOLO").SetAsString(resultado.nProt);
+  qrCCE.FieldByName("TEXTO").SetAsString(correcao);
+  qrCCE.Post();
+  qrCCE.Close();
+  dmDados->tsServer.CommitRetaining();
+  Button3->setEnabled(true);
+}
+
+void TfrmGerenciarNFE::Button3Click() {
+  try {
+    if (!frmRelCCe) frmRelCCe = std::make_shared<TfrmRelCCe>(*dmDados);
+    frmRelCCe->Imprimir(qrNFe.FieldByName("ID").AsInteger());
+  } catch (const Exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}

@@ -1,4 +1,146 @@
-// Printing, PDF, the XML and signature checks, e-mail and the certificate choice.
-#include "untGerenciarNFE.h"
+// Printing, PDF, the XML and signature checks, e-mail and the certificate
+// choice: the commands that work on a note's XML file without the tax authority.
 
-void TfrmGerenciarNFE::ConectarImpressao() {}
+#include <QFileDialog>
+#include <QStringList>
+
+#include "CoresListaNFe.h"
+#include "Dialogos.h"
+#include "GerenciarNFeImpressao_p.h"
+#include "ZetaDFeSSL.h"
+#include "ZetaNFeDANFe.h"
+#include "ZetaNFeException.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ZetaUtilArquivo.h"
+#include "untFuncoes.h"
+#include "untGerenciarNFE.h"
+#include "untListarCertificados.h"
+
+namespace impressao_nfe {
+
+void Executar(const std::function<void()>& comando) {
+  try {
+    comando();
+  } catch (const std::exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+std::string TextoDoCampo(const db::TQuery& q, std::string_view campo) {
+  const db::TField* f = q.FindField(campo);
+  return f != nullptr ? f->DisplayText() : std::string();
+}
+
+std::string ArquivoXMLDaNota(const db::TQuery& q, const char* semCaminho, bool nuloComoVazio) {
+  const db::TField* campo = q.FindField("XMLPATH");
+  if (campo == nullptr || (campo->IsNull() && !nuloComoVazio)) {
+    ExibirMensagem(semCaminho, "Certifique-se que o mesmo já foi gerado!", "", "!", "1");
+    return {};
+  }
+  const std::string caminho = campo->DisplayText();
+  if (caminho.empty() || !AnyFileMatches(caminho)) {
+    ExibirMensagem("O XML desta NFe não foi encontrado", "Verifique o repositório dos XML", "", "!", "1");
+    return {};
+  }
+  return caminho;
+}
+
+void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo) {
+  TNotasFiscais& notas = nfe.ListaNotas();
+  notas.Clear();
+  // A file with no note would print or send nothing and still be reported done.
+  if (!notas.CarregarArquivo(arquivo)) throw EZetaNFeException("Nenhuma NF-e encontrada em " + arquivo);
+}
+
+}  // namespace impressao_nfe
+
+using namespace impressao_nfe;
+
+void TfrmGerenciarNFE::ConectarImpressao() {
+  const std::pair<QPushButton*, void (TfrmGerenciarNFE::*)()> botoes[] = {
+      {Button2, &TfrmGerenciarNFE::btnImprimirClick},
+      {btnImprimir, &TfrmGerenciarNFE::btnImprimirClick},
+      {btnGerarPDF, &TfrmGerenciarNFE::btnGerarPDFClick},
+      {btnValidarXML, &TfrmGerenciarNFE::btnValidarXMLClick},
+      {btnValidarAssinatura, &TfrmGerenciarNFE::btnValidarAssinaturaClick},
+      {btnEnviarEmail, &TfrmGerenciarNFE::btnEnviarEmailClick}};
+  for (const auto& [botao, comando] : botoes)
+    connect(botao, &QPushButton::clicked, this, [this, comando] { Executar([this, comando] { (this->*comando)(); }); });
+  connect(sbtnGetCert, &QToolButton::clicked, this, [this] { Executar([this] { sbtnGetCertClick(); }); });
+  RxDBGrid1->SetCoresCelula(
+      [this](const TDBGridModel& modelo, int linha, const std::string&, bool selecionada, TParametrosCelula& celula) {
+        RxDBGrid1GetCellParams(modelo, linha, selecionada, celula);
+      });
+}
+
+void TfrmGerenciarNFE::btnImprimirClick() {
+  if (TextoDoCampo(qrNFe, "TRANSMITIDA") != "SIM" &&
+      ExibirMensagem("Esta NFe não foi transmitida ao fisco!", "", "Deseja imprimir uma prévia do DANFE?", "?", "1") !=
+          6)
+    return;
+  const std::string arquivo = ArquivoXMLDaNota(qrNFe, kXMLNaoInformado, true);
+  if (arquivo.empty()) return;
+  CarregarSomente(ZetaNFe1, arquivo);
+  if (TextoDoCampo(qrNFe, "CANCELADA") != "NAO") {
+    ZetaNFe1.ListaNotas().ExigirDANFE();
+    ZetaNFe1.DANFE()->ImprimirDANFEMarcaCancelada(nullptr);
+  } else {
+    ZetaNFe1.ListaNotas().ImprimirNotas();
+  }
+}
+
+void TfrmGerenciarNFE::btnGerarPDFClick() {
+  const std::string arquivo = ArquivoXMLDaNota(qrNFe, kXMLNaoInformado, false);
+  if (arquivo.empty()) return;
+  CarregarSomente(ZetaNFe1, arquivo);
+  ZetaNFe1.ListaNotas().ImprimirNotasPDF();
+  ExibirMensagem("PDF Gerado com sussesso", "", "", "!", "1");
+}
+
+void TfrmGerenciarNFE::btnValidarXMLClick() {
+  const std::string arquivo = ArquivoXMLDaNota(qrNFe, kXMLNaoEncontrado, false);
+  if (arquivo.empty()) return;
+  CarregarSomente(ZetaNFe1, arquivo);
+  NotaFiscal& nota = ZetaNFe1.ListaNotas().Nota(0);
+  if (!nota.Alertas().empty()) MemoDados->appendPlainText(QString::fromStdString("Alertas: " + nota.Alertas()));
+  // Loading alone proves nothing about the note: the schema decides.
+  try {
+    ZetaNFe1.ListaNotas().ValidarNotas();
+  } catch (const EZetaNFeException&) {
+    MsgAtencao("Nota Fiscal Eletrônica Inválida\n" + nota.ErroValidacaoCompleto(), "!");
+    return;
+  }
+  MsgAtencao("Nota Fiscal Eletrônica Valida", "!");
+}
+
+void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
+  if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
+  CarregarSomente(ZetaNFe1, OpenDialog1->selectedFiles().constFirst().toStdString());
+  std::string erro;
+  if (ZetaNFe1.ListaNotas().ConferirAssinaturas(erro)) {
+    MsgAtencao("Assinatura Válida", "!");
+    return;
+  }
+  MemoDados->appendPlainText(QString::fromStdString("Erro: " + erro));
+  // The memo's tab is hidden: the operator must see that the signature failed.
+  MsgAtencao("Erro: " + erro, "!");
+}
+
+void TfrmGerenciarNFE::sbtnGetCertClick() {
+  TfrSelecionarCertificado janela(this);
+  TDFeSSL& ssl = *ZetaNFe1.SSL();
+  ssl.LerCertificadosStore();
+  janela.Preencher(ssl.ListaCertificados());
+  if (janela.exec() == QDialog::Accepted) edtNumSerie->setText(QString::fromStdString(janela.NumeroSerieEscolhido()));
+}
+
+void TfrmGerenciarNFE::RxDBGrid1GetCellParams(const TDBGridModel& modelo, int linha, bool selecionada,
+                                              TParametrosCelula& celula) {
+  auto texto = [&](const char* campo) {
+    const db::TValue* v = modelo.Valor(linha, campo);
+    return v != nullptr ? v->DisplayText() : std::string();
+  };
+  TSituacaoNotaLista situacao{texto("GEROU_NFE"), texto("CANCELADA"), texto("IMPRIMIU_DANFE"), std::nullopt};
+  if (const db::TValue* protocolo = modelo.Valor(linha, "PROTOCOLO")) situacao.Protocolo = protocolo->DisplayText();
+  celula = CoresDaNota(situacao, selecionada);
+}

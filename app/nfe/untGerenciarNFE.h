@@ -36,6 +36,7 @@ class QButtonGroup;
 class QFileDialog;
 class TMemIniFile;
 class QGroupBox;
+class TfrmRelCCe;
 
 enum class TModoGerenciarNFE { Gerenciar, Configurar };
 
@@ -240,6 +241,12 @@ class TfrmGerenciarNFE : public QDialog {
   void btnValidarAssinaturaClick();
   void btnEnviarEmailClick();
   void sbtnGetCertClick();
+  // The list's cell colours by the row's note state (CoresListaNFe.h).
+  void RxDBGrid1GetCellParams(const TDBGridModel& modelo, int linha, bool selecionada, TParametrosCelula& celula);
+
+  // --- correction letter (GerenciarNFeCCe.cpp)
+  // The letters' report, made at the first print and kept with the window.
+  std::shared_ptr<TfrmRelCCe> frmRelCCe;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -256,6 +263,9 @@ class TfrmGerenciarNFE : public QDialog {
   void ConectarConsultas();
   void ConectarCCe();
   void ConectarImpressao();
+  // correction letter (GerenciarNFeCCe.cpp): the command's steps; raises
+  // what the sending and the database raise.
+  void EnviarCartaCorrecao();
   void MontarDados();
   void MontarTela();
   QWidget* MontarGerenciar();
@@ -274,6 +284,12 @@ class TfrmGerenciarNFE : public QDialog {
   void LerWebService(const TMemIniFile& ini);
   void LerEmail(const TMemIniFile& ini);
   void LerEmpresa();
+
+  // --- printing, PDF, checks, e-mail, certificate choice (GerenciarNFeEmail.cpp)
+  // The note's e-mail address, or the one the operator types; empty: send nothing.
+  std::string DestinoEmail();
+  // Sends the loaded note; raises what the PDF or the send raises.
+  void EnviarEmailNota(const std::string& destino, const std::string& arquivo);
 };
 
 // nfecfg.ini and homologa.def in the data folder.

@@ -9,34 +9,13 @@
 #include "CertificadosTeste.h"
 #include "ComandoTeste.h"
 #include "ExcecaoTeste.h"
-#include "ServidorTeste.h"
+#include "ServidorSmtp.h"
 #include "ZetaDFeComponente.h"
 #include "ZetaDFeException.h"
 #include "ZetaIntegrador.h"
 #include "ZetaMail.h"
 
 namespace {
-
-const std::string kScript = std::string(FISCORA_SOURCE_DIR) + "/testing/communication/servidor_smtp.py";
-
-// The test SMTP server on 127.0.0.1, with its session log and received messages.
-class ServidorSmtp {
- public:
-  explicit ServidorSmtp(std::vector<std::string> opcoes = {}) {
-    std::vector<std::string> args{"python3", kScript, "--pasta", pasta_.Path().string()};
-    args.insert(args.end(), opcoes.begin(), opcoes.end());
-    porta_ = std::to_string(processo_.Iniciar(args));
-  }
-  const std::string& Porta() const { return porta_; }
-  std::string Log() const { return ReadFile(pasta_.File("sessoes.log")); }
-  std::string Mensagem(int n) const { return ReadFile(pasta_.File("mensagem-" + std::to_string(n) + ".eml")); }
-  std::string ArquivoMensagem(int n) const { return pasta_.File("mensagem-" + std::to_string(n) + ".eml"); }
-
- private:
-  TempDir pasta_{"smtp"};
-  ServidorTeste processo_;
-  std::string porta_;
-};
 
 // A server certificate for 127.0.0.1: signed by the test CA, or self-signed.
 struct CertificadoServidor {
@@ -84,7 +63,7 @@ void ComLogin(TZetaMail& mail) {
 
 // The MIME tree as Python's email package reads it.
 std::string Arvore(const std::string& arquivo) {
-  std::string s = Executar("python3 '" + kScript + "' --arvore '" + arquivo + "'").saida;
+  std::string s = Executar("python3 '" + kServidorSmtpScript + "' --arvore '" + arquivo + "'").saida;
   while (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }

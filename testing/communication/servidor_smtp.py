@@ -5,7 +5,9 @@ It prints the port it listens on as its first line, then serves until it is
 ended. Each session is logged to <pasta>/sessoes.log (commands as received,
 the password never, the TLS version once a session is encrypted); each message
 is written as received (dot-stuffing undone) to <pasta>/mensagem-N.eml.
-With --arvore FILE it prints the MIME tree of a saved message and exits.
+With --arvore FILE it prints the MIME tree of a saved message and exits; with
+--partes FILE it prints each leaf part's type and file name, and the decoded
+text of the text parts.
 """
 import argparse
 import base64
@@ -24,6 +26,17 @@ def arvore(parte):
     if parte.is_multipart():
         return tipo + "(" + ",".join(arvore(p) for p in parte.get_payload()) + ")"
     return tipo
+
+
+def partes(mensagem):
+    linhas = []
+    for parte in mensagem.walk():
+        if parte.is_multipart():
+            continue
+        linhas.append("PARTE %s %s" % (parte.get_content_type(), parte.get_filename() or ""))
+        if parte.get_content_maintype() == "text" and not parte.get_filename():
+            linhas.append(parte.get_payload(decode=True).decode(parte.get_content_charset() or "utf-8"))
+    return "\n".join(linhas)
 
 
 class Sessao(socketserver.StreamRequestHandler):
@@ -162,7 +175,12 @@ def main():
     p.add_argument("--size", action="store_true")
     p.add_argument("--recusar", action="store_true")
     p.add_argument("--arvore")
+    p.add_argument("--partes")
     o = p.parse_args()
+    if o.partes:
+        with open(o.partes, "rb") as f:
+            print(partes(email.message_from_binary_file(f)))
+        return
     if o.arvore:
         with open(o.arvore, "rb") as f:
             print(arvore(email.message_from_binary_file(f)))

@@ -168,7 +168,8 @@ TEST_F(GerenciarNFE, AnUnreachableServerShowsWhyAndNoWindow) {
       },
       20);
   TfrmGerenciarNFE::Abrir(TModoGerenciarNFE::Gerenciar, nullptr);
-  QApplication::processEvents();
+  // Every try of the watcher runs out here, not in a later test's box.
+  for (int i = 0; i < 25; ++i) QApplication::processEvents();
   EXPECT_FALSE(abriu);
   ASSERT_EQ(caixas->Chamadas.size(), 2u);
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Não foi possível conectar-se ao servidor");

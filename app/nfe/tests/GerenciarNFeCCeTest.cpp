@@ -1,0 +1,507 @@
+#include <Clock.h>
+#include <DateTime.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QColor>
+#include <QFileDialog>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Aplicacao.h"
+#include "ArquivosTeste.h"
+#include "BancoTeste.h"
+#include "ComponenteSefazTeste.h"
+#include "DialogosRoteiro.h"
+#include "PdfTeste.h"
+#include "QtTestApp.h"
+#include "untDados.h"
+#include "untGerenciarNFE.h"
+#include "untRelCCe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TColunas = std::map<std::string, std::string>;
+
+// State 35, March 2026, the test company's CNPJ, model 55, series 1, number
+// 12; its check digit worked out by hand (modulo 11 with weights 2 to 9).
+constexpr const char* kChave = "35260311222333000181550010000000121123456782";
+// The event service of São Paulo, where the window's component is pointed.
+constexpr const char* kEventoSP = "/ws/nferecepcaoevento4.asmx";
+
+// The text of the document's first element of that name, whatever its namespace.
+std::string Elemento(const std::string& xml, const std::string& nome) {
+  return TextoXPath(xml, "//*[local-name()=\"" + nome + "\"]");
+}
+
+// Runs of white space as one blank: the PDF's text lines wrap and align.
+std::string Compacto(const std::string& texto) {
+  std::string saida;
+  for (const char c : texto) {
+    const bool branco = c == ' ' || c == '\n' || c == '\r' || c == '\f';
+    if (!branco)
+      saida += c;
+    else if (!saida.empty() && saida.back() != ' ')
+      saida += ' ';
+  }
+  return saida;
+}
+
+std::string SemEspacos(const std::string& texto) {
+  std::string saida;
+  for (const char c : texto)
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\f') saida += c;
+  return saida;
+}
+
+// Runs the test in another folder and goes back at the end.
+class PastaAtual {
+ public:
+  explicit PastaAtual(const fs::path& pasta) : anterior_(fs::current_path()) { fs::current_path(pasta); }
+  ~PastaAtual() { fs::current_path(anterior_); }
+  PastaAtual(const PastaAtual&) = delete;
+  PastaAtual& operator=(const PastaAtual&) = delete;
+
+ private:
+  fs::path anterior_;
+};
+
+class CartaCorrecao : public ::testing::Test {
+ protected:
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+  TempDir pasta{"fiscora-cce"};
+  std::unique_ptr<TfrmGerenciarNFE> janela;
+
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2026, 3, 5, 14, 7, 31, 0));
+    banco.Executar(
+        "update TB_SPEDF_EMPRESA set FANTASIA = 'MERCEARIA ACAO', IE = '110042490114', FONE = '1133334444', "
+        "CEP = '01001000', ENDERECO = 'PRACA DA SE', NUMERO = '100', COMPLEMENTO = 'LOJA 2', BAIRRO = 'SE', "
+        "COD_MUNICIPIO = 3550308, NOME_CIDADE = 'SAO PAULO', NFE = 0");
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    std::ofstream(pasta.File("nota-nfe.xml")) << "<nfeProc/>";
+  }
+  void TearDown() override {
+    janela.reset();
+    dmDados.reset();
+    Clock::ResetNow();
+  }
+
+  // An authorised note of 1 March 2026 with one letter count; `colunas` replace columns.
+  void Nota(const TColunas& colunas = {}) {
+    TColunas c = {{"ID", "1"},
+                  {"NUMERO", "12"},
+                  {"SERIE", "1"},
+                  {"MODELO", "'55'"},
+                  {"DATAEMISSAO", "'2026-03-01'"},
+                  {"NOME_CLIENTE", "'JOSE DA SILVA'"},
+                  {"CPFCNPJ", "'12345678909'"},
+                  {"ENDERECO", "'RUA DAS FLORES'"},
+                  {"BAIRRO", "'ALDEOTA'"},
+                  {"CEP", "'60125000'"},
+                  {"CIDADE_IBGE", "2304400"},
+                  {"NOME_CIDADE", "'FORTALEZA'"},
+                  {"UF_SIGLA", "'CE'"},
+                  {"IERG", "'ISENTO'"},
+                  {"CHAVE", std::string("'") + kChave + "'"},
+                  {"GEROU_NFE", "'SIM'"},
+                  {"TRANSMITIDA", "'SIM'"},
+                  {"CANCELADA", "'NAO'"},
+                  {"XMLPATH", "'" + pasta.File("nota-nfe.xml") + "'"},
+                  {"CCE", "0"}};
+    for (const auto& [nome, valor] : colunas) c[nome] = valor;
+    std::string nomes, valores;
+    for (const auto& [nome, valor] : c) {
+      nomes += (nomes.empty() ? "" : ", ") + nome;
+      valores += (valores.empty() ? "" : ", ") + valor;
+    }
+    banco.Executar("insert into TBNFE (" + nomes + ") values (" + valores + ")");
+  }
+  void Carta(int seq, const std::string& data, const std::string& protocolo, const std::string& texto) {
+    banco.Executar("insert into TBNFE_CCE (NFE, SEQ, DATA_REG, PROTOCOLO, TEXTO) values (1, " + std::to_string(seq) +
+                   ", '" + data + "', '" + protocolo + "', '" + texto + "')");
+  }
+  std::string Coluna(const std::string& coluna) const {
+    return banco.Ler("select " + coluna + " from TBNFE where ID = 1");
+  }
+  std::string Cartas() const { return banco.Ler("select count(*) from TBNFE_CCE"); }
+  std::vector<std::string> Linhas(TTipoDialogo tipo) {
+    std::vector<std::string> l;
+    for (const TChamadaDialogo& c : caixas->Chamadas)
+      if (c.Tipo == tipo) l.push_back(c.Mensagem.Linha1 + (c.Mensagem.Linha2.empty() ? "" : "|" + c.Mensagem.Linha2));
+    return l;
+  }
+  std::string Log() const { return janela->memoLog->toPlainText().toStdString(); }
+};
+
+// ------------------------------------------------------------------- sending
+
+class EnvioCarta : public CartaCorrecao {
+ protected:
+  SefazFalsa sefaz;
+  TFuncaoEspera esperaAnterior;
+
+  void SetUp() override {
+    CartaCorrecao::SetUp();
+    esperaAnterior = DefinirFuncaoEspera([](std::uint32_t) {});
+  }
+  void TearDown() override {
+    DefinirFuncaoEspera(esperaAnterior);
+    CartaCorrecao::TearDown();
+  }
+  TfrmGerenciarNFE& Abrir() {
+    janela = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
+    ConfigurarParaSefazFalsa(janela->ZetaNFe1, sefaz, pasta);
+    return *janela;
+  }
+  std::vector<RequisicaoFalsa> Eventos() const {
+    std::vector<RequisicaoFalsa> e;
+    for (RequisicaoFalsa& r : sefaz.Requisicoes())
+      if (r.corpo.find("envEvento") != std::string::npos) e.push_back(std::move(r));
+    return e;
+  }
+};
+
+TEST_F(EnvioCarta, RegisteredLetterIsCountedRecordedAndLogged) {
+  Nota();
+  TfrmGerenciarNFE& j = Abrir();
+  EXPECT_FALSE(j.Button3->isEnabled());
+  j.memoLog->setPlainText("anterior");
+  caixas->Responder(1, "corrigir o endereço: rua das flores, 10");
+  j.btnCartadeCorrecao->click();
+  ASSERT_TRUE(Linhas(TTipoDialogo::Excecao).empty()) << Linhas(TTipoDialogo::Excecao)[0];
+
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  const TPedidoTexto& pedido = caixas->Chamadas[0].Texto;
+  EXPECT_EQ(pedido.Titulo, "Carta de correção");
+  EXPECT_EQ(pedido.Rotulo, "Informe a correção desejada");
+  EXPECT_EQ(pedido.Padrao, "");
+  EXPECT_EQ(pedido.Legenda, "Valdrin - Pesquisa");
+
+  const std::vector<RequisicaoFalsa> eventos = Eventos();
+  ASSERT_EQ(eventos.size(), 1u);
+  const std::string& corpo = eventos[0].corpo;
+  EXPECT_EQ(Elemento(corpo, "idLote"), "2603051407");
+  EXPECT_EQ(Elemento(corpo, "chNFe"), kChave);
+  EXPECT_EQ(TextoXPath(corpo, "//*[local-name()=\"infEvento\"]/*[local-name()=\"CNPJ\"]"), "11222333000181");
+  EXPECT_EQ(Elemento(corpo, "tpEvento"), "110110");
+  EXPECT_EQ(Elemento(corpo, "nSeqEvento"), "1");
+  // Typed in lower case, sent in upper case (without accents, as the component sends text).
+  EXPECT_EQ(Elemento(corpo, "xCorrecao"), "CORRIGIR O ENDERECO: RUA DAS FLORES, 10");
+
+  EXPECT_EQ(Coluna("CCE"), "1");
+  EXPECT_EQ(Coluna("DATA_CCE"), "05/03/2026");
+  // The file the component saved the processed event to.
+  const std::string arquivo = Coluna("XML_CCE");
+  EXPECT_TRUE(fs::exists(arquivo)) << arquivo;
+  EXPECT_EQ(fs::path(arquivo).filename().string(), std::string("110110") + kChave + "01-procEventoNFe.xml");
+  const std::string proc = ReadFile(arquivo);
+  EXPECT_EQ(TextoXPath(proc, "//*[local-name()=\"retEvento\"]//*[local-name()=\"cStat\"]"), "135");
+
+  EXPECT_EQ(Cartas(), "1");
+  EXPECT_EQ(banco.Ler("select NFE from TBNFE_CCE"), "1");
+  EXPECT_EQ(banco.Ler("select SEQ from TBNFE_CCE"), "1");
+  EXPECT_EQ(banco.Ler("select PROTOCOLO from TBNFE_CCE"), "135240000000001");
+  EXPECT_EQ(banco.Ler("select TEXTO from TBNFE_CCE"), "CORRIGIR O ENDEREÇO: RUA DAS FLORES, 10");
+  // The registration date as the authority wrote it (yyyy-mm-dd...).
+  const std::string registro = Elemento(proc, "dhRegEvento");
+  EXPECT_EQ(banco.Ler("select DATA_REG from TBNFE_CCE"),
+            registro.substr(8, 2) + "/" + registro.substr(5, 2) + "/" + registro.substr(0, 4));
+
+  EXPECT_EQ(Log(),
+            "anterior\n\nStatus   : 128 - Lote de Evento Processado\nAmbiente : 2\nVersão   : SEFAZ-TESTE_1.0\n"
+            "Protocolo: 135240000000001\nData/hora: 05/03/2026 14:07:31\nObs      : ");
+  EXPECT_TRUE(j.Button3->isEnabled());
+}
+
+TEST_F(EnvioCarta, ThirdLetterTakesSequenceThree) {
+  Nota({{"CCE", "2"}});
+  TfrmGerenciarNFE& j = Abrir();
+  caixas->Responder(1, "TERCEIRA CORRECAO DA NOTA");
+  j.btnCartadeCorrecao->click();
+  ASSERT_EQ(Eventos().size(), 1u);
+  EXPECT_EQ(Elemento(Eventos()[0].corpo, "nSeqEvento"), "3");
+  EXPECT_EQ(Coluna("CCE"), "3");
+  EXPECT_EQ(banco.Ler("select SEQ from TBNFE_CCE"), "3");
+  EXPECT_EQ(fs::path(Coluna("XML_CCE")).filename().string(), std::string("110110") + kChave + "03-procEventoNFe.xml");
+}
+
+// The column holds what the layout allows: 1,000 characters, some of two bytes.
+TEST_F(EnvioCarta, LongestLetterIsStoredWhole) {
+  Nota();
+  std::string texto;
+  for (int i = 0; i < 199; ++i) texto += "AÇÃO ";
+  texto += "FINAL";
+  TfrmGerenciarNFE& j = Abrir();
+  caixas->Responder(1, texto);
+  j.btnCartadeCorrecao->click();
+  EXPECT_TRUE(Linhas(TTipoDialogo::Excecao).empty());
+  EXPECT_EQ(banco.Ler("select char_length(TEXTO) from TBNFE_CCE"), "1000");
+  EXPECT_EQ(banco.Ler("select TEXTO from TBNFE_CCE"), texto);
+}
+
+TEST_F(EnvioCarta, RejectedLetterIsShownAndNeitherCountedNorRecorded) {
+  sefaz.Cenario(kEventoSP, {"cStatEvento=573"});
+  Nota({{"CCE", "1"}});
+  TfrmGerenciarNFE& j = Abrir();
+  caixas->Responder(1, "CORRECAO DO ENDERECO");
+  j.btnCartadeCorrecao->click();
+  EXPECT_EQ(Eventos().size(), 1u);
+  EXPECT_EQ(Linhas(TTipoDialogo::Informacao),
+            std::vector<std::string>{"A carta de correção não foi registrada|573 - Rejeicao: Duplicidade de Evento"});
+  EXPECT_EQ(Coluna("CCE"), "1");
+  EXPECT_EQ(banco.Ler("select coalesce(XML_CCE, '-') from TBNFE where ID = 1"), "-");
+  EXPECT_EQ(Cartas(), "0");
+  EXPECT_NE(Log().find("Status   : 128 - Lote de Evento Processado"), std::string::npos);
+}
+
+// A batch the authority did not process, a detail its schema refuses.
+TEST_F(EnvioCarta, SendingErrorsEndTheCommandWithNothingStored) {
+  struct Caso {
+    const char* nome;
+    const char* cenario;  // the batch's status, or none
+    const char* texto;
+    std::size_t enviados;
+  };
+  const Caso casos[] = {{"batch refused", "cStat=215", "CORRECAO DO ENDERECO", 1},
+                        {"text below 15 characters", nullptr, "CURTA", 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    janela.reset();
+    caixas->Chamadas.clear();
+    banco.Executar("delete from TBNFE");
+    Nota();
+    if (c.cenario != nullptr) sefaz.Cenario(kEventoSP, {c.cenario});
+    TfrmGerenciarNFE& j = Abrir();
+    const std::size_t antes = Eventos().size();
+    caixas->Responder(1, c.texto);
+    j.btnCartadeCorrecao->click();
+    EXPECT_EQ(Eventos().size() - antes, c.enviados);
+    EXPECT_EQ(Linhas(TTipoDialogo::Excecao).size(), 1u);
+    EXPECT_EQ(Coluna("CCE"), "0");
+    EXPECT_EQ(Cartas(), "0");
+    EXPECT_EQ(Log(), "");
+    EXPECT_FALSE(j.Button3->isEnabled());
+  }
+}
+
+TEST_F(EnvioCarta, NoteThatCannotBeCorrectedShowsWhyAndSendsNothing) {
+  struct Caso {
+    const char* nome;
+    TColunas colunas;
+    TTipoDialogo tipo;
+    const char* mensagem;
+  };
+  const std::string sem = pasta.File("nao-existe.xml");
+  const Caso casos[] = {
+      {"cancelled",
+       {{"CANCELADA", "'SIM'"}},
+       TTipoDialogo::Atencao,
+       "Esta NFe foi cancelada e não pode ser corrigida por carta!"},
+      {"cancelled, never sent",
+       {{"CANCELADA", "'SIM'"}, {"TRANSMITIDA", "null"}},
+       TTipoDialogo::Atencao,
+       "Esta NFe foi cancelada e não pode ser corrigida por carta!"},
+      {"not sent",
+       {{"TRANSMITIDA", "'NAO'"}},
+       TTipoDialogo::Informacao,
+       "Esta NFe ainda não foi transmitida ao fisco!"},
+      {"never sent",
+       {{"TRANSMITIDA", "null"}},
+       TTipoDialogo::Informacao,
+       "Esta NFe ainda não foi transmitida ao fisco!"},
+      {"no file named",
+       {{"XMLPATH", "null"}},
+       TTipoDialogo::Informacao,
+       "XML desta NFe não foi informado|Certifique-se que o mesmo já foi gerado!"},
+      {"file gone",
+       {{"XMLPATH", "'" + sem + "'"}},
+       TTipoDialogo::Informacao,
+       "O XML desta NFe não foi encontrado|Verifique o repositório dos XML"},
+      {"no count", {{"CCE", "null"}}, TTipoDialogo::Excecao, nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    janela.reset();
+    caixas->Chamadas.clear();
+    banco.Executar("delete from TBNFE");
+    Nota(c.colunas);
+    TfrmGerenciarNFE& j = Abrir();
+    caixas->Responder(1, "NAO DEVE SER PEDIDA");
+    j.btnCartadeCorrecao->click();
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);  // no input box
+    EXPECT_EQ(caixas->Chamadas[0].Tipo, c.tipo);
+    if (c.mensagem != nullptr) {
+      EXPECT_EQ(Linhas(c.tipo)[0], c.mensagem);
+    }
+    caixas->Respostas.clear();
+    EXPECT_TRUE(Eventos().empty());
+    EXPECT_EQ(Cartas(), "0");
+  }
+}
+
+TEST_F(EnvioCarta, CancelledInputSendsNothingAndSaysNothing) {
+  Nota();
+  TfrmGerenciarNFE& j = Abrir();
+  caixas->Responder(2, "DIGITADO E CANCELADO");
+  j.btnCartadeCorrecao->click();
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::EntradaTexto);
+  EXPECT_TRUE(Eventos().empty());
+  EXPECT_EQ(Coluna("CCE"), "0");
+}
+
+// ------------------------------------------------------------------ the report
+
+TEST_F(CartaCorrecao, ReportShowsTheNoteItsLettersAndTheFixedParagraphs) {
+  Nota({{"CCE", "2"}});
+  Carta(1, "2026-03-02", "135260000000101", "PRIMEIRA CORRECAO DO ENDERECO");
+  Carta(2, "2026-03-04", "135260000000202", "SEGUNDA CORRECAO: O BAIRRO E ALDEOTA");
+  const std::string pdf = pasta.File("cce.pdf");
+  {
+    PastaAtual aqui(pasta.Path());  // no logo there
+    TfrmRelCCe rel(*dmDados);
+    rel.ExportarPDF(1, pdf);
+  }
+  EXPECT_EQ(Linhas(TTipoDialogo::Informacao),
+            std::vector<std::string>{"Não foi possível localizar o logotipo da empresa"});
+  EXPECT_EQ(CampoPdfinfo(pdf, "Title"), "Carta de Correção Eletrônica");
+  const std::string texto = Compacto(TextoPdf(pdf));
+  for (const char* esperado : {"MERCEARIA ACAO",
+                               TBancoTeste::kEmpresa,
+                               "PRACA DA SE",
+                               "SAO PAULO",
+                               "1133334444",
+                               TBancoTeste::kCnpj,
+                               "110042490114",
+                               "Carta de Correção Eletrônica - CC-e",
+                               "Chave de acesso da NF-e",
+                               kChave,
+                               "00000012",
+                               "01/03/2026",
+                               "DESTINATÁRIO",
+                               "JOSE DA SILVA",
+                               "12345678909",
+                               "RUA DAS FLORES",
+                               "ALDEOTA",
+                               "60125000",
+                               "2304400- FORTALEZA",
+                               "ISENTO",
+                               "EVENTOS / CORREÇÕES",
+                               "TEXTO DE CORREÇÃO",
+                               "0001",
+                               "02/03/2026",
+                               "135260000000101",
+                               "PRIMEIRA CORRECAO DO ENDERECO",
+                               "0002",
+                               "04/03/2026",
+                               "135260000000202",
+                               "SEGUNDA CORRECAO: O BAIRRO E ALDEOTA",
+                               "CONDIÇÕES DE USO",
+                               "De acordo com as determinações legais",
+                               "A Carta de Correção é disciplinada",
+                               "não possue",
+                               "Portais das SEFAZ"})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+  const int paginas = PaginasPdf(pdf);
+  ASSERT_GE(paginas, 1);
+  // The sheet count after the emission date: "1 / <last>".
+  EXPECT_NE(SemEspacos(TextoPdf(pdf, 1, 1)).find("01/03/20261/" + std::to_string(paginas)), std::string::npos);
+  const std::string png = PaginaPng(pdf, 1, 300, pasta.File("pagina"));
+  EXPECT_NE(CodigosNaImagem(png).find(std::string("CODE-128:") + kChave), std::string::npos);
+}
+
+TEST_F(CartaCorrecao, NoteWithoutLettersPrintsTheHeadersOnly) {
+  Nota();
+  banco.Executar("insert into TBNFE (ID, NUMERO, MODELO, CHAVE) values (2, 13, '55', 'X')");
+  Carta(1, "2026-03-02", "135260000000101", "CARTA DE OUTRA NOTA");
+  banco.Executar("update TBNFE_CCE set NFE = 2");
+  const std::string pdf = pasta.File("vazio.pdf");
+  TfrmRelCCe rel(*dmDados);
+  rel.ExportarPDF(1, pdf);
+  EXPECT_EQ(PaginasPdf(pdf), 1);
+  const std::string texto = TextoPdf(pdf);
+  for (const char* esperado :
+       {"Carta de Correção Eletrônica - CC-e", "JOSE DA SILVA", "TEXTO DE CORREÇÃO", "CONDIÇÕES DE USO"})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+  EXPECT_EQ(texto.find("CARTA DE OUTRA NOTA"), std::string::npos);
+  EXPECT_EQ(texto.find("135260000000101"), std::string::npos);
+  EXPECT_FALSE(rel.qrNFE.Active());
+}
+
+TEST_F(CartaCorrecao, LogoComesFromTheBinFolderBmpFirst) {
+  Nota();
+  struct Caso {
+    bool bmp;
+    QColor cor;  // of the file that should be taken
+  };
+  for (const Caso& c : {Caso{true, Qt::red}, Caso{false, Qt::blue}}) {
+    SCOPED_TRACE(c.bmp ? "bmp" : "jpg");
+    TempDir aqui("fiscora-logo");
+    fs::create_directory(aqui.Path() / "bin");
+    const auto gravar = [&](const char* nome, const QColor& cor) {
+      QImage figura(64, 64, QImage::Format_RGB32);
+      figura.fill(cor);
+      ASSERT_TRUE(figura.save(QString::fromStdString((aqui.Path() / "bin" / nome).string())));
+    };
+    gravar("logo.jpg", c.bmp ? QColor(Qt::green) : c.cor);
+    if (c.bmp) gravar("logo.bmp", c.cor);
+    PastaAtual dentro(aqui.Path());
+    TfrmRelCCe rel(*dmDados);
+    caixas->Chamadas.clear();
+    rel.qrNFE.ParamByName("NFE").SetAsInteger(1);
+    for (db::TQuery* q : {&rel.qrNFE, &rel.qrCCE, &rel.qrEmpresa}) q->Open();
+    const relatorio::TDocumento documento = rel.Preparar();
+    EXPECT_TRUE(caixas->Chamadas.empty());
+    // The logo is the page's only picture; a jpg keeps its colour only roughly.
+    const relatorio::TOpImagem* logo = nullptr;
+    for (const relatorio::TOperacao& op : documento.Paginas.at(0).Operacoes)
+      if (const auto* imagem = std::get_if<relatorio::TOpImagem>(&op)) logo = imagem;
+    ASSERT_NE(logo, nullptr);
+    const QColor visto = logo->Imagem->pixelColor(32, 32);
+    EXPECT_LT(std::abs(visto.red() - c.cor.red()) + std::abs(visto.green() - c.cor.green()) +
+                  std::abs(visto.blue() - c.cor.blue()),
+              40)
+        << visto.name().toStdString();
+  }
+}
+
+// The window's command previews the current note's letters; the preview saves them as PDF.
+TEST_F(CartaCorrecao, PrintCommandPreviewsTheCurrentNoteAndTheViewSavesAPdf) {
+  Nota({{"CCE", "1"}});
+  Carta(1, "2026-03-02", "135260000000101", "CORRECAO VISTA NA PREVIA");
+  janela = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
+  ASSERT_TRUE(janela->Button3->isEnabled());
+  const std::string pdf = pasta.File("previa.pdf");
+  std::string legenda;
+  AoAbrirCaixa([&](QWidget* caixa) {
+    legenda = caixa->windowTitle().toStdString();
+    auto* salvar = caixa->findChild<QAction*>("SalvarPDF");
+    if (salvar != nullptr) {
+      AoAbrirCaixa([&](QWidget* arquivo) {
+        auto* dialogo = qobject_cast<QFileDialog*>(arquivo);
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->selectFile(QString::fromStdString(pdf));
+        static_cast<QDialog*>(dialogo)->accept();
+      });
+      salvar->trigger();
+    }
+    qobject_cast<QDialog*>(caixa)->reject();
+  });
+  janela->Button3->click();
+  EXPECT_EQ(legenda, "Carta de Correção Eletrônica");
+  EXPECT_NE(TextoPdf(pdf).find("CORRECAO VISTA NA PREVIA"), std::string::npos);
+  EXPECT_TRUE(Linhas(TTipoDialogo::Excecao).empty());
+  EXPECT_FALSE(janela->frmRelCCe->qrNFE.Active());
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Printing, PDF and the XML and signature checks of the management window,
+// with a recording DANFE double or the real portrait template written to PDF
+// and read back by pdftotext.
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <filesystem>
+
+#include "DanfeFalso.h"
+#include "ImpressaoTeste.h"
+#include "PdfTeste.h"
+#include "QtTestApp.h"
+#include "ZetaNFeDANFeRL.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "pcnNFe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Textos = std::vector<std::string>;
+
+// The portrait DANFE written to a PDF file where the printer would print it.
+class ImpressoraEmPdf : public TZetaNFeDANFeRL {
+ public:
+  std::string Arquivo;
+  void ImprimirDANFE(const TNFe* nfe) override {
+    for (const TNFe* nota : nfe != nullptr ? std::vector<const TNFe*>{nfe} : NotasVinculadas())
+      ExportarPDF(FabricaRetrato, *this, *nota, Arquivo);
+  }
+};
+
+std::string Trocar(std::string texto, const std::string& de, const std::string& para) {
+  const std::size_t p = texto.find(de);
+  EXPECT_NE(p, std::string::npos) << de;
+  if (p != std::string::npos) texto.replace(p, de.size(), para);
+  return texto;
+}
+
+Textos Arquivos(const fs::path& pasta) {
+  Textos nomes;
+  for (const auto& e : fs::directory_iterator(pasta)) nomes.push_back(e.path().filename().string());
+  return nomes;
+}
+
+// Picks the file in the chooser once it is up; an empty name cancels it.
+void Escolher(const std::string& arquivo) {
+  AoAbrirCaixa([arquivo](QWidget* caixa) {
+    auto* dialogo = qobject_cast<QFileDialog*>(caixa);
+    ASSERT_NE(dialogo, nullptr);
+    if (arquivo.empty()) return dialogo->reject();
+    // Typed as a person would: selectFile keeps an earlier choice while the folder loads.
+    auto* nome = dialogo->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(nome, nullptr);
+    nome->setText(QString::fromStdString(arquivo));
+    QMetaObject::invokeMethod(dialogo, "accept", Qt::DirectConnection);  // a protected slot
+  });
+}
+
+class ImpressaoNFe : public JanelaGerenciar {};
+
+TEST_F(ImpressaoNFe, ImprimirPerguntaAntesDeUmaNaoTransmitidaEMarcaACancelada) {
+  struct Caso {
+    const char* nome;
+    const char* transmitida;
+    const char* cancelada;
+    int resposta;  // to the question, 0 when none is expected
+    const char* impressao;
+  };
+  const Caso casos[] = {
+      {"autorizada", "'SIM'", "'NAO'", 0, "ImprimirDANFE"},
+      {"cancelada", "'SIM'", "'SIM'", 0, "ImprimirDANFEMarcaCancelada"},
+      {"cancelada nula", "'SIM'", "null", 0, "ImprimirDANFEMarcaCancelada"},
+      {"não transmitida, Não", "null", "'NAO'", 7, nullptr},
+      {"não transmitida, Sim", "'NAO'", "'NAO'", 6, "ImprimirDANFE"},
+  };
+  const std::string xml = CaminhoAutorizada();
+  for (int i = 0; i < static_cast<int>(std::size(casos)); ++i)
+    Nota(i + 1, {{"TRANSMITIDA", casos[i].transmitida}, {"CANCELADA", casos[i].cancelada}, {"XMLPATH", xml}});
+  DanfeFalso danfe;
+  auto j = Abrir();
+  j->ZetaNFe1.SetDANFE(&danfe);
+  for (int i = 0; i < static_cast<int>(std::size(casos)); ++i) {
+    const Caso& c = casos[i];
+    SCOPED_TRACE(c.nome);
+    j->qrNFe.SetRecNo(i + 1);
+    caixas->Chamadas.clear();
+    danfe.chamadas.clear();
+    if (c.resposta != 0) caixas->Responder(c.resposta);
+    (i % 2 == 0 ? j->Button2 : j->btnImprimir)->click();  // both buttons print
+
+    const Textos perguntas = Caixas(TTipoDialogo::Pergunta);
+    EXPECT_EQ(perguntas, c.resposta != 0 ? Textos{"Esta NFe não foi transmitida ao fisco!"} : Textos{});
+    if (!perguntas.empty()) {
+      EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha3, "Deseja imprimir uma prévia do DANFE?");
+    }
+    if (c.impressao == nullptr) {
+      EXPECT_TRUE(danfe.chamadas.empty());
+      continue;
+    }
+    ASSERT_EQ(danfe.chamadas.size(), 1u);
+    EXPECT_EQ(danfe.chamadas[0].first, c.impressao);
+    EXPECT_EQ(danfe.chamadas[0].second, nullptr);  // every note of the list: the one loaded
+    ASSERT_EQ(j->ZetaNFe1.ListaNotas().Count(), 1);
+    EXPECT_EQ(j->ZetaNFe1.ListaNotas().Nota(0).NFe().procNFe.nProt, kProtocoloTeste);
+  }
+  EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
+}
+
+TEST_F(ImpressaoNFe, ACanceladaSaiComAMarcaNoDANFEEANormalSemEla) {
+  const std::string xml = CaminhoAutorizada();
+  Nota(1, {{"TRANSMITIDA", "'SIM'"}, {"CANCELADA", "'SIM'"}, {"XMLPATH", xml}});
+  Nota(2, {{"TRANSMITIDA", "'SIM'"}, {"CANCELADA", "'NAO'"}, {"XMLPATH", xml}});
+  ImpressoraEmPdf impressora;
+  impressora.Arquivo = banco.dir.File("impresso.pdf");
+  auto j = Abrir();
+  j->ZetaNFe1.SetDANFE(&impressora);
+  j->Button2->click();
+  EXPECT_NE(TextoPdf(impressora.Arquivo).find("NF-e CANCELADA"), std::string::npos);
+  j->qrNFe.Next();
+  j->Button2->click();
+  const std::string normal = TextoPdf(impressora.Arquivo);
+  EXPECT_EQ(normal.find("CANCELADA"), std::string::npos) << normal;
+  EXPECT_NE(normal.find(kProtocoloTeste), std::string::npos) << normal;
+}
+
+TEST_F(ImpressaoNFe, SemOArquivoDaNotaCadaComandoDizPorQueENadaFaz) {
+  Nota(1, {{"TRANSMITIDA", "'SIM'"}, {"XMLPATH", "null"}, {"EMAIL_CLIENTE", "'cliente@x.test'"}});
+  Nota(2, {{"TRANSMITIDA", "'SIM'"},
+           {"XMLPATH", "'" + banco.dir.File("nao-existe-nfe.xml") + "'"},
+           {"EMAIL_CLIENTE", "'cliente@x.test'"}});
+  const std::string naoEncontrado = "O XML desta NFe não foi encontrado";
+  const std::string verifique = "Verifique o repositório dos XML";
+  const std::string certifique = "Certifique-se que o mesmo já foi gerado!";
+  struct Caso {
+    int linha;
+    QPushButton* TfrmGerenciarNFE::*botao;
+    std::string linha1, linha2;
+  };
+  const Caso casos[] = {
+      // A null path prints as an empty one; the other commands stop at it.
+      {1, &TfrmGerenciarNFE::Button2, naoEncontrado, verifique},
+      {1, &TfrmGerenciarNFE::btnGerarPDF, "XML desta NFe não foi informado", certifique},
+      {1, &TfrmGerenciarNFE::btnValidarXML, "XML desta NFe não foi encontrado", certifique},
+      {1, &TfrmGerenciarNFE::btnEnviarEmail, "XML desta NFe não foi encontrado", certifique},
+      {2, &TfrmGerenciarNFE::Button2, naoEncontrado, verifique},
+      {2, &TfrmGerenciarNFE::btnGerarPDF, naoEncontrado, verifique},
+      {2, &TfrmGerenciarNFE::btnValidarXML, naoEncontrado, verifique},
+      {2, &TfrmGerenciarNFE::btnEnviarEmail, naoEncontrado, verifique},
+  };
+  DanfeFalso danfe;
+  auto j = Abrir();
+  j->ZetaNFe1.SetDANFE(&danfe);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.linha) + " " + (*j.*c.botao)->text().toStdString());
+    j->qrNFe.SetRecNo(c.linha);
+    caixas->Chamadas.clear();
+    (*j.*c.botao)->click();
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Informacao);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, c.linha1);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha2, c.linha2);
+  }
+  EXPECT_TRUE(danfe.chamadas.empty());
+  EXPECT_EQ(Coluna(1, "MANDOU_EMAIL"), "null");
+  EXPECT_EQ(Coluna(2, "MANDOU_EMAIL"), "null");
+}
+
+TEST_F(ImpressaoNFe, GerarPDFEscreveODaChaveSoDelaESubstituiNaSegundaVez) {
+  Nota(1, {{"XMLPATH", CaminhoAutorizada()}});  // never sent: exported all the same
+  auto j = Abrir();
+  // A list left loaded by an earlier command holds another note.
+  const std::string outraChave = "35240511222333000181550010000009991123456785";
+  ASSERT_TRUE(
+      j->ZetaNFe1.ListaNotas().CarregarArquivo(Gravar("outra-nfe.xml", Trocar(NotaTeste(1), kChaveTeste, outraChave))));
+
+  const fs::path pasta = banco.dir.Path() / "pdf";
+  const std::string pdf = (pasta / (std::string(kChaveTeste) + "-nfe.pdf")).string();
+  j->btnGerarPDF->click();
+  EXPECT_EQ(Arquivos(pasta), Textos{std::string(kChaveTeste) + "-nfe.pdf"});
+  EXPECT_EQ(Caixas(TTipoDialogo::Informacao), Textos{"PDF Gerado com sussesso"});
+  EXPECT_EQ(PaginasPdf(pdf), 1);
+
+  // The second export writes the same file again.
+  std::ofstream(pdf, std::ios::trunc).close();
+  j->btnGerarPDF->click();
+  EXPECT_EQ(Arquivos(pasta), Textos{std::string(kChaveTeste) + "-nfe.pdf"});
+  EXPECT_EQ(PaginasPdf(pdf), 1);
+  EXPECT_NE(TextoPdf(pdf).find(kProtocoloTeste), std::string::npos);
+}
+
+TEST_F(ImpressaoNFe, ValidarXMLDizSeANotaPassaNoSchemaEPorQueNao) {
+  Nota(1, {{"XMLPATH", CaminhoAutorizada()}});
+  const std::string invalida = Trocar(NotaProcessada(), "<CFOP>5102</CFOP>", "<CFOP>9102</CFOP>");
+  Nota(2, {{"XMLPATH", "'" + Gravar("invalida-nfe.xml", invalida) + "'"}});
+  Nota(3, {{"XMLPATH", "'" + Gravar("vazio-nfe.xml", "<?xml version=\"1.0\"?><outro/>") + "'"}});
+  auto j = Abrir();
+  j->btnValidarXML->click();
+  EXPECT_EQ(Caixas(TTipoDialogo::Atencao), Textos{"Nota Fiscal Eletrônica Valida"});
+
+  caixas->Chamadas.clear();
+  j->qrNFe.Next();
+  j->btnValidarXML->click();
+  const Textos invalidas = Caixas(TTipoDialogo::Atencao);
+  ASSERT_EQ(invalidas.size(), 1u);
+  EXPECT_EQ(invalidas[0].rfind("Nota Fiscal Eletrônica Inválida", 0), 0u) << invalidas[0];
+  EXPECT_NE(invalidas[0].find("CFOP"), std::string::npos) << invalidas[0];
+
+  // A file without a note is no valid note either.
+  caixas->Chamadas.clear();
+  j->qrNFe.Next();
+  j->btnValidarXML->click();
+  EXPECT_TRUE(Caixas(TTipoDialogo::Atencao).empty());
+  EXPECT_EQ(Caixas(TTipoDialogo::Excecao).size(), 1u);
+}
+
+TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
+  const std::string valida = Gravar("assinada-nfe.xml", NotaProcessada());
+  const std::string alterada =
+      Gravar("alterada-nfe.xml", NotaProcessada(Trocar(NotaAssinada(), "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9")));
+  auto j = Abrir();
+  Escolher(valida);
+  j->btnValidarAssinatura->click();
+  EXPECT_EQ(Caixas(TTipoDialogo::Atencao), Textos{"Assinatura Válida"});
+  EXPECT_TRUE(j->MemoDados->toPlainText().isEmpty());
+
+  caixas->Chamadas.clear();
+  Escolher(alterada);
+  j->btnValidarAssinatura->click();
+  const Textos erro = Caixas(TTipoDialogo::Atencao);
+  ASSERT_EQ(erro.size(), 1u);
+  EXPECT_EQ(erro[0].rfind("Erro: Falha na validação da assinatura da nota: 123", 0), 0u) << erro[0];
+  EXPECT_TRUE(j->MemoDados->toPlainText().startsWith("Erro: Falha na validação da assinatura da nota: 123"));
+
+  caixas->Chamadas.clear();
+  Escolher("");
+  j->btnValidarAssinatura->click();
+  EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+}  // namespace
