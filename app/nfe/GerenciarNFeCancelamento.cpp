@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 
+#include "ComandosGerenciarNFe_p.h"
 #include "GerenciarNFeConsultas_p.h"
 #include "LancamentoNFe.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -104,11 +105,11 @@ void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const std::stri
 using namespace consultas_nfe;
 
 void TfrmGerenciarNFE::btnCancNFClick() {
-  const std::optional<std::string> arquivo = ArquivoXMLDaNota(qrNFe);
-  if (!arquivo) return;
+  const std::string arquivo = comandos_nfe::ArquivoXMLDaNota(qrNFe, comandos_nfe::kXMLNaoInformado, false);
+  if (arquivo.empty()) return;
   const int id = qrNFe.FieldByName("ID").AsInteger();
   ZetaNFe1.ListaNotas().Clear();
-  (void)ZetaNFe1.ListaNotas().CarregarArquivo(*arquivo);
+  (void)ZetaNFe1.ListaNotas().CarregarArquivo(arquivo);
   const std::optional<std::string> justificativa = PedirJustificativa();
   if (!justificativa) return;
   NovoCancelamento(ZetaNFe1, *justificativa);

@@ -5,9 +5,8 @@
 #include <Utf8.h>
 
 #include <QPlainTextEdit>
-#include <filesystem>
-#include <system_error>
 
+#include "ComandosGerenciarNFe_p.h"
 #include "Dialogos.h"
 #include "GerenciarNFeConsultas_p.h"
 #include "LancamentoNFe.h"
@@ -20,32 +19,8 @@
 
 namespace consultas_nfe {
 
-void ExecutarComando(const std::function<void()>& comando) {
-  try {
-    comando();
-  } catch (const std::exception& e) {
-    // The program's default error display: the command simply ends.
-    Dialogos().Excecao(e.what());
-  }
-}
-
 void AcrescentarLinhas(QPlainTextEdit& memo, std::initializer_list<std::string> linhas) {
   for (const std::string& linha : linhas) memo.appendPlainText(QString::fromStdString(linha));
-}
-
-std::optional<std::string> ArquivoXMLDaNota(const db::TQuery& qrNFe) {
-  const db::TField& campo = qrNFe.FieldByName("XMLPATH");
-  if (campo.IsNull()) {
-    ExibirMensagem("XML desta NFe não foi informado", "Certifique-se que o mesmo já foi gerado!", "", "!", "");
-    return std::nullopt;
-  }
-  std::string arquivo = campo.AsString();
-  std::error_code erro;
-  if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, erro)) {
-    ExibirMensagem("O XML desta NFe não foi encontrado", "Verifique o repositório dos XML", "", "!", "");
-    return std::nullopt;
-  }
-  return arquivo;
 }
 
 void LocalizarNota(TfrmGerenciarNFE& janela, int idNota) {
@@ -81,7 +56,6 @@ std::optional<std::string> PedirJustificativa() {
 }  // namespace consultas_nfe
 
 using consultas_nfe::AcrescentarLinhas;
-using consultas_nfe::ExecutarComando;
 
 namespace {
 
@@ -110,7 +84,8 @@ void TfrmGerenciarNFE::ConectarConsultas() {
       {btnCancelarChave, &TfrmGerenciarNFE::btnCancelarChaveClick},
       {btnInutilizar, &TfrmGerenciarNFE::btnInutilizarClick}};
   for (const auto& [botao, comando] : comandos)
-    connect(botao, &QPushButton::clicked, this, [this, comando] { ExecutarComando([&] { (this->*comando)(); }); });
+    connect(botao, &QPushButton::clicked, this,
+            [this, comando] { comandos_nfe::Executar([&] { (this->*comando)(); }); });
 }
 
 void TfrmGerenciarNFE::btnStatusServClick() {
@@ -124,11 +99,11 @@ void TfrmGerenciarNFE::btnStatusServClick() {
 }
 
 void TfrmGerenciarNFE::btnConsultarClick() {
-  const std::optional<std::string> arquivo = consultas_nfe::ArquivoXMLDaNota(qrNFe);
-  if (!arquivo) return;
+  const std::string arquivo = comandos_nfe::ArquivoXMLDaNota(qrNFe, comandos_nfe::kXMLNaoInformado, false);
+  if (arquivo.empty()) return;
   const int id = qrNFe.FieldByName("ID").AsInteger();
   ZetaNFe1.ListaNotas().Clear();
-  (void)ZetaNFe1.ListaNotas().CarregarArquivo(*arquivo);
+  (void)ZetaNFe1.ListaNotas().CarregarArquivo(arquivo);
   (void)ZetaNFe1.ConsultarSituacao("", false);
 
   TWebServices& ws = ZetaNFe1.Servicos();

@@ -1,10 +1,8 @@
 #pragma once
 // What the management window's query, cancellation and voiding commands
-// share: running a command with its errors shown, writing report lines,
-// finding the note's file and its row, asking for a justification, and
-// recording a cancellation.
+// share: writing report lines, finding the note's row, asking for a
+// justification, and recording a cancellation.
 
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -14,22 +12,11 @@
 
 class QPlainTextEdit;
 class TfrmGerenciarNFE;
-namespace db {
-class TQuery;
-}
 
 namespace consultas_nfe {
 
-// Runs a command; an error that reaches here is shown the way the program
-// shows errors, and the command ends there.
-void ExecutarComando(const std::function<void()>& comando);
-
 // Appends each text as a line of the memo.
 void AcrescentarLinhas(QPlainTextEdit& memo, std::initializer_list<std::string> linhas);
-
-// The current note's XMLPATH when it names an existing file. Otherwise the
-// box that says why (a null path, or no such file) and nothing.
-std::optional<std::string> ArquivoXMLDaNota(const db::TQuery& qrNFe);
 
 // Makes the note of that ID the list's current row; raises when it is not
 // in the list.
