@@ -5,7 +5,6 @@
 
 #include <QPlainTextEdit>
 
-#include "ComandosGerenciarNFe_p.h"
 #include "GerenciarNFeConsultas_p.h"
 #include "LancamentoNFe.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -105,17 +104,14 @@ void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const std::stri
 using namespace consultas_nfe;
 
 void TfrmGerenciarNFE::btnCancNFClick() {
-  const std::string arquivo = comandos_nfe::ArquivoXMLDaNota(qrNFe, comandos_nfe::kXMLNaoInformado, false);
-  if (arquivo.empty()) return;
-  const int id = qrNFe.FieldByName("ID").AsInteger();
-  ZetaNFe1.ListaNotas().Clear();
-  (void)ZetaNFe1.ListaNotas().CarregarArquivo(arquivo);
+  const std::optional<int> id = CarregarNotaDaLinha(*this);
+  if (!id) return;
   const std::optional<std::string> justificativa = PedirJustificativa();
   if (!justificativa) return;
   NovoCancelamento(ZetaNFe1, *justificativa);
   TransmitirCancelamento(*this);
   if (const TRetInfEvento* registro = CancelamentoRegistrado(ZetaNFe1.Servicos().ServicoEvento()))
-    RegistrarCancelamento(*this, id, registro->nProt, registro->tpAmb);
+    RegistrarCancelamento(*this, *id, registro->nProt, registro->tpAmb);
 }
 
 void TfrmGerenciarNFE::btnCancelarChaveClick() {

@@ -23,6 +23,15 @@ void AcrescentarLinhas(QPlainTextEdit& memo, std::initializer_list<std::string> 
   for (const std::string& linha : linhas) memo.appendPlainText(QString::fromStdString(linha));
 }
 
+std::optional<int> CarregarNotaDaLinha(TfrmGerenciarNFE& janela) {
+  const std::string arquivo = comandos_nfe::ArquivoXMLDaNota(janela.qrNFe, comandos_nfe::kXMLNaoInformado, false);
+  if (arquivo.empty()) return std::nullopt;
+  const int id = janela.qrNFe.FieldByName("ID").AsInteger();
+  janela.ZetaNFe1.ListaNotas().Clear();
+  (void)janela.ZetaNFe1.ListaNotas().CarregarArquivo(arquivo);
+  return id;
+}
+
 void LocalizarNota(TfrmGerenciarNFE& janela, int idNota) {
   // The list may have moved while the authority answered.
   if (!janela.qrNFe.Locate("ID", std::to_string(idNota)))
@@ -76,16 +85,13 @@ bool SemTexto(const db::TField& campo) { return utf8::Trim(campo.DisplayText()).
 }  // namespace
 
 void TfrmGerenciarNFE::ConectarConsultas() {
-  const std::pair<QPushButton*, void (TfrmGerenciarNFE::*)()> comandos[] = {
-      {btnStatusServ, &TfrmGerenciarNFE::btnStatusServClick},
-      {btnConsultar, &TfrmGerenciarNFE::btnConsultarClick},
-      {btnConsultarChave, &TfrmGerenciarNFE::btnConsultarChaveClick},
-      {btnCancNF, &TfrmGerenciarNFE::btnCancNFClick},
-      {btnCancelarChave, &TfrmGerenciarNFE::btnCancelarChaveClick},
-      {btnInutilizar, &TfrmGerenciarNFE::btnInutilizarClick}};
-  for (const auto& [botao, comando] : comandos)
-    connect(botao, &QPushButton::clicked, this,
-            [this, comando] { comandos_nfe::Executar([&] { (this->*comando)(); }); });
+  comandos_nfe::ConectarComandos<TfrmGerenciarNFE, QPushButton>(
+      *this, {{btnStatusServ, &TfrmGerenciarNFE::btnStatusServClick},
+              {btnConsultar, &TfrmGerenciarNFE::btnConsultarClick},
+              {btnConsultarChave, &TfrmGerenciarNFE::btnConsultarChaveClick},
+              {btnCancNF, &TfrmGerenciarNFE::btnCancNFClick},
+              {btnCancelarChave, &TfrmGerenciarNFE::btnCancelarChaveClick},
+              {btnInutilizar, &TfrmGerenciarNFE::btnInutilizarClick}});
 }
 
 void TfrmGerenciarNFE::btnStatusServClick() {
@@ -99,11 +105,9 @@ void TfrmGerenciarNFE::btnStatusServClick() {
 }
 
 void TfrmGerenciarNFE::btnConsultarClick() {
-  const std::string arquivo = comandos_nfe::ArquivoXMLDaNota(qrNFe, comandos_nfe::kXMLNaoInformado, false);
-  if (arquivo.empty()) return;
-  const int id = qrNFe.FieldByName("ID").AsInteger();
-  ZetaNFe1.ListaNotas().Clear();
-  (void)ZetaNFe1.ListaNotas().CarregarArquivo(arquivo);
+  const std::optional<int> carregada = consultas_nfe::CarregarNotaDaLinha(*this);
+  if (!carregada) return;
+  const int id = *carregada;
   (void)ZetaNFe1.ConsultarSituacao("", false);
 
   TWebServices& ws = ZetaNFe1.Servicos();

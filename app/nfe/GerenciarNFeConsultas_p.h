@@ -1,7 +1,7 @@
 #pragma once
 // What the management window's query, cancellation and voiding commands
-// share: writing report lines, finding the note's row, asking for a
-// justification, and recording a cancellation.
+// share: writing report lines, loading the note's file, finding its row,
+// asking for a justification, and recording a cancellation.
 
 #include <initializer_list>
 #include <optional>
@@ -17,6 +17,11 @@ namespace consultas_nfe {
 
 // Appends each text as a line of the memo.
 void AcrescentarLinhas(QPlainTextEdit& memo, std::initializer_list<std::string> linhas);
+
+// Loads the file the current row's XMLPATH names into the emptied list of
+// notes and gives the row's ID; nothing after the box that says why the
+// file is missing.
+std::optional<int> CarregarNotaDaLinha(TfrmGerenciarNFE& janela);
 
 // Makes the note of that ID the list's current row; raises when it is not
 // in the list.

@@ -35,16 +35,14 @@ void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo) {
 using namespace impressao_nfe;
 
 void TfrmGerenciarNFE::ConectarImpressao() {
-  const std::pair<QPushButton*, void (TfrmGerenciarNFE::*)()> botoes[] = {
-      {Button2, &TfrmGerenciarNFE::btnImprimirClick},
-      {btnImprimir, &TfrmGerenciarNFE::btnImprimirClick},
-      {btnGerarPDF, &TfrmGerenciarNFE::btnGerarPDFClick},
-      {btnValidarXML, &TfrmGerenciarNFE::btnValidarXMLClick},
-      {btnValidarAssinatura, &TfrmGerenciarNFE::btnValidarAssinaturaClick},
-      {btnEnviarEmail, &TfrmGerenciarNFE::btnEnviarEmailClick}};
-  for (const auto& [botao, comando] : botoes)
-    connect(botao, &QPushButton::clicked, this, [this, comando] { Executar([this, comando] { (this->*comando)(); }); });
-  connect(sbtnGetCert, &QToolButton::clicked, this, [this] { Executar([this] { sbtnGetCertClick(); }); });
+  ConectarComandos<TfrmGerenciarNFE, QPushButton>(*this,
+                                                  {{Button2, &TfrmGerenciarNFE::btnImprimirClick},
+                                                   {btnImprimir, &TfrmGerenciarNFE::btnImprimirClick},
+                                                   {btnGerarPDF, &TfrmGerenciarNFE::btnGerarPDFClick},
+                                                   {btnValidarXML, &TfrmGerenciarNFE::btnValidarXMLClick},
+                                                   {btnValidarAssinatura, &TfrmGerenciarNFE::btnValidarAssinaturaClick},
+                                                   {btnEnviarEmail, &TfrmGerenciarNFE::btnEnviarEmailClick}});
+  ConectarComandos<TfrmGerenciarNFE, QToolButton>(*this, {{sbtnGetCert, &TfrmGerenciarNFE::sbtnGetCertClick}});
   RxDBGrid1->SetCoresCelula(
       [this](const TDBGridModel& modelo, int linha, const std::string&, bool selecionada, TParametrosCelula& celula) {
         RxDBGrid1GetCellParams(modelo, linha, selecionada, celula);
