@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 
+#include "ForaDaJanela.h"
 #include "GerenciarNFeConsultas_p.h"
 #include "LancamentoNFe.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -50,7 +51,7 @@ void TransmitirCancelamento(TfrmGerenciarNFE& janela) {
   // An answer left by an earlier event must never be taken for this one's.
   servico.Limpar();
   try {
-    (void)janela.ZetaNFe1.TransmitirEventos(1);
+    ExecutarSemStatus(janela.ZetaNFe1, [&janela] { (void)janela.ZetaNFe1.TransmitirEventos(1); });
   } catch (const Exception&) {
     RelatorioEvento(janela);
     throw;

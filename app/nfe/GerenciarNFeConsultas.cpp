@@ -8,6 +8,7 @@
 
 #include "ComandosGerenciarNFe_p.h"
 #include "Dialogos.h"
+#include "ForaDaJanela.h"
 #include "GerenciarNFeConsultas_p.h"
 #include "LancamentoNFe.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -96,7 +97,7 @@ void TfrmGerenciarNFE::ConectarConsultas() {
 
 void TfrmGerenciarNFE::btnStatusServClick() {
   TNFeStatusServico& s = ZetaNFe1.Servicos().ServicoStatus();
-  (void)s.Processar();
+  ExecutarSemStatus(ZetaNFe1, [&s] { (void)s.Processar(); });
   AcrescentarLinhas(
       *memoLog, {"", "Status   : " + std::to_string(s.cStat) + " - " + s.xMotivo,
                  "Ambiente : " + TpAmbParaTexto(s.tpAmb), "Versão : " + s.verAplic,
@@ -108,7 +109,7 @@ void TfrmGerenciarNFE::btnConsultarClick() {
   const std::optional<int> carregada = consultas_nfe::CarregarNotaDaLinha(*this);
   if (!carregada) return;
   const int id = *carregada;
-  (void)ZetaNFe1.ConsultarSituacao("", false);
+  ExecutarSemStatus(ZetaNFe1, [this] { (void)ZetaNFe1.ConsultarSituacao("", false); });
 
   TWebServices& ws = ZetaNFe1.Servicos();
   const TNFeConsulta& consulta = ws.ServicoConsulta();
@@ -153,6 +154,6 @@ void TfrmGerenciarNFE::btnConsultarChaveClick() {
   }
   TNFeConsulta& consulta = ZetaNFe1.Servicos().ServicoConsulta();
   consulta.AtribuirChave(chave.AsString());
-  (void)consulta.Processar();
+  ExecutarSemStatus(ZetaNFe1, [&consulta] { (void)consulta.Processar(); });
   RelatorioConsulta(*this);
 }

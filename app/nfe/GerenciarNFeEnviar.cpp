@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "ComandosGerenciarNFe_p.h"
 #include "ConjuntoCaracteres.h"
 #include "Dialogos.h"
 #include "Exception.h"
@@ -134,21 +135,12 @@ bool PodeEnviar(const db::TQuery& qrNFe) {
   return true;
 }
 
-// A command's error reaches the operator as the platform shows errors.
-void Protegido(void (TfrmGerenciarNFE::*comando)(), TfrmGerenciarNFE* janela) {
-  try {
-    (janela->*comando)();
-  } catch (const std::exception& e) {
-    Dialogos().Excecao(e.what());
-  }
-}
-
 }  // namespace
 
 void TfrmGerenciarNFE::ConectarEnvio() {
-  connect(Button1, &QPushButton::clicked, this, [this] { Protegido(&TfrmGerenciarNFE::btnGerarNFEClick, this); });
-  connect(btnCarregarXMLEnviar, &QPushButton::clicked, this,
-          [this] { Protegido(&TfrmGerenciarNFE::btnCarregarXMLEnviarClick, this); });
+  comandos_nfe::ConectarComandos<TfrmGerenciarNFE, QPushButton>(
+      *this, {{Button1, &TfrmGerenciarNFE::btnGerarNFEClick},
+              {btnCarregarXMLEnviar, &TfrmGerenciarNFE::btnCarregarXMLEnviarClick}});
 }
 
 void TfrmGerenciarNFE::btnGerarNFEClick() {

@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "Dialogos.h"
+#include "ForaDaJanela.h"
 #include "GerenciarNFeConsultas_p.h"
 #include "ZetaNFeWebServices.h"
 #include "pcnConversaoNota.h"
@@ -71,9 +72,11 @@ void TfrmGerenciarNFE::btnInutilizarClick() {
   TNFeInutilizacao& servico = ZetaNFe1.Servicos().ServicoInutilizacao();
   servico.Limpar();
   try {
-    ZetaNFe1.Servicos().InutilizarFaixa(edtEmitCNPJ->text().toStdString(), (*respostas)[ciJustificativa],
-                                        numeros[ciAno], numeros[ciModelo], numeros[ciSerie], numeros[ciInicial],
-                                        numeros[ciFinal]);
+    const std::string cnpj = edtEmitCNPJ->text().toStdString();
+    ExecutarSemStatus(ZetaNFe1, [&] {
+      ZetaNFe1.Servicos().InutilizarFaixa(cnpj, (*respostas)[ciJustificativa], numeros[ciAno], numeros[ciModelo],
+                                          numeros[ciSerie], numeros[ciInicial], numeros[ciFinal]);
+    });
   } catch (const Exception&) {
     // A refusal by the authority is shown with what it answered.
     if (servico.cStat != 0) RelatorioInutilizacao(*this);
