@@ -231,7 +231,6 @@ void TNotaEletronicaItens::Recalculartotais() {
                                                        {"VL_DESPESAS", t.VlDespesas},
                                                        {"VL_DESCONTO", t.VlDesconto}};
     for (const auto& [coluna, valor] : totais) n.FieldByName(coluna).SetAsCurrency(valor);
-    edQtdItens->setText(QString::number(d.RecordCount()));
     d.Last();
   } catch (const Exception& e) {
     Dialogos().Excecao(e.what());
