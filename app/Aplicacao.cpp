@@ -77,9 +77,7 @@ void CriarJanelas() {
   Criar<TfrmCadGrade>();
   Criar<TfrSelecionarCertificado>();
   frmSobre = std::make_unique<TfrmSobre>();
-  Criar<TfrmListaRefernciados>();
   Criar<TfrmPesCidades>();
-  Criar<TfrmTipoFrete>();
 }
 
 }  // namespace

@@ -18,8 +18,5 @@ class TJanelaPendente : public QDialog {
   };
 
 FISCORA_JANELA_PENDENTE(TfrSelecionarCertificado, "frSelecionarCertificado")
-FISCORA_JANELA_PENDENTE(TfrmListaRefernciados, "frmListaRefernciados")
-FISCORA_JANELA_PENDENTE(TfrmTipoFrete, "frmTipoFrete")
-FISCORA_JANELA_PENDENTE(TfrmNotaEletronica, "frmNotaEletronica")
 
 #undef FISCORA_JANELA_PENDENTE

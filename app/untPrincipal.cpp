@@ -13,7 +13,6 @@
 #include "Dialogos.h"
 #include "Encerramento.h"
 #include "Exception.h"
-#include "JanelasPendentes.h"
 #include "PastaDados.h"
 #include "untAguarde.h"
 #include "untCadClientes.h"
@@ -28,6 +27,7 @@
 
 int NivelAcesso = 1;
 std::function<void(QWidget* dono, bool configurar)> AbrirGerenciarNFE;
+std::function<void(QWidget* dono)> AbrirNotaEletronica;
 std::unique_ptr<TfrmPrincipal> frmPrincipal;
 
 namespace {
@@ -94,7 +94,9 @@ void TfrmPrincipal::MontarMenu() {
   principal->addSeparator();
   Sair1 = acao(principal, "Sair1", QStringLiteral("Sair"), [this] { PerguntarFinalizar(); });
   QMenu* nfe = menuBar()->addMenu(QStringLiteral("Nfe"));
-  EmitirNfe1 = acao(nfe, "EmitirNfe1", QStringLiteral("Emitir Nfe"), [this] { AbrirModal<TfrmNotaEletronica>(this); });
+  EmitirNfe1 = acao(nfe, "EmitirNfe1", QStringLiteral("Emitir Nfe"), [this] {
+    if (AbrirNotaEletronica) AbrirNotaEletronica(this);
+  });
   GerenciarNFE1 = acao(nfe, "GerenciarNFE1", QStringLiteral("Gerenciar - NFE"), [this] {
     if (AbrirGerenciarNFE) AbrirGerenciarNFE(this, false);
   });

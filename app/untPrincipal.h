@@ -24,6 +24,8 @@ extern int NivelAcesso;
 // program hands in how to open it, modally, in its management mode or (with
 // configurar) its settings mode. Unset, the menu opens nothing.
 extern std::function<void(QWidget* dono, bool configurar)> AbrirGerenciarNFE;
+// The NF-e entry window, handed in the same way; unset, "Emitir Nfe" opens nothing.
+extern std::function<void(QWidget* dono)> AbrirNotaEletronica;
 
 class TfrmPrincipal : public QMainWindow {
   Q_OBJECT

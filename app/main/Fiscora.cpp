@@ -5,9 +5,11 @@
 
 #include "Aplicacao.h"
 #include "untGerenciarNFE.h"
+#include "untNotaEletronica.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   RegistrarGerenciarNFE();
+  RegistrarNotaEletronica();
   return ExecutarFiscora();
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "Dialogos.h"
+#include "ForaDaJanela.h"
 #include "ZetaNFeWebServices.h"
 #include "ZetaUtilArquivo.h"
 #include "ZetaUtilTexto.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr const char* kCodigoCCe = "110110";
+constexpr int kEventoDuplicado = 573;
 
 // The authority registered the letter (and linked it to the note, or not).
 bool CartaRegistrada(int cStat) { return cStat == 135 || cStat == 136; }
@@ -107,13 +109,23 @@ void TfrmGerenciarNFE::EnviarCartaCorrecao() {
   if (correcao.empty()) return;
 
   MontarEvento(ZetaNFe1.ListaEventos(), chave, sequencia, correcao);
-  if (!ZetaNFe1.TransmitirEventos(lote)) return;
+  bool enviada = false;
+  ExecutarSemStatus(ZetaNFe1, [this, lote, &enviada] { enviada = ZetaNFe1.TransmitirEventos(lote); });
+  if (!enviada) return;
   TNFeEnvEvento& servico = ZetaNFe1.Servicos().ServicoEvento();
   const TInfEventoCollectionItem& item = ZetaNFe1.ListaEventos().Evento[0];
   const TRetInfEvento& resultado = item.RetInfEvento;
   Registrar(*memoLog, servico.RetornoEvento(), resultado);
   // Only a letter the authority registered is counted and kept.
   if (!CartaRegistrada(resultado.cStat)) {
+    // The authority already holds a letter with this sequence (one whose row
+    // was never stored): count it, so the next letter takes the next number.
+    if (resultado.cStat == kEventoDuplicado) {
+      qrNFe.Edit();
+      qrNFe.FieldByName("CCE").SetAsInteger(sequencia);
+      qrNFe.Post();
+      dmDados->tsServer.CommitRetaining();
+    }
     ExibirMensagem("A carta de correção não foi registrada",
                    std::to_string(resultado.cStat) + " - " + resultado.xMotivo, "", "!", "");
     return;

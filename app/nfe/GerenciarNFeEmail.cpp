@@ -3,6 +3,7 @@
 #include <Utf8.h>
 
 #include "Dialogos.h"
+#include "ForaDaJanela.h"
 #include "GerenciarNFeImpressao_p.h"
 #include "ZetaDFeReport.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -55,7 +56,7 @@ void TfrmGerenciarNFE::EnviarEmailNota(const std::string& destino, const std::st
   if (assunto.empty()) assunto = "NF-e " + nota.NumeroChave();
   std::vector<std::string> copia;
   if (!utf8::Trim(conta_.Copia).empty()) copia.emplace_back(utf8::Trim(conta_.Copia));
-  ZetaNFe1.EnviarPorEmail(destino, assunto, mensagem, copia, anexos);
+  ExecutarSemStatus(ZetaNFe1, [&] { ZetaNFe1.EnviarPorEmail(destino, assunto, mensagem, copia, anexos); });
 }
 
 void TfrmGerenciarNFE::btnEnviarEmailClick() {

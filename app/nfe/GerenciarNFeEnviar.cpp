@@ -1,4 +1,230 @@
-// Generating and sending a note.
-#include "untGerenciarNFE.h"
+// Generating and sending a note: "Gerar NFe" builds, signs and saves the note
+// of the current row; "Enviar" sends the saved file and settles the row.
 
-void TfrmGerenciarNFE::ConectarEnvio() {}
+#include <QApplication>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "ConjuntoCaracteres.h"
+#include "Dialogos.h"
+#include "Exception.h"
+#include "ForaDaJanela.h"
+#include "GerenciarNFeEnviar_p.h"
+#include "PastaDados.h"
+#include "RelatorioEnvioNFe.h"
+#include "StrCon.h"
+#include "Transaction.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ZetaNFeWebServices.h"
+#include "pcnNFe.h"
+#include "untAguarde.h"
+#include "untFuncoes.h"
+#include "untGerenciarNFE.h"
+#include "untGerenciarNFeMontar.h"
+#include "untPrincipal.h"
+
+namespace envio {
+
+bool Sim(const db::TQuery& q, std::string_view coluna) {
+  const db::TField& campo = q.FieldByName(coluna);
+  return !campo.IsNull() && campo.AsString() == "SIM";
+}
+
+TAguarde::TAguarde() {
+  if (frmAguarde) anterior_ = frmAguarde->GradientGauge2->Texto();
+}
+
+TAguarde::~TAguarde() {
+  Fechar();
+  if (frmAguarde) frmAguarde->GradientGauge2->SetTexto(anterior_);
+}
+
+void TAguarde::Mostrar(const std::string& texto) {
+  if (frmAguarde) frmAguarde->GradientGauge2->SetTexto(QString::fromStdString(texto));
+  Mostrar();
+}
+
+void TAguarde::Mostrar() {
+  if (!frmAguarde) return;
+  frmAguarde->show();
+  frmAguarde->repaint();
+}
+
+void TAguarde::Fechar() {
+  if (frmAguarde) frmAguarde->close();
+}
+
+}  // namespace envio
+
+namespace {
+
+using envio::Sim;
+
+void Informar(const std::string& linha1, const std::string& linha2 = "", const std::string& linha3 = "") {
+  (void)ExibirMensagem(linha1, linha2, linha3, "!", "");
+}
+
+void AvisarFalhaEnvio() {
+  Informar("Verifique se essa NFe já foi transmitida ao fisco!",
+           "Realize uma consulta \"Carregando o XML\" antes de gerar novamente");
+}
+
+// The company's regime from REGIME: true for the normal regime, false for
+// Simples Nacional, none (after its box) when it is missing or unknown.
+std::optional<bool> RegimeDaEmpresa(db::TQuery& qrEmpresa) {
+  qrEmpresa.Close();
+  qrEmpresa.Open();
+  const db::TField* campo = qrEmpresa.FindField("REGIME");
+  const bool nulo = campo == nullptr || qrEmpresa.IsEmpty() || campo->IsNull();
+  const std::string regime = nulo ? std::string() : StringCollection.Maiusculas(campo->AsString());
+  qrEmpresa.Close();
+  if (nulo) {
+    Informar("Regime da empresa não definido", "Defina: Simples Nacional ou Regime Normal.");
+    return std::nullopt;
+  }
+  if (regime == StringCollection.Maiusculas("crtRegimeNormal")) return true;
+  if (regime == StringCollection.Maiusculas("crtSimplesNacional")) return false;
+  Informar("Regime da empresa não definido", "Defina: Simples Nacional ou Regime Normal");
+  return std::nullopt;
+}
+
+// The version every note carries: the main window's, or the program's own
+// when there is no main window.
+std::string VersaoDoPrograma() {
+  if (frmPrincipal && !frmPrincipal->Versao.empty()) return frmPrincipal->Versao;
+  return VersaoArquivo();
+}
+
+// A note in another emission mode needs the time and reason of the
+// contingency, which nothing records: it would be refused at validation.
+bool EmissaoNormal(const TZetaNFe& nfe) {
+  if (nfe.Configuracoes().Geral().FormaEmissao() == teNormal) return true;
+  Informar("Forma de emissão em contingência não disponível",
+           "Selecione a forma de emissão \"Normal\" nas configurações");
+  return false;
+}
+
+// The checks of "Enviar", in their order; false after the box of the first that fails.
+bool PodeEnviar(const db::TQuery& qrNFe) {
+  if (!Sim(qrNFe, "GEROU_NFE")) {
+    Informar("Esta NFe ainda não foi Gerada!", "", "Gere a NFe antes de transmitir");
+    return false;
+  }
+  if (Sim(qrNFe, "TRANSMITIDA")) {
+    Informar("Esta NFe já foi transmitida ao fisco!");
+    return false;
+  }
+  const db::TField& caminho = qrNFe.FieldByName("XMLPATH");
+  if (caminho.IsNull()) {
+    Informar("XML desta NFe não foi informado", "Certifique-se que o mesmo já foi gerado!");
+    return false;
+  }
+  std::error_code erro;
+  const std::string arquivo = caminho.AsString();
+  if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, erro)) {
+    Informar("O XML desta NFe não foi encontrado", "Verifique o repositório dos XML");
+    return false;
+  }
+  if (Sim(qrNFe, "IMPRIMIU_DANFE")) {
+    AvisarFalhaEnvio();
+    return false;
+  }
+  return true;
+}
+
+// A command's error reaches the operator as the platform shows errors.
+void Protegido(void (TfrmGerenciarNFE::*comando)(), TfrmGerenciarNFE* janela) {
+  try {
+    (janela->*comando)();
+  } catch (const std::exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+}  // namespace
+
+void TfrmGerenciarNFE::ConectarEnvio() {
+  connect(Button1, &QPushButton::clicked, this, [this] { Protegido(&TfrmGerenciarNFE::btnGerarNFEClick, this); });
+  connect(btnCarregarXMLEnviar, &QPushButton::clicked, this,
+          [this] { Protegido(&TfrmGerenciarNFE::btnCarregarXMLEnviarClick, this); });
+}
+
+void TfrmGerenciarNFE::btnGerarNFEClick() {
+  const std::optional<bool> regimeNormal = RegimeDaEmpresa(qrEmpresa);
+  if (!regimeNormal) return;
+  Button1->setEnabled(false);
+  const envio::TAoSair reabilitar([this] { Button1->setEnabled(true); });
+  TOpcoesMontagemNFe opcoes;
+  opcoes.RegimeNormal = *regimeNormal;
+  opcoes.VolumeIncluido = false;
+  opcoes.PastaPrograma = PastaDados();
+  opcoes.Versao = VersaoDoPrograma();
+
+  if (Sim(qrNFe, "IMPRIMIU_DANFE")) {
+    AvisarFalhaEnvio();
+    return;
+  }
+  if (!EmissaoNormal(ZetaNFe1)) return;
+  TNotasFiscais& notas = ZetaNFe1.ListaNotas();
+  notas.Clear();
+  // A note that could not be built is neither signed, saved nor marked.
+  if (!MontarNFe(ZetaNFe1, qrNFe, opcoes).Montada) return;
+  notas.AssinarNotas();
+  NotaFiscal& nota = notas.Nota(0);
+  (void)nota.SalvarXML("", "");
+
+  qrNFe.Edit();
+  qrNFe.FieldByName("XMLPATH").SetAsString(nota.NomeArq());
+  qrNFe.FieldByName("CHAVE").SetAsString(
+      StringCollection.ManterCaracteres(nota.NFe().infNFe.Id, ConjuntoDe("0123456789")));
+  qrNFe.FieldByName("GEROU_NFE").SetAsString("SIM");
+  qrNFe.FieldByName("CCE").SetAsInteger(0);
+  qrNFe.Post();
+  qrNFe.Transaction()->CommitRetaining();
+
+  const std::string texto = "Arquivo gerado em: " + nota.NomeArq();
+  (void)Dialogos().Atencao(texto, "!");
+  MemoDados->appendPlainText(QString::fromStdString(texto));
+  MemoResp->setPlainText(QString::fromStdString(nota.XMLOriginal()));
+  pgRespostas->setCurrentWidget(memoLog);
+}
+
+void TfrmGerenciarNFE::btnCarregarXMLEnviarClick() {
+  btnCarregarXMLEnviar->setEnabled(false);
+  bool cursorTrocado = false;
+  envio::TAguarde aguarde;
+  const envio::TAoSair restaurar([this, &cursorTrocado] {
+    btnCarregarXMLEnviar->setEnabled(true);
+    if (cursorTrocado) QApplication::restoreOverrideCursor();
+  });
+  if (!PodeEnviar(qrNFe)) return;
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  cursorTrocado = true;
+  memoLog->appendPlainText(QStringLiteral("Enviando NF-e. Aguarde..."));
+  TNotasFiscais& notas = ZetaNFe1.ListaNotas();
+  notas.Clear();
+  const std::string arquivo = qrNFe.FieldByName("XMLPATH").AsString();
+  // Without a note the send and its queries could only fail, and the row would be locked for nothing.
+  if (!notas.CarregarArquivo(arquivo, false)) throw Exception("O arquivo não contém uma NFe: " + arquivo);
+  notas.MontarXMLNotas();
+  aguarde.Mostrar("Enviando a NFE! Aguarde...");
+
+  // The send runs off this thread, which keeps painting; the DANFE of an
+  // authorised note is printed afterwards, here.
+  std::string erro;
+  try {
+    ExecutarSemStatus(ZetaNFe1, [this] { (void)ZetaNFe1.TransmitirLoteNumero(1, false, false, false); });
+  } catch (const std::exception& e) {
+    erro = e.what();
+  }
+  int status = ZetaNFe1.Servicos().ServicoRetRecepcao().cStat;
+  if (StringCollection.PosicaoDe("dos dados da nota", erro, 0, false) > 0) {
+    MostrarErroNFe(this, "Falha na validação dos dados da NFe", "", {"", "Falha na validação dos dados da NFe", erro});
+    // Nothing was sent: no situation query.
+    status = 1;
+  }
+  envio::ConcluirEnvio(*this, status, aguarde);
+}

@@ -249,19 +249,32 @@ TEST_F(EnvioCarta, LongestLetterIsStoredWhole) {
   EXPECT_EQ(banco.Ler("select TEXTO from TBNFE_CCE"), texto);
 }
 
-TEST_F(EnvioCarta, RejectedLetterIsShownAndNeitherCountedNorRecorded) {
-  sefaz.Cenario(kEventoSP, {"cStatEvento=573"});
-  Nota({{"CCE", "1"}});
-  TfrmGerenciarNFE& j = Abrir();
-  caixas->Responder(1, "CORRECAO DO ENDERECO");
-  j.btnCartadeCorrecao->click();
-  EXPECT_EQ(Eventos().size(), 1u);
-  EXPECT_EQ(Linhas(TTipoDialogo::Informacao),
-            std::vector<std::string>{"A carta de correção não foi registrada|573 - Rejeicao: Duplicidade de Evento"});
-  EXPECT_EQ(Coluna("CCE"), "1");
-  EXPECT_EQ(banco.Ler("select coalesce(XML_CCE, '-') from TBNFE where ID = 1"), "-");
-  EXPECT_EQ(Cartas(), "0");
-  EXPECT_NE(Log().find("Status   : 128 - Lote de Evento Processado"), std::string::npos);
+// A rejected letter is shown and not recorded; a duplicate (the authority
+// already holds this sequence) still moves the count so the next letter can go.
+TEST_F(EnvioCarta, RejectedLetterIsShownAndNotRecordedADuplicateMovesTheCount) {
+  const struct {
+    const char* status;
+    const char* motivo;
+    const char* cce;
+  } casos[] = {{"573", "573 - Rejeicao: Duplicidade de Evento", "2"}, {"594", "594 - ", "1"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.status);
+    janela.reset();
+    banco.Executar("delete from TBNFE");
+    caixas->Chamadas.clear();
+    sefaz.Cenario(kEventoSP, {std::string("cStatEvento=") + c.status});
+    Nota({{"CCE", "1"}});
+    TfrmGerenciarNFE& j = Abrir();
+    caixas->Responder(1, "CORRECAO DO ENDERECO");
+    j.btnCartadeCorrecao->click();
+    const std::vector<std::string> caixasVistas = Linhas(TTipoDialogo::Informacao);
+    ASSERT_EQ(caixasVistas.size(), 1u);
+    EXPECT_EQ(caixasVistas[0].rfind(std::string("A carta de correção não foi registrada|") + c.motivo, 0), 0u);
+    EXPECT_EQ(Coluna("CCE"), c.cce);
+    EXPECT_EQ(banco.Ler("select coalesce(XML_CCE, '-') from TBNFE where ID = 1"), "-");
+    EXPECT_EQ(Cartas(), "0");
+    EXPECT_NE(Log().find("Status   : 128 - Lote de Evento Processado"), std::string::npos);
+  }
 }
 
 // A batch the authority did not process, a detail its schema refuses.

@@ -286,9 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
                          "00000001:2.000/0.000:NF-E 101 CANCELADA|00000002:3.000/0.000:NF-E 101 CANCELADA"},
         CasoCancelamento{"DEVOLUCAO", 0,
                          "00000001:0.000/2.000:NF-E 101 CANCELADA|00000002:0.000/3.000:NF-E 101 CANCELADA"},
-        CasoCancelamento{"VENDA", 1,
-                         "00000001:2.000/0.000:NF-E 101 CANCELADA|00000002:3.000/0.000:NF-E 101 CANCELADA"}),
-    kNomeNatureza);
+        CasoCancelamento{"VENDA", 1, "00000001:2.000/0.000:NF-E 101 CANCELADA|00000002:3.000/0.000:NF-E 101 CANCELADA"},
+        // A sale on an entry note took its goods in, so the cancellation takes them out.
+        CasoCancelamento{"VENDA", 0,
+                         "00000001:0.000/2.000:NF-E 101 CANCELADA|00000002:0.000/3.000:NF-E 101 CANCELADA"}),
+    [](const auto& caso) { return std::string(caso.param.natureza) + (caso.param.tipomov == 0 ? "_entrada" : ""); });
 
 TEST_F(LancamentoNFe, AFailedCancellationStoresNothing) {
   Nota(1, "REMESSA", 1);

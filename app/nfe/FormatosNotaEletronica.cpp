@@ -1,0 +1,53 @@
+#include "FormatosNotaEletronica.h"
+
+#include <array>
+#include <utility>
+
+#include "DocumentosCadastro.h"
+
+namespace {
+
+constexpr std::array<std::pair<int, const char*>, 6> kModalidades = {{
+    {0, "Contratação do Frete por conta do Remetente (CIF)"},
+    {1, "Contratação do Frete por conta do Destinatário (FOB)"},
+    {2, "Contratação do Frete por conta de Terceiros"},
+    {3, "Transporte Próprio por conta do Remetente"},
+    {4, "Transporte Próprio por conta do Destinatário"},
+    {9, "Sem Ocorrência de Transporte"},
+}};
+
+// Masks by digit count: each '9' takes the next digit, the rest is literal.
+constexpr std::array<std::pair<std::size_t, std::string_view>, 6> kMascaras = {{
+    {8, "9999-9999"},
+    {9, "9 9999-9999"},
+    {10, "(99) 9999-9999"},
+    {11, "(99) 9 9999-9999"},
+    {12, "99(99)9999-9999"},
+    {13, "99(99)9 9999-9999"},
+}};
+
+std::string Mascarar(std::string_view mascara, std::string_view digitos) {
+  std::string r;
+  std::size_t i = 0;
+  for (char c : mascara) r += c == '9' ? digitos[i++] : c;
+  return r;
+}
+
+}  // namespace
+
+std::string TextoModalidadeFrete(int codigo) {
+  for (const auto& [c, texto] : kModalidades)
+    if (c == codigo) return texto;
+  return {};
+}
+
+std::string FormatarTelefone(std::string_view texto) {
+  std::string digitos = SoDigitos(texto);
+  if (digitos.empty()) return {};
+  const bool zero = digitos.front() == '0';
+  if (zero) digitos.erase(0, 1);
+  std::string resultado(texto);
+  for (const auto& [quantidade, mascara] : kMascaras)
+    if (quantidade == digitos.size()) resultado = Mascarar(mascara, digitos);
+  return zero ? "0" + resultado : resultado;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What the generate and send commands of the management window share: the
+// status columns, the guards that undo a command's screen state however it
+// ends, and the steps that settle the note's row after a send.
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class TfrmGerenciarNFE;
+class TZetaNFe;
+namespace db {
+class TQuery;
+}
+
+namespace envio {
+
+// The status column holds 'SIM'; a null does not.
+bool Sim(const db::TQuery& q, std::string_view coluna);
+
+// Runs its action when the scope ends, however it ends.
+class TAoSair {
+ public:
+  explicit TAoSair(std::function<void()> acao) : acao_(std::move(acao)) {}
+  ~TAoSair() { acao_(); }
+  TAoSair(const TAoSair&) = delete;
+  TAoSair& operator=(const TAoSair&) = delete;
+
+ private:
+  std::function<void()> acao_;
+};
+
+// The wait window during one command: shown with a text, hidden for a modal
+// window, closed and given its previous text back at the end. Does nothing
+// when the program made no wait window.
+class TAguarde {
+ public:
+  TAguarde();
+  ~TAguarde();
+  TAguarde(const TAguarde&) = delete;
+  TAguarde& operator=(const TAguarde&) = delete;
+
+  void Mostrar(const std::string& texto);
+  void Mostrar();
+  void Fechar();
+
+ private:
+  QString anterior_;
+};
+
+// Settles the row after "Enviar" from the send's status: authorised (stored
+// and posted), no answer (the situation queries), anything else (the failure
+// report). The note is note 0 of the component's list.
+void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde);
+
+}  // namespace envio

@@ -1,0 +1,191 @@
+// The entry window's note lifecycle: a new note with its counters and
+// defaults, cancelling, saving with its checks and the number re-taken, and
+// reopening a note not yet transmitted.
+
+#include <QLabel>
+
+#include "Clock.h"
+#include "DbError.h"
+#include "Dialogos.h"
+#include "DocumentosCadastro.h"
+#include "Exception.h"
+#include "FormatosNotaEletronica.h"
+#include "NotaEletronicaItens.h"
+#include "PesquisaBase.h"
+#include "TabelasNFe.h"
+#include "ZetaDFeUtil.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+#include "untNotaEletronica.h"
+#include "untPesNotas.h"
+
+namespace {
+
+constexpr std::int16_t kLarguraNumero = 6;
+
+int Contador(const std::string& texto) { return std::stoi(texto); }
+
+void Informar(const std::string& linha1, const std::string& linha2 = {}, const std::string& linha3 = {}) {
+  ExibirMensagem(linha1, linha2, linha3, "!", "");
+}
+
+}  // namespace
+
+void TfrmNotaEletronica::btNovoClick() {
+  PageControl1->setCurrentIndex(0);
+  int numero = 0, serie = 0;
+  try {
+    IdNotaAtual = NovaChaveNFe(*dmDados);
+    numero = Contador(dmDados->ConsultarProximoCodigo("numnfe", kLarguraNumero));
+    serie = Contador(dmDados->ConsultarProximoCodigo("SERIENFE", kLarguraNumero));
+  } catch (const Exception& e) {
+    // No note was started: the failure goes where the program's errors go.
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  const int codigo = SortearCodigoNumerico(numero);
+  numeroTomado_ = false;
+  tsPadrao.EnsureActive();
+  qrNota.Close();
+  qrNota.ParamByName("ID").SetAsInteger(IdNotaAtual);
+  qrNota.Open();
+  TravarBotoes();
+  ControlarCampos();
+  qrNota.Append();
+  IniciarNota();
+  qrNota.FieldByName("NUMERO").SetAsInteger(numero);
+  qrNota.FieldByName("CNUMERO").SetAsInteger(codigo);
+  qrNota.FieldByName("SERIE").SetAsInteger(serie);
+  MostrarFrete();
+  qrDetalhes.Close();
+  qrDetalhes.ParamByName("ID").SetAsInteger(IdNotaAtual);
+  qrDetalhes.Open();
+  edNatureza->setFocus();
+  btIncluirRef->setEnabled(true);
+}
+
+void TfrmNotaEletronica::IniciarNota() {
+  auto campo = [this](const char* nome) -> db::TField& { return qrNota.FieldByName(nome); };
+  campo("ID").SetAsInteger(IdNotaAtual);
+  campo("DESTINO").SetAsInteger(1);
+  for (const char* nome : {"BC_ICMS", "VL_ICMS", "VL_ICMS_ST", "VL_IPI", "VL_ISSQN", "BC_ISSQN", "VL_TOTAL_PRODUTOS",
+                           "VL_TOTAL_NOTA", "VL_FRETE", "VL_DESCONTO", "VL_DESPESAS", "BC_ICMS_ST"})
+    campo(nome).SetAsInteger(0);
+  campo("FRETE").SetAsInteger(9);
+  campo("TIPOMOV").SetAsInteger(1);
+  campo("DTSAIDA").SetAsString("S");
+  for (const char* nome : {"MANDOU_EMAIL", "GEROU_NFE", "TRANSMITIDA", "IMPRIMIU_DANFE", "CANCELADA"})
+    campo(nome).SetAsString("NAO");
+  campo("PAGAMENTO").SetAsString("DINHEIRO");
+  campo("DATAEMISSAO").SetAsDate(Clock::Today());
+  campo("MODELO").SetAsString("55");
+  campo("NATUREZA").SetAsString("VENDA");
+}
+
+void TfrmNotaEletronica::btCancelarClick() {
+  if (ExibirMensagem("Cancelar a emissão desta NF-e?", "", "", "?", "1") != 6) return;
+  // The note, its items and its references go together.
+  qrNota.Cancel();
+  if (tsPadrao.InTransaction()) tsPadrao.Rollback();
+  qrDetalhes.Close();
+  Ocioso();
+}
+
+bool TfrmNotaEletronica::ConferirGravacao() {
+  const db::TField& frete = qrNota.FieldByName("FRETE");
+  if (!frete.IsNull() && frete.AsInteger() == 9 && qrNota.FieldByName("VL_FRETE").AsCurrency() > Currency()) {
+    Informar("O valor do frete deve ser zero", "pois foi infomada a modalidade SEM FRETE");
+    return false;
+  }
+  if (SoDigitos(qrNota.FieldByName("CLIENTE").AsString()).empty()) {
+    Informar("Informe o destinatário da NFE");
+    return false;
+  }
+  const std::string documento = SoDigitos(qrNota.FieldByName("CPFCNPJ").AsString());
+  if (documento.empty()) {
+    Informar("Informe CPF/CNPJ do destinatário da NFE");
+    return false;
+  }
+  if (documento.size() > 11 && !ValidaCNPJ(documento)) {
+    Informar("CNPJ do destinatário Inválido ");
+    return false;
+  }
+  if (qrNota.FieldByName("VL_TOTAL_NOTA").AsCurrency() == Currency()) {
+    Informar("Impossível gravar nota com valor zerado");
+    return false;
+  }
+  return true;
+}
+
+void TfrmNotaEletronica::btGravarClick() {
+  if (!Editando() || !ConferirGravacao()) return;
+  // Answering no leaves the note as it is, still open for changes.
+  if (ExibirMensagem("Gravar esta NF-e?", "", "", "?", "1") != 6) return;
+  if (GravarNota()) Ocioso();
+}
+
+// True when the note is stored, or when a failure after its row was written
+// discarded it whole; false leaves the note open to be corrected.
+bool TfrmNotaEletronica::GravarNota() {
+  try {
+    if (qrNota.State() == db::TDataSetState::dsInsert && !numeroTomado_) {
+      const int numero = Contador(dmDados->ProximoCodigo("numnfe", kLarguraNumero));
+      numeroTomado_ = true;
+      if (numero != qrNota.FieldByName("NUMERO").AsInteger()) {
+        qrNota.FieldByName("NUMERO").SetAsInteger(numero);
+        Informar("O Número da NFe foi atualizado");
+      }
+    }
+    qrNota.FieldByName("HORAMOV").SetAsTime(Clock::Now());
+    for (const char* nome : {"MANDOU_EMAIL", "GEROU_NFE", "TRANSMITIDA", "IMPRIMIU_DANFE"})
+      qrNota.FieldByName(nome).SetAsString("NAO");
+    qrNota.Post();
+  } catch (const Exception& e) {
+    // A refused row undoes only its own statement: the items stay, the note stays open.
+    Informar("Erro ao Gravar a nota", "", e.what());
+    return false;
+  }
+  try {
+    tsPadrao.Commit();
+  } catch (const Exception& e) {
+    if (tsPadrao.InTransaction()) tsPadrao.Rollback();
+    Informar("Erro ao Gravar a nota", "", e.what());
+  }
+  return true;
+}
+
+void TfrmNotaEletronica::btEditarClick() {
+  std::unique_ptr<TfrmPesNotas> propria;
+  TfrmPesNotas* pesquisa = frmPesNotas.get();
+  if (pesquisa == nullptr) {
+    propria = std::make_unique<TfrmPesNotas>(this);
+    pesquisa = propria.get();
+  }
+  pesquisa->qrPadrao.Close();
+  pesquisa->qrPadrao.SetDatabase(&dmDados->BDValdrin);
+  pesquisa->qrPadrao.SetTransaction(&dmDados->BDTrans);
+  pesquisa->qrPadrao.Open();
+  if (pesquisa->exec() == 1 && !pesquisa->qrPadrao.IsEmpty()) {
+    IdNotaAtual = pesquisa->qrPadrao.FieldByName("id").AsInteger();
+    numeroTomado_ = false;
+    tsPadrao.EnsureActive();
+    qrNota.Close();
+    qrDetalhes.Close();
+    qrNota.ParamByName("ID").SetAsInteger(IdNotaAtual);
+    qrDetalhes.ParamByName("ID").SetAsInteger(IdNotaAtual);
+    qrNota.Open();
+    qrDetalhes.Open();
+    Itens->LigarGrade(true);
+    qrNota.Edit();
+    TravarBotoes();
+    ControlarCampos();
+    MostrarFrete();
+  }
+  pesquisa->qrPadrao.Close();
+  if (edNatureza->currentText() == "DEVOLUCAO") {
+    Itens->AjustarNatureza(true);
+    btListar->setEnabled(true);
+  }
+  btIncluirRef->setEnabled(true);
+  Itens->edProduto->setFocus();
+}

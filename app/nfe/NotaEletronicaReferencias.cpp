@@ -1,0 +1,109 @@
+// The documents a note references: an access key or a fiscal-printer
+// coupon per row of TBNFE_REF, written in the note's own transaction so they
+// are kept or discarded with it. A document already referenced by the note is
+// refused.
+
+#include "Exception.h"
+#include "Utf8.h"
+#include "untDados.h"
+#include "untFuncoes.h"
+#include "untListaRefernciados.h"
+#include "untNotaEletronica.h"
+
+namespace {
+
+void Atencao(const std::string& texto) { ExibirMensagem("ATENÇÃO", texto, "", "!", ""); }
+
+std::string Aparado(const db::TField& campo) { return std::string(utf8::Trim(campo.AsString())); }
+
+}  // namespace
+
+bool TfrmNotaEletronica::ReferenciaRepetida(int tipo, const std::string& chave, const std::string& ecf,
+                                            const std::string& coo) {
+  qrRef.Close();
+  qrRef.ParamByName("IDNFE").SetAsInteger(IdNotaAtual);
+  qrRef.Open();
+  bool repetida = false;
+  for (qrRef.First(); !qrRef.Eof() && !repetida; qrRef.Next()) {
+    const db::TField& t = qrRef.FieldByName("TIPO");
+    if (t.IsNull() || t.AsInteger() != tipo) continue;
+    repetida = tipo == 1 ? Aparado(qrRef.FieldByName("CHAVE")) == chave
+                         : Aparado(qrRef.FieldByName("NECF")) == ecf && Aparado(qrRef.FieldByName("NCOO")) == coo;
+  }
+  qrRef.Close();
+  return repetida;
+}
+
+void TfrmNotaEletronica::IncluirReferencia(int tipo, const std::string& chave, const std::string& ecf,
+                                           const std::string& coo) {
+  qrRef.Close();
+  qrRef.ParamByName("IDNFE").SetAsInteger(IdNotaAtual);
+  qrRef.Open();
+  qrRef.Append();
+  qrRef.FieldByName("NUMNFE").SetAsInteger(IdNotaAtual);
+  qrRef.FieldByName("TIPO").SetAsInteger(tipo);
+  if (tipo == 1) {
+    qrRef.FieldByName("CHAVE").SetAsString(chave);
+  } else {
+    qrRef.FieldByName("NECF").SetAsString(ecf);
+    qrRef.FieldByName("NCOO").SetAsString(coo);
+  }
+  qrRef.Post();
+  qrRef.Close();
+}
+
+void TfrmNotaEletronica::btIncluirRefClick() {
+  if (!Editando()) return;
+  const db::TField& tipoRef = qrNota.FieldByName("TIPOREF");
+  const int tipo = tipoRef.IsNull() ? 0 : tipoRef.AsInteger();
+  try {
+    if (tipo == 1) {
+      const std::string chave = Aparado(qrNota.FieldByName("NFEREF"));
+      if (!ValidarChaveNFe(chave)) {
+        Atencao("Chave da NFE / CFe inválida");
+        edNFeRef->setFocus();
+        return;
+      }
+      if (ReferenciaRepetida(1, chave, {}, {})) {
+        Atencao("Esta chave já está referenciada nesta nota");
+        edNFeRef->setFocus();
+        return;
+      }
+      IncluirReferencia(1, chave, {}, {});
+      qrNota.FieldByName("NFEREF").SetAsString({});
+    } else if (tipo == 2) {
+      const std::string ecf = Aparado(qrNota.FieldByName("NECF"));
+      const std::string coo = Aparado(qrNota.FieldByName("NCOO"));
+      if (ecf.empty()) {
+        Atencao("Informe o número do ECF");
+        edNECF->setFocus();
+        return;
+      }
+      if (coo.empty()) {
+        Atencao("Informe o número do COO");
+        edNCOO->setFocus();
+        return;
+      }
+      if (ReferenciaRepetida(2, {}, ecf, coo)) {
+        Atencao("Este cupom já está referenciado nesta nota");
+        edNECF->setFocus();
+        return;
+      }
+      IncluirReferencia(2, {}, ecf, coo);
+      qrNota.FieldByName("NECF").SetAsString({});
+      qrNota.FieldByName("NCOO").SetAsString({});
+    } else {
+      Atencao("Informe o tipo de documento a ser referenciado");
+      return;
+    }
+  } catch (const Exception& e) {
+    qrRef.Cancel();
+    qrRef.Close();
+    ExibirMensagem("Erro ao incluir o documento referenciado", "", e.what(), "!", "");
+    return;
+  }
+  qrNota.FieldByName("TIPOREF").SetAsInteger(0);
+  btListar->setEnabled(true);
+}
+
+void TfrmNotaEletronica::btListarClick() { frmListaRefernciados->Listar(dmDados->BDValdrin, tsPadrao, IdNotaAtual); }

@@ -1,0 +1,516 @@
+// "Gerar NFe" and "Enviar" of the management window against the fake tax
+// authority, offscreen; error windows are recorded and closed as they open.
+
+#include <Clock.h>
+#include <DateTime.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ComandoTeste.h"
+#include "EnvioTeste.h"
+#include "PdfTeste.h"
+#include "QtTestApp.h"
+#include "untNFeErro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace envio_teste;
+
+struct JanelaErro {
+  std::string erro, mensagem, log;
+};
+
+// Every error window shown: its texts are kept and it is closed at once.
+class JanelasErro : public QObject {
+ public:
+  JanelasErro() { QApplication::instance()->installEventFilter(this); }
+  ~JanelasErro() override { QApplication::instance()->removeEventFilter(this); }
+  std::vector<JanelaErro> vistas;
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    auto* janela = qobject_cast<TfrmNFeErro*>(objeto);
+    if (janela != nullptr && evento->type() == QEvent::Show) {
+      vistas.push_back({janela->lbErro->text().toStdString(), janela->lbMensagem->text().toStdString(),
+                        janela->memoLog->toPlainText().toStdString()});
+      QTimer::singleShot(0, janela, &QDialog::reject);
+    }
+    return false;
+  }
+};
+
+class EnviarNFe : public ::testing::Test {
+ protected:
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+  TempDir pasta{"enviar"};
+  SefazFalsa sefaz;
+  DanfePdf danfe;
+  JanelasErro erros;
+  std::vector<std::uint32_t> esperas;
+  TFuncaoEspera esperaAnterior;
+  std::unique_ptr<TfrmGerenciarNFE> j;
+
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    Clock::SetUtcOffsetMinutes(-180);
+    esperaAnterior = DefinirFuncaoEspera([this](std::uint32_t ms) { esperas.push_back(ms); });
+    PrepararEmpresa(banco);
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  }
+  void TearDown() override {
+    j.reset();
+    dmDados.reset();
+    DefinirFuncaoEspera(esperaAnterior);
+    Clock::ResetNow();
+    Clock::ResetUtcOffset();
+  }
+
+  // Opens the window on the notes and makes the one of that ID current.
+  void Abrir(int id, TpcnTipoAmbiente ambiente = taProducao) {
+    j = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
+    ApontarParaSefazFalsa(*j, sefaz, pasta, danfe, ambiente);
+    ASSERT_TRUE(j->qrNFe.Locate("ID", std::to_string(id)));
+    caixas->Chamadas.clear();
+  }
+  // The column of the note's row as text; "nulo" for a null.
+  std::string Coluna(const std::string& coluna) const {
+    const std::string sql = " from TBNFE where ID = 1";
+    if (banco.Ler("select trim(iif(" + coluna + " is null, 'nulo', ''))" + sql) == "nulo") return "nulo";
+    return banco.Ler("select " + coluna + sql);
+  }
+  std::vector<std::string> Caixas() {
+    std::vector<std::string> linhas;
+    for (const TChamadaDialogo& c : caixas->Chamadas) linhas.push_back(c.Mensagem.Linha1 + "|" + c.Mensagem.Linha2);
+    return linhas;
+  }
+  // Generates the current note; its file.
+  std::string Gerar() {
+    j->Button1->click();
+    const std::string arquivo = Coluna("XMLPATH");
+    return arquivo == "nulo" ? std::string() : arquivo;
+  }
+  std::vector<std::string> Caminhos() const {
+    std::vector<std::string> c;
+    for (const RequisicaoFalsa& r : sefaz.Requisicoes()) c.push_back(r.caminho);
+    return c;
+  }
+  // Empty when xmllint finds the document valid against the published schema.
+  static std::string ProblemaDeEsquema(const std::string& esquema, const std::string& xml) {
+    const ResultadoXmllint r = Xmllint(
+        "--noout --nonet --schema '" + std::string(FISCORA_SOURCE_DIR) + "/resources/schemas/" + esquema + "'", xml);
+    return r.status == 0 ? std::string() : r.saida;
+  }
+  static ResultadoComando Assinatura(const std::string& arquivo) {
+    return Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" + CertificadoTeste("ca.pem") + "' '" +
+                    arquivo + "' 2>&1");
+  }
+};
+
+TEST_F(EnviarNFe, GenerationSignsSavesAndMarksTheRowKeepingTheSendColumns) {
+  InserirNota(banco, 1);
+  banco.Executar("update TBNFE set TRANSMITIDA = 'SIM', PROTOCOLO = '135000000000009', CCE = 2 where ID = 1");
+  Abrir(1);
+  const std::string arquivo = Gerar();
+
+  const std::string chave = Coluna("CHAVE");
+  ASSERT_EQ(chave.size(), 44u) << chave;
+  EXPECT_EQ(chave.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_EQ(fs::path(arquivo).filename(), chave + "-nfe.xml");
+  EXPECT_EQ(arquivo.rfind(pasta.File("notas"), 0), 0u) << arquivo;
+  EXPECT_EQ(Coluna("GEROU_NFE"), "SIM");
+  EXPECT_EQ(Coluna("CCE"), "0");
+  EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
+  EXPECT_EQ(Coluna("PROTOCOLO"), "135000000000009");
+  const ResultadoComando assinatura = Assinatura(arquivo);
+  EXPECT_EQ(assinatura.status, 0) << assinatura.saida;
+  EXPECT_EQ(ProblemaDeEsquema("nfe_v4.00.xsd", ReadFile(arquivo)), "");
+
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Atencao);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Arquivo gerado em: " + arquivo);
+  EXPECT_TRUE(j->MemoDados->toPlainText().endsWith(QString::fromStdString("Arquivo gerado em: " + arquivo)));
+  EXPECT_EQ(j->MemoResp->toPlainText().toStdString(), ReadFile(arquivo));
+  EXPECT_EQ(j->pgRespostas->currentWidget(), j->memoLog);
+  EXPECT_TRUE(j->Button1->isEnabled());
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+TEST_F(EnviarNFe, TheCompanysRegimeDecidesTheNotesRegimeOrRefusesIt) {
+  struct Caso {
+    const char* regime;
+    const char* crt;  // empty: refused with the second line given
+    const char* linha2;
+  };
+  const Caso casos[] = {
+      {"null", "", "Defina: Simples Nacional ou Regime Normal."},
+      {"'Simples'", "", "Defina: Simples Nacional ou Regime Normal"},
+      {"'CRTSIMPLESNACIONAL'", "1", ""},
+      {"'crtsimplesNacional'", "1", ""},
+      {"'crtRegimeNormal'", "3", ""},
+  };
+  InserirNota(banco, 1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.regime);
+    banco.Executar(std::string("update TB_SPEDF_EMPRESA set REGIME = ") + c.regime);
+    banco.Executar("update TBNFE set GEROU_NFE = null, XMLPATH = null where ID = 1");
+    Abrir(1);
+    const std::string arquivo = Gerar();
+    if (*c.crt == '\0') {
+      EXPECT_EQ(Caixas(), (std::vector<std::string>{std::string("Regime da empresa não definido|") + c.linha2}));
+      EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
+    } else {
+      EXPECT_EQ(TextoXPath(ReadFile(arquivo), "//*[local-name()=\"CRT\"]"), c.crt);
+      EXPECT_EQ(Coluna("GEROU_NFE"), "SIM");
+    }
+  }
+}
+
+// Neither a note the builder refused nor one in a contingency mode (whose
+// time and reason nothing records) is signed, saved or marked.
+TEST_F(EnviarNFe, ANoteThatCannotBeBuiltIsNotSignedSavedOrMarked) {
+  InserirNota(banco, 1);
+  banco.Executar("update TB_SPEDF_EMPRESA set NFE = null");
+  Abrir(1);
+  Gerar();
+  EXPECT_EQ(Caixas(), (std::vector<std::string>{"Falta informar o ambiente da NFE|"}));
+
+  banco.Executar("update TB_SPEDF_EMPRESA set NFE = 1");
+  Abrir(1);
+  j->ZetaNFe1.Configuracoes().Geral().SetFormaEmissao(teContingencia);
+  Gerar();
+  EXPECT_EQ(Caixas(), (std::vector<std::string>{"Forma de emissão em contingência não disponível|"
+                                                "Selecione a forma de emissão \"Normal\" nas configurações"}));
+  EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
+  EXPECT_EQ(Coluna("XMLPATH"), "nulo");
+  EXPECT_FALSE(fs::exists(pasta.File("notas")) && !fs::is_empty(pasta.File("notas")));
+  EXPECT_TRUE(j->Button1->isEnabled());
+}
+
+TEST_F(EnviarNFe, SendChecksTheRowInOrderAndSendsNothingWhenOneFails) {
+  InserirNota(banco, 1);
+  const std::string existente = pasta.File("existe.xml");
+  std::ofstream(existente) << "<NFe/>";
+  struct Caso {
+    std::string colunas;
+    std::string caixa;
+  };
+  const Caso casos[] = {
+      {"GEROU_NFE = null", "Esta NFe ainda não foi Gerada!|"},
+      {"GEROU_NFE = 'NAO'", "Esta NFe ainda não foi Gerada!|"},
+      {"GEROU_NFE = 'SIM', TRANSMITIDA = 'SIM'", "Esta NFe já foi transmitida ao fisco!|"},
+      {"GEROU_NFE = 'SIM', XMLPATH = null", "XML desta NFe não foi informado|Certifique-se que o mesmo já foi gerado!"},
+      {"GEROU_NFE = 'SIM', XMLPATH = ''", "O XML desta NFe não foi encontrado|Verifique o repositório dos XML"},
+      {"GEROU_NFE = 'SIM', XMLPATH = '" + pasta.File("apagado.xml") + "'",
+       "O XML desta NFe não foi encontrado|Verifique o repositório dos XML"},
+      {"GEROU_NFE = 'SIM', XMLPATH = '" + existente + "', IMPRIMIU_DANFE = 'SIM'",
+       "Verifique se essa NFe já foi transmitida ao fisco!|Realize uma consulta \"Carregando o XML\" antes de gerar "
+       "novamente"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.colunas);
+    banco.Executar("update TBNFE set GEROU_NFE = null, TRANSMITIDA = null, IMPRIMIU_DANFE = null, XMLPATH = '" +
+                   existente + "' where ID = 1");
+    banco.Executar("update TBNFE set " + c.colunas + " where ID = 1");
+    Abrir(1);
+    j->btnCarregarXMLEnviar->click();
+    EXPECT_EQ(Caixas(), (std::vector<std::string>{c.caixa}));
+    EXPECT_TRUE(j->btnCarregarXMLEnviar->isEnabled());
+    EXPECT_FALSE(QApplication::overrideCursor());
+  }
+  // A file without a note is an error, not a send.
+  std::ofstream(existente) << "<outro/>";
+  banco.Executar("update TBNFE set IMPRIMIU_DANFE = null where ID = 1");
+  Abrir(1);
+  j->btnCarregarXMLEnviar->click();
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "O arquivo não contém uma NFe: " + existente);
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "nulo");
+  banco.Executar("update TBNFE set IMPRIMIU_DANFE = 'SIM' where ID = 1");
+  Abrir(1);
+  // The lock of a send without answer also stops generation.
+  j->Button1->click();
+  EXPECT_EQ(Caixas().back(), casos[6].caixa);
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+TEST_F(EnviarNFe, AnAuthorisedNoteIsStoredAsProcessedPrintedAndThePaintingGoesOn) {
+  InserirNota(banco, 1);
+  Abrir(1);
+  const std::string arquivo = Gerar();
+  const std::string chave = Coluna("CHAVE");
+  sefaz.Cenario(kAutorizacao, {"atraso=0.4"});
+  AutorizarNaSefaz(sefaz, arquivo);
+  // A timer of the window's thread keeps running while the send waits.
+  int batidas = 0;
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+  relogio.start(20);
+  j->btnCarregarXMLEnviar->click();
+  relogio.stop();
+  EXPECT_GE(batidas, 5);
+
+  EXPECT_EQ(Caminhos(), (std::vector<std::string>{kAutorizacao, kRecibo}));
+  EXPECT_EQ(esperas, (std::vector<std::uint32_t>{15000}));
+  EXPECT_TRUE(erros.vistas.empty());
+  EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
+  EXPECT_EQ(Coluna("PROTOCOLO"), "135000000000001");
+  EXPECT_EQ(Coluna("RECIBO"), "351000000000001");
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "nulo");
+  // Both the file and the XML column hold the note with its protocol.
+  const std::string processada = ReadFile(arquivo);
+  EXPECT_EQ(Coluna("XML"), processada);
+  EXPECT_EQ(TextoXPath(processada, "name(/*)"), "nfeProc");
+  EXPECT_EQ(TextoXPath(processada, "//*[local-name()=\"nProt\"]"), "135000000000001");
+  EXPECT_EQ(ProblemaDeEsquema("procNFe_v4.00.xsd", processada), "");
+  const ResultadoComando assinatura = Assinatura(arquivo);
+  EXPECT_EQ(assinatura.status, 0) << assinatura.saida;
+
+  const std::string pdf = pasta.File("pdf/" + chave + "-nfe.pdf");
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_NE(TextoPdf(pdf).find("135000000000001"), std::string::npos);
+  EXPECT_TRUE(j->MemoDados->toPlainText().contains("Envio NFe\nAmbiente : 1\n"));
+  EXPECT_TRUE(j->memoLog->toPlainText().startsWith("Enviando NF-e. Aguarde..."));
+  EXPECT_TRUE(j->btnCarregarXMLEnviar->isEnabled());
+  EXPECT_FALSE(QApplication::overrideCursor());
+
+  // Sent once: the second time is refused.
+  j->btnCarregarXMLEnviar->click();
+  EXPECT_EQ(Caixas().back(), "Esta NFe já foi transmitida ao fisco!|");
+}
+
+// Postings as the stock and sales tables show them (a sale moves the stock
+// too), and only for a note issued in production by a production company.
+TEST_F(EnviarNFe, AnAuthorisationPostsOnlyForAProductionNote) {
+  struct Caso {
+    const char* nome;
+    const char* nfe;  // the company's environment flag
+    bool homologa;    // the marker file in the data folder
+    const char* natureza;
+    const char *vendas, *movimentos;
+  };
+  const Caso casos[] = {
+      {"sale in production", "1", false, "VENDA", "1", "1"},
+      {"another nature in production", "1", false, "BONIFICACAO", "0", "1"},
+      {"marker file", "1", true, "VENDA", "0", "0"},
+      {"test company", "0", false, "BONIFICACAO", "0", "0"},
+  };
+  InserirNota(banco, 1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    banco.Executar("delete from TBVENDASDET", "delete from TBVENDAS", "delete from TBESTOQUESDET",
+                   std::string("update TB_SPEDF_EMPRESA set NFE = ") + c.nfe,
+                   std::string("update TBNFE set TRANSMITIDA = null, NATUREZA = '") + c.natureza + "' where ID = 1");
+    if (c.homologa)
+      std::ofstream(banco.Arquivo("homologa.def")) << "";
+    else
+      fs::remove(banco.Arquivo("homologa.def"));
+    Abrir(1, *c.nfe == '1' && !c.homologa ? taProducao : taHomologacao);
+    AutorizarNaSefaz(sefaz, Gerar());
+    j->btnCarregarXMLEnviar->click();
+    EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
+    EXPECT_EQ(banco.Ler("select count(*) from TBVENDAS"), c.vendas);
+    EXPECT_EQ(banco.Ler("select count(*) from TBESTOQUESDET"), c.movimentos);
+  }
+}
+
+// A posting that fails leaves the note unauthorised in its row and locked
+// until a situation query settles it; the operator is told why.
+TEST_F(EnviarNFe, AFailingPostingLocksTheNoteAndSaysWhy) {
+  InserirNota(banco, 1);
+  banco.Executar("update TBNFE set NATUREZA = 'BONIFICACAO' where ID = 1",
+                 "create trigger TBESTOQUESDET_RECUSA for TBESTOQUESDET before insert as begin "
+                 "exception E_NF_LANCAMENTO 'estoque fechado'; end");
+  Abrir(1);
+  AutorizarNaSefaz(sefaz, Gerar());
+  caixas->Chamadas.clear();
+  j->btnCarregarXMLEnviar->click();
+  EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("IMPRIMIU_DANFE"), "nuloSIM");
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
+  EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha1.find("estoque fechado"), std::string::npos);
+  EXPECT_EQ(danfe.impressoes, 0);
+  EXPECT_TRUE(j->btnCarregarXMLEnviar->isEnabled());
+  EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(EnviarNFe, AFailingPrintLeavesTheNoteAuthorised) {
+  InserirNota(banco, 1);
+  Abrir(1);
+  AutorizarNaSefaz(sefaz, Gerar());
+  danfe.falhar = true;
+  j->btnCarregarXMLEnviar->click();
+  EXPECT_EQ(danfe.impressoes, 1);
+  EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
+  EXPECT_TRUE(j->memoLog->toPlainText().contains("Falha na impressão do DANFE: impressora desligada"));
+  EXPECT_TRUE(erros.vistas.empty());
+}
+
+TEST_F(EnviarNFe, ARefusalOrAnUnfinishedBatchShowsItsCodeAndChangesNothing) {
+  struct Caso {
+    int cStatProt;
+    std::vector<std::string> recibo;  // empty: the note's protocol with cStatProt
+    std::string erro, mensagem;
+  };
+  const Caso casos[] = {
+      {539, {}, "Erro no.: 539", "Rejeicao: codigo 539 do teste"},
+      {100, {"cStat=105"}, "Erro no.: 105", "Lote em processamento"},
+  };
+  InserirNota(banco, 1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.erro);
+    erros.vistas.clear();
+    Abrir(1);
+    const std::string arquivo = Gerar();
+    if (c.recibo.empty())
+      AutorizarNaSefaz(sefaz, arquivo, c.cStatProt);
+    else
+      sefaz.Cenario(kRecibo, c.recibo);
+    const std::size_t antes = sefaz.Requisicoes().size();
+    j->btnCarregarXMLEnviar->click();
+
+    ASSERT_EQ(erros.vistas.size(), 1u);
+    EXPECT_EQ(erros.vistas[0].erro, c.erro);
+    EXPECT_EQ(erros.vistas[0].mensagem, c.mensagem);
+    EXPECT_NE(erros.vistas[0].log.find("Falha no envio NFe\nAmbiente : 1\n"), std::string::npos);
+    EXPECT_NE(j->memoLog->toPlainText().toStdString().find(erros.vistas[0].log), std::string::npos);
+    EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("IMPRIMIU_DANFE") + Coluna("PROTOCOLO"), "nulonulonulo");
+    EXPECT_EQ(TextoXPath(ReadFile(arquivo), "name(/*)"), "NFe");
+    EXPECT_EQ(danfe.impressoes, 0);
+    for (std::size_t n = antes; n < sefaz.Requisicoes().size(); ++n)
+      EXPECT_NE(sefaz.Requisicoes()[n].caminho, kConsulta);
+  }
+}
+
+TEST_F(EnviarNFe, TheSendReportListsThePollingsResultsUnderPaddedLabels) {
+  InserirNota(banco, 1);
+  std::ofstream(banco.Arquivo("homologa.def")) << "";
+  Abrir(1, taHomologacao);
+  AutorizarNaSefaz(sefaz, Gerar(), 539);
+  j->btnCarregarXMLEnviar->click();
+  ASSERT_EQ(erros.vistas.size(), 1u);
+  EXPECT_EQ(erros.vistas[0].log,
+            "\nFalha no envio NFe\nAmbiente : 2\nVersao   : SEFAZ-TESTE_1.0\nStatus   : 539\nUF       : 35\n"
+            "Mensagens: Rejeicao: codigo 539 do teste\n         : 0\n         : \nRecibo   : 351000000000001\n"
+            "Protocolo: 135000000000001");
+}
+
+TEST_F(EnviarNFe, ANoteTheSchemaRefusesShowsTwoWindowsAndIsNeitherSentNorQueried) {
+  InserirNota(banco, 1, 1, "123");
+  Abrir(1);
+  Gerar();
+  j->btnCarregarXMLEnviar->click();
+  ASSERT_EQ(erros.vistas.size(), 2u);
+  EXPECT_EQ(erros.vistas[0].erro, "Falha na validação dos dados da NFe");
+  EXPECT_EQ(erros.vistas[0].mensagem, "");
+  EXPECT_EQ(
+      erros.vistas[0].log.rfind("\nFalha na validação dos dados da NFe\nFalha na validação dos dados da nota: 101", 0),
+      0u)
+      << erros.vistas[0].log;
+  EXPECT_EQ(erros.vistas[1].erro, "Erro no.: 0");
+  EXPECT_EQ(erros.vistas[1].mensagem, "");
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+  EXPECT_TRUE(esperas.empty());
+  EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("IMPRIMIU_DANFE"), "nulonulo");
+}
+
+TEST_F(EnviarNFe, WithoutAnyAnswerThreeQueriesFiveSecondsApartThenTheNoteIsLocked) {
+  InserirNota(banco, 1);
+  Abrir(1);
+  const std::string arquivo = Gerar();
+  sefaz.Cenario(kAutorizacao, {"tipo=derrubar"});
+  sefaz.Cenario(kConsulta, {"tipo=derrubar"});
+  j->btnCarregarXMLEnviar->click();
+
+  EXPECT_EQ(Caminhos(), (std::vector<std::string>{kAutorizacao, kConsulta, kConsulta, kConsulta}));
+  EXPECT_EQ(esperas, (std::vector<std::uint32_t>{5000, 5000, 5000}));
+  EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");
+  EXPECT_EQ(Coluna("TRANSMITIDA"), "nulo");
+  ASSERT_EQ(erros.vistas.size(), 1u);
+  EXPECT_EQ(erros.vistas[0].erro, "Não foi possível comunicação com a sefaz");
+  EXPECT_EQ(erros.vistas[0].mensagem, "Realize uma consulta CARREGANDO XML antes de enviar novamente");
+  EXPECT_NE(erros.vistas[0].log.find("Falha no envio NFe\nAmbiente : 1\n"), std::string::npos);
+  EXPECT_TRUE(j->memoLog->toPlainText().endsWith("Protocolo: "));
+  EXPECT_TRUE(j->ckFalhaEnvio->isChecked());
+  EXPECT_EQ(TextoXPath(ReadFile(arquivo), "name(/*)"), "NFe");
+
+  // Locked for both commands until a situation query settles it.
+  caixas->Chamadas.clear();
+  j->btnCarregarXMLEnviar->click();
+  j->Button1->click();
+  const std::string trava =
+      "Verifique se essa NFe já foi transmitida ao fisco!|Realize uma consulta \"Carregando o XML\" antes de gerar "
+      "novamente";
+  EXPECT_EQ(Caixas(), (std::vector<std::string>{trava, trava}));
+  EXPECT_EQ(sefaz.Requisicoes().size(), 4u);
+}
+
+TEST_F(EnviarNFe, AQueryAfterALostAnswerSettlesTheRowByItsStatus) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> consulta;  // "digVal" is completed with the note's digest
+    bool autorizada;
+    const char* falha;  // IMPRIMIU_DANFE afterwards
+    std::vector<std::string> janelas;
+    std::size_t consultas;
+  };
+  const Caso casos[] = {
+      {"absent from the records", {"cStat=217"}, false, "NAO", {"Erro no.: 0"}, 1},
+      {"another status", {"tipo=derrubar", "tipo=derrubar", "cStat=108"}, false, "nulo", {"Erro no.: 0"}, 3},
+      // Authorised, but not this version of the note: locked until a query settles it.
+      {"authorised with another digest",
+       {"cStat=100,digVal=AAAAAAAAAAAAAAAAAAAAAAAAAAA="},
+       false,
+       "SIM",
+       {"Erro no.: 0"},
+       1},
+      {"authorised at the second query", {"tipo=derrubar", "cStat=100,digVal"}, true, "NAO", {}, 2},
+  };
+  InserirNota(banco, 1);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    banco.Executar("update TBNFE set IMPRIMIU_DANFE = null where ID = 1");
+    erros.vistas.clear();
+    esperas.clear();
+    Abrir(1);
+    const std::string arquivo = Gerar();
+    const std::string digest = TextoXPath(ReadFile(arquivo), "//*[local-name()=\"DigestValue\"]");
+    std::vector<std::string> consulta = c.consulta;
+    for (std::string& passo : consulta)
+      if (passo.ends_with("digVal")) passo += "=" + digest;
+    sefaz.Cenario(kAutorizacao, {"tipo=derrubar"});
+    sefaz.Cenario(kConsulta, consulta);
+    j->btnCarregarXMLEnviar->click();
+
+    EXPECT_EQ(esperas, std::vector<std::uint32_t>(c.consultas, 5000));
+    EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), c.falha);
+    std::vector<std::string> janelas;
+    for (const JanelaErro& e : erros.vistas) janelas.push_back(e.erro);
+    EXPECT_EQ(janelas, c.janelas);
+    EXPECT_EQ(danfe.impressoes, 0);
+    if (!c.autorizada) {
+      EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("PROTOCOLO"), "nulonulo");
+      continue;
+    }
+    // The query's protocol, the processed note in the file and the column.
+    EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
+    EXPECT_EQ(Coluna("PROTOCOLO"), "135000000000001");
+    EXPECT_EQ(Coluna("RECIBO"), "");
+    const std::string processada = ReadFile(arquivo);
+    EXPECT_EQ(TextoXPath(processada, "name(/*)"), "nfeProc");
+    EXPECT_EQ(Coluna("XML"), processada);
+    EXPECT_FALSE(j->MemoDados->toPlainText().contains("Envio NFe"));
+  }
+}
+
+}  // namespace

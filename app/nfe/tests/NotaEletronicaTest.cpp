@@ -1,0 +1,421 @@
+// The entry window offscreen on a fresh database: new note, checks and
+// questions of the save, the number re-taken, cancel, reopen, recipient,
+// freight, carrier and referenced documents, and what the tables hold after.
+
+#include <Clock.h>
+#include <DateTime.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Aplicacao.h"
+#include "BancoTeste.h"
+#include "NotaEletronicaTeste.h"
+#include "untListaRefernciados.h"
+#include "untPesNotas.h"
+#include "untPrincipal.h"
+
+namespace {
+
+using notateste::Mensagens;
+using Linhas = std::vector<std::string>;
+
+// A key whose check digit is right (issuer CNPJ 11444777000161, number 7).
+constexpr const char* kChave = "23261211444777000161550010000000071123456780";
+
+class NotaEletronica : public ::testing::Test {
+ protected:
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+
+  void SetUp() override {
+    notateste::EsvaziarEventos();
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    banco.Executar(
+        "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, EMAIL, PESSOA, CPF, CNPJ, IE) "
+        "values ('00000001', 'PADARIA BOA ESPERANCA LTDA', 'RUA DAS FLORES 10', 'ALDEOTA', 'CE', 'Fortaleza', "
+        "'60125000', '8532210000', 'padaria@exemplo.com', 'JURIDICA', '', '11444777000161', '')",
+        "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, PESSOA, CPF, CNPJ) "
+        "values ('00000002', 'JOSE DA SILVA', 'RUA B 2', 'CENTRO', 'CE', 'FORTALEZA', '60000000', '08599988776', "
+        "'FÍSICA', '12345678909', '11444777000161')",
+        "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, PESSOA, CNPJ) "
+        "values ('00000003', 'SEM BAIRRO', 'RUA C', '', 'XX', 'LUGAR NENHUM', '60000001', '', '11444777000161')",
+        "insert into IBGE_MUNICIPIOS (COD_MUN_IBGE, COD_UF_IBGE, MUNICIPIO) values (2304400, 23, 'FORTALEZA')");
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  }
+  void TearDown() override {
+    dmDados.reset();
+    Clock::ResetNow();
+  }
+
+  std::unique_ptr<TfrmNotaEletronica> Abrir() {
+    auto j = std::make_unique<TfrmNotaEletronica>();
+    j->show();
+    return j;
+  }
+  // A new note to recipient 1 with one item of 3 × 10.
+  std::unique_ptr<TfrmNotaEletronica> Composta() {
+    auto j = Abrir();
+    j->btNovo->click();
+    notateste::Destinatario(*j, "00000001");
+    notateste::Item(*j, "00000001", 3, 10);
+    caixas->Chamadas.clear();
+    return j;
+  }
+  std::string Ler(const std::string& sql) const { return banco.Ler(sql); }
+  int Contar(const std::string& tabela) const { return std::stoi(Ler("select count(*) from " + tabela)); }
+};
+
+TEST_F(NotaEletronica, NewNoteTakesTheKeyPeeksNumberAndSeriesAndSetsItsDefaults) {
+  banco.Executar("update TBCODIGOS2 set COD = '000041' where TABELA = 'NUMNFE'",
+                 "update TBCODIGOS2 set COD = '000002' where TABELA = 'SERIENFE'");
+  auto j = Abrir();
+  EXPECT_EQ(j->windowTitle(), "Valdrin - Emissao de NF-e");
+  EXPECT_FALSE(j->Compondo());
+  j->btNovo->click();
+  EXPECT_TRUE(j->Compondo());
+  EXPECT_EQ(j->IdNotaAtual, 1);
+  db::TQuery& n = j->qrNota;
+  EXPECT_EQ(n.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(n.FieldByName("NUMERO").AsInteger(), 42);
+  EXPECT_EQ(n.FieldByName("SERIE").AsInteger(), 3);
+  const int codigo = n.FieldByName("CNUMERO").AsInteger();
+  EXPECT_NE(codigo, 42);
+  EXPECT_GE(codigo, 0);
+  EXPECT_EQ(n.FieldByName("FRETE").AsInteger(), 9);
+  EXPECT_EQ(j->edTextoFrete->text(), "Sem Ocorrência de Transporte");
+  EXPECT_EQ(n.FieldByName("MODELO").AsString(), "55");
+  EXPECT_EQ(n.FieldByName("NATUREZA").AsString(), "VENDA");
+  EXPECT_EQ(n.FieldByName("PAGAMENTO").AsString(), "DINHEIRO");
+  EXPECT_EQ(n.FieldByName("DTSAIDA").AsString(), "S");
+  EXPECT_EQ(n.FieldByName("GEROU_NFE").AsString(), "NAO");
+  EXPECT_EQ(n.FieldByName("DATAEMISSAO").AsDateTime(), EncodeDateTime(2026, 12, 12, 0, 0, 0, 0));
+  // Only the key was taken; the number and series counters stay as they were.
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "41");
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NFE'"), "1");
+  EXPECT_FALSE(j->edNota->isReadOnly());
+  EXPECT_TRUE(j->btIncluirRef->isEnabled());
+  EXPECT_FALSE(j->btNovo->isEnabled());
+  EXPECT_FALSE(j->btFechar->isEnabled());
+}
+
+TEST_F(NotaEletronica, SaveChecksInOrderEachStopping) {
+  struct Caso {
+    const char* nome;
+    std::function<void(db::TQuery&)> preparar;
+    const char* mensagem;
+  };
+  auto campo = [](const char* nome, const char* valor) {
+    return [=](db::TQuery& n) { n.FieldByName(nome).SetAsString(valor); };
+  };
+  const Caso casos[] = {
+      {"freight 0.01 with mode 9", campo("VL_FRETE", "0.01"), "O valor do frete deve ser zero"},
+      {"no recipient", campo("CLIENTE", ""), "Informe o destinatário da NFE"},
+      {"no document", campo("CPFCNPJ", "./-"), "Informe CPF/CNPJ do destinatário da NFE"},
+      {"12 digits", campo("CPFCNPJ", "123456789012"), "CNPJ do destinatário Inválido "},
+      {"wrong check digit", campo("CPFCNPJ", "11.444.777/0001-62"), "CNPJ do destinatário Inválido "},
+      {"zero total", campo("VL_TOTAL_NOTA", "0"), "Impossível gravar nota com valor zerado"},
+      // Eleven digits are not checked further; a valid CNPJ passes; freight 0 with mode 9 passes.
+      {"CPF not checked",
+       [](db::TQuery& n) {
+         n.FieldByName("CPFCNPJ").SetAsString("111.111.111-11");
+         n.FieldByName("VL_TOTAL_NOTA").SetAsString("0");
+       },
+       "Impossível gravar nota com valor zerado"},
+      {"valid CNPJ, freight 0", campo("VL_FRETE", "0"), "Gravar esta NF-e?"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto j = Composta();
+    c.preparar(j->qrNota);
+    caixas->Responder(7);  // "no" to the question, when it comes
+    j->btGravar->click();
+    const Linhas m = Mensagens(*caixas);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0], c.mensagem);
+    EXPECT_TRUE(j->Compondo());
+    caixas->Respostas.clear();
+  }
+  EXPECT_EQ(Contar("TBNFE"), 0);
+}
+
+TEST_F(NotaEletronica, SavedNoteTakesTheNumberAndStoresNoteAndItemsTogether) {
+  auto j = Composta();
+  j->btGravar->click();
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  EXPECT_FALSE(j->Compondo());
+  EXPECT_TRUE(j->btNovo->isEnabled());
+  EXPECT_EQ(Ler("select NUMERO || '/' || SERIE || '/' || GEROU_NFE || '/' || TRANSMITIDA from TBNFE where ID = 1"),
+            "1/1/NAO/NAO");
+  EXPECT_EQ(Ler("select HORAMOV from TBNFE"), "10:31:00");
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "1");
+  EXPECT_EQ(Ler("select count(*) || '/' || cast(sum(VL_TOTAL) as numeric(18, 2)) from TBNFEDETS where IDNFE = 1"),
+            "1/30.00");
+}
+
+TEST_F(NotaEletronica, SecondWindowSavingThePeekedNumberGetsTheNextOne) {
+  auto a = Composta();
+  auto b = Composta();
+  EXPECT_EQ(a->qrNota.FieldByName("NUMERO").AsInteger(), 1);
+  EXPECT_EQ(b->qrNota.FieldByName("NUMERO").AsInteger(), 1);
+  a->btGravar->click();
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  b->btGravar->click();
+  EXPECT_EQ(Mensagens(*caixas), (Linhas{"Gravar esta NF-e?", "O Número da NFe foi atualizado"}));
+  EXPECT_EQ(Ler("select list(ID || ':' || NUMERO, ' ') from (select ID, NUMERO from TBNFE order by ID)"), "1:1 2:2");
+}
+
+TEST_F(NotaEletronica, AnsweringNoKeepsTheNoteOpenAndClosingDiscardsNoteItemsAndReferences) {
+  auto j = Composta();
+  j->qrNota.FieldByName("TIPOREF").SetAsInteger(1);
+  j->qrNota.FieldByName("NFEREF").SetAsString(kChave);
+  j->btIncluirRef->click();
+  caixas->Responder(7);
+  j->btGravar->click();
+  EXPECT_TRUE(j->Compondo());
+  EXPECT_EQ(j->qrNota.State(), db::TDataSetState::dsInsert);
+  j->close();
+  j.reset();
+  EXPECT_EQ(Contar("TBNFE"), 0);
+  EXPECT_EQ(Contar("TBNFEDETS"), 0);
+  EXPECT_EQ(Contar("TBNFE_REF"), 0);
+}
+
+TEST_F(NotaEletronica, FailedSaveKeepsItemsAndNoteOpenAndTheRetryKeepsTheTakenNumber) {
+  auto j = Composta();
+  // Longer than the column: the row is refused by the database.
+  j->qrNota.FieldByName("NOME_TRANSP").SetAsString(std::string(41, 'X'));
+  j->btGravar->click();
+  const std::vector<TChamadaDialogo> c = caixas->Chamadas;
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[1].Mensagem.Linha1, "Erro ao Gravar a nota");
+  EXPECT_FALSE(c[1].Mensagem.Linha3.empty());
+  caixas->Chamadas.clear();
+  EXPECT_TRUE(j->Compondo());
+  EXPECT_EQ(j->qrDetalhes.RecordCount(), 1);
+  j->qrNota.FieldByName("NOME_TRANSP").SetAsString("TRANSPORTES");
+  j->btGravar->click();
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  EXPECT_EQ(Ler("select count(*) from TBNFEDETS where IDNFE = 1"), "1");
+  EXPECT_EQ(Ler("select NUMERO from TBNFE where ID = 1"), "1");
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "1");
+}
+
+TEST_F(NotaEletronica, CancelAsksAndDiscardsTheNoteWithItsItemsAndReferences) {
+  auto j = Composta();
+  j->qrNota.FieldByName("TIPOREF").SetAsInteger(2);
+  j->qrNota.FieldByName("NECF").SetAsString("1");
+  j->qrNota.FieldByName("NCOO").SetAsString("55");
+  j->btIncluirRef->click();
+  caixas->Chamadas.clear();
+  caixas->Responder(7);
+  j->btCancelar->click();
+  EXPECT_TRUE(j->Compondo());
+  // Escape while composing is the cancel button.
+  QTest::keyClick(j.get(), Qt::Key_Escape);
+  EXPECT_EQ(Mensagens(*caixas), (Linhas{"Cancelar a emissão desta NF-e?", "Cancelar a emissão desta NF-e?"}));
+  EXPECT_FALSE(j->Compondo());
+  EXPECT_TRUE(j->isVisible());
+  EXPECT_EQ(Contar("TBNFE") + Contar("TBNFEDETS") + Contar("TBNFE_REF"), 0);
+  // Escape while idle closes the window.
+  QTest::keyClick(j.get(), Qt::Key_Escape);
+  EXPECT_FALSE(j->isVisible());
+}
+
+TEST_F(NotaEletronica, RecipientCopy) {
+  auto j = Abrir();
+  j->btNovo->click();
+  db::TQuery& n = j->qrNota;
+  notateste::Destinatario(*j, "00000001");
+  EXPECT_EQ(Mensagens(*caixas), Linhas{});
+  EXPECT_EQ(n.FieldByName("CLIENTE").AsString(), "00000001");
+  EXPECT_EQ(n.FieldByName("NOME_CLIENTE").AsString(), "PADARIA BOA ESPERANCA LTDA");
+  EXPECT_EQ(n.FieldByName("CIDADE_IBGE").AsInteger(), 2304400);  // the name in any case
+  EXPECT_EQ(n.FieldByName("DES_FONE").AsString(), "(85) 3221-0000");
+  EXPECT_EQ(n.FieldByName("UF").AsInteger(), 23);
+  EXPECT_EQ(n.FieldByName("UF_SIGLA").AsString(), "CE");
+  EXPECT_EQ(n.FieldByName("CEP").AsInteger(), 60125000);
+  EXPECT_EQ(n.FieldByName("BAIRRO").AsString(), "ALDEOTA");
+  EXPECT_EQ(n.FieldByName("EMAIL_CLIENTE").AsString(), "padaria@exemplo.com");
+  EXPECT_EQ(n.FieldByName("DESTINATARIO").AsString(), "C");
+  EXPECT_EQ(n.FieldByName("CPFCNPJ").AsString(), "11444777000161");
+
+  // "FÍSICA" with its accent: the CPF, not the CNPJ; 0 + ten digits of telephone.
+  notateste::Destinatario(*j, "00000002");
+  EXPECT_EQ(n.FieldByName("CPFCNPJ").AsString(), "12345678909");
+  EXPECT_EQ(n.FieldByName("DES_FONE").AsString(), "0(85) 9998-8776");
+
+  // No such state, no such city, no district: warnings; the copy stops before the documents.
+  notateste::Destinatario(*j, "00000003");
+  EXPECT_EQ(Mensagens(*caixas), (Linhas{"Verifique o nome da cidade do destinatário", "UF do destinatário inválida",
+                                        "BAIRRO do destinatário inválido"}));
+  EXPECT_EQ(n.FieldByName("UF").AsInteger(), -1);
+  EXPECT_EQ(n.FieldByName("CIDADE_IBGE").AsInteger(), 2304400);  // left as it was
+  EXPECT_EQ(n.FieldByName("CEP").AsInteger(), 60000001);
+  EXPECT_EQ(n.FieldByName("CPFCNPJ").AsString(), "12345678909");
+  EXPECT_EQ(n.FieldByName("DESTINATARIO").AsString(), "C");
+}
+
+TEST_F(NotaEletronica, CarrierCopiedOnlyForModes1And4) {
+  struct Caso {
+    int botao;
+    int modo;
+    bool copia;
+  };
+  for (const Caso& c : {Caso{1, 1, true}, Caso{2, 2, false}, Caso{4, 4, true}, Caso{5, 9, false}}) {
+    SCOPED_TRACE(c.modo);
+    auto j = Composta();
+    notateste::Frete(*j, c.botao);
+    EXPECT_EQ(j->qrNota.FieldByName("FRETE").AsInteger(), c.modo);
+    j->SpeedButton2->click();
+    const Linhas m = Mensagens(*caixas);
+    EXPECT_EQ(m.empty(), c.copia);
+    EXPECT_EQ(notateste::Texto(j->qrNota, "NOME_TRANSP"), c.copia ? "PADARIA BOA ESPERANCA LTDA" : "");
+    EXPECT_EQ(notateste::Texto(j->qrNota, "CNPJ_TRANSP"), c.copia ? "11444777000161" : "");
+  }
+}
+
+TEST_F(NotaEletronica, CarrierTextsAreCutToTheirColumns) {
+  auto j = Composta();
+  notateste::Frete(*j, 1);
+  j->qrNota.FieldByName("NOME_CLIENTE").SetAsString(std::string(45, 'N'));
+  j->qrNota.FieldByName("NOME_CIDADE").SetAsString("SÃO JOÃO DO RIO DO PEIXE DE BAIXO DE CIMA");
+  j->SpeedButton2->click();
+  EXPECT_EQ(j->qrNota.FieldByName("NOME_TRANSP").AsString(), std::string(40, 'N'));
+  EXPECT_EQ(j->qrNota.FieldByName("TRA_MUNICIPIO").AsString(), "SÃO JOÃO DO RIO DO PEIXE DE BA");
+}
+
+TEST_F(NotaEletronica, FreightDialogCancelChangesNothingAndRemembersItsLastChoice) {
+  auto j = Composta();
+  notateste::Frete(*j, 3);
+  AoAbrirCaixa([](QWidget* caixa) {
+    auto* d = qobject_cast<TfrmTipoFrete*>(caixa);
+    EXPECT_TRUE(d->Opcoes[3]->isChecked());
+    d->Opcoes[0]->setChecked(true);
+    d->btCancelar->click();
+  });
+  j->SpeedButton3->click();
+  EXPECT_EQ(j->qrNota.FieldByName("FRETE").AsInteger(), 3);
+  EXPECT_EQ(j->edTextoFrete->text(), "Transporte Próprio por conta do Remetente");
+}
+
+TEST_F(NotaEletronica, ReferencesCheckedStoredOnceListedAndDeleted) {
+  auto j = Composta();
+  db::TQuery& n = j->qrNota;
+  struct Caso {
+    const char* nome;
+    int tipo;
+    const char* chave;
+    const char* ecf;
+    const char* coo;
+    const char* mensagem;  // empty: stored
+  };
+  const Caso casos[] = {
+      {"no kind", 0, "", "", "", "Informe o tipo de documento a ser referenciado"},
+      {"bad check digit", 1, "23261211444777000161550010000000071123456781", "", "", "Chave da NFE / CFe inválida"},
+      {"key", 1, kChave, "", "", ""},
+      {"same key again", 1, kChave, "", "", "Esta chave já está referenciada nesta nota"},
+      {"no ECF", 2, "", " ", "12", "Informe o número do ECF"},
+      {"no COO", 2, "", "1", "", "Informe o número do COO"},
+      {"coupon", 2, "", "1", "12", ""},
+      {"same coupon again", 2, "", "1", "12", "Este cupom já está referenciado nesta nota"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    n.FieldByName("TIPOREF").SetAsInteger(c.tipo);
+    n.FieldByName("NFEREF").SetAsString(c.chave);
+    n.FieldByName("NECF").SetAsString(c.ecf);
+    n.FieldByName("NCOO").SetAsString(c.coo);
+    j->btIncluirRef->click();
+    const std::vector<TChamadaDialogo> m = caixas->Chamadas;
+    caixas->Chamadas.clear();
+    if (*c.mensagem == '\0') {
+      EXPECT_TRUE(m.empty());
+      EXPECT_EQ(n.FieldByName("TIPOREF").AsInteger(), 0);
+      EXPECT_EQ(n.FieldByName("NFEREF").AsString() + n.FieldByName("NECF").AsString(), "");
+    } else {
+      ASSERT_EQ(m.size(), 1u);
+      EXPECT_EQ(m[0].Mensagem.Linha1, "ATENÇÃO");
+      EXPECT_EQ(m[0].Mensagem.Linha2, c.mensagem);
+      EXPECT_EQ(n.FieldByName("NFEREF").AsString(), c.chave);  // kept for correction
+    }
+  }
+  EXPECT_TRUE(j->btListar->isEnabled());
+
+  // The list shows both; "no" keeps the row, "yes" deletes the current one.
+  AoAbrirCaixa([&](QWidget* caixa) {
+    auto* lista = qobject_cast<TfrmListaRefernciados*>(caixa);
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->qrRef.RecordCount(), 2);
+    caixas->Responder(7);
+    lista->BitBtn2->click();
+    EXPECT_EQ(lista->qrRef.RecordCount(), 2);
+    caixas->Responder(6);
+    lista->BitBtn2->click();
+    EXPECT_EQ(lista->qrRef.RecordCount(), 1);
+    lista->BitBtn1->click();
+  });
+  j->btListar->click();
+  EXPECT_EQ(Mensagens(*caixas), (Linhas{"Excluir o documento referenciado", "Excluir o documento referenciado"}));
+  j->btGravar->click();
+  EXPECT_EQ(Ler("select count(*) from TBNFE_REF where NUMNFE = 1"), "1");
+  // Deleting the note deletes its references.
+  j.reset();
+  banco.Executar("delete from TBNFEDETS", "delete from TBNFE where ID = 1");
+  EXPECT_EQ(Contar("TBNFE_REF"), 0);
+}
+
+TEST_F(NotaEletronica, ReopenedNoteKeepsItsNumberAndIsMarkedNotGenerated) {
+  {
+    auto j = Composta();
+    j->btGravar->click();
+  }
+  banco.Executar("update TBNFE set GEROU_NFE = 'SIM', NATUREZA = 'DEVOLUCAO' where ID = 1",
+                 "update TBCODIGOS2 set COD = '000041' where TABELA = 'NUMNFE'");
+  auto j = Abrir();
+  caixas->Chamadas.clear();
+  AoAbrirCaixa([](QWidget* caixa) {
+    auto* pesquisa = qobject_cast<TfrmPesNotas*>(caixa);
+    ASSERT_NE(pesquisa, nullptr);
+    EXPECT_EQ(pesquisa->qrPadrao.RecordCount(), 1);
+    pesquisa->BitBtn1Click();
+  });
+  j->btEditar->click();
+  EXPECT_TRUE(j->Compondo());
+  EXPECT_EQ(j->IdNotaAtual, 1);
+  EXPECT_EQ(j->qrNota.State(), db::TDataSetState::dsEdit);
+  EXPECT_EQ(j->qrDetalhes.RecordCount(), 1);
+  EXPECT_TRUE(j->btListar->isEnabled());  // a return
+  EXPECT_TRUE(j->btIncluirRef->isEnabled());
+  j->btGravar->click();
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  EXPECT_EQ(Ler("select NUMERO || '/' || GEROU_NFE from TBNFE where ID = 1"), "1/NAO");
+  EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "41");
+}
+
+TEST_F(NotaEletronica, CancelledNoteSearchStillEnablesInclusion) {
+  auto j = Abrir();
+  AoAbrirCaixa([](QWidget* caixa) { qobject_cast<QDialog*>(caixa)->reject(); });
+  j->btEditar->click();
+  EXPECT_FALSE(j->Compondo());
+  EXPECT_TRUE(j->btIncluirRef->isEnabled());
+}
+
+TEST_F(NotaEletronica, MainMenuOpensTheWindow) {
+  RegistrarNotaEletronica();
+  TfrmPrincipal principal;
+  QString legenda;
+  AoAbrirCaixa([&](QWidget* caixa) {
+    legenda = caixa->windowTitle();
+    qobject_cast<QDialog*>(caixa)->reject();
+  });
+  principal.EmitirNfe1->trigger();
+  EXPECT_EQ(legenda, "Valdrin - Emissao de NF-e");
+  AbrirNotaEletronica = nullptr;
+}
+
+}  // namespace

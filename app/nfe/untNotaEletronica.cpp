@@ -1,0 +1,173 @@
+#include "untNotaEletronica.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "ControleEdicao.h"
+#include "FormatosNotaEletronica.h"
+#include "NotaEletronicaItens.h"
+#include "TabelasNFe.h"
+#include "untDados.h"
+#include "untListaRefernciados.h"
+#include "untPrincipal.h"
+#include "untTipoFrete.h"
+
+namespace {
+
+constexpr const char* kDevolucao = "DEVOLUCAO";
+
+}  // namespace
+
+TfrmNotaEletronica::TfrmNotaEletronica(QWidget* parent) : QDialog(parent) {
+  Conectar();
+  dsNota = std::make_unique<TDataSource>(qrNota);
+  Montar();
+  Itens->SpeedButton1->setEnabled(false);
+  TControleEdicao::Instalar(this);
+  frmTipoFrete = std::make_unique<TfrmTipoFrete>(this);
+  frmListaRefernciados = std::make_unique<TfrmListaRefernciados>(this);
+  connect(btNovo, &QPushButton::clicked, this, &TfrmNotaEletronica::btNovoClick);
+  connect(btCancelar, &QPushButton::clicked, this, &TfrmNotaEletronica::btCancelarClick);
+  connect(btGravar, &QPushButton::clicked, this, &TfrmNotaEletronica::btGravarClick);
+  connect(btEditar, &QPushButton::clicked, this, &TfrmNotaEletronica::btEditarClick);
+  connect(btFechar, &QPushButton::clicked, this, &TfrmNotaEletronica::btFecharClick);
+  connect(btPesquisar, &QPushButton::clicked, this, &TfrmNotaEletronica::btPesquisarClick);
+  connect(SpeedButton3, &QPushButton::clicked, this, &TfrmNotaEletronica::SpeedButton3Click);
+  connect(SpeedButton2, &QPushButton::clicked, this, &TfrmNotaEletronica::SpeedButton2Click);
+  connect(btIncluirRef, &QPushButton::clicked, this, &TfrmNotaEletronica::btIncluirRefClick);
+  connect(btListar, &QPushButton::clicked, this, &TfrmNotaEletronica::btListarClick);
+  edNatureza->installEventFilter(this);
+}
+
+bool TfrmNotaEletronica::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == edNatureza && evento->type() == QEvent::FocusOut) edNaturezaExit();
+  return QDialog::eventFilter(objeto, evento);
+}
+
+// Unsaved work goes with the transaction (its default action is a rollback).
+TfrmNotaEletronica::~TfrmNotaEletronica() = default;
+
+void TfrmNotaEletronica::Conectar() {
+  db::TDatabase* banco = &dmDados->BDValdrin;
+  tsPadrao.SetDefaultDatabase(banco);
+  tsPadrao.Params = {"read_committed", "rec_version", "nowait"};
+  // Whatever is not saved explicitly is discarded: a note and its items and
+  // references are kept together or not at all.
+  tsPadrao.DefaultAction = db::TTransactionAction::taRollback;
+  AtualizacaoNFeEntrada(upNota);
+  AtualizacaoItensNFe(upDets);
+  AtualizacaoReferenciasNFe(upRef);
+  for (db::TQuery* q : {&qrNota, &qrDetalhes, &qrEmpresa, &qrRef}) {
+    q->SetDatabase(banco);
+    q->SetTransaction(&tsPadrao);
+  }
+  qrNota.SetSQL({"select * from tbnfe", "WHERE ID = :ID"});
+  qrNota.SetUpdateObject(&upNota);
+  qrDetalhes.SetSQL({"select * from TBNFEDETS", "where IDNFE=:ID"});
+  qrDetalhes.SetUpdateObject(&upDets);
+  qrEmpresa.SetSQL("select * from TB_SPEDF_EMPRESA");
+  qrRef.SetSQL({"select * from TBNFE_REF", "where NUMNFE = :IDNFE"});
+  qrRef.SetUpdateObject(&upRef);
+  qrCidades.SetDatabase(&dmDados->BDServer);
+  qrCidades.SetTransaction(&dmDados->tsServer);
+  qrCidades.SetSQL({"select * from IBGE_MUNICIPIOS", "WHERE UPPER(MUNICIPIO) = UPPER(:CD) and COD_UF_IBGE = :UF"});
+}
+
+void TfrmNotaEletronica::showEvent(QShowEvent* evento) {
+  QDialog::showEvent(evento);
+  if (!mostrada_) {
+    mostrada_ = true;
+    FormShow();
+  }
+}
+
+void TfrmNotaEletronica::FormShow() {
+  tsPadrao.EnsureActive();
+  // No note chosen yet: both lists come back empty.
+  qrNota.ParamByName("ID").SetAsInteger(0);
+  qrNota.Open();
+  qrDetalhes.ParamByName("ID").SetAsInteger(0);
+  qrDetalhes.Open();
+  qrEmpresa.Open();
+  const db::TField& regime = qrEmpresa.FieldByName("REGIME");
+  RegimeEmpresa = !regime.IsNull() && regime.AsString() == "crtSimplesNacional" ? "SIMPLES" : "NORMAL";
+}
+
+void TfrmNotaEletronica::keyPressEvent(QKeyEvent* evento) {
+  switch (evento->key()) {
+    case Qt::Key_F2:
+      if (btNovo->isEnabled()) btNovo->click();
+      return;
+    case Qt::Key_F10:
+      if (btGravar->isEnabled()) btGravar->click();
+      return;
+    case Qt::Key_Escape:
+      if (btFechar->isEnabled()) btFechar->click();
+      if (btCancelar->isEnabled()) btCancelar->click();
+      return;
+    default:
+      QDialog::keyPressEvent(evento);
+  }
+}
+
+// Escape reaches the dialog through reject too: it goes where the key goes.
+void TfrmNotaEletronica::reject() {
+  if (Compondo()) {
+    btCancelarClick();
+    return;
+  }
+  QDialog::reject();
+}
+
+void TfrmNotaEletronica::closeEvent(QCloseEvent* evento) {
+  if (Compondo()) {
+    Itens->DesligarLeitor();
+    // The note being composed is discarded with its items and references.
+    qrDetalhes.Close();
+    qrNota.Close();
+    if (tsPadrao.InTransaction()) tsPadrao.Rollback();
+  }
+  QDialog::closeEvent(evento);
+}
+
+void TfrmNotaEletronica::btFecharClick() { close(); }
+
+bool TfrmNotaEletronica::Editando() const {
+  return qrNota.State() == db::TDataSetState::dsInsert || qrNota.State() == db::TDataSetState::dsEdit;
+}
+
+void TfrmNotaEletronica::TravarBotoes() {
+  for (QPushButton* b : {btNovo, btFechar, btCancelar, btGravar, btEditar, Itens->SpeedButton1})
+    b->setEnabled(!b->isEnabled());
+}
+
+void TfrmNotaEletronica::ControlarCampos() {
+  Itens->AlternarSomenteLeitura();
+  for (TDBEdit* e : {edNota, edSerie, edEmissao, edNFeRef, edNECF, edNCOO}) e->setReadOnly(!e->isReadOnly());
+  edNatureza->setEnabled(!edNatureza->isEnabled());
+}
+
+void TfrmNotaEletronica::Ocioso() {
+  TravarBotoes();
+  ControlarCampos();
+  btNovo->setFocus();
+}
+
+void TfrmNotaEletronica::edNaturezaExit() {
+  if (!Editando()) return;
+  const bool devolucao = edNatureza->currentText() == kDevolucao;
+  Itens->AjustarNatureza(devolucao);
+}
+
+void TfrmNotaEletronica::MostrarFrete() {
+  const db::TField* frete = qrNota.Active() ? qrNota.FindField("FRETE") : nullptr;
+  const int codigo = frete == nullptr || frete->IsNull() ? -1 : frete->AsInteger();
+  edTextoFrete->setText(QString::fromStdString(TextoModalidadeFrete(codigo)));
+}
+
+void RegistrarNotaEletronica() {
+  AbrirNotaEletronica = [](QWidget* dono) {
+    TfrmNotaEletronica janela(dono);
+    janela.exec();
+  };
+}
