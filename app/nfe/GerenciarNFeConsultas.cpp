@@ -1,4 +1,158 @@
-// Service status, situation queries, cancellation and voiding.
+// Service status and situation queries of the management window, and what
+// its query, cancellation and voiding commands share.
+
+#include <DateTimeText.h>
+#include <Utf8.h>
+
+#include <QPlainTextEdit>
+
+#include "ComandosGerenciarNFe_p.h"
+#include "Dialogos.h"
+#include "GerenciarNFeConsultas_p.h"
+#include "LancamentoNFe.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ZetaNFeWebServices.h"
+#include "pcnConversaoNota.h"
+#include "untDados.h"
+#include "untFuncoes.h"
 #include "untGerenciarNFE.h"
 
-void TfrmGerenciarNFE::ConectarConsultas() {}
+namespace consultas_nfe {
+
+void AcrescentarLinhas(QPlainTextEdit& memo, std::initializer_list<std::string> linhas) {
+  for (const std::string& linha : linhas) memo.appendPlainText(QString::fromStdString(linha));
+}
+
+std::optional<int> CarregarNotaDaLinha(TfrmGerenciarNFE& janela) {
+  const std::string arquivo = comandos_nfe::ArquivoXMLDaNota(janela.qrNFe, comandos_nfe::kXMLNaoInformado, false);
+  if (arquivo.empty()) return std::nullopt;
+  const int id = janela.qrNFe.FieldByName("ID").AsInteger();
+  janela.ZetaNFe1.ListaNotas().Clear();
+  (void)janela.ZetaNFe1.ListaNotas().CarregarArquivo(arquivo);
+  return id;
+}
+
+void LocalizarNota(TfrmGerenciarNFE& janela, int idNota) {
+  // The list may have moved while the authority answered.
+  if (!janela.qrNFe.Locate("ID", std::to_string(idNota)))
+    throw Exception("A NFe de ID " + std::to_string(idNota) + " não está mais na lista");
+}
+
+void MarcarNota(TfrmGerenciarNFE& janela, int idNota,
+                std::initializer_list<std::pair<const char*, std::string>> colunas) {
+  LocalizarNota(janela, idNota);
+  db::TQuery& nota = janela.qrNFe;
+  nota.Edit();
+  try {
+    for (const auto& [coluna, valor] : colunas) nota.FieldByName(coluna).SetAsString(valor);
+    nota.Post();
+  } catch (const Exception&) {
+    nota.Cancel();
+    throw;
+  }
+  dmDados->tsServer.CommitRetaining();
+}
+
+std::optional<std::string> PedirJustificativa() {
+  TPedidoTexto pedido;
+  pedido.Legenda = "WebServices Cancelamento";
+  pedido.Rotulo = "Justificativa";
+  const TRespostaTexto resposta = Dialogos().ConsultaTexto(pedido);
+  if (resposta.Resultado != 1) return std::nullopt;
+  return resposta.Texto;
+}
+
+}  // namespace consultas_nfe
+
+using consultas_nfe::AcrescentarLinhas;
+
+namespace {
+
+std::string DataHora(TDateTime valor) { return FormatarDataHora(valor, "c"); }
+
+// Lines 2 to 6 of the query report.
+void RelatorioConsulta(TfrmGerenciarNFE& j) {
+  TWebServices& ws = j.ZetaNFe1.Servicos();
+  const TNFeConsulta& c = ws.ServicoConsulta();
+  AcrescentarLinhas(
+      *j.memoLog, {"Status   : " + std::to_string(c.cStat) + " - " + c.xMotivo, "Ambiente : " + TpAmbParaTexto(c.tpAmb),
+                   "Versão   : " + c.verAplic, "Data/hora: " + DataHora(c.dhRecbto),
+                   "Recibo   : " + ws.ServicoRetRecepcao().NumeroRecibo});
+}
+
+bool SemTexto(const db::TField& campo) { return utf8::Trim(campo.DisplayText()).empty(); }
+
+}  // namespace
+
+void TfrmGerenciarNFE::ConectarConsultas() {
+  comandos_nfe::ConectarComandos<TfrmGerenciarNFE, QPushButton>(
+      *this, {{btnStatusServ, &TfrmGerenciarNFE::btnStatusServClick},
+              {btnConsultar, &TfrmGerenciarNFE::btnConsultarClick},
+              {btnConsultarChave, &TfrmGerenciarNFE::btnConsultarChaveClick},
+              {btnCancNF, &TfrmGerenciarNFE::btnCancNFClick},
+              {btnCancelarChave, &TfrmGerenciarNFE::btnCancelarChaveClick},
+              {btnInutilizar, &TfrmGerenciarNFE::btnInutilizarClick}});
+}
+
+void TfrmGerenciarNFE::btnStatusServClick() {
+  TNFeStatusServico& s = ZetaNFe1.Servicos().ServicoStatus();
+  (void)s.Processar();
+  AcrescentarLinhas(
+      *memoLog, {"", "Status   : " + std::to_string(s.cStat) + " - " + s.xMotivo,
+                 "Ambiente : " + TpAmbParaTexto(s.tpAmb), "Versão : " + s.verAplic,
+                 "UF       : " + std::to_string(s.cUF), "Data/hora: " + DataHora(s.dhRecbto), "Obs      : " + s.xObs});
+  pgRespostas->setCurrentWidget(memoLog);
+}
+
+void TfrmGerenciarNFE::btnConsultarClick() {
+  const std::optional<int> carregada = consultas_nfe::CarregarNotaDaLinha(*this);
+  if (!carregada) return;
+  const int id = *carregada;
+  (void)ZetaNFe1.ConsultarSituacao("", false);
+
+  TWebServices& ws = ZetaNFe1.Servicos();
+  const TNFeConsulta& consulta = ws.ServicoConsulta();
+  memoLog->appendPlainText("");
+  RelatorioConsulta(*this);
+  AcrescentarLinhas(*memoLog, {"protocolo: " + consulta.NumeroProtocolo});
+
+  const int status = consulta.cStat;
+  if (status != 100 && status != 217 && status != 101) return;
+  // The row as it stands now, wherever the list moved meanwhile.
+  consultas_nfe::LocalizarNota(*this, id);
+  const bool semProtocolo = SemTexto(qrNFe.FieldByName("PROTOCOLO"));
+  if (status == 100) {
+    // A note that holds a protocol was settled and posted before.
+    if (!semProtocolo) return;
+    // Stored and posted together; a failure is shown and leaves the note
+    // for the next query to settle.
+    GravarAutorizacaoNFe(*this, {.Recibo = ws.ServicoRetRecepcao().NumeroRecibo,
+                                 .Protocolo = consulta.NumeroProtocolo,
+                                 .LimparFalhaEnvio = true,
+                                 .XML = std::nullopt,
+                                 .Ambiente = consulta.tpAmb});
+  } else if (status == 217) {
+    MsgAtencao("217", "!");
+    if (semProtocolo) consultas_nfe::MarcarNota(*this, id, {{"IMPRIMIU_DANFE", "NAO"}});
+  } else {
+    // Cancelled elsewhere, or its cancellation was not stored here: the
+    // stock of an authorised note is given back once.
+    consultas_nfe::RegistrarCancelamento(*this, id, "", consulta.tpAmb);
+  }
+}
+
+void TfrmGerenciarNFE::btnConsultarChaveClick() {
+  const db::TField& chave = qrNFe.FieldByName("CHAVE");
+  if (chave.IsNull()) {
+    ExibirMensagem("A Chave desta NFe não foi encontrada", "Certifique-se que a NFe já foi gerada!", "", "!", "");
+    return;
+  }
+  if (SemTexto(qrNFe.FieldByName("PROTOCOLO"))) {
+    ExibirMensagem("Realize uma consulta \"CARREGANDO O XML\"", "", "", "!", "");
+    return;
+  }
+  TNFeConsulta& consulta = ZetaNFe1.Servicos().ServicoConsulta();
+  consulta.AtribuirChave(chave.AsString());
+  (void)consulta.Processar();
+  RelatorioConsulta(*this);
+}

@@ -18,31 +18,9 @@
 
 namespace impressao_nfe {
 
-void Executar(const std::function<void()>& comando) {
-  try {
-    comando();
-  } catch (const std::exception& e) {
-    Dialogos().Excecao(e.what());
-  }
-}
-
 std::string TextoDoCampo(const db::TQuery& q, std::string_view campo) {
   const db::TField* f = q.FindField(campo);
   return f != nullptr ? f->DisplayText() : std::string();
-}
-
-std::string ArquivoXMLDaNota(const db::TQuery& q, const char* semCaminho, bool nuloComoVazio) {
-  const db::TField* campo = q.FindField("XMLPATH");
-  if (campo == nullptr || (campo->IsNull() && !nuloComoVazio)) {
-    ExibirMensagem(semCaminho, "Certifique-se que o mesmo já foi gerado!", "", "!", "1");
-    return {};
-  }
-  const std::string caminho = campo->DisplayText();
-  if (caminho.empty() || !AnyFileMatches(caminho)) {
-    ExibirMensagem("O XML desta NFe não foi encontrado", "Verifique o repositório dos XML", "", "!", "1");
-    return {};
-  }
-  return caminho;
 }
 
 void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo) {
@@ -57,16 +35,14 @@ void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo) {
 using namespace impressao_nfe;
 
 void TfrmGerenciarNFE::ConectarImpressao() {
-  const std::pair<QPushButton*, void (TfrmGerenciarNFE::*)()> botoes[] = {
-      {Button2, &TfrmGerenciarNFE::btnImprimirClick},
-      {btnImprimir, &TfrmGerenciarNFE::btnImprimirClick},
-      {btnGerarPDF, &TfrmGerenciarNFE::btnGerarPDFClick},
-      {btnValidarXML, &TfrmGerenciarNFE::btnValidarXMLClick},
-      {btnValidarAssinatura, &TfrmGerenciarNFE::btnValidarAssinaturaClick},
-      {btnEnviarEmail, &TfrmGerenciarNFE::btnEnviarEmailClick}};
-  for (const auto& [botao, comando] : botoes)
-    connect(botao, &QPushButton::clicked, this, [this, comando] { Executar([this, comando] { (this->*comando)(); }); });
-  connect(sbtnGetCert, &QToolButton::clicked, this, [this] { Executar([this] { sbtnGetCertClick(); }); });
+  ConectarComandos<TfrmGerenciarNFE, QPushButton>(*this,
+                                                  {{Button2, &TfrmGerenciarNFE::btnImprimirClick},
+                                                   {btnImprimir, &TfrmGerenciarNFE::btnImprimirClick},
+                                                   {btnGerarPDF, &TfrmGerenciarNFE::btnGerarPDFClick},
+                                                   {btnValidarXML, &TfrmGerenciarNFE::btnValidarXMLClick},
+                                                   {btnValidarAssinatura, &TfrmGerenciarNFE::btnValidarAssinaturaClick},
+                                                   {btnEnviarEmail, &TfrmGerenciarNFE::btnEnviarEmailClick}});
+  ConectarComandos<TfrmGerenciarNFE, QToolButton>(*this, {{sbtnGetCert, &TfrmGerenciarNFE::sbtnGetCertClick}});
   RxDBGrid1->SetCoresCelula(
       [this](const TDBGridModel& modelo, int linha, const std::string&, bool selecionada, TParametrosCelula& celula) {
         RxDBGrid1GetCellParams(modelo, linha, selecionada, celula);

@@ -1,0 +1,31 @@
+#include "ComandosGerenciarNFe_p.h"
+
+#include "Dialogos.h"
+#include "ZetaUtilArquivo.h"
+#include "untFuncoes.h"
+
+namespace comandos_nfe {
+
+void Executar(const std::function<void()>& comando) {
+  try {
+    comando();
+  } catch (const std::exception& e) {
+    Dialogos().Excecao(e.what());
+  }
+}
+
+std::string ArquivoXMLDaNota(const db::TQuery& q, const char* semCaminho, bool nuloComoVazio) {
+  const db::TField* campo = q.FindField("XMLPATH");
+  if (campo == nullptr || (campo->IsNull() && !nuloComoVazio)) {
+    ExibirMensagem(semCaminho, "Certifique-se que o mesmo já foi gerado!", "", "!", "1");
+    return {};
+  }
+  const std::string caminho = campo->DisplayText();
+  if (caminho.empty() || !AnyFileMatches(caminho)) {
+    ExibirMensagem("O XML desta NFe não foi encontrado", "Verifique o repositório dos XML", "", "!", "1");
+    return {};
+  }
+  return caminho;
+}
+
+}  // namespace comandos_nfe
