@@ -62,8 +62,6 @@ Currency TotalItem(double vlUnt, Currency qnt, Currency desconto) {
   return ValorProdutoItem(vlUnt, qnt) - Centavos(desconto);
 }
 
-Currency BaseDevolucao(double vlUnt, Currency qnt, Currency desconto) { return TotalItem(vlUnt, qnt, desconto); }
-
 Currency IcmsDaBase(double bcIcms, Currency alIcms) { return ProdutoCentavos({Dinheiro(bcIcms), alIcms}, 100); }
 
 TValoresST CalcularST(double bcIcms, Currency vlIcms, const TConfigST& config) {

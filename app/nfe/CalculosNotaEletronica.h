@@ -44,10 +44,9 @@ struct TValoresQuantidade {
 Currency IcmsItem(double bcIcms, Currency alIcms, double vlUnt, Currency qnt);
 Currency ValorProdutoItem(double vlUnt, Currency qnt);
 Currency IssqnItem(Currency alIssqn, double vlUnt, Currency qnt);
-// VL_UNT × QNT − VL_DESCONTO (discount left).
+// VL_UNT × QNT − VL_DESCONTO: the item total when the discount is left, and
+// in return notes the ICMS base as an amount when the CST is left.
 Currency TotalItem(double vlUnt, Currency qnt, Currency desconto);
-// Return notes, CST left: BC_ICMS as an amount, VL_UNT × QNT − VL_DESCONTO.
-Currency BaseDevolucao(double vlUnt, Currency qnt, Currency desconto);
 // Rate left: BC_ICMS × AL_ICMS / 100.
 Currency IcmsDaBase(double bcIcms, Currency alIcms);
 

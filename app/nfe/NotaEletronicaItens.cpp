@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QSocketNotifier>
 #include <QVBoxLayout>
+#include <tuple>
 #include <utility>
 
 #include "DocumentosCadastro.h"
@@ -123,29 +124,32 @@ void TNotaEletronicaItens::Montar() {
 }
 
 void TNotaEletronicaItens::MontarEditores(QGridLayout* g) {
-  edQuantidade = Editor("edQuantidade", "Qtd.", g, 0);
-  edUnidade = Editor("edUnidade", "Und", g, 1);
-  edValorUnitario = Editor("edValorUnitario", "Valor prod.", g, 2);
-  DBEdit48 = Editor("DBEdit48", "Desconto", g, 3);
-  edCFOP = Editor("edCFOP", "CFOP", g, 4);
-  DBEdit15 = Editor("DBEdit15", "ST/CSON", g, 5);
-  DBEdit6 = Editor("DBEdit6", "Base ICMS", g, 6);
-  DBEdit12 = Editor("DBEdit12", "% ICMS", g, 7);
-  edValorICMS = Editor("edValorICMS", "Val. ICMS", g, 8);
-  edOutros = Editor("edOutros", "Outros vl", g, 9);
-  edISSQN = Editor("edISSQN", "ISSQN", g, 10);
-  edIPI = Editor("edIPI", "IPI", g, 11);
-  DBEdit10 = Editor("DBEdit10", "Total", g, 12);
+  const std::tuple<TDBEdit**, const char*, const char*> editores[] = {
+      {&edQuantidade, "edQuantidade", "Qtd."},
+      {&edUnidade, "edUnidade", "Und"},
+      {&edValorUnitario, "edValorUnitario", "Valor prod."},
+      {&DBEdit48, "DBEdit48", "Desconto"},
+      {&edCFOP, "edCFOP", "CFOP"},
+      {&DBEdit15, "DBEdit15", "ST/CSON"},
+      {&DBEdit6, "DBEdit6", "Base ICMS"},
+      {&DBEdit12, "DBEdit12", "% ICMS"},
+      {&edValorICMS, "edValorICMS", "Val. ICMS"},
+      {&edOutros, "edOutros", "Outros vl"},
+      {&edISSQN, "edISSQN", "ISSQN"},
+      {&edIPI, "edIPI", "IPI"},
+      {&DBEdit10, "DBEdit10", "Total"}};
+  int coluna = 0;
+  for (const auto& [membro, nome, legenda] : editores) *membro = Editor(nome, legenda, g, coluna++);
   DBEdit10->setReadOnly(true);
   edQuantidade->setReadOnly(true);
   edCFOP->setReadOnly(true);
   cbST = new QCheckBox("Destacar ST", this);
   cbST->setObjectName("cbST");
-  g->addWidget(cbST, 1, 13);
+  g->addWidget(cbST, 1, coluna++);
   SpeedButton1 = new QPushButton("Excluir Item", this);
   SpeedButton1->setObjectName("SpeedButton1");
   SpeedButton1->setEnabled(false);
-  g->addWidget(SpeedButton1, 1, 14);
+  g->addWidget(SpeedButton1, 1, coluna);
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 

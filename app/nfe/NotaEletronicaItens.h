@@ -174,6 +174,8 @@ class TNotaEletronicaItens : public QWidget {
   void CopiarSituacao();
   void CopiarNCM();
   // ---- arithmetic
+  // Stores VL_UNT × QNT − VL_DESCONTO (a missing discount is none) in `coluna`.
+  void GravarLiquido(const char* coluna);
   void DestacarST();
   std::vector<TItemTotais> LerItensTotais();
 };

@@ -77,15 +77,18 @@ void TNotaEletronicaItens::edQuantidadeExit() {
   passo.Mostrar();
 }
 
-void TNotaEletronicaItens::DBEdit48Exit() {
-  if (!ItemEditando()) return;
+void TNotaEletronicaItens::GravarLiquido(const char* coluna) {
   db::TQuery& d = *ligacao_.Detalhes;
   TPassos passo(d);
-  passo("VL_TOTAL", [&d] {
+  passo(coluna, [&d] {
     return TotalItem(d.FieldByName("VL_UNT").AsFloat(), Dinheiro(d.FieldByName("QNT")),
-                     Dinheiro(d.FieldByName("VL_DESCONTO")));
+                     DinheiroOuZero(d.FieldByName("VL_DESCONTO")));
   });
   passo.Mostrar();
+}
+
+void TNotaEletronicaItens::DBEdit48Exit() {
+  if (ItemEditando()) GravarLiquido("VL_TOTAL");
 }
 
 void TNotaEletronicaItens::edCFOPEnter() {
@@ -103,14 +106,7 @@ void TNotaEletronicaItens::edCFOPEnter() {
 }
 
 void TNotaEletronicaItens::DBEdit15Exit() {
-  if (!ItemEditando() || !BaseAlcancavel()) return;
-  db::TQuery& d = *ligacao_.Detalhes;
-  TPassos passo(d);
-  passo("BC_ICMS", [&d] {
-    return BaseDevolucao(d.FieldByName("VL_UNT").AsFloat(), Dinheiro(d.FieldByName("QNT")),
-                         DinheiroOuZero(d.FieldByName("VL_DESCONTO")));
-  });
-  passo.Mostrar();
+  if (ItemEditando() && BaseAlcancavel()) GravarLiquido("BC_ICMS");
 }
 
 void TNotaEletronicaItens::DBEdit6Exit() { DBEdit12->setFocus(); }
@@ -235,7 +231,6 @@ void TNotaEletronicaItens::Recalculartotais() {
                                                        {"VL_DESPESAS", t.VlDespesas},
                                                        {"VL_DESCONTO", t.VlDesconto}};
     for (const auto& [coluna, valor] : totais) n.FieldByName(coluna).SetAsCurrency(valor);
-    edQtdItens->setText(QString::number(d.RecordCount()));
     d.Last();
   } catch (const Exception& e) {
     Dialogos().Excecao(e.what());

@@ -42,7 +42,7 @@ TEST(CalculosNotaEletronica, ValoresDoItemAoSairDaQuantidade) {
 }
 
 TEST(CalculosNotaEletronica, DevolucaoTomaABaseEmValor) {
-  const Currency base = BaseDevolucao(10.0, R("3"), R("1"));
+  const Currency base = TotalItem(10.0, R("3"), R("1"));
   EXPECT_EQ(base, R("29"));
   EXPECT_EQ(IcmsDaBase(base.ToDouble(), R("12")), R("3.48"));
 }

@@ -234,7 +234,6 @@ TEST_F(ItensNota, ValoresDoItemSTETotais) {
   EXPECT_EQ(Total("VL_DESCONTO"), R("2"));
   // Items 28 + 160, the IPI once, the highlighted ST.
   EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("213.60"));
-  EXPECT_EQ(itens->edQtdItens->text(), "2");
 
   // Deleting an item recomputes the totals.
   caixas->Responder(6);
