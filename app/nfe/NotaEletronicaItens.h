@@ -92,6 +92,8 @@ class TNotaEletronicaItens : public QWidget {
   // Flips the read-only state of the quantity and CFOP edits (ControlarCampos);
   // they start read-only, as the window starts idle.
   void AlternarSomenteLeitura();
+  // An item is in the editors, not yet confirmed.
+  bool ItemEditando() const;
   // Nature left: "DEVOLUCAO" makes ST, base, rate and ICMS editable and takes
   // them, description, note code and the totals into the tab order; anything
   // else makes them read-only and leaves them out.
@@ -160,7 +162,6 @@ class TNotaEletronicaItens : public QWidget {
   void MontarTotais(QVBoxLayout* raiz);
   std::vector<std::pair<TDBEdit*, const char*>> CamposItem() const;
   bool NotaEditando() const;
-  bool ItemEditando() const;
   bool BaseAlcancavel() const;
   std::string Natureza() const;
   void MostrarPosicao();

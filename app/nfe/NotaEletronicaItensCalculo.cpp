@@ -239,10 +239,19 @@ void TNotaEletronicaItens::Recalculartotais() {
 }
 
 void TNotaEletronicaItens::SpeedButton4Click() {
+  if (!NotaEditando()) return;
+  // An item still in the editors is confirmed first, so the spread sees it
+  // and never posts it unchecked.
+  if (ItemEditando()) {
+    ConfirmarItem();
+    if (ItemEditando()) return;
+  }
   const std::string texto = EntreTexto("Informe o valor do desconto", "Desconto da NFe", "", "Valdrin - Pesquisa");
   try {
     RatearDesconto(Currency::FromText(texto).ToDouble());
   } catch (const Exception&) {
+    // The row that failed is let go; those already posted keep their discount.
+    ligacao_.Detalhes->Cancel();
     ExibirMensagem(kDescontoInvalido, "", "", "!", "1");
   }
   if (ligacao_.Detalhes->Active()) ligacao_.Detalhes->First();

@@ -93,15 +93,17 @@ void TfrmNotaEletronica::btCancelarClick() {
 
 bool TfrmNotaEletronica::ConferirGravacao() {
   const db::TField& frete = qrNota.FieldByName("FRETE");
-  if (!frete.IsNull() && frete.AsInteger() == 9 && qrNota.FieldByName("VL_FRETE").AsCurrency() > Currency()) {
+  const db::TField& valorFrete = qrNota.FieldByName("VL_FRETE");
+  if (!frete.IsNull() && frete.AsInteger() == 9 && !valorFrete.IsNull() && valorFrete.AsCurrency() > Currency()) {
     Informar("O valor do frete deve ser zero", "pois foi infomada a modalidade SEM FRETE");
     return false;
   }
-  if (SoDigitos(qrNota.FieldByName("CLIENTE").AsString()).empty()) {
+  // Empty columns read as empty text: a new note has no recipient yet.
+  if (SoDigitos(qrNota.FieldByName("CLIENTE").DisplayText()).empty()) {
     Informar("Informe o destinatário da NFE");
     return false;
   }
-  const std::string documento = SoDigitos(qrNota.FieldByName("CPFCNPJ").AsString());
+  const std::string documento = SoDigitos(qrNota.FieldByName("CPFCNPJ").DisplayText());
   if (documento.empty()) {
     Informar("Informe CPF/CNPJ do destinatário da NFE");
     return false;
@@ -110,7 +112,8 @@ bool TfrmNotaEletronica::ConferirGravacao() {
     Informar("CNPJ do destinatário Inválido ");
     return false;
   }
-  if (qrNota.FieldByName("VL_TOTAL_NOTA").AsCurrency() == Currency()) {
+  const db::TField& total = qrNota.FieldByName("VL_TOTAL_NOTA");
+  if (total.IsNull() || total.AsCurrency() == Currency()) {
     Informar("Impossível gravar nota com valor zerado");
     return false;
   }
@@ -118,7 +121,13 @@ bool TfrmNotaEletronica::ConferirGravacao() {
 }
 
 void TfrmNotaEletronica::btGravarClick() {
-  if (!Editando() || !ConferirGravacao()) return;
+  if (!Editando()) return;
+  // An item still in the editors is confirmed first: the commit would drop it.
+  if (Itens->ItemEditando()) {
+    Itens->ConfirmarItem();
+    if (Itens->ItemEditando()) return;
+  }
+  if (!ConferirGravacao()) return;
   // Answering no leaves the note as it is, still open for changes.
   if (ExibirMensagem("Gravar esta NF-e?", "", "", "?", "1") != 6) return;
   if (GravarNota()) Ocioso();
@@ -174,6 +183,13 @@ void TfrmNotaEletronica::btEditarClick() {
     qrNota.ParamByName("ID").SetAsInteger(IdNotaAtual);
     qrDetalhes.ParamByName("ID").SetAsInteger(IdNotaAtual);
     qrNota.Open();
+    if (qrNota.IsEmpty()) {
+      // Sent or deleted since the search listed it: nothing to reopen.
+      qrNota.Close();
+      pesquisa->qrPadrao.Close();
+      Informar("Esta NFe não pode mais ser aberta para edição");
+      return;
+    }
     qrDetalhes.Open();
     Itens->LigarGrade(true);
     qrNota.Edit();

@@ -106,4 +106,8 @@ void TfrmNotaEletronica::btIncluirRefClick() {
   btListar->setEnabled(true);
 }
 
-void TfrmNotaEletronica::btListarClick() { frmListaRefernciados->Listar(dmDados->BDValdrin, tsPadrao, IdNotaAtual); }
+void TfrmNotaEletronica::btListarClick() {
+  // The references live in the note's transaction: only while a note is open.
+  if (!Editando()) return;
+  frmListaRefernciados->Listar(dmDados->BDValdrin, tsPadrao, IdNotaAtual);
+}

@@ -32,6 +32,9 @@ int NovaChaveItemNFe(TdmDados& dados) { return Chave(dados, kContadorItemNFe, kL
 
 void AtualizacaoNFeEntrada(db::TUpdateSQL& update) {
   MontarAtualizacao(update, "TBNFE", Menos(kColunasTBNFE, kColunasSoGerenciamento), "ID");
+  // A note sent while it was open here keeps its authorisation: the change
+  // then touches no row and is refused.
+  update.ModifySQL += " and coalesce(TRANSMITIDA, '') <> 'SIM'";
 }
 
 void AtualizacaoNFeGerenciamento(db::TUpdateSQL& update) {

@@ -1,8 +1,10 @@
 #include "untNotaEletronica.h"
+#include "ComandosGerenciarNFe_p.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "ComandosGerenciarNFe_p.h"
 #include "ControleEdicao.h"
 #include "FormatosNotaEletronica.h"
 #include "NotaEletronicaItens.h"
@@ -26,16 +28,19 @@ TfrmNotaEletronica::TfrmNotaEletronica(QWidget* parent) : QDialog(parent) {
   TControleEdicao::Instalar(this);
   frmTipoFrete = std::make_unique<TfrmTipoFrete>(this);
   frmListaRefernciados = std::make_unique<TfrmListaRefernciados>(this);
-  connect(btNovo, &QPushButton::clicked, this, &TfrmNotaEletronica::btNovoClick);
-  connect(btCancelar, &QPushButton::clicked, this, &TfrmNotaEletronica::btCancelarClick);
-  connect(btGravar, &QPushButton::clicked, this, &TfrmNotaEletronica::btGravarClick);
-  connect(btEditar, &QPushButton::clicked, this, &TfrmNotaEletronica::btEditarClick);
-  connect(btFechar, &QPushButton::clicked, this, &TfrmNotaEletronica::btFecharClick);
-  connect(btPesquisar, &QPushButton::clicked, this, &TfrmNotaEletronica::btPesquisarClick);
-  connect(SpeedButton3, &QPushButton::clicked, this, &TfrmNotaEletronica::SpeedButton3Click);
-  connect(SpeedButton2, &QPushButton::clicked, this, &TfrmNotaEletronica::SpeedButton2Click);
-  connect(btIncluirRef, &QPushButton::clicked, this, &TfrmNotaEletronica::btIncluirRefClick);
-  connect(btListar, &QPushButton::clicked, this, &TfrmNotaEletronica::btListarClick);
+  connect(btNovo, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btNovoClick(); }); });
+  connect(btCancelar, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btCancelarClick(); }); });
+  connect(btGravar, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btGravarClick(); }); });
+  connect(btEditar, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btEditarClick(); }); });
+  connect(btFechar, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btFecharClick(); }); });
+  connect(btPesquisar, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btPesquisarClick(); }); });
+  connect(SpeedButton3, &QPushButton::clicked, this,
+          [this] { comandos_nfe::Executar([this] { SpeedButton3Click(); }); });
+  connect(SpeedButton2, &QPushButton::clicked, this,
+          [this] { comandos_nfe::Executar([this] { SpeedButton2Click(); }); });
+  connect(btIncluirRef, &QPushButton::clicked, this,
+          [this] { comandos_nfe::Executar([this] { btIncluirRefClick(); }); });
+  connect(btListar, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btListarClick(); }); });
   edNatureza->installEventFilter(this);
 }
 

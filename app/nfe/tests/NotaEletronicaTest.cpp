@@ -115,6 +115,12 @@ TEST_F(NotaEletronica, SaveChecksInOrderEachStopping) {
   const Caso casos[] = {
       {"freight 0.01 with mode 9", campo("VL_FRETE", "0.01"), "O valor do frete deve ser zero"},
       {"no recipient", campo("CLIENTE", ""), "Informe o destinatário da NFE"},
+      // Empty columns are refused by the checks, not by a conversion error.
+      {"null recipient", [](db::TQuery& n) { n.FieldByName("CLIENTE").Clear(); }, "Informe o destinatário da NFE"},
+      {"null document", [](db::TQuery& n) { n.FieldByName("CPFCNPJ").Clear(); },
+       "Informe CPF/CNPJ do destinatário da NFE"},
+      {"null total", [](db::TQuery& n) { n.FieldByName("VL_TOTAL_NOTA").Clear(); },
+       "Impossível gravar nota com valor zerado"},
       {"no document", campo("CPFCNPJ", "./-"), "Informe CPF/CNPJ do destinatário da NFE"},
       {"12 digits", campo("CPFCNPJ", "123456789012"), "CNPJ do destinatário Inválido "},
       {"wrong check digit", campo("CPFCNPJ", "11.444.777/0001-62"), "CNPJ do destinatário Inválido "},
@@ -395,6 +401,27 @@ TEST_F(NotaEletronica, ReopenedNoteKeepsItsNumberAndIsMarkedNotGenerated) {
   EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
   EXPECT_EQ(Ler("select NUMERO || '/' || GEROU_NFE from TBNFE where ID = 1"), "1/NAO");
   EXPECT_EQ(Ler("select COD from TBCODIGOS2 where TABELA = 'NUMNFE'"), "41");
+}
+
+// A note sent from the management window while it was open here keeps its
+// authorisation: the save is refused and the note stays open.
+TEST_F(NotaEletronica, SavingANoteSentMeanwhileIsRefused) {
+  {
+    auto j = Composta();
+    j->btGravar->click();
+  }
+  auto j = Abrir();
+  AoAbrirCaixa([](QWidget* caixa) { qobject_cast<TfrmPesNotas*>(caixa)->BitBtn1Click(); });
+  j->btEditar->click();
+  ASSERT_TRUE(j->Compondo());
+  banco.Executar("update TBNFE set TRANSMITIDA = 'SIM', PROTOCOLO = '135260000000001' where ID = 1");
+  caixas->Chamadas.clear();
+  j->btGravar->click();
+  const Linhas m = Mensagens(*caixas);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[1], "Erro ao Gravar a nota");
+  EXPECT_TRUE(j->Compondo());
+  EXPECT_EQ(Ler("select TRANSMITIDA || '/' || PROTOCOLO from TBNFE where ID = 1"), "SIM/135260000000001");
 }
 
 TEST_F(NotaEletronica, CancelledNoteSearchStillEnablesInclusion) {
