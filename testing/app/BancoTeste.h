@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "ArquivosTeste.h"
@@ -60,6 +61,16 @@ class TBancoTeste {
       tr.Commit();
     }
     banco.Close();
+  }
+
+  // Inserts one row: column name → SQL literal ("'TEXT'", "12.50", "null").
+  void Inserir(const std::string& tabela, const std::map<std::string, std::string>& colunas) const {
+    std::string nomes, valores;
+    for (const auto& [nome, valor] : colunas) {
+      nomes += (nomes.empty() ? "" : ", ") + nome;
+      valores += (valores.empty() ? "" : ", ") + valor;
+    }
+    Executar("insert into " + tabela + " (" + nomes + ") values (" + valores + ")");
   }
 
   // The first column of the first row the query gives, as text; `arquivo`

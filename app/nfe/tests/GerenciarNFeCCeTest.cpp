@@ -119,12 +119,7 @@ class CartaCorrecao : public ::testing::Test {
                   {"XMLPATH", "'" + pasta.File("nota-nfe.xml") + "'"},
                   {"CCE", "0"}};
     for (const auto& [nome, valor] : colunas) c[nome] = valor;
-    std::string nomes, valores;
-    for (const auto& [nome, valor] : c) {
-      nomes += (nomes.empty() ? "" : ", ") + nome;
-      valores += (valores.empty() ? "" : ", ") + valor;
-    }
-    banco.Executar("insert into TBNFE (" + nomes + ") values (" + valores + ")");
+    banco.Inserir("TBNFE", c);
   }
   void Carta(int seq, const std::string& data, const std::string& protocolo, const std::string& texto) {
     banco.Executar("insert into TBNFE_CCE (NFE, SEQ, DATA_REG, PROTOCOLO, TEXTO) values (1, " + std::to_string(seq) +

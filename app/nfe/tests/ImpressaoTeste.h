@@ -61,12 +61,7 @@ class JanelaGerenciar : public ::testing::Test {
                       {"MODELO", "'55'"},
                       {"NOME_CLIENTE", "'JOSE DA SILVA'"}};
     for (const auto& [nome, valor] : colunas) c[nome] = valor;
-    std::string nomes, valores;
-    for (const auto& [nome, valor] : c) {
-      nomes += (nomes.empty() ? "" : ", ") + nome;
-      valores += (valores.empty() ? "" : ", ") + valor;
-    }
-    banco.Executar("insert into TBNFE (" + nomes + ") values (" + valores + ")");
+    banco.Inserir("TBNFE", c);
   }
   // The column's value in the database, "null" for a null.
   std::string Coluna(int id, const std::string& coluna) const {
