@@ -125,7 +125,7 @@ void TfrmRelCCe::CriarCabecalho() {
   c_->cidade = &Rotulo(b, 106, 64, 300, 16, "", kFonte);
   c_->uf = &Rotulo(b, 410, 64, 56, 16, "", kFonte);
   c_->fone = &Rotulo(b, 106, 82, 360, 16, "", kFonte);
-  Rotulo(b, 476, 4, kLargura - 476, 30, "Carta de Correção Eletrônica - CC-e", 12, true, 0, TAlinhamento::Centro)
+  Rotulo(b, 476, 4, kLargura - 476, 30, "Carta de Correção Eletrônica - CC-e", 9, true, 0, TAlinhamento::Centro)
       .AlinhamentoVertical = TAlinhamentoVertical::Centro;
   c_->cnpj = Campo(b, 476, 36, kLargura - 476, kLinha, "CNPJ", kFonte);
   c_->ie = Campo(b, 476, 72, kLargura - 476, kLinha, "INSCRIÇÃO ESTADUAL", kFonte);
@@ -170,7 +170,7 @@ void TfrmRelCCe::CriarDestinatario() {
   c_->ierg = Campo(b, 558, 84, kLargura - 558, kLinha, "IE / RG", kFonte);
   Paragrafo(b, 122, 64, kAviso);
   Rotulo(b, 0, 188, kLargura, 16, "EVENTOS / CORREÇÕES", kFonte, true);
-  const double x[] = {0, 60, 170, 300};
+  const double x[] = {0, 44, 178, 300};
   const char* titulos[] = {"SEQ", "DATA DE REGISTRO", "PROTOCOLO", "TEXTO DE CORREÇÃO"};
   for (int i = 0; i < 4; ++i) Rotulo(b, x[i], 204, i < 3 ? x[i + 1] - x[i] : kLargura - x[i], 16, titulos[i], 9, true);
 }
@@ -179,9 +179,9 @@ void TfrmRelCCe::CriarDetalhe() {
   TBanda& b = RLReport1.NovaBanda(TTipoBanda::Detalhe, 254);
   b.AntesImprimir = [this](TBanda&, bool&) { PreencherDetalhe(); };
   modelo::Quadro(b, 0, 2, kLargura, 250).Bordas = {true, false, false, false};
-  c_->seq = &Rotulo(b, 0, 6, 56, 16, "", kFonte);
-  c_->dataReg = &Rotulo(b, 60, 6, 106, 16, "", kFonte);
-  c_->protocolo = &Rotulo(b, 170, 6, 126, 16, "", kFonte);
+  c_->seq = &Rotulo(b, 0, 6, 40, 16, "", kFonte);
+  c_->dataReg = &Rotulo(b, 44, 6, 116, 16, "", kFonte);
+  c_->protocolo = &Rotulo(b, 178, 6, 120, 16, "", kFonte);
   c_->texto = &b.Adicionar<TMemo>(300, 6, 417, 247);
   c_->texto->Fonte.Tamanho = kFonte;
 }
