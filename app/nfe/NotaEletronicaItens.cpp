@@ -149,7 +149,6 @@ void TNotaEletronicaItens::MontarEditores(QGridLayout* g) {
   SpeedButton1 = new QPushButton("Excluir Item", this);
   SpeedButton1->setObjectName("SpeedButton1");
   SpeedButton1->setEnabled(false);
-  g->addWidget(SpeedButton1, 1, coluna);
   connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
 }
 
@@ -161,6 +160,9 @@ void TNotaEletronicaItens::MontarGrade(QVBoxLayout* raiz) {
   paleta.setColor(QPalette::AlternateBase, kCorLinhaPar);
   DBGrid1->setPalette(paleta);
   DBGrid1->setAlternatingRowColors(true);
+  // Above the list it works on, outside the item editors, which are
+  // disabled while no item is being composed.
+  raiz->addWidget(SpeedButton1, 0, Qt::AlignRight);
   raiz->addWidget(DBGrid1, 1);
   LigarGrade(true);
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });

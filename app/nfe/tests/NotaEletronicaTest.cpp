@@ -101,6 +101,8 @@ TEST_F(NotaEletronica, NewNoteTakesTheKeyPeeksNumberAndSeriesAndSetsItsDefaults)
   EXPECT_TRUE(j->btIncluirRef->isEnabled());
   EXPECT_FALSE(j->btNovo->isEnabled());
   EXPECT_FALSE(j->btFechar->isEnabled());
+  // Deleting works on the list, with no item in the editors.
+  EXPECT_TRUE(j->Itens->SpeedButton1->isEnabled());
 }
 
 TEST_F(NotaEletronica, SaveChecksInOrderEachStopping) {
