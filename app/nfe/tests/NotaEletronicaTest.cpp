@@ -14,6 +14,7 @@
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
+#include "NotaEletronicaItens.h"
 #include "NotaEletronicaTeste.h"
 #include "untListaRefernciados.h"
 #include "untPesNotas.h"
