@@ -14,6 +14,11 @@ void Executar(const std::function<void()>& comando) {
   }
 }
 
+bool Sim(const db::TQuery& q, std::string_view coluna) {
+  const db::TField* campo = q.FindField(coluna);
+  return campo != nullptr && !campo->IsNull() && campo->DisplayText() == "SIM";
+}
+
 std::string ArquivoXMLDaNota(const db::TQuery& q, const char* semCaminho, bool nuloComoVazio) {
   const db::TField* campo = q.FindField("XMLPATH");
   if (campo == nullptr || (campo->IsNull() && !nuloComoVazio)) {

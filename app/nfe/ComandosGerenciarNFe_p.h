@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "Query.h"
@@ -15,6 +16,8 @@ namespace comandos_nfe {
 inline constexpr const char* kXMLNaoInformado = "XML desta NFe não foi informado";
 inline constexpr const char* kXMLNaoEncontrado = "XML desta NFe não foi encontrado";
 
+// The status column holds 'SIM'; a null (or a missing column) does not.
+bool Sim(const db::TQuery& q, std::string_view coluna);
 // Runs a command; an error it raises ends it in the program's error box.
 void Executar(const std::function<void()>& comando);
 // Connects each button's click to its command of the window, run through Executar.

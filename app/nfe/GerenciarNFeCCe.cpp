@@ -2,9 +2,7 @@
 #include <Clock.h>
 #include <DateTimeText.h>
 
-#include <filesystem>
-#include <system_error>
-
+#include "ComandosGerenciarNFe_p.h"
 #include "Dialogos.h"
 #include "ForaDaJanela.h"
 #include "ZetaNFeWebServices.h"
@@ -27,25 +25,16 @@ bool CartaRegistrada(int cStat) { return cStat == 135 || cStat == 136; }
 
 // The boxes that keep a letter from being sent; true when it may go.
 bool PodeCorrigir(db::TQuery& nota) {
-  if (nota.FieldByName("CANCELADA").DisplayText() == "SIM") {
+  if (comandos_nfe::Sim(nota, "CANCELADA")) {
     MsgAtencao("Esta NFe foi cancelada e não pode ser corrigida por carta!", "!");
     return false;
   }
-  if (nota.FieldByName("TRANSMITIDA").DisplayText() != "SIM") {
+  if (!comandos_nfe::Sim(nota, "TRANSMITIDA")) {
     ExibirMensagem("Esta NFe ainda não foi transmitida ao fisco!", "", "", "!", "");
     return false;
   }
-  const db::TField& xml = nota.FieldByName("XMLPATH");
-  if (xml.IsNull()) {
-    ExibirMensagem("XML desta NFe não foi informado", "Certifique-se que o mesmo já foi gerado!", "", "!", "");
-    return false;
-  }
-  std::error_code erro;
-  if (!std::filesystem::exists(xml.AsString(), erro)) {
-    ExibirMensagem("O XML desta NFe não foi encontrado", "Verifique o repositório dos XML", "", "!", "");
-    return false;
-  }
-  return true;
+  // Only tested for existence: the letter does not load the note.
+  return !comandos_nfe::ArquivoXMLDaNota(nota, comandos_nfe::kXMLNaoInformado, false).empty();
 }
 
 void MontarEvento(TEventoNFe& pedido, const std::string& chave, int sequencia, const std::string& correcao) {

@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 
+#include "ComandosGerenciarNFe_p.h"
 #include "ForaDaJanela.h"
 #include "GerenciarNFeConsultas_p.h"
 #include "LancamentoNFe.h"
@@ -77,8 +78,8 @@ void RegistrarCancelamento(TfrmGerenciarNFE& janela, int idNota, const std::stri
   LocalizarNota(janela, idNota);
   db::TQuery& nota = janela.qrNFe;
   // Recorded before: its stock was already given back.
-  if (nota.FieldByName("CANCELADA").DisplayText() == "SIM") return;
-  if (nota.FieldByName("TRANSMITIDA").DisplayText() != "SIM") {
+  if (comandos_nfe::Sim(nota, "CANCELADA")) return;
+  if (!comandos_nfe::Sim(nota, "TRANSMITIDA")) {
     // Never stored as authorised, so never posted: nothing to give back.
     if (protocolo.empty())
       MarcarNota(janela, idNota, {{"CANCELADA", "SIM"}});
@@ -116,7 +117,7 @@ void TfrmGerenciarNFE::btnCancNFClick() {
 }
 
 void TfrmGerenciarNFE::btnCancelarChaveClick() {
-  if (qrNFe.FieldByName("TRANSMITIDA").DisplayText() != "SIM") {
+  if (!comandos_nfe::Sim(qrNFe, "TRANSMITIDA")) {
     ExibirMensagem("Esta NFe ainda não foi transmitida ao fisco!", "", "", "!", "");
     return;
   }

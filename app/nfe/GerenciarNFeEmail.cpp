@@ -60,7 +60,7 @@ void TfrmGerenciarNFE::EnviarEmailNota(const std::string& destino, const std::st
 }
 
 void TfrmGerenciarNFE::btnEnviarEmailClick() {
-  if (TextoDoCampo(qrNFe, "TRANSMITIDA") != "SIM") {
+  if (!Sim(qrNFe, "TRANSMITIDA")) {
     ExibirMensagem("Esta NFe ainda não foi transmitida ao fisco", "Transmita antes de enviar por e-mail", "", "!", "1");
     return;
   }

@@ -2,10 +2,8 @@
 // of the current row; "Enviar" sends the saved file and settles the row.
 
 #include <QApplication>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "ComandosGerenciarNFe_p.h"
 #include "ConjuntoCaracteres.h"
@@ -27,11 +25,6 @@
 #include "untPrincipal.h"
 
 namespace envio {
-
-bool Sim(const db::TQuery& q, std::string_view coluna) {
-  const db::TField& campo = q.FieldByName(coluna);
-  return !campo.IsNull() && campo.AsString() == "SIM";
-}
 
 TAguarde::TAguarde() {
   if (frmAguarde) anterior_ = frmAguarde->GradientGauge2->Texto();
@@ -61,7 +54,7 @@ void TAguarde::Fechar() {
 
 namespace {
 
-using envio::Sim;
+using comandos_nfe::Sim;
 
 void Informar(const std::string& linha1, const std::string& linha2 = "", const std::string& linha3 = "") {
   (void)ExibirMensagem(linha1, linha2, linha3, "!", "");
@@ -117,17 +110,7 @@ bool PodeEnviar(const db::TQuery& qrNFe) {
     Informar("Esta NFe já foi transmitida ao fisco!");
     return false;
   }
-  const db::TField& caminho = qrNFe.FieldByName("XMLPATH");
-  if (caminho.IsNull()) {
-    Informar("XML desta NFe não foi informado", "Certifique-se que o mesmo já foi gerado!");
-    return false;
-  }
-  std::error_code erro;
-  const std::string arquivo = caminho.AsString();
-  if (arquivo.empty() || !std::filesystem::is_regular_file(arquivo, erro)) {
-    Informar("O XML desta NFe não foi encontrado", "Verifique o repositório dos XML");
-    return false;
-  }
+  if (comandos_nfe::ArquivoXMLDaNota(qrNFe, comandos_nfe::kXMLNaoInformado, false).empty()) return false;
   if (Sim(qrNFe, "IMPRIMIU_DANFE")) {
     AvisarFalhaEnvio();
     return false;

@@ -17,9 +17,6 @@ class TQuery;
 
 namespace envio {
 
-// The status column holds 'SIM'; a null does not.
-bool Sim(const db::TQuery& q, std::string_view coluna);
-
 // Runs its action when the scope ends, however it ends.
 class TAoSair {
  public:

@@ -50,9 +50,8 @@ void TfrmGerenciarNFE::ConectarImpressao() {
 }
 
 void TfrmGerenciarNFE::btnImprimirClick() {
-  if (TextoDoCampo(qrNFe, "TRANSMITIDA") != "SIM" &&
-      ExibirMensagem("Esta NFe não foi transmitida ao fisco!", "", "Deseja imprimir uma prévia do DANFE?", "?", "1") !=
-          6)
+  if (!Sim(qrNFe, "TRANSMITIDA") && ExibirMensagem("Esta NFe não foi transmitida ao fisco!", "",
+                                                   "Deseja imprimir uma prévia do DANFE?", "?", "1") != 6)
     return;
   const std::string arquivo = ArquivoXMLDaNota(qrNFe, kXMLNaoInformado, true);
   if (arquivo.empty()) return;
