@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "DocumentosCadastro.h"
+#include "ZetaValidador.h"
 
 namespace {
 
@@ -16,22 +17,15 @@ constexpr std::array<std::pair<int, const char*>, 6> kModalidades = {{
     {9, "Sem Ocorrência de Transporte"},
 }};
 
-// Masks by digit count: each '9' takes the next digit, the rest is literal.
+// Masks by digit count: each '*' takes the next digit, the rest is literal.
 constexpr std::array<std::pair<std::size_t, std::string_view>, 6> kMascaras = {{
-    {8, "9999-9999"},
-    {9, "9 9999-9999"},
-    {10, "(99) 9999-9999"},
-    {11, "(99) 9 9999-9999"},
-    {12, "99(99)9999-9999"},
-    {13, "99(99)9 9999-9999"},
+    {8, "****-****"},
+    {9, "* ****-****"},
+    {10, "(**) ****-****"},
+    {11, "(**) * ****-****"},
+    {12, "**(**)****-****"},
+    {13, "**(**)* ****-****"},
 }};
-
-std::string Mascarar(std::string_view mascara, std::string_view digitos) {
-  std::string r;
-  std::size_t i = 0;
-  for (char c : mascara) r += c == '9' ? digitos[i++] : c;
-  return r;
-}
 
 }  // namespace
 
@@ -48,6 +42,6 @@ std::string FormatarTelefone(std::string_view texto) {
   if (zero) digitos.erase(0, 1);
   std::string resultado(texto);
   for (const auto& [quantidade, mascara] : kMascaras)
-    if (quantidade == digitos.size()) resultado = Mascarar(mascara, digitos);
+    if (quantidade == digitos.size()) resultado = PreencherMascara(digitos, mascara);
   return zero ? "0" + resultado : resultado;
 }
