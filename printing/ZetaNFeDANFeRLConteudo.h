@@ -10,6 +10,7 @@
 // date and time "DD/MM/YYYY hh:nn:ss". Everything runs on the main thread;
 // nothing here keeps a reference to the note or the component.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,6 +64,13 @@ struct TSituacao {
   std::string AvisoContingenciaDetalhe;
 };
 TSituacao Situacao(const TNFe& nfe, bool imprimindoCancelada);
+
+// The text, the separator and the part; an empty part adds nothing and a part
+// after an empty text comes without the separator, so the pieces of an empty
+// address print empty and not a lone ",".
+std::string JuntarParte(const std::string& texto, const std::string& separador, const std::string& parte);
+// The masked postal code; an unset one (0) prints empty, not "00000-000".
+std::string TextoCEP(std::int32_t cep);
 
 // The emitter's block and the receipt stub's texts.
 struct TEmitente {

@@ -25,11 +25,11 @@ std::string Valor(const Currency& v) { return FormatDecimalComma(v.ToDouble(), "
 
 // Street, number, complement, district, town and state on one line.
 std::string EnderecoEmLinha(const TEnderecoParte& e) {
+  using danfe::JuntarParte;
   std::string texto = e.xLgr;
-  if (e.nro != "0") texto += ", " + e.nro;
-  if (!e.xCpl.empty()) texto += ", " + e.xCpl;
-  if (!e.xBairro.empty()) texto += ", " + e.xBairro;
-  return texto + ", " + e.xMun + "/ " + e.UF;
+  if (e.nro != "0") texto = JuntarParte(texto, ", ", e.nro);
+  texto = JuntarParte(JuntarParte(texto, ", ", e.xCpl), ", ", e.xBairro);
+  return JuntarParte(JuntarParte(texto, ", ", e.xMun), "/ ", e.UF);
 }
 
 bool SimplesNacional(const TNFe& nfe) { return CRTParaTexto(nfe.Emit.CRT) == "1"; }
