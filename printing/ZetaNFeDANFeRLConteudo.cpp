@@ -232,7 +232,7 @@ TDestinatario Destinatario(const TNFe& nfe) {
 TLocal Retirada(const TNFe& nfe) { return Local(nfe.Retirada); }
 TLocal Entrega(const TNFe& nfe) { return Local(nfe.Entrega); }
 
-TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente, const char* aVista) {
+TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente) {
   TFatura f;
   const TFat& fat = nfe.Cobr.Fat;
   f.ComNumero = !fat.nFat.empty();
@@ -243,7 +243,7 @@ TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente, const char* a
   } else {
     switch (nfe.Ide.indPag) {
       case indpagAVista:
-        f.Pagamento = aVista;
+        f.Pagamento = "PAGAMENTO À VISTA";
         break;
       case indpagAPrazo:
         f.Pagamento = "PAGAMENTO A PRAZO";

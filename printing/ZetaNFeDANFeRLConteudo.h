@@ -109,8 +109,7 @@ struct TFatura {
   bool ComNumero = false;  // without nFat the four columns' titles and values are empty
   std::string Numero, ValorOriginal, ValorDesconto, ValorLiquido;
 };
-// `aVista` is the wording of indPag 0 before layout 4.00.
-TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente, const char* aVista = "PAGAMENTO A VISTA");
+TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente);
 
 struct TDuplicata {
   std::string Numero, Vencimento, Valor;

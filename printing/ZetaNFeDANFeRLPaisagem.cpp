@@ -78,7 +78,7 @@ void TfrlDANFeRLPaisagem::CriarEmitente() {
 
   TBloco& linhas = NovoBloco(b, {}, kTopoLinhas);
   std::vector<modelo::TCampo*> campos;
-  NovaLinha(linhas, 0, {{"NATUREZA DE OPERAÇÃO", kEmitente + kDanfe}, {"PROTOCOLO DE AUTORIZAÇÃO DE USO", 0}}, campos);
+  NovaLinha(linhas, 0, {{"NATUREZA DA OPERAÇÃO", kEmitente + kDanfe}, {"PROTOCOLO DE AUTORIZAÇÃO DE USO", 0}}, campos);
   NovaLinha(linhas, 1, {{"INSCRIÇÃO ESTADUAL", 342}, {"INSCRIÇÃO ESTADUAL DO SUBST. TRIB.", 342}, {"CNPJ", 0}}, campos);
   natureza_ = campos[0];
   protocolo_ = campos[1];
@@ -321,7 +321,7 @@ void TfrlDANFeRLPaisagem::CriarCabecalhoItens() {
                                    "",
                                    "BASE\r\nCÁLC. ICMS",
                                    "VALOR\r\nI.C.M.S.",
-                                   "BASE CALC\r\nICMS S.T.",
+                                   "BASE CÁLC.\r\nICMS S.T.",
                                    "VALOR\r\nICMS S.T.",
                                    "VALOR\r\nI.P.I.",
                                    "ALÍQ.\r\nICMS",

@@ -130,7 +130,7 @@ void TfrlDANFeRLPaisagem::PreencherBlocos() {
   local(danfe::Retirada(nfe), *rlbQuandoRetirada, retirada_);
   local(danfe::Entrega(nfe), *rlbQuandoEntrega, entrega_);
 
-  const danfe::TFatura f = danfe::Fatura(nfe, *fpDANFe, "PAGAMENTO À VISTA");
+  const danfe::TFatura f = danfe::Fatura(nfe, *fpDANFe);
   RLBFaturaReal->Visivel = f.Visivel;
   fatura_[0]->Legenda->Texto = f.TituloPagamento;
   Preencher(fatura_, {f.Pagamento, f.Numero, f.ValorOriginal, f.ValorDesconto, f.ValorLiquido});

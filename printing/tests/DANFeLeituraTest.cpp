@@ -11,6 +11,7 @@
 #include "PdfTeste.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFeRL.h"
+#include "ZetaNFeDANFeRLConteudo.h"
 #include "ZetaUtilTexto.h"
 #include "pcnNFe.h"
 
@@ -291,5 +292,65 @@ TEST(DANFeLeituraSituacao, TextosDeSituacaoEContingenciaLongeDasBarras) {
       impressora.ImprimirDANFEMarcaCancelada(&nfe);
     else
       impressora.ImprimirDANFE(&nfe);
+  }
+}
+
+TEST(DANFeLeituraTextos, EnderecoVazioImprimeVazioEOCompletoComoAntes) {
+  TZetaNFeDANFeRL danfe;
+  TNFe nfe;
+  Nota(nfe, 1);
+  EXPECT_EQ(danfe::EnderecoEmitente(nfe, danfe),
+            (std::vector<std::string>{"Avenida Paulista, 1000 - Bela Vista - CEP:01310-100 - São Paulo - SP",
+                                      "TEL: (11)3333-4444"}));
+  EXPECT_EQ(danfe::EnderecoEmitente(nfe, danfe, " CEP:").front(),
+            "Avenida Paulista, 1000 - Bela Vista CEP:01310-100 - São Paulo - SP");
+  nfe.Emit.EnderEmit.xCpl = "Sala 3";
+  EXPECT_EQ(danfe::EnderecoEmitente(nfe, danfe).front(),
+            "Avenida Paulista, 1000 Sala 3 - Bela Vista - CEP:01310-100 - São Paulo - SP");
+
+  nfe.Emit.EnderEmit = TenderEmit{};
+  EXPECT_TRUE(danfe::EnderecoEmitente(nfe, danfe).empty());
+  nfe.Emit.EnderEmit.CEP = 1310100;
+  EXPECT_EQ(danfe::EnderecoEmitente(nfe, danfe).front(), "CEP:01310-100");
+
+  nfe.Dest.EnderDest = TenderDest{};
+  const danfe::TDestinatario d = danfe::Destinatario(nfe);
+  EXPECT_EQ(d.Endereco, "");
+  EXPECT_EQ(d.CEP, "");
+  nfe.Dest.EnderDest.nro = "45";
+  EXPECT_EQ(danfe::Destinatario(nfe).Endereco, "45");
+}
+
+// A Simples Nacional emitter selling to a recipient without an address: the
+// texts the layouts print themselves are spelled out whole, and nothing of the
+// empty address shows.
+TEST(DANFeLeituraTextos, TitulosEscritosPorInteiroEEnderecoVazioEmBranco) {
+  TNFe nfe;
+  Nota(nfe, 2);
+  nfe.Emit.CRT = crtSimplesNacional;
+  for (TDetCollectionItem& d : nfe.Det) d.Imposto.ICMS.CSOSN = icmssn102;
+  nfe.Dest.EnderDest = TenderDest{};
+  nfe.Ide.tpEmis = teFSDA;
+  TZetaNFeDANFeRL danfe;
+  PastaDadosTeste dados;
+  struct Caso {
+    const TLeiaute& leiaute;
+    std::vector<std::string> presentes;
+  };
+  const Caso casos[] = {
+      {kLeiautes[0], {"IDENTIFICAÇÃO DO EMITENTE", "CSOSN", "NATUREZA DA OPERAÇÃO", "DADOS DA NF-E"}},
+      {kLeiautes[1], {"IDENTIFICAÇÃO DO EMITENTE", "CSOSN", "NATUREZA DA OPERAÇÃO", "DADOS DA NF-E"}},
+      {kLeiautes[2],
+       {"Código", "Csosn", "CONTINGÊNCIA FS-DA",
+        "DANFE em Contingência - impresso em decorrência de problemas técnicos"}},
+  };
+  for (const Caso& c : casos) {
+    const std::string pdf = (dados.Path() / (std::string(c.leiaute.nome) + ".pdf")).string();
+    relatorio::ExportarPDF(Montar(c.leiaute, danfe, nfe), pdf, {});
+    const std::string texto = TextoPdf(pdf);
+    for (const std::string& p : c.presentes)
+      EXPECT_NE(Normalizado(texto).find(p), std::string::npos) << c.leiaute.nome << ": " << p;
+    for (const char* ausente : {"00000-000", " , ", "\n,", "CSOS\n", "IDENTIFICAÇAO"})
+      EXPECT_EQ(texto.find(ausente), std::string::npos) << c.leiaute.nome << ": " << ausente << "\n" << texto;
   }
 }
