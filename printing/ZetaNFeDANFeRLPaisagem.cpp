@@ -298,7 +298,9 @@ void TfrlDANFeRLPaisagem::CriarFaixas() {
   TBanda& a = *(rlbAvisoContingencia = &RLNFe.NovaBanda(TTipoBanda::CabecalhoColunas, 28));
   bandas_.push_back(&a);
   avisoContingencia_ = &Rotulo(a, kEsquerda, 2, kDireita - kEsquerda, 13, "", 9, true, 0, TAlinhamento::Centro);
-  avisoDetalhe_ = &Rotulo(a, kEsquerda, 15, kDireita - kEsquerda, 12, "", 7, false, 0, TAlinhamento::Centro);
+  // A long reason wraps and the band grows with it.
+  avisoDetalhe_ = &modelo::MemoCrescente(a, kEsquerda + 2, 15, kDireita - kEsquerda - 4, 12, 7, 0);
+  avisoDetalhe_->Alinhamento = TAlinhamento::Centro;
 }
 
 void TfrlDANFeRLPaisagem::CriarCabecalhoItens() {

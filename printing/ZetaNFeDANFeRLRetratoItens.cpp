@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ControlesModelo.h"
 #include "ZetaNFeDANFeRL.h"
 #include "ZetaNFeDANFeRLRetrato.h"
 #include "ZetaNFeDANFeRLRetrato_p.h"
@@ -78,9 +79,15 @@ void TfrlDANFeRLRetrato::MontarFaixas() {
   }
   if (!situacao_.AvisoContingencia.empty()) {
     TBanda& b = Banda(TTipoBanda::CabecalhoColunas, 30);
-    Quadro(b, 0, 2, largura_, 26);
+    TQuadro& moldura = Quadro(b, 0, 2, largura_, 26);
     Rotulo(b, 0, 3, largura_, 12, situacao_.AvisoContingencia, kTagTitulo, 8, true, kCentro);
-    Rotulo(b, 0, 15, largura_, 12, situacao_.AvisoContingenciaDetalhe, kTagLegenda, 7, false, kCentro);
+    // A long reason wraps under the first line and the frame grows with it,
+    // measured in the family the font pass gives it.
+    TMemo& detalhe = Memo(b, 2, 15, largura_ - 4, 12, situacao_.AvisoContingenciaDetalhe, kTagLegenda, 7, kCentro);
+    detalhe.Fonte.Nome = modelo::FamiliaFonte(fpDANFe->Fonte.Nome);
+    detalhe.Crescer = true;
+    moldura.Altura = detalhe.Topo + detalhe.AlturaNecessaria() + 1 - moldura.Topo;
+    b.Altura = moldura.Topo + moldura.Altura + 2;
   }
 }
 

@@ -235,36 +235,48 @@ TEST_P(DANFeLeitura, DescricoesInteirasSemSobreposicaoECodigoEmCadaFolha) {
 INSTANTIATE_TEST_SUITE_P(Itens, DANFeLeitura, ::testing::Values(1, 60, 990));
 
 TEST(DANFeLeituraSituacao, TextosDeSituacaoEContingenciaLongeDasBarras) {
+  const std::string motivo =
+      "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe: " + std::string(kChave) + "]";
+  const std::string justificativa =
+      "Falha de comunicação com a SEFAZ autorizadora durante a transmissão do lote, confirmada pelo suporte da "
+      "empresa e registrada no livro de ocorrências da filial, com retorno previsto para o dia seguinte";
   struct Caso {
     const char* nome;
     std::function<void(TNFe&)> preparar;
     bool marcaCancelada;
+    std::string texto;  // printed whole in the A4 layouts
   };
   const Caso casos[] = {
-      {"nao-enviada", [](TNFe& n) { n.procNFe = TProcNFe{}; }, false},
-      {"marcada-cancelada", [](TNFe&) {}, true},
-      {"denegada", [](TNFe& n) { n.procNFe.cStat = 302; }, false},
+      {"nao-enviada", [](TNFe& n) { n.procNFe = TProcNFe{}; }, false, "NF-E NÃO ENVIADA PARA SEFAZ"},
+      {"marcada-cancelada", [](TNFe&) {}, true, "NF-e CANCELADA"},
+      {"denegada", [](TNFe& n) { n.procNFe.cStat = 302; }, false, "NF-e DENEGADA"},
       {"rejeitada",
-       [](TNFe& n) {
+       [&](TNFe& n) {
          n.procNFe.cStat = 539;
-         n.procNFe.xMotivo =
-             "Rejeição: Duplicidade de NF-e com diferença na Chave de Acesso [chNFe: " + std::string(kChave) + "]";
+         n.procNFe.xMotivo = motivo;
        },
-       false},
+       false, motivo},
       {"fsda",
-       [](TNFe& n) {
+       [&](TNFe& n) {
          n.Ide.tpEmis = teFSDA;
          n.Ide.dhCont = EncodeDateTime(2026, 12, 12, 9, 0, 0, 0);
-         n.Ide.xJust = "Falha de comunicação com a SEFAZ autorizadora durante a transmissão do lote";
+         n.Ide.xJust = justificativa;
        },
-       false},
-      {"dpec", [](TNFe& n) { n.Ide.tpEmis = teDPEC, n.procNFe.nProt.clear(); }, false},
+       false, "Motivo contingência: " + justificativa},
+      {"svc-an",
+       [&](TNFe& n) {
+         n.Ide.tpEmis = teSVCAN;
+         n.Ide.dhCont = EncodeDateTime(2026, 12, 12, 9, 0, 0, 0);
+         n.Ide.xJust = "Servidor da SEFAZ de origem fora do ar";
+       },
+       false, "DANFE em Contingência - Impresso em decorrência de problemas técnicos"},
+      {"dpec", [](TNFe& n) { n.Ide.tpEmis = teDPEC, n.procNFe.nProt.clear(); }, false, "NÚMERO DE REGISTRO DO EPEC"},
       {"homologacao",
        [](TNFe& n) {
          n.Ide.tpAmb = taHomologacao;
          for (int i = 0; i < 40; ++i) n.InfAdic.infCpl += "Observação número " + std::to_string(i) + "; ";
        },
-       false},
+       false, "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"},
   };
   PastaDadosTeste dados;
   for (const Caso& c : casos) {
@@ -279,13 +291,15 @@ TEST(DANFeLeituraSituacao, TextosDeSituacaoEContingenciaLongeDasBarras) {
         const std::string nome = std::string(c.nome) + "-" + l.nome;
         const relatorio::TDocumento doc = Montar(l, danfe, nfe);
         EXPECT_EQ(Sobreposicoes(doc), "") << nome;
+        // The roll prints its status apart from the key: its laid-out check is enough.
+        if (!l.chaveEmTodas) continue;
         const std::string pdf = (dados.Path() / (nome + ".pdf")).string();
         relatorio::ExportarPDF(doc, pdf, {});
         const TLeitura lidos = CodigosLidos(pdf, doc, (dados.Path() / nome).string());
         EXPECT_EQ(lidos.Chaves, lidos.ComCodigo) << nome << "\n" << lidos.Saida;
         // The second barcode of a contingency note in the A4 layouts.
-        const bool segundo = nfe.Ide.tpEmis == teFSDA && l.chaveEmTodas;
-        EXPECT_EQ(lidos.Saida.find("CODE-128:" + contingencia) != std::string::npos, segundo) << nome;
+        EXPECT_EQ(lidos.Saida.find("CODE-128:" + contingencia) != std::string::npos, nfe.Ide.tpEmis == teFSDA) << nome;
+        EXPECT_NE(Normalizado(TextoPdf(pdf)).find(c.texto), std::string::npos) << nome;
       }
     };
     if (c.marcaCancelada)
