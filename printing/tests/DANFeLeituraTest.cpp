@@ -309,6 +309,33 @@ TEST(DANFeLeituraSituacao, TextosDeSituacaoEContingenciaLongeDasBarras) {
   }
 }
 
+// The item's additional information on a line of its own, and two-line unit
+// cells: each row still holds all its lines.
+TEST(DANFeLeituraItens, InformacaoEmLinhaPropriaEUnidadesEmDuasLinhas) {
+  TNFe nfe;
+  Nota(nfe, 12);
+  for (TDetCollectionItem& d : nfe.Det) {
+    d.infAdProd = "Garantia de doze meses;Manual em português;Assistência técnica em todo o país";
+    d.Prod.uTrib = "KG";
+    d.Prod.qTrib = Currency(7);
+  }
+  TZetaNFeDANFeRL danfe;
+  danfe.ExibeInforAdicProduto = infSeparadamente;
+  danfe.ImprimeValor = iuComercialETributavel;
+  for (const TLeiaute& l : kLeiautes) {
+    const relatorio::TDocumento doc = Montar(l, danfe, nfe);
+    EXPECT_EQ(Sobreposicoes(doc), "") << l.nome;
+    if (!l.chaveEmTodas) continue;  // the roll prints infAdProd its own way
+    // The last line of every item's information is laid out, none cut off.
+    int ultimas = 0;
+    for (const relatorio::TPaginaPronta& p : doc.Paginas)
+      for (const relatorio::TOperacao& op : p.Operacoes)
+        if (const auto* t = std::get_if<relatorio::TOpTexto>(&op))
+          ultimas += t->Texto == "Assistência técnica em todo o país" ? 1 : 0;
+    EXPECT_EQ(ultimas, nfe.Det.Count()) << l.nome;
+  }
+}
+
 TEST(DANFeLeituraTextos, EnderecoVazioImprimeVazioEOCompletoComoAntes) {
   TZetaNFeDANFeRL danfe;
   TNFe nfe;
