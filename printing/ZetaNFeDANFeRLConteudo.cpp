@@ -1,6 +1,7 @@
 #include "ZetaNFeDANFeRLConteudo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Clock.h"
 #include "DateTimeText.h"
@@ -36,9 +37,8 @@ bool Denegada(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 |
 // xLgr, ", nro" unless nro is "0", then the complement joined by `antesCpl`.
 std::string Logradouro(const TEnderecoParte& e, const char* antesCpl) {
   std::string texto = e.xLgr;
-  if (e.nro != "0") texto += ", " + e.nro;
-  if (!e.xCpl.empty()) texto += antesCpl + e.xCpl;
-  return texto;
+  if (e.nro != "0") texto = JuntarParte(texto, ", ", e.nro);
+  return JuntarParte(texto, antesCpl, e.xCpl);
 }
 
 std::string HoraDaSaida(const TNFe& nfe) {
@@ -56,7 +56,7 @@ TLocal Local(const TLocalParte& l) {
   local.IE = l.IE;
   local.Endereco = Logradouro(l, " - ");
   local.Bairro = l.xBairro;
-  local.CEP = MascararCEPNumero(l.CEP);
+  local.CEP = TextoCEP(l.CEP);
   local.Municipio = l.xMun;
   local.UF = l.UF;
   local.Fone = MascararTelefone(l.fone);
@@ -164,17 +164,29 @@ TSituacao Situacao(const TNFe& nfe, bool imprimindoCancelada) {
   return s;
 }
 
+std::string JuntarParte(const std::string& texto, const std::string& separador, const std::string& parte) {
+  if (parte.empty()) return texto;
+  return texto.empty() ? parte : texto + separador + parte;
+}
+
+std::string TextoCEP(std::int32_t cep) { return cep > 0 ? MascararCEPNumero(cep) : std::string(); }
+
 std::vector<std::string> EnderecoEmitente(const TNFe& nfe, const TZetaNFeDANFeRL& componente, const char* antesCEP) {
   const TenderEmit& e = nfe.Emit.EnderEmit;
   std::string linha = Aparado(e.xLgr);
-  if (e.nro != "0") linha += ", " + e.nro;
-  linha += " ";
-  if (!e.xCpl.empty()) linha += Aparado(e.xCpl);
-  linha += " - " + Aparado(e.xBairro) + antesCEP + MascararCEPNumero(e.CEP) + " - " + e.xMun + " - " + e.UF;
-  std::vector<std::string> linhas{linha};
-  std::string fone = "TEL: " + MascararTelefone(e.fone);
-  if (!componente.Fax.empty()) fone += " - FAX: " + MascararTelefone(componente.Fax);
-  linhas.push_back(fone);
+  if (e.nro != "0") linha = JuntarParte(linha, ", ", e.nro);
+  linha = JuntarParte(linha, " ", Aparado(e.xCpl));
+  linha = JuntarParte(linha, " - ", Aparado(e.xBairro));
+  const std::string antes = antesCEP;
+  const std::size_t rotulo = antes.find("CEP:");
+  if (e.CEP > 0) linha = JuntarParte(linha, antes.substr(0, rotulo), antes.substr(rotulo) + TextoCEP(e.CEP));
+  linha = JuntarParte(JuntarParte(linha, " - ", e.xMun), " - ", e.UF);
+  std::vector<std::string> linhas;
+  if (!linha.empty()) linhas.push_back(linha);
+  std::string fone;
+  if (!MascararTelefone(e.fone).empty()) fone = "TEL: " + MascararTelefone(e.fone);
+  if (!componente.Fax.empty()) fone = JuntarParte(fone, " - ", "FAX: " + MascararTelefone(componente.Fax));
+  if (!fone.empty()) linhas.push_back(fone);
   if (!componente.Site.empty()) linhas.push_back(componente.Site);
   if (!componente.Email.empty()) linhas.push_back(componente.Email);
   return linhas;
@@ -207,7 +219,7 @@ TDestinatario Destinatario(const TNFe& nfe) {
   r.DataEmissao = Data(nfe.Ide.dEmi);
   r.Endereco = Logradouro(d.EnderDest, " ");
   r.Bairro = d.EnderDest.xBairro;
-  r.CEP = MascararCEPNumero(d.EnderDest.CEP);
+  r.CEP = TextoCEP(d.EnderDest.CEP);
   r.DataSaida = Data(nfe.Ide.dSaiEnt);
   r.Municipio = d.EnderDest.xMun;
   r.Fone = MascararTelefone(d.EnderDest.fone);
@@ -220,7 +232,7 @@ TDestinatario Destinatario(const TNFe& nfe) {
 TLocal Retirada(const TNFe& nfe) { return Local(nfe.Retirada); }
 TLocal Entrega(const TNFe& nfe) { return Local(nfe.Entrega); }
 
-TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente, const char* aVista) {
+TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente) {
   TFatura f;
   const TFat& fat = nfe.Cobr.Fat;
   f.ComNumero = !fat.nFat.empty();
@@ -231,7 +243,7 @@ TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente, const char* a
   } else {
     switch (nfe.Ide.indPag) {
       case indpagAVista:
-        f.Pagamento = aVista;
+        f.Pagamento = "PAGAMENTO À VISTA";
         break;
       case indpagAPrazo:
         f.Pagamento = "PAGAMENTO A PRAZO";

@@ -10,6 +10,7 @@
 // date and time "DD/MM/YYYY hh:nn:ss". Everything runs on the main thread;
 // nothing here keeps a reference to the note or the component.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,6 +65,13 @@ struct TSituacao {
 };
 TSituacao Situacao(const TNFe& nfe, bool imprimindoCancelada);
 
+// The text, the separator and the part; an empty part adds nothing and a part
+// after an empty text comes without the separator, so the pieces of an empty
+// address print empty and not a lone ",".
+std::string JuntarParte(const std::string& texto, const std::string& separador, const std::string& parte);
+// The masked postal code; an unset one (0) prints empty, not "00000-000".
+std::string TextoCEP(std::int32_t cep);
+
 // The emitter's block and the receipt stub's texts.
 struct TEmitente {
   std::string Nome;  // TextoNomeEmitente
@@ -101,8 +109,7 @@ struct TFatura {
   bool ComNumero = false;  // without nFat the four columns' titles and values are empty
   std::string Numero, ValorOriginal, ValorDesconto, ValorLiquido;
 };
-// `aVista` is the wording of indPag 0 before layout 4.00.
-TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente, const char* aVista = "PAGAMENTO A VISTA");
+TFatura Fatura(const TNFe& nfe, const TZetaNFeDANFeRL& componente);
 
 struct TDuplicata {
   std::string Numero, Vencimento, Valor;

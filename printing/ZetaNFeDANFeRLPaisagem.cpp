@@ -9,9 +9,10 @@ namespace {
 
 constexpr double kEsquerda = TfrlDANFeRLPaisagem::kLarguraCanhoto + TfrlDANFeRLPaisagem::kLarguraDivisao;
 constexpr double kDireita = TfrlDANFeRLPaisagem::kLarguraTotal;
-constexpr double kCampos = kEsquerda + 16;  // fields start right of the rotated titles
+constexpr double kCampos = kEsquerda + 20;  // fields start right of the rotated titles
 constexpr double kTopoLinhas = 96;          // header rows under the emitter, DANFE and key boxes
 constexpr double kEmitente = 452, kDanfe = 140;
+constexpr double kFaixaHomologacao = 20;
 
 TRotuloGirado& Girado(TBanda& b, double x, double y, double largura, double altura, const std::string& texto,
                       double tamanho, bool negrito, int tag) {
@@ -59,7 +60,7 @@ void TfrlDANFeRLPaisagem::CriarEmitente() {
   CriarCanhoto(b);
 
   auto& quadro = modelo::Quadro(b, kEsquerda, 0, kEmitente, kTopoLinhas);
-  auto& titulo = Rotulo(b, kEsquerda + 2, 1, kEmitente - 4, 10, "IDENTIFICAÇAO DO EMITENTE", 5.5, false,
+  auto& titulo = Rotulo(b, kEsquerda + 2, 1, kEmitente - 4, 10, "IDENTIFICAÇÃO DO EMITENTE", 5.5, false,
                         modelo::kTagLegenda, TAlinhamento::Centro);
   logo_ = &b.Adicionar<TImagem>(kEsquerda + 4, 12, 120, 80);
   nome_ = &b.Adicionar<TMemo>(kEsquerda + 128, 12, kEmitente - 132, 30);
@@ -77,7 +78,7 @@ void TfrlDANFeRLPaisagem::CriarEmitente() {
 
   TBloco& linhas = NovoBloco(b, {}, kTopoLinhas);
   std::vector<modelo::TCampo*> campos;
-  NovaLinha(linhas, 0, {{"NATUREZA DE OPERAÇÃO", kEmitente + kDanfe}, {"PROTOCOLO DE AUTORIZAÇÃO DE USO", 0}}, campos);
+  NovaLinha(linhas, 0, {{"NATUREZA DA OPERAÇÃO", kEmitente + kDanfe}, {"PROTOCOLO DE AUTORIZAÇÃO DE USO", 0}}, campos);
   NovaLinha(linhas, 1, {{"INSCRIÇÃO ESTADUAL", 342}, {"INSCRIÇÃO ESTADUAL DO SUBST. TRIB.", 342}, {"CNPJ", 0}}, campos);
   natureza_ = campos[0];
   protocolo_ = campos[1];
@@ -135,11 +136,12 @@ void TfrlDANFeRLPaisagem::CriarChave(TBanda& b) {
   const double x = kEsquerda + kEmitente + kDanfe;
   const double w = kDireita - x;
   auto& quadro = modelo::Quadro(b, x, 0, w, kTopoLinhas);
-  // The status lies under the barcode, drawn over it.
-  situacao_ = &Rotulo(b, x + 2, 4, w - 4, 36, "", 16, true, 0, TAlinhamento::Centro);
+  // A status takes a line of its own under the bars (the bars shorten for it):
+  // text drawn across them would stop a scanner reading the key.
+  codigoBarras_ = &b.Adicionar<TCodigoBarras>(x + 20, 4, w - 40, 36);
+  situacao_ = &Rotulo(b, x + 2, 27, w - 4, 15, "", 10, true, 0, TAlinhamento::Centro);
   situacao_->AlinhamentoVertical = TAlinhamentoVertical::Centro;
   situacao_->Fonte.Cor = 0x808080;
-  codigoBarras_ = &b.Adicionar<TCodigoBarras>(x + 20, 4, w - 40, 36);
   auto& titulo = Rotulo(b, x + 2, 42, 200, 9, "CHAVE DE ACESSO", 5.5, false, modelo::kTagLegenda);
   chave_ = &Rotulo(b, x + 2, 51, w - 4, 12, "", 9, true, 0, TAlinhamento::Centro);
   portal1_ = &Rotulo(b, x + 2, 66, w - 4, 11, danfe::kPortalLinha1, 7, false, 0, TAlinhamento::Centro);
@@ -154,7 +156,8 @@ TfrlDANFeRLPaisagem::TBloco& TfrlDANFeRLPaisagem::NovoBloco(TBanda& banda, const
   TBloco& bloco = blocos_.emplace_back();
   bloco.Banda = &banda;
   bloco.Topo = topo;
-  const double largura = titulo.empty() ? 0 : 14.0 / static_cast<double>(titulo.size());
+  // Two rotated lines of 6 points side by side need 19 units.
+  const double largura = titulo.empty() ? 0 : 19.0 / static_cast<double>(titulo.size());
   for (std::size_t i = 0; i < titulo.size(); ++i)
     bloco.Titulos.push_back(&Girado(banda, kEsquerda + largura * static_cast<double>(i), topo, largura, 30, titulo[i],
                                     6, true, modelo::kTagTitulo));
@@ -295,7 +298,9 @@ void TfrlDANFeRLPaisagem::CriarFaixas() {
   TBanda& a = *(rlbAvisoContingencia = &RLNFe.NovaBanda(TTipoBanda::CabecalhoColunas, 28));
   bandas_.push_back(&a);
   avisoContingencia_ = &Rotulo(a, kEsquerda, 2, kDireita - kEsquerda, 13, "", 9, true, 0, TAlinhamento::Centro);
-  avisoDetalhe_ = &Rotulo(a, kEsquerda, 15, kDireita - kEsquerda, 12, "", 7, false, 0, TAlinhamento::Centro);
+  // A long reason wraps and the band grows with it.
+  avisoDetalhe_ = &modelo::MemoCrescente(a, kEsquerda + 2, 15, kDireita - kEsquerda - 4, 12, 7, 0);
+  avisoDetalhe_->Alinhamento = TAlinhamento::Centro;
 }
 
 void TfrlDANFeRLPaisagem::CriarCabecalhoItens() {
@@ -318,7 +323,7 @@ void TfrlDANFeRLPaisagem::CriarCabecalhoItens() {
                                    "",
                                    "BASE\r\nCÁLC. ICMS",
                                    "VALOR\r\nI.C.M.S.",
-                                   "BASE CALC\r\nICMS S.T.",
+                                   "BASE CÁLC.\r\nICMS S.T.",
                                    "VALOR\r\nICMS S.T.",
                                    "VALOR\r\nI.P.I.",
                                    "ALÍQ.\r\nICMS",
@@ -394,7 +399,10 @@ void TfrlDANFeRLPaisagem::CriarRodapes() {
   fisco_ = &d.Adicionar<TMemo>(kCampos + wInf + 3, 12, kDireita - kCampos - wInf - 6, 62);
   fisco_->Tag = 20;
   fisco_->Fonte.Tamanho = 6.5;
-  homologacao_ = &Rotulo(d, kCampos, 30, wInf, 20, "", 14, true, 0, TAlinhamento::Centro);
+  // The homologation warning keeps a strip at the box's foot, under the text.
+  homologacao_ = &Rotulo(d, kCampos, 2 + 74 - kFaixaHomologacao, wInf, kFaixaHomologacao - 1, "", 12, true, 0,
+                         TAlinhamento::Centro);
+  homologacao_->AlinhamentoVertical = TAlinhamentoVertical::Centro;
   homologacao_->Fonte.Cor = 0x808080;
   impressao_ = &Rotulo(d, kEsquerda, 78, 500, 10, "", 6);
   sistema_ = &Rotulo(d, 560, 78, kDireita - 560, 10, "", 6, false, 0, TAlinhamento::Direita);

@@ -154,7 +154,8 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRL {
   TVagas duplicatas_, pagamentos_;
   std::vector<relatorio::TRotulo*> volumesExtras_;
   // Banners and items.
-  relatorio::TRotulo *faixaSituacao_ = nullptr, *avisoContingencia_ = nullptr, *avisoDetalhe_ = nullptr;
+  relatorio::TRotulo *faixaSituacao_ = nullptr, *avisoContingencia_ = nullptr;
+  relatorio::TMemo* avisoDetalhe_ = nullptr;
   relatorio::TRotulo* tituloItens_ = nullptr;
   relatorio::TQuadro* tarjaItens_ = nullptr;
   std::vector<TColuna> colunas_;

@@ -80,6 +80,11 @@ void TfrlDANFeRLPaisagem::PreencherCabecalho() {
 
   const danfe::TSituacao s = danfe::Situacao(nfe, fpDANFe->ImprimindoCancelada());
   situacao_->Texto = s.Texto;
+  situacao_->Visivel = !s.Texto.empty();
+  if (situacao_->Visivel) {
+    codigoBarras_->Altura = U(22);
+    situacao_->Fonte.Tamanho = danfe::TamanhoQueCabe(situacao_->Fonte, s.Texto, situacao_->Largura - U(4));
+  }
   faixaSituacao_->Texto = s.Faixa;
   rlbCanceladaDenegada->Visivel = !s.Faixa.empty();
   protocolo_->Legenda->Texto = s.TituloProtocolo;
@@ -125,7 +130,7 @@ void TfrlDANFeRLPaisagem::PreencherBlocos() {
   local(danfe::Retirada(nfe), *rlbQuandoRetirada, retirada_);
   local(danfe::Entrega(nfe), *rlbQuandoEntrega, entrega_);
 
-  const danfe::TFatura f = danfe::Fatura(nfe, *fpDANFe, "PAGAMENTO À VISTA");
+  const danfe::TFatura f = danfe::Fatura(nfe, *fpDANFe);
   RLBFaturaReal->Visivel = f.Visivel;
   fatura_[0]->Legenda->Texto = f.TituloPagamento;
   Preencher(fatura_, {f.Pagamento, f.Numero, f.ValorOriginal, f.ValorDesconto, f.ValorLiquido});
@@ -222,6 +227,8 @@ void TfrlDANFeRLPaisagem::PreencherDadosAdicionais() {
   impressao_->Texto = da.Impressao;
   sistema_->Texto = da.Sistema;
   homologacao_->Texto = danfe::Identificacao(*fpNFe).Homologacao;
+  homologacao_->Visivel = !homologacao_->Texto.empty();
+  if (homologacao_->Visivel) infCpl_->Altura = homologacao_->Topo - infCpl_->Topo;
   rlbContinuacaoInformacoesComplementares->Visivel = false;
   if (fpDANFe->ExpandirDadosAdicionaisAuto) {
     infCpl_->Texto = da.Texto;
@@ -229,6 +236,7 @@ void TfrlDANFeRLPaisagem::PreencherDadosAdicionais() {
     const double cresce = std::max(0.0, infCpl_->AlturaNecessaria() - infCpl_->Altura);
     quadroInfCpl_->Altura += cresce;
     quadroFisco_->Altura += cresce;
+    homologacao_->Topo += cresce;
     impressao_->Topo += cresce;
     sistema_->Topo += cresce;
     rlbDadosAdicionais->Altura += cresce;

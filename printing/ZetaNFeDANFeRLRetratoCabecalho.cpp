@@ -102,7 +102,7 @@ void TfrlDANFeRLRetrato::MontarIdentificacaoEmitente(TBanda& b) {
   const bool continuo = Continuo(*fpDANFe);
   if (!continuo) {
     Quadro(b, 0, 0, kLarguraEmitente, kAlturaCaixas);
-    Rotulo(b, 2, 2, kLarguraEmitente - 4, 9, "IDENTIFICAÇAO DO EMITENTE", kTagLegenda, kTamanhoLegenda, false,
+    Rotulo(b, 2, 2, kLarguraEmitente - 4, 9, "IDENTIFICAÇÃO DO EMITENTE", kTagLegenda, kTamanhoLegenda, false,
            TAlinhamento::Centro);
   }
   TImagem& logo = b.Adicionar<TImagem>(4, 14, 90, 98);
@@ -160,15 +160,17 @@ void TfrlDANFeRLRetrato::MontarCaixaDANFE(TBanda& b) {
 void TfrlDANFeRLRetrato::MontarChave(TBanda& b, double x, double w) {
   const bool continuo = Continuo(*fpDANFe);
   if (!continuo) Quadro(b, x, 0, w, 48);
-  // The status under the barcode: the barcode is drawn after it, over it.
-  if (!situacao_.Texto.empty()) {
-    TRotulo& s = Rotulo(b, x + 2, 4, w - 4, 40, situacao_.Texto, kTagTitulo, 16, true, TAlinhamento::Centro);
+  // A status shares the barcode's box on a line of its own under the bars:
+  // text drawn across the bars would stop a scanner reading the key.
+  const bool comSituacao = !situacao_.Texto.empty();
+  TCodigoBarras& codigo = b.Adicionar<TCodigoBarras>(x + 12, 4, w - 24, comSituacao ? 27 : 39);
+  codigo.Texto = id_.ChaveDigitos;
+  if (comSituacao) {
+    TRotulo& s = Rotulo(b, x + 2, 31, w - 4, 16, situacao_.Texto, kTagTitulo, 10, true, TAlinhamento::Centro);
     s.AlinhamentoVertical = TAlinhamentoVertical::Centro;
     s.Fonte.Cor = 0x555555;
     s.Fonte.Tamanho = danfe::TamanhoQueCabe(s.Fonte, s.Texto, w - 8);
   }
-  TCodigoBarras& codigo = b.Adicionar<TCodigoBarras>(x + 12, 5, w - 24, 38);
-  codigo.Texto = id_.ChaveDigitos;
 
   if (!continuo) {
     Quadro(b, x, 48, w, 30);

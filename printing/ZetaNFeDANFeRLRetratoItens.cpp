@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ControlesModelo.h"
 #include "ZetaNFeDANFeRL.h"
 #include "ZetaNFeDANFeRLRetrato.h"
 #include "ZetaNFeDANFeRLRetrato_p.h"
@@ -41,7 +42,7 @@ struct TPosicao {
 };
 
 // Columns right of the description, in order from NCM to the IPI rate.
-constexpr double kFixas[] = {40, 22, 24, 22, 45, 50, 52, 42, 46, 42, 36, 27, 27};
+constexpr double kFixas[] = {40, 28, 24, 22, 45, 50, 52, 42, 46, 42, 36, 27, 27};
 
 std::vector<TPosicao> Colunas(double largura, double larguraCodigo, bool comDesconto) {
   std::vector<TPosicao> c(kColunas);
@@ -78,9 +79,15 @@ void TfrlDANFeRLRetrato::MontarFaixas() {
   }
   if (!situacao_.AvisoContingencia.empty()) {
     TBanda& b = Banda(TTipoBanda::CabecalhoColunas, 30);
-    Quadro(b, 0, 2, largura_, 26);
+    TQuadro& moldura = Quadro(b, 0, 2, largura_, 26);
     Rotulo(b, 0, 3, largura_, 12, situacao_.AvisoContingencia, kTagTitulo, 8, true, kCentro);
-    Rotulo(b, 0, 15, largura_, 12, situacao_.AvisoContingenciaDetalhe, kTagLegenda, 7, false, kCentro);
+    // A long reason wraps under the first line and the frame grows with it,
+    // measured in the family the font pass gives it.
+    TMemo& detalhe = Memo(b, 2, 15, largura_ - 4, 12, situacao_.AvisoContingenciaDetalhe, kTagLegenda, 7, kCentro);
+    detalhe.Fonte.Nome = modelo::FamiliaFonte(fpDANFe->Fonte.Nome);
+    detalhe.Crescer = true;
+    moldura.Altura = detalhe.Topo + detalhe.AlturaNecessaria() + 1 - moldura.Topo;
+    b.Altura = moldura.Topo + moldura.Altura + 2;
   }
 }
 
@@ -142,12 +149,14 @@ void TfrlDANFeRLRetrato::MontarItens() {
                                                            : kDireita;
     TMemo& m = Memo(b, p.X + 1, 1, std::max(1.0, p.L - 2), 10, "", kTagItem, kTamanhoItem, a);
     m.Visivel = p.L > 0;
-    m.Recortar = false;
+    // Every line of a cell is printed and the row grows to hold the tallest.
+    m.Crescer = true;
     valores.push_back(&m);
   }
   TLinha& base = b.Adicionar<TLinha>(0, 11, largura_, 1);
   base.Cor = 0xBBBBBB;
   TMemo& inf = Memo(b, c[cDescricao].X + 2, 12, largura_ - c[cDescricao].X - 4, 10, "", kTagItem, kTamanhoItem);
+  inf.Crescer = true;
   const double alturaLinha = fpDANFe->EspacoEntreProdutos < 13 ? 12 : fpDANFe->EspacoEntreProdutos;
   b.Registros = [this, &b, valores, molduras, &fundo, &base, &inf, alturaLinha](int j) {
     if (j >= fpNFe->Det.Count()) return false;
@@ -231,13 +240,14 @@ void TfrlDANFeRLRetrato::MontarDadosAdicionais() {
   TMemo medida;
   medida.Fonte.Nome = "Times New Roman";
   medida.Fonte.Tamanho = 7;
-  const double alturaTexto = kAlturaDadosAdicionais - 12;
+  // The homologation warning keeps a strip at the box's foot, under the text.
+  const double faixa = id_.Homologacao.empty() ? 0 : 20;
   double caixa = kAlturaDadosAdicionais;
   std::string texto = d.Texto;
   if (fpDANFe->ExpandirDadosAdicionaisAuto) {
-    caixa = std::max(caixa, AlturaTextoQuebrado(medida.Fonte, texto, wInf - 8) + 14);
+    caixa = std::max(caixa, AlturaTextoQuebrado(medida.Fonte, texto, wInf - 8) + 14 + faixa);
   } else {
-    auto [parte, resto] = danfe::DividirDadosAdicionais(texto, medida.Fonte, wInf - 8, alturaTexto);
+    auto [parte, resto] = danfe::DividirDadosAdicionais(texto, medida.Fonte, wInf - 8, caixa - 12 - faixa);
     texto = parte;
     continuacao_ = resto;
   }
@@ -247,15 +257,17 @@ void TfrlDANFeRLRetrato::MontarDadosAdicionais() {
   const double y = kAlturaTitulo;
   Quadro(b, 0, y, wInf, caixa);
   Rotulo(b, 2, y + 1, wInf - 4, 9, "INFORMAÇÕES COMPLEMENTARES", kTagLegenda, kTamanhoLegenda);
-  TMemo& inf = Memo(b, 4, y + 11, wInf - 8, caixa - 12, texto, kTagMemo, 7);
+  TMemo& inf = Memo(b, 4, y + 11, wInf - 8, caixa - 12 - faixa, texto, kTagMemo, 7);
   inf.Fonte = medida.Fonte;
   Quadro(b, wInf, y, largura_ - wInf, caixa);
   Rotulo(b, wInf + 2, y + 1, largura_ - wInf - 4, 9, "RESERVADO AO FISCO", kTagLegenda, kTamanhoLegenda);
   TMemo& fisco = Memo(b, wInf + 4, y + 11, largura_ - wInf - 8, caixa - 12, d.Fisco, kTagMemo, 7);
   fisco.Fonte.Nome = "Times New Roman";
-  if (!id_.Homologacao.empty()) {
-    TRotulo& h = Rotulo(b, 0, y + caixa / 2 - 12, largura_, 24, id_.Homologacao, kTagTitulo, 15, true, kCentro);
+  if (faixa > 0) {
+    TRotulo& h = Rotulo(b, 2, y + caixa - faixa, wInf - 4, faixa - 1, id_.Homologacao, kTagTitulo, 12, true, kCentro);
+    h.AlinhamentoVertical = TAlinhamentoVertical::Centro;
     h.Fonte.Cor = 0x666666;
+    h.Fonte.Tamanho = danfe::TamanhoQueCabe(h.Fonte, h.Texto, h.Largura);
   }
   Rotulo(b, 2, y + caixa + 1, largura_ / 2, 11, d.Impressao, kTagLegenda, 6);
   Rotulo(b, largura_ / 2, y + caixa + 1, largura_ / 2 - 2, 11, d.Sistema, kTagLegenda, 6, false, kDireita);

@@ -25,11 +25,11 @@ std::string Valor(const Currency& v) { return FormatDecimalComma(v.ToDouble(), "
 
 // Street, number, complement, district, town and state on one line.
 std::string EnderecoEmLinha(const TEnderecoParte& e) {
+  using danfe::JuntarParte;
   std::string texto = e.xLgr;
-  if (e.nro != "0") texto += ", " + e.nro;
-  if (!e.xCpl.empty()) texto += ", " + e.xCpl;
-  if (!e.xBairro.empty()) texto += ", " + e.xBairro;
-  return texto + ", " + e.xMun + "/ " + e.UF;
+  if (e.nro != "0") texto = JuntarParte(texto, ", ", e.nro);
+  texto = JuntarParte(JuntarParte(texto, ", ", e.xCpl), ", ", e.xBairro);
+  return JuntarParte(JuntarParte(texto, ", ", e.xMun), "/ ", e.UF);
 }
 
 bool SimplesNacional(const TNFe& nfe) { return CRTParaTexto(nfe.Emit.CRT) == "1"; }
@@ -81,7 +81,10 @@ void TfrlDANFeRLSimplificado::CriarDestinatario() {
   TBanda& b = *(rlb04_Destinatario = &RLNFe.NovaBanda(TTipoBanda::CabecalhoColunas, 66));
   b.Adicionar<TLinha>(0, 0, kLargura, 2);
   Rotulo(b, 0, 3, kLargura, 12, "DESTINATÁRIO", 7.5, true, 0, TAlinhamento::Centro);
-  mensagem_ = &Rotulo(b, 0, 16, kLargura, 12, "", 7.5, true, 0, TAlinhamento::Centro);
+  // A message longer than the line wraps, and the recipient moves below it.
+  mensagem_ = &modelo::MemoCrescente(b, 2, 16, kLargura - 4, 12, 7.5, 0);
+  mensagem_->Fonte.Negrito = true;
+  mensagem_->Alinhamento = TAlinhamento::Centro;
   destinatario_ = &modelo::MemoCrescente(b, 2, 29, kLargura - 4, 33, 7);
   destinatario_->Alinhamento = TAlinhamento::Centro;
 }
@@ -90,7 +93,7 @@ void TfrlDANFeRLSimplificado::CriarItens() {
   TBanda& c = *(rlb05a_Cab_Itens = &RLNFe.NovaBanda(TTipoBanda::CabecalhoColunas, 28));
   c.Adicionar<TLinha>(0, 0, kLargura, 2);
   Rotulo(c, 0, 3, 22, 10, "Item", 6, true);
-  Rotulo(c, 24, 3, 60, 10, "Codigo", 6, true);
+  Rotulo(c, 24, 3, 60, 10, "Código", 6, true);
   Rotulo(c, 86, 3, kLargura - 86, 10, "Descrição do Produto", 6, true);
   Rotulo(c, 0, 14, 30, 10, "Cfop", 6, true);
   tituloCST_ = &Rotulo(c, 32, 14, 28, 10, "Cst", 6, true);
@@ -127,7 +130,7 @@ void TfrlDANFeRLSimplificado::CriarFatura() {
   f.Adicionar<TLinha>(0, 0, kLargura, 2);
   Rotulo(f, 0, 3, kLargura, 12, "FATURA", 7.5, true, 0, TAlinhamento::Centro);
   const double coluna = kLargura / 5;
-  const char* titulos[5] = {"", "NÚMERO", "Valor", "Desconto", "Valor Liquido"};
+  const char* titulos[5] = {"", "NÚMERO", "Valor", "Desconto", "Valor Líquido"};
   for (int i = 0; i < 5; ++i) {
     faturaTitulos_[i] = &Rotulo(f, i * coluna, 16, coluna - 2, 10, titulos[i], 5.5, true);
     faturaValores_[i] = &Rotulo(f, i * coluna, 27, coluna - 2, 11, "", 6.5);
@@ -206,7 +209,7 @@ void TfrlDANFeRLSimplificado::PreencherEmitente() {
 
 void TfrlDANFeRLSimplificado::PreencherDadosGerais() {
   const TIde& ide = fpNFe->Ide;
-  if (ide.tpEmis == teContingencia || ide.tpEmis == teFSDA) tipoEmissao_->Texto = "CONTINGENCIA FS-DA";
+  if (ide.tpEmis == teContingencia || ide.tpEmis == teFSDA) tipoEmissao_->Texto = "CONTINGÊNCIA FS-DA";
   entradaSaida_->Texto = TpNFParaTexto(ide.tpNF);
   numero_->Texto =
       "Número: " + FormatDecimalComma(ide.nNF, "000,000,000") + " - Série: " + FormatDecimalComma(ide.serie, "000");
@@ -216,14 +219,14 @@ void TfrlDANFeRLSimplificado::PreencherDadosGerais() {
 std::string TfrlDANFeRLSimplificado::MensagemDestinatario() const {
   std::string mensagem;
   const int cStat = fpNFe->procNFe.cStat;
-  if (fpNFe->Ide.tpAmb == taHomologacao) mensagem = "HOMOLOGAÇÂO - SEM VALOR FISCAL";
+  if (fpNFe->Ide.tpAmb == taHomologacao) mensagem = "HOMOLOGAÇÃO - SEM VALOR FISCAL";
   if (cStat > 0) {
     if (fpDANFe->ImprimindoCancelada() || cStat == 101 || cStat == 151 || cStat == 155) mensagem = "NF-e CANCELADA";
     if (cStat == 110) mensagem = "NF-e DENEGADA";
     if (cStat != 100 && cStat != 101 && cStat != 110 && cStat != 151 && cStat != 155) mensagem = fpNFe->procNFe.xMotivo;
   }
   if (fpNFe->Ide.tpEmis == teContingencia || fpNFe->Ide.tpEmis == teFSDA)
-    mensagem = "DANFE em Contingencia - impresso em decorrencia de problemas tecnicos";
+    mensagem = "DANFE em Contingência - impresso em decorrência de problemas técnicos";
   return mensagem;
 }
 
@@ -233,6 +236,8 @@ void TfrlDANFeRLSimplificado::PreencherDestinatario() {
                          "CPF/CNPJ: " + MascararCNPJouCPF(d.CNPJCPF) + " IE: " + d.IE;
   mensagem_->Texto = MensagemDestinatario();
   mensagem_->Visivel = !mensagem_->Texto.empty();
+  if (mensagem_->Visivel)
+    destinatario_->Topo = std::max(destinatario_->Topo, mensagem_->Topo + mensagem_->AlturaNecessaria() + 1);
 }
 
 bool TfrlDANFeRLSimplificado::PreencherItem(int registro) {
@@ -288,7 +293,7 @@ void TfrlDANFeRLSimplificado::PreencherFatura() {
     }
   }
   rlbFaturaReal->Visivel = mostrar;
-  const char* titulos[4] = {"NÚMERO", "Valor", "Desconto", "Valor Liquido"};
+  const char* titulos[4] = {"NÚMERO", "Valor", "Desconto", "Valor Líquido"};
   const std::string valores[4] = {fat.nFat, Valor(fat.vOrig), Valor(fat.vDesc), Valor(fat.vLiq)};
   for (int i = 0; i < 4; ++i) {
     faturaTitulos_[i + 1]->Texto = comFatura ? titulos[i] : "";

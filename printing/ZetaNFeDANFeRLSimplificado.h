@@ -47,7 +47,7 @@ class TfrlDANFeRLSimplificado : public TfrlDANFeRL {
   relatorio::TImagem* logo_ = nullptr;
   relatorio::TMemo* emitente_ = nullptr;
   relatorio::TRotulo *tipoEmissao_ = nullptr, *entradaSaida_ = nullptr, *numero_ = nullptr, *emissao_ = nullptr;
-  relatorio::TRotulo* mensagem_ = nullptr;
+  relatorio::TMemo* mensagem_ = nullptr;
   relatorio::TMemo* destinatario_ = nullptr;
   relatorio::TRotulo* tituloCST_ = nullptr;
   relatorio::TRotulo *item_ = nullptr, *codigo_ = nullptr;

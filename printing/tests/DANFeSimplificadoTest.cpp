@@ -80,7 +80,7 @@ TEST(DANFeSimplificado, CabecalhoItensETotais) {
         "Protocolo de Autorização", "135260000000777 12/12/2026 10:31:02", "Comércio de Peças & Acessórios Ltda",
         "Avenida Paulista, 1000, Bela Vista, São Paulo/ SP", "CNPJ: 11.222.333/0001-81 IE: 110042490114",
         "Número: 000.000.123 - Série: 001", "Emissão: 12/12/2026 10:30:00", "EMISSÃO NORMAL",
-        "HOMOLOGAÇÂO - SEM VALOR FISCAL", "CPF/CNPJ: 11.444.777/0001-61", "InfAd: Garantia de 90 dias", "002",
+        "HOMOLOGAÇÃO - SEM VALOR FISCAL", "CPF/CNPJ: 11.444.777/0001-61", "InfAd: Garantia de 90 dias", "002",
         "DUPLICATAS", "D115", "15/01/2027", "Valor aprox. dos tributos: 9,50(10,00%)(Fonte: IBPT)"})
     EXPECT_TRUE(s.Tem(trecho)) << trecho << "\n" << s.texto;
   EXPECT_FALSE(s.Tem("D116"));
@@ -102,15 +102,15 @@ TEST(DANFeSimplificado, MensagemDoDestinatario) {
   };
   const Caso casos[] = {
       {taProducao, 100, false, teNormal, ""},
-      {taHomologacao, 100, false, teNormal, "HOMOLOGAÇÂO - SEM VALOR FISCAL"},
+      {taHomologacao, 100, false, teNormal, "HOMOLOGAÇÃO - SEM VALOR FISCAL"},
       {taHomologacao, 101, false, teNormal, "NF-e CANCELADA"},
       {taProducao, 155, false, teNormal, "NF-e CANCELADA"},
       {taProducao, 100, true, teNormal, "NF-e CANCELADA"},
       {taProducao, 0, true, teNormal, ""},
       {taProducao, 110, false, teNormal, "NF-e DENEGADA"},
       {taProducao, 135, false, teNormal, "Rejeição de teste"},
-      {taProducao, 100, false, teFSDA, "DANFE em Contingencia - impresso em decorrencia de problemas tecnicos"},
-      {taProducao, 101, false, teContingencia, "DANFE em Contingencia - impresso em decorrencia de problemas tecnicos"},
+      {taProducao, 100, false, teFSDA, "DANFE em Contingência - impresso em decorrência de problemas técnicos"},
+      {taProducao, 101, false, teContingencia, "DANFE em Contingência - impresso em decorrência de problemas técnicos"},
   };
   for (const Caso& c : casos) {
     TNFe nfe;
