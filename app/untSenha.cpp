@@ -64,6 +64,9 @@ TfrmSenha::TfrmSenha(TfrmPrincipal& principal)
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setSizeGripEnabled(false);
   StatusBar1->addWidget(new QLabel(QStringLiteral("Verifique a data do sistema!!!"), StatusBar1));
+  Espera = new QTimer(this);
+  Espera->setObjectName("Espera");
+  Espera->setSingleShot(true);
 
   auto* campos = new QGridLayout;
   campos->setContentsMargins(16, 12, 16, 8);
@@ -107,15 +110,14 @@ void TfrmSenha::BitBtn1Click() {
 
 void TfrmSenha::Falhou(const char* mensagem) {
   if (++falhas_ >= kFalhasAntesDeEsperar) {
-    esperando_ = true;
-    QTimer::singleShot(EsperaMs, this, [this] { esperando_ = false; });
+    Espera->start(EsperaMs);
   }
   MsgAtencao(mensagem, "!");
   Edit2->setFocus();
 }
 
 void TfrmSenha::BitBtn2Click() {
-  if (esperando_) {
+  if (Espera->isActive()) {
     StatusBar1->showMessage(QStringLiteral("Aguarde alguns segundos para tentar de novo"), EsperaMs);
     return;
   }

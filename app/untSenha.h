@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 class TfrmPrincipal;
 
@@ -27,6 +28,7 @@ class TfrmSenha : public QDialog {
   // passwords cannot be guessed quickly; nobody is ever locked out.
   static constexpr int kFalhasAntesDeEsperar = 5;
   int EsperaMs = 3000;
+  QTimer* Espera;  // single shot; tries are refused while it runs
 
   void BitBtn2Click();
   void BitBtn1Click();
@@ -38,7 +40,6 @@ class TfrmSenha : public QDialog {
  private:
   TfrmPrincipal& principal_;
   int falhas_ = 0;
-  bool esperando_ = false;
 
   void Falhou(const char* mensagem);
   void Entrar(const std::string& nome, int acesso);

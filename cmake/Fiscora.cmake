@@ -18,8 +18,9 @@ function(fiscora_library target)
 endfunction()
 
 # fiscora_tests(<target> [DEPS <targets>...] [ENV <VAR=value>...])
-# Every test runs once as discovered and the whole binary runs once more under a
-# Brazilian locale, so nothing in the tested code may depend on LC_ALL/LANG.
+# Every test runs twice, each run its own CTest test so both spread over the
+# cores: once under the C locale and once more under a Brazilian one (named
+# <suite>.<test>.pt_BR), so nothing in the tested code may depend on LC_ALL/LANG.
 # The embedded database engine keeps its lock files in the build folder, so an
 # ordinary user runs the tests without a shared system folder.
 function(fiscora_tests target)
@@ -35,12 +36,14 @@ function(fiscora_tests target)
     FISCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(lock "FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock")
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/firebird-lock)
-  # The discovered tests get their environment through env(1) as the test
-  # executor: a list-valued ENVIRONMENT property does not survive discovery.
+  # The discovered tests get their common environment through env(1) as the
+  # test executor: a list-valued ENVIRONMENT property does not survive
+  # discovery, so each run's locale comes in single-valued properties.
   set(environment QT_QPA_PLATFORM=offscreen ${lock} ${ARG_ENV})
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;LC_ALL=C.UTF-8;${environment}")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
-  add_test(NAME ${target}.pt_BR COMMAND $<TARGET_FILE:${target}>)
-  set_tests_properties(${target}.pt_BR PROPERTIES
-    ENVIRONMENT "LC_ALL=pt_BR.UTF-8;LANG=pt_BR.UTF-8;${environment}")
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${environment}")
+  # Listing the tests starts the binary, which a loaded machine may make slow.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT LC_ALL=C.UTF-8)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_SUFFIX .pt_BR
+    PROPERTIES ENVIRONMENT LC_ALL=pt_BR.UTF-8 ENVIRONMENT_MODIFICATION LANG=set:pt_BR.UTF-8)
 endfunction()

@@ -291,7 +291,7 @@ TEST_F(CadClientes, TheSearchShowsTheChosenCustomer) {
   AoAbrirCaixa([&](QWidget* caixa) {
     auto* pesquisa = qobject_cast<TfrmPesCli*>(caixa);
     ASSERT_NE(pesquisa, nullptr);
-    for (int i = 0; i < 300 && caixas->Chamadas.empty(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 3000 && caixas->Chamadas.empty(); ++i) QTest::qWait(10);
     pesquisa->BitBtn1->click();
   });
   QTest::keyClick(janela.get(), Qt::Key_F3);

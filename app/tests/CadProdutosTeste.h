@@ -18,7 +18,7 @@
 #include "untPrincipal.h"
 
 inline bool Esperar(const std::function<bool()>& condicao) {
-  for (int i = 0; i < 300 && !condicao(); ++i) QTest::qWait(10);
+  for (int i = 0; i < 3000 && !condicao(); ++i) QTest::qWait(10);  // the bound only ends a hang
   return condicao();
 }
 

@@ -30,7 +30,7 @@ using Linhas = std::vector<std::string>;
 
 // Waits for what a window does on its own (its 50 ms timer) to have happened.
 bool Esperar(const std::function<bool()>& condicao) {
-  for (int i = 0; i < 300 && !condicao(); ++i) QTest::qWait(10);
+  for (int i = 0; i < 3000 && !condicao(); ++i) QTest::qWait(10);  // the bound only ends a hang
   return condicao();
 }
 

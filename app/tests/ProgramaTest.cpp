@@ -173,11 +173,13 @@ TEST_F(Programa, FiveFailuresInARowMakeTheNextTryWait) {
   bool entrouCedo = true;
   bool entrouDepois = false;
   Executar([&](TfrmSenha& senha) {
-    senha.EsperaMs = 300;
+    // Only the test's own tick ends the wait, however slow the machine is.
+    senha.EsperaMs = 600000;
     for (int i = 0; i < TfrmSenha::kFalhasAntesDeEsperar; ++i) Entrar(senha, TBancoTeste::kOperador, "ERRADA");
+    EXPECT_EQ(senha.Espera->interval(), 600000);
     Entrar(senha, TBancoTeste::kOperador, TBancoTeste::kSenha);
     entrouCedo = senha.LoginEfetuado;
-    QTest::qWait(400);
+    Disparar(*senha.Espera);
     Entrar(senha, TBancoTeste::kOperador, TBancoTeste::kSenha);
     entrouDepois = senha.LoginEfetuado;
     Depois([&](TfrmPrincipal& j) { Sair(j); });
@@ -310,7 +312,7 @@ TEST_F(Programa, TheClockRewritesItsPanelEverySecond) {
       EXPECT_TRUE(j.Timer1->isActive());
       antes = j.Painel(2)->text();
       Clock::SetNow(EncodeDateTime(2027, 12, 31, 23, 59, 0, 0));
-      QTest::qWait(1100);
+      Disparar(*j.Timer1);
       depois = j.Painel(2)->text();
       Sair(j);
     });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -99,14 +100,16 @@ TEST_F(Envio, PostAbandonadoSeguraOProximo) {
   }
   // The given-up post holds the lock until its transport ends; a direct post waits for it.
   ssl_.SetTimeOutPorThread(false);
+  // The release comes a little later, so a post that did not wait would end first.
+  std::atomic<bool> liberado{false};
   std::thread liberar([&] {
     std::this_thread::sleep_for(100ms);
+    liberado = true;
     controle_->Liberar();
   });
-  const auto inicio = std::chrono::steady_clock::now();
   std::string resposta;
   EXPECT_NO_THROW(resposta = ssl_.Enviar("<env2/>", "https://x", "a"));
-  EXPECT_GE(std::chrono::steady_clock::now() - inicio, 90ms);
+  EXPECT_TRUE(liberado);
   liberar.join();
   EXPECT_EQ(resposta, "<resposta/>");
   ASSERT_EQ(controle_->posts.size(), 2u);

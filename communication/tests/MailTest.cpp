@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "ComandoTeste.h"
 #include "ExcecaoTeste.h"
+#include "PortaFechada.h"
 #include "ServidorSmtp.h"
 #include "ZetaDFeComponente.h"
 #include "ZetaDFeException.h"
@@ -346,22 +349,28 @@ TEST(Mail, LoginTriedAttemptsTimesThenClearsTheMessage) {
 }
 
 TEST(Mail, DeadPortGivesTheLoginTextAndTheReplyOnce) {
-  int porta = 0;
-  {
-    ServidorSmtp livre;  // a port that was free a moment ago
-    porta = std::stoi(livre.Porta());
-  }
+  const PortaFechada morta;
   TZetaMail mail;
   mail.Host = "127.0.0.1";
-  mail.Port = std::to_string(porta);
+  mail.Port = std::to_string(morta.Porta());
   mail.From = "a@x.test";
   mail.IncluirDestinatario("para@x.test");
   mail.CorpoTexto = {"x"};
   const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
   ASSERT_EQ(erro.rfind("SMTP Error: Unable to Login.\r\n", 0), 0u);
-  const std::string respostas = erro.substr(30);
-  EXPECT_FALSE(respostas.empty());
-  EXPECT_EQ(respostas.find("\r\n"), std::string::npos) << respostas;  // three equal replies kept once
+  // One line per distinct reply of the tries: the connection's own text may
+  // differ from try to try (it can carry the time it took), so only its
+  // presence, the count and that no line repeats are promised.
+  std::vector<std::string> respostas;
+  for (std::size_t i = 30, fim; i <= erro.size(); i = fim + 2) {
+    fim = std::min(erro.find("\r\n", i), erro.size());
+    respostas.push_back(erro.substr(i, fim - i));
+  }
+  ASSERT_FALSE(respostas.empty());
+  EXPECT_LE(respostas.size(), std::size_t{mail.Attempts()}) << erro;
+  EXPECT_EQ(std::set<std::string>(respostas.begin(), respostas.end()).size(), respostas.size()) << erro;
+  for (const std::string& r : respostas) EXPECT_FALSE(r.empty()) << erro;
+  EXPECT_EQ(mail.UltimoErro(), erro);
   EXPECT_TRUE(mail.Para.empty());
   EXPECT_TRUE(mail.MensagemGerada().empty());
 }
@@ -413,7 +422,7 @@ TEST(Mail, ThreadSendUsesACopyAndKeepsTheMessage) {
   std::atomic<TZetaMail*> quem{nullptr};
   mail.OnAfterMailProcess = [&](TZetaMail& m) { quem = &m; };
   mail.EnviarMensagem();
-  for (int i = 0; i < 500 && (TZetaMail::EnviosPorThreadEmCurso() > 0); ++i)
+  for (int i = 0; i < 3000 && (TZetaMail::EnviosPorThreadEmCurso() > 0); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(TZetaMail::EnviosPorThreadEmCurso(), 0);
   EXPECT_NE(quem.load(), nullptr);

@@ -204,11 +204,13 @@ TEST_F(Transporte, RespostasRuinsPorEstrategia) {
 
 TEST_F(Transporte, RespostaLentaEsgotaOTempo) {
   SefazFalsa sefaz;
-  sefaz.Cenario(kCaminho, {"atraso=4"});
+  // The answer comes far later than the time-out, so a loaded machine still
+  // tells one from the other.
+  sefaz.Cenario(kCaminho, {"atraso=30"});
   ssl_.SetTimeOut(1000);
   const auto inicio = std::chrono::steady_clock::now();
   const auto linhas = Linhas(Falha(sefaz));
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(3500));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
   ASSERT_GE(linhas.size(), 4u);
   EXPECT_EQ(linhas[0], "Erro Interno: 28");
   EXPECT_EQ(linhas[3], "Erro: 28 - TimeOut de Requisição");
@@ -216,8 +218,8 @@ TEST_F(Transporte, RespostaLentaEsgotaOTempo) {
 
 TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
   SefazFalsa sefaz;
-  sefaz.Cenario(kCaminho, {"atraso=5"});
-  ssl_.SetTimeOut(10000);
+  sefaz.Cenario(kCaminho, {"atraso=30"});
+  ssl_.SetTimeOut(60000);
   std::thread outra([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ssl_.SSLHttpClass().Interromper();
@@ -225,7 +227,7 @@ TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
   const auto inicio = std::chrono::steady_clock::now();
   const auto linhas = Linhas(Falha(sefaz));
   outra.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(4000));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
   ASSERT_GE(linhas.size(), 4u);
   EXPECT_EQ(linhas[3], "Erro: 42 - Conexão foi abortada");
   // The next post is not affected.
@@ -235,7 +237,7 @@ TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
 
 TEST_F(Transporte, PostPorThreadDesisteNoPrazoEInterrompeOTransporte) {
   SefazFalsa sefaz;
-  sefaz.Cenario(kCaminho, {"atraso=5"});
+  sefaz.Cenario(kCaminho, {"atraso=30"});
   const auto inicio = std::chrono::steady_clock::now();
   {
     TDFeSSL ssl;
@@ -246,7 +248,7 @@ TEST_F(Transporte, PostPorThreadDesisteNoPrazoEInterrompeOTransporte) {
               "Timeout - Não foi possível obter a resposta do servidor");
   }
   // The facade waited for its abandoned post, which its transport broke off.
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(4000));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
 }
 
 TEST_F(Transporte, ProxyComCredenciais) {

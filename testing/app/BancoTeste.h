@@ -1,7 +1,9 @@
 #pragma once
 // A fresh embedded database in a scratch data folder, named by Config.dat and
 // server.dat there, with FISCORA_DADOS pointing at the folder for the test's
-// lifetime: what the program finds on a machine after its first start.
+// lifetime: what the program finds on a machine after its first start. The
+// database is a copy of the template the build makes once with Novo() (a plain
+// copy of a closed embedded database is a whole database).
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,15 +21,20 @@ class TBancoTeste {
   static constexpr const char* kEmpresa = "Mercearia Ação Ltda";
   static constexpr const char* kCnpj = "11222333000181";
 
-  TBancoTeste() {
-    setenv("FISCORA_DADOS", dir.Path().c_str(), 1);
+  // What the template is made from.
+  static TNovoBanco Novo(const std::string& caminho) {
     TNovoBanco novo;
-    novo.Caminho = Base();
+    novo.Caminho = caminho;
     novo.Operador = kOperador;
     novo.SenhaOperador = kSenha;
     novo.Caixa = kCaixa;
     novo.Empresa = {{"NOME_EMPRESA", kEmpresa}, {"CNPJ", kCnpj}, {"UF", "SP"}};
-    CriarBancoDados(novo);
+    return novo;
+  }
+
+  TBancoTeste() {
+    setenv("FISCORA_DADOS", dir.Path().c_str(), 1);
+    std::filesystem::copy_file(FISCORA_MODELO_BANCO_APP, Base());
     GravarArquivosCaminho(dir.Path().string(), Base(), kCaixa);
   }
   ~TBancoTeste() { unsetenv("FISCORA_DADOS"); }

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <QTimerEvent>
 #include <functional>
 
 // Runs `acao` on the modal box as soon as one is shown. The action must end the
@@ -30,4 +31,12 @@ inline void AoAbrirCaixa(std::function<void(QWidget*)> acao, int tentativas = 20
       AoAbrirCaixa(std::move(acao), tentativas - 1);
     }
   });
+}
+
+// Makes a running timer tick now, as the end of its interval would: the test
+// checks what the tick does without waiting real time for it.
+inline void Disparar(QTimer& timer) {
+  ASSERT_TRUE(timer.isActive()) << timer.objectName().toStdString();
+  QTimerEvent tique(timer.timerId());
+  QCoreApplication::sendEvent(&timer, &tique);
 }

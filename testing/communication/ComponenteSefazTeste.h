@@ -30,7 +30,9 @@ inline void ConfigurarParaSefazFalsa(TZetaNFe& nfe, const SefazFalsa& sefaz, con
   c.Certificados().SetSenha(kSenhaCertificadosTeste);
   c.WebServices().SetArquivoCA(CertificadoTeste("ca.pem"));
   c.WebServices().SetSSLType(LT_TLSv1_2);
-  c.WebServices().SetTimeOut(10000);
+  // Far above any answer's time, however loaded the machine: no test here waits
+  // for the time-out.
+  c.WebServices().SetTimeOut(60000);
   c.WebServices().SetUF("SP");
   c.WebServices().Ambiente = taHomologacao;
   c.Arquivos().PathNFe = pasta.File("notas");

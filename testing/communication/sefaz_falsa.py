@@ -37,6 +37,7 @@ change of the file starts every path from its first step again.
 import argparse
 import base64
 import datetime
+import functools
 import gzip
 import os
 import re
@@ -250,11 +251,16 @@ def documentos_distribuicao(docs):
         return doc_zip(1, "resNFe_v1.01.xsd", '<resNFe xmlns="%s" versao="1.01"><chNFe>../../fora</chNFe>'
                        "<CNPJ>11222333000181</CNPJ></resNFe>" % NS_NFE)
     if docs in ("bomba", "bombas"):
-        # Blanks inflate from a few kilobytes each.
-        tamanho, quantos = ((17 << 20), 1) if docs == "bomba" else ((15 << 20), 5)
-        return "".join(doc_zip(n + 1, "resNFe_v1.01.xsd", "<resNFe>" + " " * tamanho + "</resNFe>")
-                       for n in range(quantos))
+        return bombas(docs)
     return ""
+
+
+@functools.lru_cache(maxsize=None)
+def bombas(docs):
+    # Blanks inflate from a few kilobytes each; compressing them is slow, so once.
+    tamanho, quantos = ((17 << 20), 1) if docs == "bomba" else ((15 << 20), 5)
+    return "".join(doc_zip(n + 1, "resNFe_v1.01.xsd", "<resNFe>" + " " * tamanho + "</resNFe>")
+                   for n in range(quantos))
 
 
 def resposta_csc(req, cstat, passo):

@@ -1,7 +1,8 @@
 #pragma once
 // Scratch databases for the tests: a temporary folder holding a fresh embedded
 // database made from the schema script, removed with everything afterwards;
-// and connections to it wired as the program's data module wires its own.
+// and connections to it wired as the program's data module wires its own. The
+// script runs once per build into a template; each database is a copy of it.
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,6 @@
 namespace dbtest {
 
 using ::TempDir;
-
-inline std::string SchemaScript() {
-  return ReadFile(std::filesystem::path(FISCORA_SOURCE_DIR) / "resources/db/fiscora.sql");
-}
 
 inline void Setup(db::TDatabase& database, const std::string& path) {
   database.DatabaseName = path;
@@ -46,11 +43,12 @@ class FreshDatabase {
  public:
   explicit FreshDatabase(const std::string& extraScript = "") {
     path_ = (dir_.Path() / "base.fdb").string();
+    std::filesystem::copy_file(FISCORA_MODELO_BANCO_DB, path_);
+    if (extraScript.empty()) return;
     db::TDatabase database;
     Setup(database, path_);
-    database.CreateDatabase("WIN1252");
-    db::ExecuteScript(database, SchemaScript());
-    if (!extraScript.empty()) db::ExecuteScript(database, extraScript);
+    database.Open();
+    db::ExecuteScript(database, extraScript);
     database.Close();
   }
   const std::string& Path() const { return path_; }

@@ -376,7 +376,7 @@ TEST_F(ItensNota, GradeLeitorEInformacaoDoItem) {
 TEST_F(ItensNota, TecladoCriaCalculaEConfirmaOItem) {
   itens->show();
   itens->activateWindow();
-  for (int i = 0; i < 300 && QApplication::activeWindow() != itens.get(); ++i) QTest::qWait(10);
+  for (int i = 0; i < 3000 && QApplication::activeWindow() != itens.get(); ++i) QTest::qWait(10);
   ASSERT_EQ(QApplication::activeWindow(), itens.get());
   EXPECT_TRUE(itens->edQuantidade->isReadOnly());
   itens->AlternarSomenteLeitura();

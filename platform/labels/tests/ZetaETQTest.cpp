@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ArquivosTeste.h"
+#include "PortaFechada.h"
 #include "ZetaETQ.h"
 
 namespace {
@@ -179,10 +180,8 @@ class Ouvinte {
 };
 
 TEST(EtiquetaRede, EnviaAoOuvinteEFalhaSemEle) {
-  int livre;
   {
     Ouvinte ouvinte;
-    livre = ouvinte.Porta();
     TZetaETQ etq;
     etq.Modelo = TZetaETQModelo::etqZPLII;
     etq.Temperatura = 15;
@@ -193,10 +192,11 @@ TEST(EtiquetaRede, EnviaAoOuvinteEFalhaSemEle) {
     etq.Desativar();
     EXPECT_EQ(ouvinte.Recebido(), "~SD15\n^XA\n^FO2,1^A0N,30,20^FDOi^FS\n^PQ1\n^XZ\n");
   }
-  // The listener is gone: nobody answers on its port.
+  // Nobody answers on the port.
+  const PortaFechada morta;
   TZetaETQ etq;
   etq.Modelo = TZetaETQModelo::etqZPLII;
-  etq.Porta = "tcp:127.0.0.1:" + std::to_string(livre);
+  etq.Porta = "tcp:127.0.0.1:" + std::to_string(morta.Porta());
   EXPECT_THROW(etq.Ativar(), EZetaETQ);
 }
 
