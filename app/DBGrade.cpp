@@ -8,10 +8,12 @@
 #include "Dialogos.h"
 #include "Exception.h"
 
-TDBGridModel::TDBGridModel(TDataSource& fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(fonte) {
+TDBGridModel::TDBGridModel(TDataSource& fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(&fonte) {
   connect(&fonte, &TDataSource::Mudou, this, [this](db::TDataEvent e) {
     if (e == db::TDataEvent::Opened || e == db::TDataEvent::Closed || e == db::TDataEvent::RowsChanged) Recarregar();
   });
+  // The guarded pointer is already null here, so the reset shows no rows.
+  connect(&fonte, &QObject::destroyed, this, [this] { Recarregar(); });
   Recarregar();
 }
 
@@ -23,10 +25,14 @@ void TDBGridModel::SetColunas(std::vector<TColunaGrade> colunas) {
 void TDBGridModel::Recarregar() {
   beginResetModel();
   todas_.clear();
-  db::TQuery& q = fonte_.DataSet();
-  if (q.Active())
-    for (int i = 0; i < q.FieldCount(); ++i) todas_.push_back({q.Fields(i).FieldName(), {}, {}, 0});
+  if (db::TQuery* q = Aberto())
+    for (int i = 0; i < q->FieldCount(); ++i) todas_.push_back({q->Fields(i).FieldName(), {}, {}, 0});
   endResetModel();
+}
+
+db::TQuery* TDBGridModel::Aberto() const {
+  if (fonte_ == nullptr || !fonte_->DataSet().Active()) return nullptr;
+  return &fonte_->DataSet();
 }
 
 std::string TDBGridModel::Campo(int coluna) const {
@@ -36,8 +42,8 @@ std::string TDBGridModel::Campo(int coluna) const {
 }
 
 int TDBGridModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !fonte_.DataSet().Active()) return 0;
-  return fonte_.DataSet().RecordCount();
+  db::TQuery* q = Aberto();
+  return parent.isValid() || q == nullptr ? 0 : q->RecordCount();
 }
 
 int TDBGridModel::columnCount(const QModelIndex& parent) const {
@@ -45,12 +51,12 @@ int TDBGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
-  db::TQuery& q = fonte_.DataSet();
+  db::TQuery* q = Aberto();
   const bool edicao = role == Qt::EditRole;
-  if (!index.isValid() || !q.Active() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole && !edicao))
+  if (!index.isValid() || q == nullptr || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole && !edicao))
     return {};
   const TColunaGrade& coluna = Usadas().at(static_cast<std::size_t>(index.column()));
-  const db::TField* campo = q.FindField(coluna.Campo);
+  const db::TField* campo = q->FindField(coluna.Campo);
   const db::TValue* lido = Valor(index.row(), coluna.Campo);
   if (lido == nullptr) return {};
   const db::TValue& valor = *lido;
@@ -63,13 +69,13 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
 }
 
 const db::TValue* TDBGridModel::Valor(int linha, std::string_view campo) const {
-  db::TQuery& q = fonte_.DataSet();
-  if (!q.Active() || linha < 0 || linha >= q.RecordCount()) return nullptr;
-  const db::TField* achado = q.FindField(campo);
+  db::TQuery* q = Aberto();
+  if (q == nullptr || linha < 0 || linha >= q->RecordCount()) return nullptr;
+  const db::TField* achado = q->FindField(campo);
   if (achado == nullptr) return nullptr;
   int indice = 0;
-  while (&q.Fields(indice) != achado) ++indice;
-  return &q.RowValue(linha + 1, indice);
+  while (&q->Fields(indice) != achado) ++indice;
+  return &q->RowValue(linha + 1, indice);
 }
 
 Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const {
@@ -79,16 +85,16 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const {
 }
 
 bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-  db::TQuery& q = fonte_.DataSet();
+  db::TQuery* q = Aberto();
+  if (role != Qt::EditRole || q == nullptr || !(flags(index) & Qt::ItemIsEditable)) return false;
   const TColunaGrade& coluna = Usadas().at(static_cast<std::size_t>(index.column()));
   try {
-    q.SetRecNo(index.row() + 1);
-    q.Edit();
-    q.FieldByName(coluna.Campo).SetAsString(value.toString().toStdString());
-    q.Post();
+    q->SetRecNo(index.row() + 1);
+    q->Edit();
+    q->FieldByName(coluna.Campo).SetAsString(value.toString().toStdString());
+    q->Post();
   } catch (const Exception& e) {
-    q.Cancel();
+    q->Cancel();
     Dialogos().Excecao(e.what());
     return false;
   }
@@ -186,10 +192,10 @@ void TDBGrid::AplicarLarguras() {
 
 void TDBGrid::SelecionarAtual() {
   if (modelo_ == nullptr || sincronizando_) return;
-  const db::TQuery& q = modelo_->Fonte().DataSet();
+  const db::TQuery* q = modelo_->Aberto();
   sincronizando_ = true;
-  if (q.Active() && q.RecNo() > 0 && modelo_->columnCount() > 0) {
-    const QModelIndex indice = modelo_->index(q.RecNo() - 1, 0);
+  if (q != nullptr && q->RecNo() > 0 && modelo_->columnCount() > 0) {
+    const QModelIndex indice = modelo_->index(q->RecNo() - 1, 0);
     selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(indice);
   } else {
@@ -200,11 +206,11 @@ void TDBGrid::SelecionarAtual() {
 
 void TDBGrid::LinhaEscolhida(const QModelIndex& atual) {
   if (sincronizando_ || !atual.isValid() || modelo_ == nullptr) return;
-  db::TQuery& q = modelo_->Fonte().DataSet();
-  if (!q.Active() || q.RecNo() == atual.row() + 1) return;
+  db::TQuery* q = modelo_->Aberto();
+  if (q == nullptr || q->RecNo() == atual.row() + 1) return;
   sincronizando_ = true;
   try {
-    q.SetRecNo(atual.row() + 1);
+    q->SetRecNo(atual.row() + 1);
   } catch (const std::exception& e) {
     // Leaving an edited row posts it; a refused post keeps the row.
     Dialogos().Excecao(e.what());

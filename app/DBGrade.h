@@ -4,6 +4,9 @@
 // its selected row and the dataset's current row the same. A column marked
 // editable takes typed values: each one is written to its row and posted. An
 // owner may colour cells by their row's values through a cell-colour function.
+// The model lets go of its source when the source is destroyed: a window frees
+// its sources before its base class hides and frees the grids, and the grid
+// then shows no rows instead of reading freed memory.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -46,13 +49,16 @@ class TDBGridModel : public QAbstractTableModel {
   // value goes to the error box and leaves the row as it was.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-  TDataSource& Fonte() const { return fonte_; }
+  // Null once the source has been destroyed.
+  TDataSource* Fonte() const { return fonte_; }
+  // The source's dataset while it is open; null when closed or the source is gone.
+  db::TQuery* Aberto() const;
   // The field's value in a row (0-based) as read, without moving the current
   // row; nullptr when the dataset is closed, has no such field or no such row.
   const db::TValue* Valor(int linha, std::string_view campo) const;
 
  private:
-  TDataSource& fonte_;
+  QPointer<TDataSource> fonte_;
   std::vector<TColunaGrade> colunas_;
   std::vector<TColunaGrade> todas_;  // every field, when no columns were given
 
@@ -79,7 +85,7 @@ class TDBGrid : public QTableView {
  public:
   explicit TDBGrid(QWidget* parent = nullptr);
 
-  // The grid shows the source's dataset; the source must outlive the grid's use of it.
+  // The grid shows the source's dataset; once the source is destroyed it shows nothing.
   void SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas = {});
   TDBGridModel* Modelo() const { return modelo_; }
   // An empty function leaves every cell as the grid draws it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -89,6 +90,39 @@ TEST_F(ControlesDados, GridWithoutColumnsShowsEveryField) {
   EXPECT_EQ(grade.model()->columnCount(), q.FieldCount());
   EXPECT_EQ(grade.model()->headerData(0, Qt::Horizontal).toString(), "ID");
   EXPECT_EQ(grade.model()->index(2, 1).data().toString(), "TERCEIRO");
+}
+
+// Shaped like the program's windows: the source is a member, freed before the
+// base class hides and frees the grid.
+class TJanelaComGrade : public QDialog {
+ public:
+  explicit TJanelaComGrade(db::TQuery& q) : fonte(std::make_unique<TDataSource>(q)), grade(new TDBGrid(this)) {
+    grade->SetFonte(fonte.get(), {{"NOME", "Nome", "", 0}});
+  }
+  std::unique_ptr<TDataSource> fonte;
+  TDBGrid* grade;
+};
+
+TEST_F(ControlesDados, GridWhoseSourceIsFreedShowsNoRowsAndReadsNothingFreed) {
+  TDBGrid grade;
+  grade.SetFonte(fonte.get(), {{"NOME", "Nome", "", 0}});
+  grade.show();
+  grade.selectRow(2);
+  fonte.reset();
+  const QAbstractItemModel* m = grade.model();
+  EXPECT_EQ(m->rowCount(), 0);
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Nome");
+  EXPECT_FALSE(m->index(0, 0).data().isValid());
+  grade.hide();
+  QApplication::processEvents();
+
+  // A window freed while shown, after its grid was used.
+  auto janela = std::make_unique<TJanelaComGrade>(q);
+  janela->show();
+  janela->grade->selectRow(1);
+  EXPECT_EQ(q.RecNo(), 2);
+  janela.reset();
+  EXPECT_EQ(q.RecNo(), 2);
 }
 
 TEST_F(ControlesDados, DisplayFormatIgnoresTheLocaleAndEditingShowsThePlainValue) {

@@ -1,0 +1,85 @@
+// Each NF-e window with a grid, its grid used and the window then freed while
+// still shown, as when its owner goes with it open. A window frees its data
+// sources before its base class hides it and frees the grids: the sanitizer
+// build of this test sees any read of a freed source.
+
+#include <Clock.h>
+#include <DateTime.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "Aplicacao.h"
+#include "BancoTeste.h"
+#include "JanelaGradeTeste.h"
+#include "NotaEletronicaItens.h"
+#include "NotaEletronicaTeste.h"
+#include "untGerenciarNFE.h"
+#include "untListaRefernciados.h"
+
+namespace {
+
+class FechamentoJanelasNFe : public ::testing::Test {
+ protected:
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+
+  void SetUp() override {
+    notateste::EsvaziarEventos();
+    Clock::SetNow(EncodeDateTime(2026, 3, 5, 14, 7, 31, 0));
+    banco.Executar(
+        "update TB_SPEDF_EMPRESA set IE = '110042490114', FANTASIA = 'MERCEARIA', FONE = '1133334444', "
+        "CEP = '01001000', ENDERECO = 'PRACA DA SE', NUMERO = '100', BAIRRO = 'SE', "
+        "COD_MUNICIPIO = 3550308, NOME_CIDADE = 'SAO PAULO', NFE = 1",
+        "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, PESSOA, CPF, CNPJ, IE) "
+        "values ('00000001', 'PADARIA BOA ESPERANCA LTDA', 'RUA DAS FLORES 10', 'ALDEOTA', 'CE', 'Fortaleza', "
+        "'60125000', 'JURIDICA', '', '11444777000161', '')",
+        "insert into TBNFE (ID, NUMERO, SERIE, DATAEMISSAO, MODELO, NOME_CLIENTE, CPFCNPJ) "
+        "values (1, 12, 1, '2026-03-01', '55', 'CLIENTE 1', '12345678909')",
+        "insert into TBNFE (ID, NUMERO, SERIE, DATAEMISSAO, MODELO, NOME_CLIENTE, CPFCNPJ) "
+        "values (2, 13, 1, '2026-03-02', '55', 'CLIENTE 2', '12345678909')",
+        "insert into TBNFE_REF (NUMNFE, TIPO, CHAVE) values (1, 0, '23261211444777000161550010000000071123456780')",
+        "insert into TBNFE_REF (NUMNFE, TIPO, NECF, NCOO) values (1, 1, '001', '000123')");
+    SenhasSessaoNFe() = {};
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    caixas->Chamadas.clear();
+  }
+  void TearDown() override {
+    dmDados.reset();
+    Clock::ResetNow();
+    SenhasSessaoNFe() = {};
+  }
+};
+
+TEST_F(FechamentoJanelasNFe, CadaJanelaDaNFeFechaDepoisDeUsarSuaGrade) {
+  {
+    auto j = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
+    EXPECT_EQ(UsarGrade(*j, j->RxDBGrid1), 2);
+    EXPECT_EQ(j->qrNFe.FieldByName("NUMERO").AsInteger(), 13);
+    LiberarAberta(std::move(j));
+  }
+  {
+    auto j = std::make_unique<TfrmNotaEletronica>();
+    j->show();
+    j->btNovo->click();
+    notateste::Destinatario(*j, "00000001");
+    notateste::Item(*j, "00000001", 3, 10);
+    notateste::Item(*j, "00000002", 1, 5);
+    EXPECT_EQ(UsarGrade(*j, j->Itens->DBGrid1), 2);
+    LiberarAberta(std::move(j));
+  }
+  {
+    auto j = std::make_unique<TfrmListaRefernciados>();
+    j->qrRef.SetDatabase(&dmDados->BDValdrin);
+    j->qrRef.SetTransaction(&dmDados->BDTrans);
+    j->qrRef.ParamByName("IDNFE").SetAsInteger(1);
+    j->qrRef.Open();
+    EXPECT_EQ(UsarGrade(*j, j->DBGrid1), 2);
+    EXPECT_EQ(j->qrRef.FieldByName("NCOO").AsString(), "000123");
+    LiberarAberta(std::move(j));
+  }
+  EXPECT_TRUE(SemExcecoes(*caixas));
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// Window tests that use a data-aware grid and then free its window while it is
+// still shown, as when the window's owner goes with it open: the window's base
+// class then hides the grid after the window's own members (its data sources)
+// are gone.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <memory>
+
+#include "DBGrade.h"
+#include "DialogosRoteiro.h"
+
+// Shows the window, picks the grid's last row as a click does and reads every
+// cell; gives the rows shown.
+inline int UsarGrade(QWidget& janela, TDBGrid* grade) {
+  janela.show();
+  QApplication::processEvents();
+  const QAbstractItemModel* m = grade->model();
+  const int linhas = m == nullptr ? 0 : m->rowCount();
+  if (linhas > 0) grade->selectRow(linhas - 1);
+  for (int r = 0; r < linhas; ++r)
+    for (int c = 0; c < m->columnCount(); ++c) m->index(r, c).data();
+  QApplication::processEvents();
+  return linhas;
+}
+
+template <class Janela>
+void LiberarAberta(std::unique_ptr<Janela> janela) {
+  ASSERT_TRUE(janela->isVisible());
+  janela.reset();
+  QApplication::processEvents();
+}
+
+// No error box among the boxes shown so far.
+inline bool SemExcecoes(const TDialogosRoteiro& caixas) {
+  return std::none_of(caixas.Chamadas.begin(), caixas.Chamadas.end(),
+                      [](const TChamadaDialogo& c) { return c.Tipo == TTipoDialogo::Excecao; });
+}
