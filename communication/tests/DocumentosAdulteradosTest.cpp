@@ -239,12 +239,16 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
     const std::string xml = c.texto();
     const std::string assinatura = Assinatura(xml);
     EXPECT_EQ(assinatura.empty(), c.assinatura) << assinatura;
-    if (!c.assinatura && c.carga != kRecusa) EXPECT_NE(assinatura.find(c.motivo), std::string::npos) << assinatura;
+    if (!c.assinatura && c.carga != kRecusa) {
+      EXPECT_NE(assinatura.find(c.motivo), std::string::npos) << assinatura;
+    }
     EXPECT_EQ(Xmlsec(xml), c.xmlsec);
     const std::string esquema = Esquema(xml);
     EXPECT_EQ(esquema.empty(), c.esquema) << esquema;
     const std::string carregado = Carregado(xml);
-    if (c.carga != kRecusa) EXPECT_EQ(carregado.find(kForjado), std::string::npos) << carregado;
+    if (c.carga != kRecusa) {
+      EXPECT_EQ(carregado.find(kForjado), std::string::npos) << carregado;
+    }
     switch (c.carga) {
       case kHonesta:
         EXPECT_EQ(carregado, lido);

@@ -191,7 +191,14 @@ TEST_F(ImpressaoNFe, GerarPDFEscreveODaChaveSoDelaESubstituiNaSegundaVez) {
 
 TEST_F(ImpressaoNFe, ValidarXMLDizSeANotaPassaNoSchemaEPorQueNao) {
   Nota(1, {{"XMLPATH", CaminhoAutorizada()}});
-  const std::string invalida = Trocar(NotaProcessada(), "<CFOP>5102</CFOP>", "<CFOP>9102</CFOP>");
+  // Signed as it stands: a note altered after signing would not even load.
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(cryOpenSSL);
+  ssl.SetSSLXmlSignLib(xsLibXml2);
+  ssl.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
+  ssl.SetSenha(kSenhaCertificadosTeste);
+  const std::string invalida =
+      NotaProcessada(ssl.Assinar(Trocar(NotaTeste(1), "<CFOP>5102</CFOP>", "<CFOP>9102</CFOP>"), "NFe", "infNFe"));
   Nota(2, {{"XMLPATH", "'" + Gravar("invalida-nfe.xml", invalida) + "'"}});
   Nota(3, {{"XMLPATH", "'" + Gravar("vazio-nfe.xml", "<?xml version=\"1.0\"?><outro/>") + "'"}});
   auto j = Abrir();
