@@ -66,10 +66,31 @@ void CapturaErros::Registrar(void* captura, xmlError* erro) {
 }
 
 DocPtr LerDocumento(std::string_view xml) {
+  std::string erro;
+  return LerDocumento(xml, erro);
+}
+
+DocPtr LerDocumento(std::string_view xml, std::string& erro) {
   Preparar();
-  if (xml.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
-  const CapturaErros silencio;
-  return DocPtr(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
+  erro.clear();
+  if (xml.size() > static_cast<std::size_t>(INT_MAX)) {
+    erro = "documento grande demais";
+    return nullptr;
+  }
+  const CapturaErros captura;
+  DocPtr doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
+  if (!doc) {
+    erro = std::string(utf8::TrimRight(captura.Mensagem()));
+    if (erro.empty()) erro = "documento mal formado";
+    return nullptr;
+  }
+  // A DTD could declare entities, so what a reader sees would not be what was
+  // written; fiscal documents never carry one.
+  if (doc->intSubset || doc->extSubset) {
+    erro = "DTD (DOCTYPE) não é aceita";
+    return nullptr;
+  }
+  return doc;
 }
 
 std::string_view Nome(const xmlNode* no) { return no ? Texto(no->name) : std::string_view(); }

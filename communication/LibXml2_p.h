@@ -57,8 +57,11 @@ class CapturaErros {
   void* anteriorDados_;
 };
 
-// Null when the text is not well-formed.
+// Null when the text is not well-formed or carries a DTD (entities beyond the
+// predefined ones are then undeclared, so a reference to one fails too).
 DocPtr LerDocumento(std::string_view xml);
+// The same, with libxml2's reason in `erro` when null.
+DocPtr LerDocumento(std::string_view xml, std::string& erro);
 
 std::string_view Nome(const xmlNode* no);
 // The element's local name is `nome` and, when `ns` is given, its namespace is `ns`.

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "IniFile.h"
+#include "PastaDados.h"
 #include "Utf8.h"
 #include "ZetaDFeComponente.h"
 #include "ZetaDFeSSL.h"
@@ -246,6 +247,11 @@ void TCertificadosConf::CopiarDe(const TCertificadosConf& source) {
   SetSenha(source.Senha());
   SetNumeroSerie(source.numeroSerie_);
   SetArquivoPFX(source.arquivoPFX_);
+  RaizesConfiaveis = source.RaizesConfiaveis;
+}
+
+std::string TCertificadosConf::ArquivoRaizesConfiaveis() const {
+  return RaizesConfiaveis.empty() ? (PastaDados() / "ICP-Brasil.pem").string() : RaizesConfiaveis;
 }
 
 // -------------------------------------------------------------- TRespTecConf

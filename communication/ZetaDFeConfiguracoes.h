@@ -179,6 +179,11 @@ class TCertificadosConf {
   std::string Senha() const;
   void SetSenha(const std::string& value);
   bool VerificarValidade = true;
+  // The trusted roots a signature's certificate must chain to: a PEM file or a
+  // folder of PEM files (the ICP-Brasil roots and their authorities). Empty
+  // means ICP-Brasil.pem in the data folder.
+  std::string RaizesConfiaveis;
+  std::string ArquivoRaizesConfiaveis() const;
 
   void CopiarDe(const TCertificadosConf& source);
   void SalvarEmIni(TMemIniFile& ini) const;

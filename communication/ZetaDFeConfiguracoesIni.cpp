@@ -140,6 +140,7 @@ void TCertificadosConf::SalvarEmIni(TMemIniFile& ini) const {
     ini.DeleteKey(kDFe, "Senha");
   ini.WriteString(kDFe, "NumeroSerie", numeroSerie_);
   ini.WriteBool(kDFe, "VerificarValidade", VerificarValidade);
+  ini.WriteString(kDFe, "RaizesConfiaveis", RaizesConfiaveis);
 }
 
 void TCertificadosConf::CarregarDeIni(const TMemIniFile& ini) {
@@ -147,6 +148,7 @@ void TCertificadosConf::CarregarDeIni(const TMemIniFile& ini) {
   SetSenha(ini.ReadString(kDFe, "Senha", Senha()));
   SetNumeroSerie(ini.ReadString(kDFe, "NumeroSerie", numeroSerie_));
   VerificarValidade = ini.ReadBool(kDFe, "VerificarValidade", VerificarValidade);
+  RaizesConfiaveis = ini.ReadString(kDFe, "RaizesConfiaveis", RaizesConfiaveis);
 }
 
 void TArquivosConf::SalvarEmIni(TMemIniFile& ini) const {

@@ -150,7 +150,11 @@ void TNFeConsulta::MesclarNaNota(NotaFiscal& nota) {
     destino.nProt = NumeroProtocolo;
     destino.digVal = prot.digVal;
     destino.Versao = prot.Versao;
-    nota.MontarXML();
+    // The writer gives the protocol's text; the note itself keeps its stored bytes.
+    const std::string armazenado = nota.XMLOriginal();
+    const std::string protocolo = TextBetween(nota.MontarXML(), "<protNFe", "</protNFe>", true);
+    nota.DefinirXMLOriginal(MontarNFeProc(armazenado, protocolo, nota.NFe().infNFe.AtributoVersao().substr(8, 4),
+                                          nota.NumeroChave()));
   } else if (atualizar) {
     const std::string nfeProc = MontarNFeProc(nota.XMLOriginal(), ret.TextoProtNFe,
                                               prot.Versao.empty() ? VersaoServico : prot.Versao, nota.NumeroChave());

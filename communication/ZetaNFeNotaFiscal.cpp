@@ -3,11 +3,13 @@
 #include <filesystem>
 
 #include "Clock.h"
+#include "ZetaDFeAssinante.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeUtil.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFe.h"
 #include "ZetaNFeException.h"
+#include "ZetaNFeLeituraSegura.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaUtilArquivo.h"
 #include "ZetaUtilTexto.h"
@@ -145,28 +147,42 @@ void NotaFiscal::ValidarNota() {
   // The texts tell the last check's failure, not an earlier one since fixed.
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
-  const std::string elemento = IsolarElementoNFe(TextoParaValidar());
   std::string mensagem;
-  if (elemento.empty())
-    mensagem = "NFe não encontrada no XML";
-  else if (componente_.SSL()->Validar(elemento, schema, mensagem))
-    return;
+  try {
+    if (componente_.SSL()->Validar(IsolarElementoNFe(TextoParaValidar()), schema, mensagem)) return;
+  } catch (const EZetaNFeException& e) {
+    mensagem = e.what();
+  }
   erroValidacao_ = "Falha na validação dos dados da nota: " + std::to_string(nfe_->Ide.nNF) + "\r\n" + alertas_;
   erroValidacaoCompleto_ = erroValidacao_ + "\r\n" + mensagem;
   throw EZetaNFeException(componente_.Configuracoes().Geral().ExibirErroSchema ? erroValidacaoCompleto_
                                                                                : erroValidacao_);
 }
 
+// The emitter is read from the same canonical element the signature covers.
+std::string NotaFiscal::ConferirSignatario(const std::string& elementoNFe, const std::string& certificado) {
+  TLeitor leitor;
+  leitor.SetArquivo(RemoverNamespaceNFe(elementoNFe));
+  leitor.RecortarGrupo(1, "emit");
+  return ConferirAssinante(certificado, leitor.LerCNPJCPF(),
+                           componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
+}
+
 bool NotaFiscal::ConferirAssinatura() {
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
-  const std::string elemento = IsolarElementoNFe(TextoParaValidar());
   std::string mensagem;
   bool valida = false;
-  if (elemento.empty())
-    mensagem = "NFe não encontrada no XML";
-  else
-    valida = componente_.SSL()->ValidarAssinatura(elemento, mensagem, "infNFe");
+  try {
+    const TNFeLida lida = LerNFeSegura(TextoParaValidar());
+    valida = componente_.SSL()->ValidarAssinatura(lida.ElementoNFe, mensagem, "infNFe");
+    if (valida) {
+      mensagem = ConferirSignatario(lida.ElementoNFe, lida.Certificado);
+      valida = mensagem.empty();
+    }
+  } catch (const EZetaNFeException& e) {
+    mensagem = e.what();
+  }
   if (!valida)
     erroValidacao_ = "Falha na validação da assinatura da nota: " + std::to_string(nfe_->Ide.nNF) + "\r\n" + mensagem;
   return valida;

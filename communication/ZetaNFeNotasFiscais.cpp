@@ -7,6 +7,7 @@
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFe.h"
 #include "ZetaNFeException.h"
+#include "ZetaNFeLeituraSegura.h"
 #include "ZetaUtilXml.h"
 #include "pcnConstantesNFe.h"
 #include "pcnNFe.h"
@@ -84,10 +85,14 @@ std::string CodificacaoDeclarada(std::string_view xml) {
 }
 
 // The text as the model holds it (UTF-8, no declaration). Latin-1 texts are
-// converted; an encoding read wrongly would corrupt every accented field.
+// converted; an encoding read wrongly would corrupt every accented field, so a
+// UTF-8 text with a byte that is not UTF-8 is refused, not guessed at.
 std::string TextoNativo(const std::string& xml) {
   const std::string codificacao = CodificacaoDeclarada(xml);
-  if (codificacao.empty() || codificacao == "utf-8") return DeclaresUtf8(xml) ? XmlParaTextoNativo(xml) : xml;
+  if (codificacao.empty() || codificacao == "utf-8") {
+    ConferirUtf8(xml);
+    return DeclaresUtf8(xml) ? StripXmlDeclaration(xml) : xml;
+  }
   if (codificacao == "iso-8859-1" || codificacao == "windows-1252")
     return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
   throw EZetaNFeException("Codificação do XML não suportada: " + codificacao +
@@ -123,20 +128,18 @@ std::string RemoverNamespaceNFe(const std::string& xml) {
   return saida;
 }
 
-std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) {
-  std::string elemento = TextBetween(xml, "<NFe xmlns", "</NFe>", true);
-  if (elemento.empty()) {
-    const std::optional<std::string> conteudo = ConteudoElementoFechado(xml, "NFe", true);
-    if (conteudo) elemento = "<NFe>" + *conteudo + "</NFe>";
-  }
-  return elemento.empty() ? "" : ExtrairDeclaracaoXml(xml) + elemento;
-}
+std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) { return LerNFeSegura(xml).ElementoNFe; }
 
-bool NotaFiscal::CarregarXML(const std::string& xml) {
-  DefinirXMLOriginal(xml);
+bool NotaFiscal::CarregarXML(const std::string& xml, bool exigirResumo) {
+  const TNFeLida lida = LerNFeSegura(xml);
+  if (exigirResumo && lida.Assinada && !lida.ResumoConfere)
+    throw EZetaNFeException("Conteúdo não aceito na NF-e: infNFe foi alterado depois de assinado (DigestValue não confere)");
+  // The model is read from the canonical form the signature covers; the text
+  // kept is the one loaded, so its signed bytes stay as they were.
   // The reader decodes each field's entities itself; decoding the whole text
   // first would decode twice and turn a literal "&lt;" typed in a field into "<".
-  LerModelo(RemoverNamespaceNFe(xml));
+  LerModelo(RemoverNamespaceNFe(lida.Texto));
+  DefinirXMLOriginal(xml);
   return true;
 }
 
@@ -200,6 +203,10 @@ bool TNotasFiscais::CarregarTexto(const std::string& xml, bool regerar) {
       if (regerar) nota.MontarXML();
       texto = std::string(utf8::Trim(std::string_view(texto).substr(fim)));
     }
+    // Whatever follows the last note would otherwise pass unseen.
+    if (Count() > antes && !texto.empty())
+      throw EZetaNFeException("Conteúdo não aceito na NF-e: texto após o documento: " +
+                              std::string(utf8::Left(texto, 40)));
   } catch (...) {
     // A text loads whole or not at all: no note of it is left behind.
     while (Count() > antes) Delete(Count() - 1);

@@ -63,10 +63,16 @@ class NotaFiscal {
   // fills ErroValidacao/ErroValidacaoCompleto and raises EZetaNFeException
   // (with the schema's message only when Geral.ExibirErroSchema is on).
   void ValidarNota();
-  // False (with ErroValidacao filled) when the signature does not verify.
+  // False (with ErroValidacao filled) when the text holds more than the note,
+  // the signature does not verify, its certificate is not the emitter's (CNPJ
+  // root) or does not chain to Certificados.RaizesConfiaveis.
   bool ConferirAssinatura();
-  // Takes the text as the note's XML and reads it into the model; true.
-  bool CarregarXML(const std::string& xml);
+  // Takes the text as the note's XML and reads the model from its canonical
+  // form; true. Raises EZetaNFeException for a text that is not well-formed,
+  // carries a DTD or holds anything beyond the note (see LerNFeSegura), and,
+  // unless `exigirResumo` is false (reading a note only to check it), for a
+  // signed infNFe that no longer has the digest its signature names.
+  bool CarregarXML(const std::string& xml, bool exigirResumo = true);
   // XMLOriginal = the text as UTF-8 with its declaration; XMLAssinado the same
   // when it holds a signature, else empty.
   void DefinirXMLOriginal(const std::string& xml);
@@ -95,12 +101,14 @@ class NotaFiscal {
   // one when empty) + name (the default one when empty).
   std::string MontarCaminhoArquivo(const std::string& nome, const std::string& pasta);
 
-  // The NFe element of a text with the text's XML declaration in front; empty
-  // when there is none.
+  // The canonical NFe element of a note's text (bare or processed), its
+  // namespace declared on it. Raises EZetaNFeException for a text that is not
+  // a note or holds anything beyond it.
   static std::string IsolarElementoNFe(const std::string& xml);
 
  private:
   void AjustarOpcoesEscritor();
+  std::string ConferirSignatario(const std::string& elementoNFe, const std::string& certificado);
   void LerAssinatura();
   void CompletarNFCe();
   std::string TextoParaValidar() const;

@@ -10,6 +10,7 @@
 #include "ZetaDFeSSL.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeNotasFiscais.h"
+#include "ZetaNFeProtocoloArmazenado.h"
 #include "ZetaNFeWebServices.h"
 #include "ZetaNFeWebServices_p.h"
 #include "ZetaUtilNumero.h"
@@ -219,13 +220,11 @@ void TNFeWebService::DefinirServicoEActionDoLote(TpcnVersaoDF versaoLayout, TSer
 
 std::string TNFeWebService::MontarNFeProc(const std::string& xmlNota, const std::string& protocolo,
                                           const std::string& versaoProc, const std::string& chave) const {
-  TProcNFe proc;
-  AplicarOpcoesGerador(proc.Gerador().Opcoes());
-  proc.TextoNFe = StripXmlDeclaration(xmlNota);
-  proc.TextoProtNFe = protocolo;
-  proc.Versao = versaoProc;
-  if (!proc.BuildXml())
-    throw EZetaNFeException("Falha ao montar o nfeProc da nota " + chave + ": " +
-                            proc.Gerador().ListaDeAlertas().front());
-  return proc.Gerador().ArquivoFormatoXML();
+  TGeradorOpcoes opcoes;
+  AplicarOpcoesGerador(opcoes);
+  try {
+    return InserirProtocoloNaNFe(xmlNota, protocolo, versaoProc, &opcoes);
+  } catch (const EZetaNFeException& e) {
+    throw EZetaNFeException("Falha ao montar o nfeProc da nota " + chave + ": " + e.what());
+  }
 }

@@ -114,8 +114,9 @@ class TNFeWebService : public TDFeWebService {
   void DefinirServicoEActionDoLote(TpcnVersaoDF versaoLayout, TServicoNFe antigo, const std::string& nomeAntigo,
                                    const std::string& nomeAutorizacao, const std::string& nome4,
                                    const std::string& sufixo4);
-  // The nfeProc of the note's XML (declaration dropped) and the protocol
-  // element; raises EZetaNFeException naming the key when it cannot be built.
+  // The nfeProc of the note's NFe element, as stored, and the protocol element
+  // (InserirProtocoloNaNFe); raises EZetaNFeException naming the key when it
+  // cannot be built.
   std::string MontarNFeProc(const std::string& xmlNota, const std::string& protocolo, const std::string& versaoProc,
                             const std::string& chave) const;
   // Writes the note over its file (when it exists) and at its standard place

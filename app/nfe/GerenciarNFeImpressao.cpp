@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "ArquivoAtomico.h"
 #include "CoresListaNFe.h"
 #include "Dialogos.h"
 #include "GerenciarNFeImpressao_p.h"
@@ -90,15 +91,32 @@ void TfrmGerenciarNFE::btnValidarXMLClick() {
 
 void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
   if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
-  CarregarSomente(ZetaNFe1, OpenDialog1->selectedFiles().constFirst().toStdString());
+  // The file's text is judged as it stands: loading would already refuse a
+  // note whose signed content was altered, and say less about why.
+  TNotasFiscais& notas = ZetaNFe1.ListaNotas();
+  notas.Clear();
+  NotaFiscal& nota = notas.NovaNota();
+  const std::string texto = LerArquivoInteiro(OpenDialog1->selectedFiles().constFirst().toStdString());
+  try {
+    nota.CarregarXML(texto, false);
+  } catch (const EZetaNFeException&) {
+    nota.DefinirXMLOriginal(texto);  // the checks below tell what is wrong with it
+  }
+  // A valid signature over a note the schema refuses is no valid note: both are told.
+  std::string esquema = "Nota Fiscal Eletrônica Valida";
+  try {
+    nota.ValidarNota();
+  } catch (const EZetaNFeException&) {
+    esquema = "Nota Fiscal Eletrônica Inválida\n" + nota.ErroValidacaoCompleto();
+  }
   std::string erro;
-  if (ZetaNFe1.ListaNotas().ConferirAssinaturas(erro)) {
-    MsgAtencao("Assinatura Válida", "!");
+  if (notas.ConferirAssinaturas(erro)) {
+    MsgAtencao("Assinatura Válida\n" + esquema, "!");
     return;
   }
   MemoDados->appendPlainText(QString::fromStdString("Erro: " + erro));
   // The memo's tab is hidden: the operator must see that the signature failed.
-  MsgAtencao("Erro: " + erro, "!");
+  MsgAtencao("Erro: " + erro + "\n" + esquema, "!");
 }
 
 void TfrmGerenciarNFE::sbtnGetCertClick() {

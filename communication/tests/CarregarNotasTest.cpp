@@ -34,6 +34,7 @@ class CarregarNotas : public ::testing::Test {
       conf.Geral().SetSSLXmlSignLib(xsLibXml2);
       conf.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
       conf.Certificados().SetSenha(kSenhaCertificadosTeste);
+      conf.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
       conf.Arquivos().Salvar = false;
       conf.RespTec().IdCSRT = notas_referencia::kIdCSRT;
       conf.RespTec().CSRT = notas_referencia::kCSRT;

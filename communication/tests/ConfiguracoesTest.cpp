@@ -265,7 +265,8 @@ TEST(ConfiguracoesIni, RoundTripInTheOrderOfTheKeys) {
   EXPECT_EQ(ini.ReadSection("Proxy"), (std::vector<std::string>{"Servidor", "Porta", "Usuario"}));
   EXPECT_EQ(ini.ReadSection("DFe"),
             (std::vector<std::string>{"SSLCryptLib", "SSLHttpLib", "SSLXmlSignLib", "UF", "TimeZone.Modo",
-                                      "TimeZone.Str", "ArquivoPFX", "NumeroSerie", "VerificarValidade"}));
+                                      "TimeZone.Str", "ArquivoPFX", "NumeroSerie", "VerificarValidade",
+                                      "RaizesConfiaveis"}));
   EXPECT_EQ(ini.ReadSection("NFe"), (std::vector<std::string>{"FormaEmissao",
                                                               "SalvarGer",
                                                               "ExibirErroSchema",

@@ -36,6 +36,7 @@ class NotasFiscais : public ::testing::Test {
     c.Geral().SetSSLXmlSignLib(xsLibXml2);
     c.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
     c.Certificados().SetSenha(kSenhaCertificadosTeste);
+    c.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
     c.Arquivos().PathNFe = pasta_.File("notas");
     c.Arquivos().SetPathSalvar(pasta_.File("salvar"));
     c.RespTec().IdCSRT = notas_referencia::kIdCSRT;
@@ -342,21 +343,24 @@ TEST_F(NotasFiscais, ProtocolStatus) {
   }
 }
 
+// The canonical element, its namespace declared on it even when inherited.
 TEST(IsolarElementoNFe, CutsTheNoteOutOfItsText) {
   const std::string decl = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+  const std::string ns = R"(xmlns="http://www.portalfiscal.inf.br/nfe")";
   struct Caso {
     std::string texto, esperado;
   };
   const Caso casos[] = {
-      {decl + R"(<nfeProc versao="4.00" xmlns="ns"><NFe xmlns="ns"><infNFe/></NFe><protNFe/></nfeProc>)",
-       decl + R"(<NFe xmlns="ns"><infNFe/></NFe>)"},
-      {R"(<NFe xmlns="ns"><a/></NFe>)", R"(<NFe xmlns="ns"><a/></NFe>)"},
-      {decl + "<lote><nfe><a>1</a></NFE></lote>", decl + "<NFe><a>1</a></NFe>"},
-      {decl + "<lote><NFe><a>1</a></lote>", ""},
-      {decl + "<outra/>", ""},
-      {"", ""},
+      {decl + "<nfeProc versao=\"4.00\" " + ns + "><NFe><infNFe/><!-- x --></NFe><protNFe/></nfeProc>",
+       "<NFe " + ns + "><infNFe></infNFe></NFe>"},
+      {"<nfeProc " + ns + "><NFe " + ns + ">\n<infNFe a='1'>&#65;</infNFe></NFe></nfeProc>",
+       "<NFe " + ns + ">\n<infNFe a=\"1\">A</infNFe></NFe>"},
+      {"<NFe><infNFe/></NFe>", "<NFe><infNFe></infNFe></NFe>"},
   };
   for (const Caso& c : casos) EXPECT_EQ(NotaFiscal::IsolarElementoNFe(c.texto), c.esperado) << c.texto;
+  for (const std::string& texto : {decl + "<lote><NFe><infNFe/></NFe></lote>", decl + "<NFe><a>1</a></NFe>",
+                                  decl + "<NFe xmlns=\"ns\"><infNFe/></NFe>", std::string(), decl + "<NFe>"})
+    EXPECT_THROW(NotaFiscal::IsolarElementoNFe(texto), EZetaNFeException) << texto;
 }
 
 TEST(RemoverNamespaceNFe, OnlyFromStartTags) {

@@ -1,7 +1,7 @@
 // The writer's reference notes signed as the program signs them (OpenSSL with
 // the test business certificate, the libxml2 signer): each signed text is valid
 // against the published schema by xmllint, and xmlsec1 verifies its signature
-// trusting only the test CA.
+// trusting only the test CA. Loaded and saved again, its signed part is unchanged.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,9 @@
 #include "ComandoTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "ZetaDFeSSL.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ZetaUtilXml.h"
 #include "pcnNFeW.h"
 
 namespace {
@@ -56,5 +59,12 @@ TEST_F(NotasReferenciaAssinadas, SignedNotesAreValidAndVerify) {
     const ResultadoComando xmlsec = Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" +
                                              CertificadoTeste("ca.pem") + "' '" + arquivo + "' 2>&1");
     EXPECT_EQ(xmlsec.status, 0) << xmlsec.saida;
+
+    // Read back and written again, the signed part keeps its bytes.
+    TZetaNFe componente;
+    ASSERT_TRUE(componente.ListaNotas().CarregarArquivo(arquivo));
+    ASSERT_TRUE(componente.ListaNotas().Nota(0).SalvarXML("volta.xml", pasta_.File("")));
+    EXPECT_EQ(TextBetween(ReadFile(pasta_.File("volta.xml")), "<infNFe", "</infNFe>", true),
+              TextBetween(assinado, "<infNFe", "</infNFe>", true));
   }
 }

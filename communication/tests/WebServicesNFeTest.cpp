@@ -28,6 +28,7 @@
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeWebServices.h"
 #include "ZetaNFeWebServices_p.h"
+#include "ZetaUtilXml.h"
 #include "pcnNFe.h"
 
 namespace {
@@ -57,6 +58,8 @@ class WebServicesNFe : public TesteSefazFalsa {
     return nota;
   }
   std::string ArquivoPadrao(NotaFiscal& nota) { return nota.MontarCaminhoArquivo("", ""); }
+  // Every post gets the query reply of the note cancelled.
+  void ResponderCancelada(NotaFiscal& nota);
   // The asynchronous road: reception, two "in process" receipts, then the
   // authorisation merged into an nfeProc that xmlsec1 and the schema accept.
   void PercorrerEstradaAssincrona() {
@@ -321,26 +324,34 @@ std::string EventoProcessado(const std::string& chave, const std::string& tipo, 
          "</nProt></infEvento></retEvento></procEventoNFe>";
 }
 
-}  // namespace
-
-TEST_F(WebServicesNFe, QueryOfACancelledNoteKeepsTheAuthorisationAndSavesEachEvent) {
-  NotaFiscal& nota = NotaAssinada();
-  const std::string chave = nota.NumeroChave();
-  const std::string resposta =
-      "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>"
+// The query reply for a cancelled note: its authorisation and both events.
+std::string RespostaCancelada(const std::string& chave, const std::string& digest) {
+  return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>"
       "<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
       "<verAplic>T</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF>"
       "<dhRecbto>2026-12-12T11:00:06-03:00</dhRecbto><chNFe>" +
       chave + "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>T</verAplic><chNFe>" + chave +
-      "</chNFe><dhRecbto>2026-12-12T10:40:00-03:00</dhRecbto><nProt>135000000000001</nProt><digVal>" + Digest(nota) +
+      "</chNFe><dhRecbto>2026-12-12T10:40:00-03:00</dhRecbto><nProt>135000000000001</nProt><digVal>" + digest +
       "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>" +
       EventoProcessado(chave, "110111", "135000000000009") + EventoProcessado(chave, "110110", "135000000000008") +
       "</retConsSitNFe></nfeResultMsg></soap:Body></soap:Envelope>";
-  nfe_.OnTransmit = [&](const std::string&, const std::string&, const std::string&, const std::string&, std::string& r,
+}
+
+}  // namespace
+
+void WebServicesNFe::ResponderCancelada(NotaFiscal& nota) {
+  nfe_.OnTransmit = [resposta = RespostaCancelada(nota.NumeroChave(), Digest(nota))](
+                        const std::string&, const std::string&, const std::string&, const std::string&, std::string& r,
                         int& http, int&) {
     r = resposta;
     http = 200;
   };
+}
+
+TEST_F(WebServicesNFe, QueryOfACancelledNoteKeepsTheAuthorisationAndSavesEachEvent) {
+  NotaFiscal& nota = NotaAssinada();
+  const std::string chave = nota.NumeroChave();
+  ResponderCancelada(nota);
   TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
   consulta.SepararEventos = true;
   consulta.AtribuirChave(chave);
@@ -360,6 +371,30 @@ TEST_F(WebServicesNFe, QueryOfACancelledNoteKeepsTheAuthorisationAndSavesEachEve
     if (e.path().filename().string().ends_with("-procEventoNFe.xml")) eventos.insert(e.path().filename().string());
   EXPECT_EQ(eventos, (std::set<std::string>{"110110" + chave + "01-procEventoNFe.xml",
                                             "110111" + chave + "01-procEventoNFe.xml"}));
+}
+
+// Updated to its cancelled form, the stored note gets the cancellation's
+// protocol beside its signed bytes, which are not written anew.
+TEST_F(WebServicesNFe, CancelledFormKeepsTheSignedBytes) {
+  nfe_.Configuracoes().Geral().AtualizarXMLCancelado = true;
+  NotaFiscal& nota = NotaAssinada();
+  const std::string chave = nota.NumeroChave();
+  const std::string assinada = TextBetween(nota.XMLOriginal(), "<infNFe", "</infNFe>", true);
+  ResponderCancelada(nota);
+  TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
+  consulta.AtribuirChave(chave);
+  EXPECT_TRUE(consulta.Processar());
+
+  const std::string arquivo = ArquivoPadrao(nota);
+  const std::string salvo = ReadFile(arquivo);
+  EXPECT_EQ(TextBetween(salvo, "<infNFe", "</infNFe>", true), assinada);
+  EXPECT_EQ(TextoXPath(salvo, "//*[local-name()=\"protNFe\"]//*[local-name()=\"cStat\"]"), "101");
+  EXPECT_EQ(TextoXPath(salvo, "//*[local-name()=\"protNFe\"]//*[local-name()=\"nProt\"]"), "135000000000009");
+  const ResultadoComando esquema = Executar("xmllint --noout --schema '" + kEsquemaProc + "' '" + arquivo + "' 2>&1");
+  EXPECT_EQ(esquema.status, 0) << esquema.saida;
+  const ResultadoComando verificacao = Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" +
+                                                CertificadoTeste("ca.pem") + "' '" + arquivo + "' 2>&1");
+  EXPECT_EQ(verificacao.status, 0) << verificacao.saida;
 }
 
 TEST_F(WebServicesNFe, ClearingThePollingUndoesItsMergeAndTheReceiptQueryChangesNothing) {

@@ -302,8 +302,8 @@ TEST_F(Assinatura, NadaDeForaDoDocumentoEntraNaAssinatura) {
       {"<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file://" + segredo + "\">]>" + Trocar(NotaTeste(1), "VENDA", "&x;"), false},
       {"<!DOCTYPE NFe [<!ENTITY x \"INTERNA\">]>" + Trocar(NotaTeste(1), "VENDA", "&x;"), false},
       {"<!DOCTYPE NFe [" + risadas + "]>" + Trocar(NotaTeste(1), "VENDA", "&d;&d;&d;&d;&d;&d;&d;&d;"), false},
-      // The external DTD is not read, so its default attribute is not added.
-      {"<!DOCTYPE NFe SYSTEM \"file://" + dtd + "\">" + NotaTeste(1), true},
+      // Any DTD is refused, even an external one that would not be read.
+      {"<!DOCTYPE NFe SYSTEM \"file://" + dtd + "\">" + NotaTeste(1), false},
   };
   for (const auto& caso : casos) {
     std::string assinado, erro;

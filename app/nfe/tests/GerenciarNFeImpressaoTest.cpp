@@ -8,6 +8,7 @@
 
 #include "DanfeFalso.h"
 #include "ImpressaoTeste.h"
+#include "PastaDados.h"
 #include "PdfTeste.h"
 #include "QtTestApp.h"
 #include "ZetaNFeDANFeRL.h"
@@ -190,7 +191,14 @@ TEST_F(ImpressaoNFe, GerarPDFEscreveODaChaveSoDelaESubstituiNaSegundaVez) {
 
 TEST_F(ImpressaoNFe, ValidarXMLDizSeANotaPassaNoSchemaEPorQueNao) {
   Nota(1, {{"XMLPATH", CaminhoAutorizada()}});
-  const std::string invalida = Trocar(NotaProcessada(), "<CFOP>5102</CFOP>", "<CFOP>9102</CFOP>");
+  // Signed as it stands: a note altered after signing would not even load.
+  TDFeSSL ssl;
+  ssl.SetSSLCryptLib(cryOpenSSL);
+  ssl.SetSSLXmlSignLib(xsLibXml2);
+  ssl.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
+  ssl.SetSenha(kSenhaCertificadosTeste);
+  const std::string invalida =
+      NotaProcessada(ssl.Assinar(Trocar(NotaTeste(1), "<CFOP>5102</CFOP>", "<CFOP>9102</CFOP>"), "NFe", "infNFe"));
   Nota(2, {{"XMLPATH", "'" + Gravar("invalida-nfe.xml", invalida) + "'"}});
   Nota(3, {{"XMLPATH", "'" + Gravar("vazio-nfe.xml", "<?xml version=\"1.0\"?><outro/>") + "'"}});
   auto j = Abrir();
@@ -213,14 +221,20 @@ TEST_F(ImpressaoNFe, ValidarXMLDizSeANotaPassaNoSchemaEPorQueNao) {
   EXPECT_EQ(Caixas(TTipoDialogo::Excecao).size(), 1u);
 }
 
+// The signature and the schema are both judged; the signer must be the
+// emitter, under the trusted roots (the test CA here).
 TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
+  std::filesystem::copy_file(CertificadoTeste("ca.pem"), PastaDados() / "ICP-Brasil.pem",
+                             std::filesystem::copy_options::overwrite_existing);
   const std::string valida = Gravar("assinada-nfe.xml", NotaProcessada());
   const std::string alterada =
       Gravar("alterada-nfe.xml", NotaProcessada(Trocar(NotaAssinada(), "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9")));
+  const std::string acrescida = Gravar("acrescida-nfe.xml", Trocar(NotaProcessada(), "</NFe>",
+                                                                  "<infAdic><infCpl>x</infCpl></infAdic></NFe>"));
   auto j = Abrir();
   Escolher(valida);
   j->btnValidarAssinatura->click();
-  EXPECT_EQ(Caixas(TTipoDialogo::Atencao), Textos{"Assinatura Válida"});
+  EXPECT_EQ(Caixas(TTipoDialogo::Atencao), Textos{"Assinatura Válida\nNota Fiscal Eletrônica Valida"});
   EXPECT_TRUE(j->MemoDados->toPlainText().isEmpty());
 
   caixas->Chamadas.clear();
@@ -229,7 +243,18 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   const Textos erro = Caixas(TTipoDialogo::Atencao);
   ASSERT_EQ(erro.size(), 1u);
   EXPECT_EQ(erro[0].rfind("Erro: Falha na validação da assinatura da nota: 123", 0), 0u) << erro[0];
+  EXPECT_NE(erro[0].find("DigestValue não confere"), std::string::npos) << erro[0];
+  EXPECT_TRUE(erro[0].ends_with("\nNota Fiscal Eletrônica Valida")) << erro[0];
   EXPECT_TRUE(j->MemoDados->toPlainText().startsWith("Erro: Falha na validação da assinatura da nota: 123"));
+
+  // A group added outside the signed element fails both.
+  caixas->Chamadas.clear();
+  Escolher(acrescida);
+  j->btnValidarAssinatura->click();
+  const Textos fora = Caixas(TTipoDialogo::Atencao);
+  ASSERT_EQ(fora.size(), 1u);
+  EXPECT_NE(fora[0].find("<infAdic> em <NFe>, fora do elemento assinado"), std::string::npos) << fora[0];
+  EXPECT_NE(fora[0].find("\nNota Fiscal Eletrônica Inválida"), std::string::npos) << fora[0];
 
   caixas->Chamadas.clear();
   Escolher("");

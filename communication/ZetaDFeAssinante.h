@@ -1,0 +1,15 @@
+#pragma once
+// Who signed a document: a valid signature proves only that the holder of the
+// certificate inside it signed, so the certificate must belong to the
+// document's emitter (same CNPJ root) and chain to a trusted root.
+
+#include <string>
+
+// The reason the signer is not accepted, empty when accepted. `certificadoBase64`
+// is the signature's X509Certificate (DER in Base64); `cnpjEmitente` the
+// emitter's CNPJ or CPF as the document holds it; `raizes` a PEM file or a
+// folder of PEM files with the trusted roots and their authorities. Validity
+// dates are not judged here: a note signed with a certificate since expired
+// keeps its signer. Never raises.
+std::string ConferirAssinante(const std::string& certificadoBase64, const std::string& cnpjEmitente,
+                              const std::string& raizes);

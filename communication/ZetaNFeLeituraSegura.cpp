@@ -1,0 +1,249 @@
+#include "ZetaNFeLeituraSegura.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Base64.h"
+#include "CryptoError.h"
+#include "Digest.h"
+#include "LibXml2_p.h"
+#include "Utf8.h"
+#include "XmlDSig_p.h"
+#include "ZetaNFeException.h"
+#include "pcnConstantesNFe.h"
+
+namespace {
+
+// The groups outside infNFe and the children each may hold (infNFe itself is
+// what the signature covers and is taken whole). A name not listed as a parent
+// holds text only.
+struct Grupo {
+  std::string_view nome;
+  std::string_view filhos;
+  bool assinatura;  // in the XML-DSig namespace
+};
+
+constexpr Grupo kGrupos[] = {
+    {"nfeProc", " NFe protNFe ", false},
+    {"procNFe", " NFe protNFe ", false},
+    {"NFe", " infNFe infNFeSupl Signature ", false},
+    {"infNFeSupl", " qrCode urlChave ", false},
+    {"protNFe", " infProt Signature ", false},
+    {"infProt", " tpAmb verAplic chNFe dhRecbto nProt digVal cStat xMotivo cMsg xMsg ", false},
+    {"Signature", " SignedInfo SignatureValue KeyInfo ", true},
+    {"SignedInfo", " CanonicalizationMethod SignatureMethod Reference ", true},
+    {"Reference", " Transforms DigestMethod DigestValue ", true},
+    {"Transforms", " Transform ", true},
+    {"KeyInfo", " X509Data ", true},
+    {"X509Data", " X509Certificate ", true},
+};
+
+constexpr std::string_view kFolhasAssinatura =
+    " CanonicalizationMethod SignatureMethod Transform DigestMethod DigestValue SignatureValue X509Certificate ";
+
+const Grupo* GrupoDe(std::string_view nome) {
+  const auto* g = std::find_if(std::begin(kGrupos), std::end(kGrupos), [&](const Grupo& x) { return x.nome == nome; });
+  return g == std::end(kGrupos) ? nullptr : g;
+}
+
+bool NaLista(std::string_view lista, std::string_view nome) {
+  return lista.find(" " + std::string(nome) + " ") != std::string_view::npos;
+}
+
+bool DaAssinatura(std::string_view nome) {
+  const Grupo* g = GrupoDe(nome);
+  return g ? g->assinatura : NaLista(kFolhasAssinatura, nome);
+}
+
+[[noreturn]] void Recusar(const std::string& motivo) {
+  throw EZetaNFeException("Conteúdo não aceito na NF-e: " + motivo);
+}
+
+std::string_view Href(const xmlNode* no) {
+  return no->ns && no->ns->href ? std::string_view(reinterpret_cast<const char*>(no->ns->href)) : std::string_view();
+}
+
+bool SoBrancos(const xmlNode* no) {
+  const std::string_view t = no->content ? reinterpret_cast<const char*>(no->content) : "";
+  return utf8::Trim(t).empty();
+}
+
+struct Achados {
+  std::string_view nsNota;
+  std::vector<xmlNode*> infNFe;
+  xmlNode* nfe = nullptr;
+  xmlNode* assinatura = nullptr;  // the NFe's own
+};
+
+void Conferir(xmlNode* no, Achados& a);
+
+void ConferirFilho(xmlNode* pai, xmlNode* filho, const Grupo* grupo, std::vector<std::string_view>& vistos, Achados& a) {
+  const std::string_view nome = xs::Nome(pai), nomeFilho = xs::Nome(filho);
+  if (!grupo) Recusar("elemento <" + std::string(nomeFilho) + "> dentro de <" + std::string(nome) + ">");
+  if (!NaLista(grupo->filhos, nomeFilho))
+    Recusar("elemento <" + std::string(nomeFilho) + "> em <" + std::string(nome) + ">, fora do elemento assinado");
+  const std::string_view ns = DaAssinatura(nomeFilho) ? xmldsig::kNamespace : a.nsNota;
+  if (Href(filho) != ns)
+    Recusar("elemento <" + std::string(nomeFilho) + "> no espaço de nomes \"" + std::string(Href(filho)) + "\"");
+  const bool repete = std::find(vistos.begin(), vistos.end(), nomeFilho) != vistos.end();
+  if (repete && nomeFilho != "Transform" && nomeFilho != "infNFe")
+    Recusar("elemento <" + std::string(nomeFilho) + "> repetido em <" + std::string(nome) + ">");
+  vistos.push_back(nomeFilho);
+  if (nomeFilho == "infNFe") {
+    a.infNFe.push_back(filho);
+    return;
+  }
+  if (nome == "NFe" && nomeFilho == "Signature") a.assinatura = filho;
+  if (nomeFilho == "NFe") a.nfe = filho;
+  Conferir(filho, a);
+}
+
+// Every node under `no`, infNFe excepted, against the table.
+void Conferir(xmlNode* no, Achados& a) {
+  const Grupo* grupo = GrupoDe(xs::Nome(no));
+  std::vector<std::string_view> vistos;
+  for (xmlNode* filho = no->children; filho; filho = filho->next) {
+    switch (filho->type) {
+      case XML_ELEMENT_NODE:
+        ConferirFilho(no, filho, grupo, vistos, a);
+        break;
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+        if (grupo && !SoBrancos(filho)) Recusar("texto solto em <" + std::string(xs::Nome(no)) + ">");
+        break;
+      case XML_COMMENT_NODE:
+      case XML_PI_NODE:
+        break;  // not part of the canonical form
+      default:
+        Recusar("nó inesperado em <" + std::string(xs::Nome(no)) + ">");
+    }
+  }
+}
+
+// The signature must cover the one infNFe there is.
+void ConferirReferencia(const Achados& a) {
+  xmlNode* signedInfo = xs::FilhoElemento(a.assinatura, "SignedInfo", xmldsig::kNamespace);
+  xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", xmldsig::kNamespace);
+  const std::string id = xs::Atributo(a.infNFe.front(), "Id");
+  if (!referencia || id.empty() || xs::Atributo(referencia, "URI") != "#" + id)
+    Recusar("a assinatura não se refere ao elemento infNFe da nota");
+}
+
+std::string SemBrancos(std::string texto) {
+  std::erase_if(texto, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+  return texto;
+}
+
+// Whether infNFe still has the digest its signature names (only the digest:
+// who signed is the signature check's business).
+bool ResumoConfere(xmlDoc* doc, const Achados& a) {
+  xmlNode* referencia = xs::LocalizarElemento(a.assinatura, "Reference", xmldsig::kNamespace);
+  const std::string metodo = xs::Atributo(xs::FilhoElemento(referencia, "DigestMethod", xmldsig::kNamespace), "Algorithm");
+  crypto::TDigest algoritmo;
+  if (metodo == xmldsig::kSha1)
+    algoritmo = crypto::TDigest::Sha1;
+  else if (metodo == xmldsig::kSha256)
+    algoritmo = crypto::TDigest::Sha256;
+  else if (metodo == xmldsig::kSha512)
+    algoritmo = crypto::TDigest::Sha512;
+  else
+    return false;
+  try {
+    const std::string esperado =
+        crypto::DecodeBase64(SemBrancos(xs::Conteudo(xs::FilhoElemento(referencia, "DigestValue", xmldsig::kNamespace))));
+    return !esperado.empty() && crypto::Digest(algoritmo, xs::Canonizar(doc, a.infNFe.front())) == esperado;
+  } catch (const crypto::ECryptoError&) {
+    return false;
+  }
+}
+
+void RemoverInstrucoes(xmlNode* no) {
+  for (xmlNode* filho = no->children; filho;) {
+    xmlNode* proximo = filho->next;
+    if (filho->type == XML_PI_NODE) {
+      xmlUnlinkNode(filho);
+      xmlFreeNode(filho);
+    } else if (filho->type == XML_ELEMENT_NODE) {
+      RemoverInstrucoes(filho);
+    }
+    filho = proximo;
+  }
+}
+
+}  // namespace
+
+void ConferirUtf8(std::string_view texto) {
+  const std::optional<std::size_t> p = PosicaoUtf8Invalido(texto);
+  if (!p) return;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(texto[*p]);
+  throw EZetaNFeException(std::string("XML inválido: o byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] +
+                          " na posição " + std::to_string(*p) + " não é UTF-8 válido");
+}
+
+TNFeLida LerNFeSegura(std::string_view xml) {
+  // Without a declaration naming another encoding the text is UTF-8, and a
+  // byte that is not must not be guessed at.
+  const std::string_view inicio = utf8::TrimLeft(xml);
+  const std::string_view declaracao = inicio.starts_with("<?xml") ? inicio.substr(0, inicio.find("?>")) : "";
+  if (declaracao.find("encoding") == std::string_view::npos ||
+      utf8::AsciiLower(declaracao).find("utf-8") != std::string::npos)
+    ConferirUtf8(xml);
+  std::string erro;
+  const xs::DocPtr doc = xs::LerDocumento(xml, erro);
+  if (!doc) throw EZetaNFeException("XML inválido: " + erro);
+  xmlNode* raiz = xmlDocGetRootElement(doc.get());
+  const std::string_view nome = xs::Nome(raiz);
+  Achados a;
+  a.nsNota = Href(raiz);
+  if (nome == "NFe")
+    a.nfe = raiz;
+  else if (nome != "nfeProc" && nome != "procNFe")
+    throw EZetaNFeException("NFe não encontrada no XML");
+  if (!a.nsNota.empty() && a.nsNota != kNamespaceNFe)
+    Recusar("espaço de nomes \"" + std::string(a.nsNota) + "\" não é o da NF-e");
+  Conferir(raiz, a);
+  if (!a.nfe) Recusar("<" + std::string(nome) + "> sem o elemento NFe");
+  if (a.infNFe.size() != 1) Recusar(a.infNFe.empty() ? "NFe sem o elemento infNFe" : "mais de um elemento infNFe");
+  TNFeLida r;
+  r.Processada = a.nfe != raiz;
+  // An empty skeleton (the writer's option for unsigned notes) signs nothing.
+  r.Assinada = a.assinatura &&
+               !SemBrancos(xs::Conteudo(xs::FilhoElemento(a.assinatura, "SignatureValue", xmldsig::kNamespace))).empty();
+  if (r.Assinada) {
+    ConferirReferencia(a);
+    r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinatura, "X509Certificate", xmldsig::kNamespace)));
+    r.ResumoConfere = ResumoConfere(doc.get(), a);
+  }
+  r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe);
+  // The canonical form keeps instructions, whose data may look like markup:
+  // the checks above saw them, the reader does not.
+  RemoverInstrucoes(raiz);
+  r.Texto = xs::Canonizar(doc.get(), raiz);
+  return r;
+}
+
+std::optional<std::size_t> PosicaoUtf8Invalido(std::string_view texto) {
+  const auto* b = reinterpret_cast<const unsigned char*>(texto.data());
+  const std::size_t n = texto.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned c = b[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // Lead byte: how many continuation bytes follow, and the least code point
+    // that needs them (shorter forms are overlong).
+    const std::size_t extra = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+    if (extra == 0) return i;
+    const unsigned minimo = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+    unsigned codigo = c & (0x3Fu >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+      if (i + k >= n || (b[i + k] & 0xC0) != 0x80) return i;
+      codigo = (codigo << 6) | (b[i + k] & 0x3Fu);
+    }
+    if (codigo < minimo || codigo > 0x10FFFF || (codigo >= 0xD800 && codigo <= 0xDFFF)) return i;
+    i += extra + 1;
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Reading a note so that what a valid signature vouches for is exactly what
+// the program reads. The text is parsed once, hardened (no DTD, no entity
+// beyond the predefined ones, no network), and checked to hold nothing but the
+// note: an NFe (infNFe, its Signature, the consumer note's infNFeSupl) or an
+// nfeProc (that NFe and its protNFe). Any other element, a second infNFe, a
+// signature that names another element, or an unexpected group inside the
+// signature or the protocol is refused. What the readers get is the canonical
+// form (comments and instructions dropped, character references resolved), so
+// no spelling the signature ignores can change what is read.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct TNFeLida {
+  // The canonical form of the whole document, for the text reader.
+  std::string Texto;
+  // The canonical NFe element with its namespace declared on it, for the schema
+  // and signature checks.
+  std::string ElementoNFe;
+  // The signature's certificate (Base64), empty for an unsigned note.
+  std::string Certificado;
+  // The NFe carries a Signature with a signature value.
+  bool Assinada = false;
+  bool Processada = false;
+  // A signed note's infNFe still has the digest its signature names.
+  bool ResumoConfere = false;
+};
+
+// Raises EZetaNFeException "XML inválido: ..." for a text that is not
+// well-formed or carries a DTD, "NFe não encontrada no XML" for another root
+// element, and "Conteúdo não aceito na NF-e: ..." for anything beyond the note.
+TNFeLida LerNFeSegura(std::string_view xml);
+
+// The byte offset (from 0) of the first byte that is not valid UTF-8.
+std::optional<std::size_t> PosicaoUtf8Invalido(std::string_view texto);
+// Raises EZetaNFeException "XML inválido: o byte 0xNN na posição N não é UTF-8
+// válido" for the first such byte.
+void ConferirUtf8(std::string_view texto);

@@ -1,0 +1,356 @@
+// Tampered notes against the checks: for each, the signature verdict (ours and
+// xmlsec1's, trusting only the test CA), the schema verdict and what the loader
+// takes in. A valid signature must vouch for exactly what is read: spellings
+// the canonical form ignores read as the signed values, content outside the
+// signed element is refused, and honest notes (own, processed with the
+// namespace on nfeProc only) load and verify.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "ArquivosTeste.h"
+#include "CertificadosTeste.h"
+#include "Clock.h"
+#include "ComandoTeste.h"
+#include "ExcecaoTeste.h"
+#include "NotasReferenciaTeste.h"
+#include "ZetaDFeSSL.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeException.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ZetaNFeProtocoloArmazenado.h"
+#include "ZetaUtilXml.h"
+#include "pcnNFe.h"
+
+namespace {
+
+constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
+constexpr const char* kForjado = "FORJADO";
+
+std::string Trocar(std::string texto, const std::string& de, const std::string& para) {
+  const std::size_t p = texto.find(de);
+  EXPECT_NE(p, std::string::npos) << de;
+  if (p != std::string::npos) texto.replace(p, de.size(), para);
+  return texto;
+}
+
+// Right after the end of the first start tag of the element.
+std::string DepoisDaAbertura(std::string texto, const std::string& elemento, const std::string& inserir) {
+  const std::size_t p = texto.find('>', texto.find("<" + elemento));
+  texto.insert(p + 1, inserir);
+  return texto;
+}
+
+std::string AntesDe(const std::string& texto, const std::string& marca, const std::string& inserir) {
+  return Trocar(texto, marca, inserir + marca);
+}
+
+// The text of a processed note: the namespace on nfeProc only, as the tax
+// authority's own files have it.
+std::string Processada(const std::string& assinada, const std::string& chave, const std::string& extraProt = "") {
+  const std::string nfe = Trocar(TextBetween(assinada, "<NFe", "</NFe>", true),
+                                 std::string("<NFe xmlns=\"") + kNs + "\"", "<NFe");
+  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") + kNs + "\">" +
+         nfe + "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" +
+         chave + "</chNFe><dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto><nProt>135260000000001</nProt>" + extraProt +
+         "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>";
+}
+
+class DocumentosAdulterados : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    for (TZetaNFe* c : {&origem_, &destino_}) {
+      auto& conf = c->Configuracoes();
+      conf.Geral().SetSSLCryptLib(cryOpenSSL);
+      conf.Geral().SetSSLXmlSignLib(xsLibXml2);
+      conf.Geral().RetirarAcentos = false;
+      conf.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
+      conf.Certificados().SetSenha(kSenhaCertificadosTeste);
+      conf.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
+      conf.Arquivos().Salvar = false;
+      conf.RespTec().IdCSRT = notas_referencia::kIdCSRT;
+      conf.RespTec().CSRT = notas_referencia::kCSRT;
+    }
+  }
+  void TearDown() override { Clock::ResetNow(); }
+
+  NotaFiscal& Nota() {
+    NotaFiscal& nota = origem_.ListaNotas().NovaNota();
+    notas_referencia::NotaResponsavelTecnico(nota.NFe());
+    return nota;
+  }
+
+  // The reference note signed with the PKCS#12 given (the note itself names
+  // the test company as its emitter).
+  std::string AssinadaCom(const std::string& pfx) {
+    TDFeSSL ssl;
+    ssl.SetSSLCryptLib(cryOpenSSL);
+    ssl.SetSSLXmlSignLib(xsLibXml2);
+    ssl.SetArquivoPFX(pfx);
+    ssl.SetSenha(kSenhaCertificadosTeste);
+    return ssl.Assinar(EnsureUtf8Xml(Nota().MontarXML()), "NFe", "infNFe");
+  }
+
+  // A self-signed certificate that names the test company's CNPJ.
+  std::string AutoAssinado() {
+    const std::string base = pasta_.File("auto");
+    const ResultadoComando r = Executar(
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 30 -keyout '" + base + ".key' -out '" + base +
+        ".pem' -subj '/C=BR/O=ICP-Brasil/CN=EMPRESA TESTE LTDA:11222333000181' -addext "
+        "'subjectAltName=otherName:2.16.76.1.3.3;OCTETSTRING:11222333000181' 2>&1 && openssl pkcs12 -export -inkey '" +
+        base + ".key' -in '" + base + ".pem' -passout pass:" + kSenhaCertificadosTeste + " -out '" + base +
+        ".pfx' 2>&1");
+    EXPECT_EQ(r.status, 0) << r.saida;
+    return base + ".pfx";
+  }
+
+  bool Xmlsec(const std::string& xml) {
+    const std::string arquivo = pasta_.File("xmlsec.xml");
+    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << xml;
+    return Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" + CertificadoTeste("ca.pem") + "' '" +
+                    arquivo + "' 2>&1")
+               .status == 0;
+  }
+
+  // What the loader took in, or the reason it refused.
+  std::string Carregado(const std::string& xml) {
+    TNotasFiscais& lista = destino_.ListaNotas();
+    lista.Clear();
+    try {
+      if (!lista.CarregarTexto(xml) || lista.Count() != 1) return "nenhuma nota";
+    } catch (const EZetaNFeException& e) {
+      return std::string("recusado: ") + e.what();
+    }
+    const TNFe& n = lista.Nota(0).NFe();
+    return "dest=" + n.Dest.xNome + " vNF=" + n.Total.ICMSTot.vNF.ToString() + " itens=" +
+           std::to_string(n.Det.Count()) + " xProd=" + n.Det[0].Prod.xProd + " infCpl=" + n.InfAdic.infCpl +
+           " dup=" + std::to_string(n.Cobr.dup.Count()) + " nProt=" + n.procNFe.nProt;
+  }
+
+  // Our signature verdict on the text as a loaded note's file: empty when valid.
+  std::string Assinatura(const std::string& xml) {
+    NotaFiscal& nota = destino_.ListaNotas().NovaNota();
+    nota.DefinirXMLOriginal(xml);
+    return nota.ConferirAssinatura() ? std::string() : nota.ErroValidacao();
+  }
+
+  std::string Esquema(const std::string& xml) {
+    NotaFiscal& nota = destino_.ListaNotas().NovaNota();
+    nota.NFe().infNFe.Versao = 4.0;
+    nota.DefinirXMLOriginal(xml);
+    try {
+      nota.ValidarNota();
+      return {};
+    } catch (const EZetaNFeException&) {
+      return nota.ErroValidacaoCompleto();
+    }
+  }
+
+  TZetaNFe origem_;
+  TZetaNFe destino_;
+  TempDir pasta_{"adulterados"};
+};
+
+}  // namespace
+
+TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedContent) {
+  NotaFiscal& propria = Nota();
+  propria.AssinarNota();
+  const std::string honesta = propria.XMLAssinado();
+  const std::string chave = propria.NumeroChave();
+  const std::string vNF = TextBetween(honesta, "<vNF>", "</vNF>");
+  ASSERT_FALSE(vNF.empty());
+  const std::string lido = Carregado(honesta);
+  ASSERT_EQ(lido.find("recusado"), std::string::npos) << lido;
+  const std::string lidoProcessada = lido.substr(0, lido.rfind("nProt=")) + "nProt=135260000000001";
+
+  enum Carga { kHonesta, kProcessada, kRecusa, kAssinadoPorOutro };
+  struct Caso {
+    const char* nome;
+    std::function<std::string()> texto;
+    bool assinatura, xmlsec, esquema;
+    Carga carga;
+    const char* motivo;  // part of our signature verdict or of the refusal
+  };
+  const std::string comentario = std::string("<!--<dest><xNome>") + kForjado + "</xNome></dest><det nItem=\"9\"><prod>" +
+                                 "<xProd>" + kForjado + "</xProd></prod></det><total><ICMSTot><vNF>1.00</vNF>" +
+                                 "</ICMSTot></total><infAdic><infCpl>" + kForjado + "</infCpl></infAdic>-->";
+  const std::string grupoForjado = std::string("<infAdic><infCpl>") + kForjado + "</infCpl></infAdic>";
+  const std::string duplicata = "<cobr><dup><nDup>001</nDup><dVenc>2027-01-01</dVenc><vDup>1.00</vDup></dup></cobr>";
+  const Caso casos[] = {
+      {"own note", [&] { return honesta; }, true, true, true, kHonesta, ""},
+      {"processed note, namespace on nfeProc", [&] { return Processada(honesta, chave); }, true, true, true,
+       kProcessada, ""},
+      {"comments with fields inside infNFe", [&] { return DepoisDaAbertura(honesta, "infNFe", comentario); }, true,
+       true, true, kHonesta, ""},
+      {"end tag with a blank", [&] { return Trocar(honesta, "</vNF>", "</vNF >"); }, true, true, true, kHonesta, ""},
+      {"character reference",
+       [&] { return Trocar(honesta, "<vNF>" + vNF, "<vNF>&#" + std::to_string(int{vNF[0]}) + ";" + vNF.substr(1)); },
+       true, true, true, kHonesta, ""},
+      {"comment inside a value", [&] { return Trocar(honesta, "<vNF>" + vNF.substr(0, 1), "<vNF>" + vNF.substr(0, 1) + "<!--0-->"); },
+       true, true, true, kHonesta, ""},
+      {"processing instruction with fields outside infNFe",
+       [&] { return DepoisDaAbertura(honesta, "NFe", "<?x " + comentario.substr(4, comentario.size() - 7) + "?>"); },
+       true, true, true, kHonesta, ""},
+      // Canonical XML keeps instructions, so inside infNFe one breaks the digest.
+      {"processing instruction inside a value",
+       [&] { return Trocar(honesta, "<vNF>" + vNF.substr(0, 1), "<vNF>" + vNF.substr(0, 1) + "<?x 1?>"); }, false,
+       false, true, kRecusa, "DigestValue não confere"},
+      {"group after the signature", [&] { return AntesDe(honesta, "</NFe>", grupoForjado); }, false, true, false,
+       kRecusa, "<infAdic> em <NFe>, fora do elemento assinado"},
+      {"second infNFe without items",
+       [&] {
+         return AntesDe(honesta, "</NFe>",
+                        "<infNFe versao=\"4.00\" Id=\"NFe" + chave + "X\">" + duplicata + grupoForjado + "</infNFe>");
+       },
+       false, true, false, kRecusa, "mais de um elemento infNFe"},
+      {"second infNFe first",
+       [&] { return DepoisDaAbertura(honesta, "NFe", "<infNFe versao=\"4.00\">" + duplicata + "</infNFe>"); }, false,
+       true, false, kRecusa, "mais de um elemento infNFe"},
+      {"group inside the signature",
+       [&] { return AntesDe(honesta, "</X509Data>", "<X509SubjectName>x</X509SubjectName>"); }, false, true, false,
+       kRecusa, "<X509SubjectName> em <X509Data>"},
+      {"group inside the protocol",
+       [&] { return Processada(honesta, chave, grupoForjado); }, false, true, false, kRecusa,
+       "<infAdic> em <infProt>"},
+      {"text after the document", [&] { return honesta + grupoForjado; }, false, false, false, kRecusa, ""},
+      {"internal DTD with an entity",
+       [&] {
+         return Trocar(honesta, "?>", "?><!DOCTYPE NFe [<!ENTITY e \"" + std::string(kForjado) + "\">]>");
+       },
+       false, true, false, kRecusa, "DTD"},
+      {"undeclared entity", [&] { return Trocar(honesta, "<xNome>", "<xNome>&xxe;"); }, false, false, false, kRecusa,
+       "xxe"},
+      {"altered byte",
+       [&] { return Trocar(honesta, "<vNF>" + vNF, "<vNF>" + std::string(1, vNF[0] == '9' ? '8' : '9') + vNF.substr(1)); },
+       false, false, true, kRecusa, "DigestValue não confere"},
+      {"certificate of another CNPJ", [&] { return AssinadaCom(CertificadoTeste("outra.pfx")); }, false, true, true,
+       kAssinadoPorOutro, "11444777000161"},
+      {"self-signed certificate of the emitter's CNPJ", [&] { return AssinadaCom(AutoAssinado()); }, false, false,
+       true, kAssinadoPorOutro, "cadeia confiável"},
+      {"invalid UTF-8", [&] { return Trocar(honesta, "Comércio", "Com\xE9rcio"); }, false, false, false, kRecusa,
+       "byte 0xE9 na posição"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string xml = c.texto();
+    const std::string assinatura = Assinatura(xml);
+    EXPECT_EQ(assinatura.empty(), c.assinatura) << assinatura;
+    if (!c.assinatura && c.carga != kRecusa) {
+      EXPECT_NE(assinatura.find(c.motivo), std::string::npos) << assinatura;
+    }
+    EXPECT_EQ(Xmlsec(xml), c.xmlsec);
+    const std::string esquema = Esquema(xml);
+    EXPECT_EQ(esquema.empty(), c.esquema) << esquema;
+    const std::string carregado = Carregado(xml);
+    if (c.carga != kRecusa) {
+      EXPECT_EQ(carregado.find(kForjado), std::string::npos) << carregado;
+    }
+    switch (c.carga) {
+      case kHonesta:
+        EXPECT_EQ(carregado, lido);
+        break;
+      case kProcessada:
+        EXPECT_EQ(carregado, lidoProcessada);
+        break;
+      case kRecusa:
+        EXPECT_EQ(carregado.rfind("recusado: ", 0), 0u) << carregado;
+        EXPECT_NE(carregado.find(c.motivo), std::string::npos) << carregado;
+        break;
+      case kAssinadoPorOutro:
+        // What was signed is read; the verdict says the signer is not the emitter's.
+        EXPECT_EQ(carregado.find("recusado"), std::string::npos) << carregado;
+        break;
+    }
+  }
+}
+
+namespace {
+
+constexpr const char* kModeloAssinatura =
+    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+    "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+    "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"#NFe%CHAVE%\">"
+    "<Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+    "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
+    "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue/></Reference></SignedInfo>"
+    "<SignatureValue/><KeyInfo><X509Data/></KeyInfo></Signature>";
+
+std::string TrocarTodos(std::string texto, const std::string& de, const std::string& para) {
+  for (std::size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
+    texto.replace(p, de.size(), para);
+  return texto;
+}
+
+std::string ParteAssinada(const std::string& xml) { return TextBetween(xml, "<infNFe", "</infNFe>", true); }
+
+}  // namespace
+
+// Notes read from a file and written back, or given a protocol, keep the bytes
+// their signature covers: the project's own, one laid out as another issuer's
+// program does (indented with LF, accents, the offset of Amazonas) and signed by
+// xmlsec1, and both as processed notes.
+TEST_F(DocumentosAdulterados, StoredNotesKeepTheirSignedBytes) {
+  NotaFiscal& propria = Nota();
+  propria.AssinarNota();
+  const std::string chave = propria.NumeroChave();
+
+  std::string layout = TrocarTodos(EnsureUtf8Xml(Nota().MontarXML()), "><", ">\n  <");
+  // Whatever offset the writer took from this machine, the other program wrote Amazonas's.
+  layout = TrocarTodos(TrocarTodos(layout, "-03:00<", "-04:00<"), "+00:00<", "-04:00<");
+  layout = Trocar(layout, "</NFe>", TrocarTodos(kModeloAssinatura, "%CHAVE%", chave) + "\n</NFe>\n");
+  const std::string modelo = pasta_.File("modelo.xml"), terceiro = pasta_.File("terceiro.xml");
+  std::ofstream(modelo, std::ios::binary) << layout;
+  const ResultadoComando assinou =
+      Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste("empresa.key") + "," + CertificadoTeste("empresa.pem") +
+               "' --id-attr:Id infNFe --output '" + terceiro + "' '" + modelo + "' 2>&1");
+  ASSERT_EQ(assinou.status, 0) << assinou.saida;
+  const std::string outro = ReadFile(terceiro);
+  ASSERT_NE(outro.find("-04:00"), std::string::npos);
+  ASSERT_NE(outro.find("\n  <"), std::string::npos);
+  ASSERT_NE(outro.find("Comércio"), std::string::npos);
+
+  const std::string protocolo = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>AM4.00</verAplic><chNFe>" +
+                                chave + "</chNFe><dhRecbto>2026-12-12T09:35:00-04:00</dhRecbto><nProt>113260000000002" +
+                                "</nProt><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo>" +
+                                "</infProt></protNFe>";
+  const struct {
+    const char* nome;
+    std::string xml;
+  } amostras[] = {
+      {"own", propria.XMLAssinado()},
+      {"other layout", outro},
+      {"own processed", Processada(propria.XMLAssinado(), chave)},
+      {"other layout processed", Processada(outro, chave)},
+  };
+  for (const auto& a : amostras) {
+    SCOPED_TRACE(a.nome);
+    ASSERT_TRUE(Xmlsec(a.xml));
+    const std::string assinada = ParteAssinada(a.xml);
+    ASSERT_FALSE(assinada.empty());
+
+    const std::string entrada = pasta_.File("entrada.xml");
+    std::ofstream(entrada, std::ios::binary | std::ios::trunc) << a.xml;
+    TNotasFiscais& lista = destino_.ListaNotas();
+    lista.Clear();
+    ASSERT_TRUE(lista.CarregarArquivo(entrada));
+    NotaFiscal& nota = lista.Nota(0);
+    EXPECT_EQ(nota.NFe().Emit.xNome, "Comércio de Peças & Acessórios Ltda");
+    ASSERT_TRUE(nota.SalvarXML("saida.xml", pasta_.File("")));
+    const std::string salvo = ReadFile(pasta_.File("saida.xml"));
+    EXPECT_EQ(ParteAssinada(salvo), assinada);
+    EXPECT_TRUE(Xmlsec(salvo));
+    EXPECT_TRUE(nota.ConferirAssinatura()) << nota.ErroValidacao();
+
+    // A protocol (here a cancellation) is spliced beside the stored bytes.
+    const std::string comProtocolo = InserirProtocoloNaNFe(a.xml, protocolo, "4.00");
+    EXPECT_EQ(ParteAssinada(comProtocolo), assinada);
+    EXPECT_TRUE(Xmlsec(comProtocolo));
+    EXPECT_EQ(Esquema(comProtocolo), "");
+    EXPECT_EQ(Carregado(comProtocolo).substr(Carregado(comProtocolo).rfind("nProt=")), "nProt=113260000000002");
+    EXPECT_EQ(comProtocolo.find("135260000000001"), std::string::npos);  // the earlier protocol is dropped
+  }
+}
