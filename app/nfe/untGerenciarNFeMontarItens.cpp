@@ -1,6 +1,7 @@
 // The note's items from TBNFEDETS and their products: the product group with
-// its bar code and fuel data, and every tax decision taken per item (ICMS by
-// regime, IPI of returns, PIS and COFINS).
+// its bar code and its share of freight and insurance, and every tax decision
+// taken per item (ICMS by regime, IPI, PIS and COFINS). The money comes from
+// ComporNota, the same figures the entry window shows.
 
 #include <cstdio>
 #include <string>
