@@ -1,5 +1,6 @@
 #include "CalculosNotaEletronica.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "DecimalText.h"
@@ -64,61 +65,57 @@ Currency TotalItem(double vlUnt, Currency qnt, Currency desconto) {
 
 Currency IcmsDaBase(double bcIcms, Currency alIcms) { return ProdutoCentavos({Dinheiro(bcIcms), alIcms}, 100); }
 
-TValoresST CalcularST(double bcIcms, Currency vlIcms, const TConfigST& config) {
+TValoresST CalcularST(Currency valorItem, Currency vlIcms, const TConfigST& config) {
   TValoresST st;
-  const Currency base = Dinheiro(bcIcms);
-  st.Base = Centavos(base + ProdutoCentavos({base, Dinheiro(config.Margem)}, 100));
+  const Currency margem = Currency(100) + Dinheiro(config.Margem);
+  const Currency reducao = Currency(100) - Dinheiro(config.Reducao);
+  st.Base = ProdutoCentavos({valorItem, margem, reducao}, 100 * 100);
   st.Aliquota = Centavos(Dinheiro(config.Aliquota));
-  st.Valor = ProdutoCentavos({st.Base, Dinheiro(config.Aliquota)}, 100) - Centavos(vlIcms);
+  st.Valor = std::max(ProdutoCentavos({st.Base, Dinheiro(config.Aliquota)}, 100) - Centavos(vlIcms), Currency());
   return st;
 }
 
-namespace {
-
-bool CstTributado(const std::string& st) { return st == "000" || st == "020" || st == "010" || st == "900"; }
-bool CstComST(const std::string& st) { return st == "060" || st == "010"; }
-
-void SomarItem(TTotaisNota& t, const TItemTotais& i, bool destacarST) {
-  if (CstTributado(i.St)) t.BcIcms += Centavos(i.BcIcms);
-  if (CstComST(i.St) && destacarST) t.BcIcmsSt += ProdutoCentavos({Dinheiro(i.BcIcms), Dinheiro(i.VlUnt), i.Qnt}, 100);
-  t.VlIcms += i.VlIcms;
-  t.VlIpi += i.VlIpi;
-  if (i.VlIssqn > Currency()) {
-    t.VlIssqn += i.VlIssqn;
-    t.BcIssqn += i.VlTotal;
-  }
-  t.VlTotalProdutos += i.VlTotalBruto;
-  t.VlTotalNota += i.VlTotal;
-  t.VlDespesas += i.VlOutro;
-  t.VlDesconto += i.VlDesconto;
-  if (i.BcIcmsSt > Currency()) {
-    t.BcIcmsSt += i.BcIcmsSt;
-    t.VlIcmsSt += i.VlIcmsSt;
-  }
-}
-
-}  // namespace
-
-TTotaisNota SomarTotais(const std::vector<TItemTotais>& itens, bool destacarST) {
+TTotaisNota SomarTotais(const std::vector<TItemTotais>& itens, Currency frete, Currency seguro,
+                        const TRegraNota& regra) {
+  std::vector<TItemComposicao> fiscais;
   TTotaisNota t;
-  for (const auto& i : itens) SomarItem(t, i, destacarST);
-  t.VlTotalNota += t.VlIpi + t.VlDespesas;
-  if (destacarST) t.VlTotalNota += t.VlIcmsSt;
+  for (const TItemTotais& i : itens) {
+    fiscais.push_back(i.Fiscal);
+    if (i.VlIssqn > Currency()) {
+      t.VlIssqn += i.VlIssqn;
+      t.BcIssqn += i.VlTotal;
+    }
+  }
+  const TComposicao c = ComporNota(fiscais, frete, seguro, regra);
+  t.BcIcms = c.vBC;
+  t.VlIcms = c.vICMS;
+  t.BcIcmsSt = c.vBCST;
+  t.VlIcmsSt = c.vST;
+  t.VlIpi = c.vIPI;
+  t.VlTotalProdutos = c.vProd;
+  t.VlTotalNota = c.vNF;
+  t.VlDespesas = c.vOutro;
+  t.VlDesconto = c.vDesc;
   return t;
 }
 
 void RatearDescontoItens(std::vector<TItemRateio>& itens, double desconto, Currency totalProdutos) {
   if (totalProdutos <= Currency()) throw EConvertError("Total dos produtos da nota zerado");
   // A negative discount or one past the products would leave negative amounts in the note.
-  if (!(desconto >= 0) || Dinheiro(desconto) > totalProdutos)
-    throw EConvertError("Desconto fora do total dos produtos");
-  const double razao = desconto / totalProdutos.ToDouble();
-  for (auto& i : itens) {
-    i.VlDesconto = Centavos(Arredondar2(i.VlTotal.ToDouble() * razao)) + i.VlDesconto;
-    i.VlTotal = ValorProdutoItem(i.VlUnt, i.Qnt) - i.VlDesconto;
-  }
+  Currency restante;
+  for (const auto& i : itens) restante += i.VlTotal;
+  if (!(desconto >= 0) || Dinheiro(desconto) > restante) throw EConvertError("Desconto fora do total dos produtos");
+  if (restante <= Currency()) return;
+  // Shares of what the items still total, so the discounts they already
+  // carry neither take part of this spread nor count against its rest.
+  const double razao = desconto / restante.ToDouble();
   Currency resto = Dinheiro(desconto);
-  for (const auto& i : itens) resto -= i.VlDesconto;
+  for (auto& i : itens) {
+    const Currency parte = Centavos(Arredondar2(i.VlTotal.ToDouble() * razao));
+    i.VlDesconto += parte;
+    i.VlTotal = ValorProdutoItem(i.VlUnt, i.Qnt) - i.VlDesconto;
+    resto -= parte;
+  }
   for (auto& i : itens) {
     if (resto <= Currency()) break;
     i.VlDesconto += kUmCentavo;

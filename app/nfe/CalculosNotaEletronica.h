@@ -14,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ComposicaoNota.h"
 #include "Currency.h"
 
-// The ST highlight's margin of added value and rate, in percent.
+// The ST highlight's margin of added value, rate and base reduction, in percent.
 struct TConfigST {
   double Margem = 55;
   double Aliquota = 18;
+  double Reducao = 0;
 };
 
 // Half away from zero to two decimals.
@@ -50,39 +52,33 @@ Currency TotalItem(double vlUnt, Currency qnt, Currency desconto);
 // Rate left: BC_ICMS × AL_ICMS / 100.
 Currency IcmsDaBase(double bcIcms, Currency alIcms);
 
-// "Destacar ST" at confirmation: base = BC_ICMS + BC_ICMS × margin / 100,
-// value = base × rate / 100 − VL_ICMS, rate as configured.
+// "Destacar ST" at confirmation, on money: base = the item's value (quantity
+// × unit value − discount + other charges + IPI) raised by the margin and cut
+// by the reduction; value = base × rate / 100 − the item's own ICMS, never
+// below zero; rate as configured.
 struct TValoresST {
   Currency Base;
   Currency Valor;
   Currency Aliquota;
 };
-TValoresST CalcularST(double bcIcms, Currency vlIcms, const TConfigST& config);
+TValoresST CalcularST(Currency valorItem, Currency vlIcms, const TConfigST& config);
 
 // One item row as the totals read it.
 struct TItemTotais {
-  std::string St;
-  double BcIcms = 0;
-  double VlUnt = 0;
-  Currency Qnt;
-  Currency VlIcms;
-  Currency VlIpi;
+  TItemComposicao Fiscal;
   Currency VlIssqn;
   Currency VlTotal;
-  Currency VlTotalBruto;
-  Currency VlOutro;
-  Currency VlDesconto;
-  Currency BcIcmsSt;
-  Currency VlIcmsSt;
 };
 
-// The note totals recomputed from the items (VL_FRETE and VL_SEGURO are not
-// touched by the recomputation).
+// The note totals recomputed from the items: the fiscal ones exactly as the
+// note will carry them (ComporNota, with the note's freight and insurance,
+// which the recomputation does not change), VL_TOTAL_NOTA being the note's vNF.
 struct TTotaisNota {
   Currency BcIcms, VlIcms, BcIcmsSt, VlIcmsSt, VlIpi, VlIssqn, BcIssqn;
   Currency VlTotalProdutos, VlTotalNota, VlDespesas, VlDesconto;
 };
-TTotaisNota SomarTotais(const std::vector<TItemTotais>& itens, bool destacarST);
+TTotaisNota SomarTotais(const std::vector<TItemTotais>& itens, Currency frete, Currency seguro,
+                        const TRegraNota& regra);
 
 // One item as the discount spread reads and rewrites it.
 struct TItemRateio {
@@ -91,10 +87,12 @@ struct TItemRateio {
   Currency Qnt;
   Currency VlDesconto;  // the discount it already carries
 };
-// Spreads `desconto` over the items in proportion to their totals against the
-// note's products total (each share cut by Arredondar2 and added to the
-// item's discount), then gives one cent more to each item from the first
-// while the rest of the spread is above 0. Rewrites VlDesconto and VlTotal
-// (QNT × VL_UNT − VL_DESCONTO). Raises EConvertError when the products total
-// is not above 0, before any item changes.
+// Spreads `desconto` over the items in proportion to their current totals
+// (each share cut by Arredondar2 and added to the item's discount), then
+// gives one cent more to each item from the first while the rest of this
+// spread is above 0, so a second spread over discounted items comes out
+// exact like the first. Rewrites VlDesconto and VlTotal (QNT × VL_UNT −
+// VL_DESCONTO). Raises EConvertError when the products total is not above 0
+// or the discount is negative or above what the items still total, before
+// any item changes.
 void RatearDescontoItens(std::vector<TItemRateio>& itens, double desconto, Currency totalProdutos);

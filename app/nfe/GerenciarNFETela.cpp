@@ -285,6 +285,7 @@ QWidget* TfrmGerenciarNFE::MontarGeral() {
   auto* forma = new QGroupBox(QStringLiteral("Forma de Emissão"), p);
   rgFormaEmissao = Radio(forma, new QVBoxLayout(forma), "rgFormaEmissao",
                          {"Normal", "Contingência", "SCAN", "DPEC", "FSDA", "SVCAN", "SVCRS"});
+  connect(rgFormaEmissao, &QButtonGroup::idClicked, this, [this](int indice) { rgFormaEmissaoClick(indice); });
   l->addWidget(danfe, 0, 0);
   l->addWidget(forma, 0, 1, 2, 1);
   l->addWidget(new QLabel(QStringLiteral("Logo Marca"), p), 2, 0);

@@ -91,15 +91,6 @@ std::string VersaoDoPrograma() {
   return VersaoArquivo();
 }
 
-// A note in another emission mode needs the time and reason of the
-// contingency, which nothing records: it would be refused at validation.
-bool EmissaoNormal(const TZetaNFe& nfe) {
-  if (nfe.Configuracoes().Geral().FormaEmissao() == teNormal) return true;
-  Informar("Forma de emissão em contingência não disponível",
-           "Selecione a forma de emissão \"Normal\" nas configurações");
-  return false;
-}
-
 // The checks of "Enviar", in their order; false after the box of the first that fails.
 bool PodeEnviar(const db::TQuery& qrNFe) {
   if (!Sim(qrNFe, "GEROU_NFE")) {
@@ -141,7 +132,10 @@ void TfrmGerenciarNFE::btnGerarNFEClick() {
     AvisarFalhaEnvio();
     return;
   }
-  if (!EmissaoNormal(ZetaNFe1)) return;
+  const std::optional<TContingenciaNFe> contingencia = ContingenciaDaEmissao();
+  if (!contingencia) return;
+  opcoes.DhCont = contingencia->Inicio;
+  opcoes.XJust = contingencia->Motivo;
   TNotasFiscais& notas = ZetaNFe1.ListaNotas();
   notas.Clear();
   // A note that could not be built is neither signed, saved nor marked.

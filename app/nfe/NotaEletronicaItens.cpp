@@ -50,6 +50,7 @@ TConfigST LerConfigST(const std::string& arquivo) {
   };
   ler("MargemST", config.Margem);
   ler("AliquotaST", config.Aliquota);
+  ler("ReducaoST", config.Reducao);
   return config;
 }
 

@@ -178,5 +178,7 @@ class TNotaEletronicaItens : public QWidget {
   // Stores VL_UNT × QNT − VL_DESCONTO (a missing discount is none) in `coluna`.
   void GravarLiquido(const char* coluna);
   void DestacarST();
+  // Regime and nature as the note's ICMS groups are chosen by.
+  TRegraNota Regra() const;
   std::vector<TItemTotais> LerItensTotais();
 };

@@ -151,10 +151,24 @@ void TNotaEletronicaItens::ConfirmarItem() {
   Recalculartotais();
 }
 
+TRegraNota TNotaEletronicaItens::Regra() const {
+  TRegraNota regra;
+  regra.RegimeNormal = !ligacao_.Regime || ligacao_.Regime() != "SIMPLES";
+  regra.Natureza = Natureza();
+  return regra;
+}
+
 void TNotaEletronicaItens::DestacarST() {
   db::TQuery& d = *ligacao_.Detalhes;
-  const TValoresST st =
-      CalcularST(d.FieldByName("BC_ICMS").AsFloat(), DinheiroOuZero(d.FieldByName("VL_ICMS")), configST_);
+  const TRegraNota regra = Regra();
+  TItemComposicao item;
+  item.St = d.FieldByName("ST").DisplayText();
+  // Only a group that carries ST gets it; the note would leave it out of the item.
+  if (!TemST(CodigoIcmsItem(item, regra), regra)) return;
+  const Currency valor = TotalItem(d.FieldByName("VL_UNT").AsFloat(), Dinheiro(d.FieldByName("QNT")),
+                                   DinheiroOuZero(d.FieldByName("VL_DESCONTO"))) +
+                         DinheiroOuZero(d.FieldByName("VL_OUTRO")) + DinheiroOuZero(d.FieldByName("VL_IPI"));
+  const TValoresST st = CalcularST(valor, DinheiroOuZero(d.FieldByName("VL_ICMS")), configST_);
   d.FieldByName("BC_ICMS_ST").SetAsCurrency(st.Base);
   d.FieldByName("VL_ICMS_ST").SetAsCurrency(st.Valor);
   d.FieldByName("AL_ICMS_ST").SetAsCurrency(st.Aliquota);
@@ -192,19 +206,9 @@ std::vector<TItemTotais> TNotaEletronicaItens::LerItensTotais() {
   std::vector<TItemTotais> itens;
   for (d.First(); !d.Eof(); d.Next()) {
     TItemTotais i;
-    i.St = d.FieldByName("ST").DisplayText();
-    i.BcIcms = RealOuZero(d.FieldByName("BC_ICMS"));
-    i.VlUnt = RealOuZero(d.FieldByName("VL_UNT"));
-    i.Qnt = DinheiroOuZero(d.FieldByName("QNT"));
-    i.VlIcms = DinheiroOuZero(d.FieldByName("VL_ICMS"));
-    i.VlIpi = DinheiroOuZero(d.FieldByName("VL_IPI"));
+    i.Fiscal = LerItemComposicao(d);
     i.VlIssqn = DinheiroOuZero(d.FieldByName("VL_ISSQN"));
     i.VlTotal = Centavos(RealOuZero(d.FieldByName("VL_TOTAL")));
-    i.VlTotalBruto = DinheiroOuZero(d.FieldByName("VL_TOTAL_BRUTO"));
-    i.VlOutro = DinheiroOuZero(d.FieldByName("VL_OUTRO"));
-    i.VlDesconto = DinheiroOuZero(d.FieldByName("VL_DESCONTO"));
-    i.BcIcmsSt = DinheiroOuZero(d.FieldByName("BC_ICMS_ST"));
-    i.VlIcmsSt = DinheiroOuZero(d.FieldByName("VL_ICMS_ST"));
     itens.push_back(i);
   }
   return itens;
@@ -217,8 +221,9 @@ void TNotaEletronicaItens::Recalculartotais() {
   if (!NotaEditando() || !d.Active() || ItemEditando()) return;
   LigarGrade(false);
   try {
-    const TTotaisNota t = SomarTotais(LerItensTotais(), cbST->isChecked());
     db::TQuery& n = *ligacao_.Nota;
+    const TTotaisNota t = SomarTotais(LerItensTotais(), DinheiroOuZero(n.FieldByName("VL_FRETE")),
+                                      DinheiroOuZero(n.FieldByName("VL_SEGURO")), Regra());
     const std::pair<const char*, Currency> totais[] = {{"BC_ICMS", t.BcIcms},
                                                        {"VL_ICMS", t.VlIcms},
                                                        {"BC_ICMS_ST", t.BcIcmsSt},

@@ -22,10 +22,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DBControles.h"
 #include "DBGrade.h"
+#include "DateTime.h"
 #include "Query.h"
 #include "StoredProc.h"
 #include "ZetaMail.h"
@@ -60,6 +62,14 @@ struct TSenhasSessaoNFe {
   std::string Email;
 };
 TSenhasSessaoNFe& SenhasSessaoNFe();
+
+// The moment and the reason of an emission in contingency.
+struct TContingenciaNFe {
+  TDateTime Inicio = 0;
+  std::string Motivo;
+  // Recorded, with a reason of 15 to 256 characters.
+  bool Valida() const;
+};
 
 class TfrmGerenciarNFE : public QDialog {
   Q_OBJECT
@@ -223,6 +233,9 @@ class TfrmGerenciarNFE : public QDialog {
   // --- the commands, each group in its own unit
   // generating and sending (GerenciarNFeEnviar.cpp)
   void btnGerarNFEClick();
+  // The emission mode chosen: away from "Normal" the reason of the
+  // contingency is asked and its moment recorded; no reason, no contingency.
+  void rgFormaEmissaoClick(int indice);
   void btnCarregarXMLEnviarClick();
   // status, queries, cancellation and voiding (GerenciarNFeConsultas.cpp)
   void btnStatusServClick();
@@ -288,9 +301,20 @@ class TfrmGerenciarNFE : public QDialog {
   // --- printing, PDF, checks, e-mail, certificate choice (GerenciarNFeEmail.cpp)
   // The note's e-mail address, or the one the operator types; empty: send nothing.
   std::string DestinoEmail();
+
+  // --- contingency (GerenciarNFeContingencia.cpp)
+  // The recorded contingency of the configured mode (empty for "Normal"),
+  // asked for now when none is recorded; none when the operator gives no reason.
+  std::optional<TContingenciaNFe> ContingenciaDaEmissao();
   // Sends the loaded note; raises what the PDF or the send raises.
   void EnviarEmailNota(const std::string& destino, const std::string& arquivo);
 };
+
+// [Contingencia] of `arquivo` (nfecfg.ini).
+TContingenciaNFe LerContingencia(const std::string& arquivo);
+void GravarContingencia(const std::string& arquivo, const TContingenciaNFe& contingencia);
+// Asks the reason until it has 15 to 256 characters; none when left empty.
+std::optional<TContingenciaNFe> PerguntarContingencia();
 
 // nfecfg.ini and homologa.def in the data folder.
 std::string ArquivoConfiguracaoNFe();

@@ -13,6 +13,7 @@
 #include "ZetaNFe.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "pcnConversao.h"
+#include "pcnConversaoPagamento.h"
 #include "pcnNFe.h"
 #include "untFuncoes.h"
 #include "untGerenciarNFeMontar_p.h"
@@ -66,27 +67,43 @@ void TMontadorNFe::Natureza() {
   ide.finNFe = finnfeNormal;
 }
 
+namespace {
+
+// The layout's means of payment for each one the entry window stores; a card
+// goes out as a credit card paid outside any integrated terminal.
+TCodigoTPag MeioDePagamento(const std::string& pagamento) {
+  if (pagamento == "DINHEIRO") return tpagDinheiro;
+  if (pagamento == "CHEQUE") return tpagCheque;
+  if (pagamento == "CARTAO") return tpagCartaoCredito;
+  if (pagamento == "BOLETO") return tpagBoletoBancario;
+  return tpagCreditoLoja;
+}
+
+}  // namespace
+
 void TMontadorNFe::PagamentoEReferencias() {
   TIde& ide = nfe_.Ide;
-  if (Devolucao()) {
-    ide.finNFe = finnfeDevolucao;
-    Referencias();
-  }
+  if (Devolucao()) ide.finNFe = finnfeDevolucao;
+  if (natureza_ == "AJUSTES") ide.finNFe = finnfeAjuste;
+  // Any note may refer to others (a complementary or adjusting one must);
+  // only a return is refused without them.
+  Referencias();
   TpagCollectionItem& pag = nfe_.pag.IncluirItem();
-  if (Devolucao() || natureza_ == "REMESSA DE VASILHAME") {
+  if (Devolucao() || natureza_ == "AJUSTES" || natureza_ == "REMESSA DE VASILHAME") {
     pag.tPag = tpagSemPagamento;
     pag.vPag = Currency();
     return;
   }
-  pag.vPag = Valor(qrNFe_, "VL_TOTAL_NOTA");
-  pag.tPag = Texto(qrNFe_, "PAGAMENTO") == "DINHEIRO" ? tpagDinheiro : tpagCreditoLoja;
+  // The amount is the note's vNF, set with the totals.
+  pag.tPag = MeioDePagamento(Texto(qrNFe_, "PAGAMENTO"));
+  if (pag.tPag == tpagCartaoCredito) pag.tpIntegra = tpintegraNaoIntegrado;
 }
 
 void TMontadorNFe::Referencias() {
   qrRef_.Close();
   qrRef_.ParamByName("IDNFE").SetAsInteger(Inteiro(qrNFe_, "ID"));
   qrRef_.Open();
-  if (qrRef_.IsEmpty()) throw ERecusaMontagem("Nota de devolução sem o tipo de documento referenciado");
+  if (qrRef_.IsEmpty() && Devolucao()) throw ERecusaMontagem("Nota de devolução sem o tipo de documento referenciado");
   for (qrRef_.First(); !qrRef_.Eof(); qrRef_.Next()) {
     const int tipo = Inteiro(qrRef_, "TIPO");
     if (tipo == 1) {
@@ -118,7 +135,12 @@ void TMontadorNFe::Identificacao() {
   ide.hSaiEnt = agora;
   int tipoMov = 0;
   if (Guardado([&] { tipoMov = Inteiro(qrNFe_, "TIPOMOV"); })) ide.tpNF = tipoMov == 1 ? tpnfSaida : tpnfEntrada;
-  // The emission mode stays as the new note took it from the configuration.
+  // The emission mode stays as the new note took it from the configuration;
+  // out of the normal one the note says since when and why.
+  if (ide.tpEmis != teNormal) {
+    ide.dhCont = opcoes_.DhCont;
+    ide.xJust = opcoes_.XJust;
+  }
 }
 
 void TMontadorNFe::CodigoNumerico() {

@@ -29,6 +29,10 @@ struct TOpcoesMontagemNFe {
   std::filesystem::path PastaPrograma;
   // The program version every note carries as verProc.
   std::string Versao;
+  // The moment and reason of the contingency, carried by a note whose
+  // emission mode is not the normal one.
+  double DhCont = 0;
+  std::string XJust;
 };
 
 struct TResultadoMontagemNFe {

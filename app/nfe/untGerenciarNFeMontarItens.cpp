@@ -1,8 +1,11 @@
 // The note's items from TBNFEDETS and their products: the product group with
-// its bar code and fuel data, and every tax decision taken per item (ICMS by
-// regime, IPI of returns, PIS and COFINS).
+// its bar code and its share of freight and insurance, and every tax decision
+// taken per item (ICMS by regime, IPI, PIS and COFINS). The money comes from
+// ComporNota, the same figures the entry window shows.
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "StrCon.h"
 #include "pcnConversaoImpostos.h"
@@ -14,20 +17,28 @@ namespace montagem {
 
 namespace {
 
-// Fuel items (CFOP 56xx) are bottled gas sold by the kilogram: the taxable
-// quantity is the commercial one times this factor, and the fuel group carries
-// the ANP product of liquefied petroleum gas.
-constexpr int kFatorQuilos = 13;
-constexpr std::int32_t kProdutoANP = 210203001;
-constexpr const char* kDescricaoANP = "001/GLP/CE0001487";
-constexpr const char* kUFConsumo = "CE";
-
-// The origin digit of the ST column; anything but 0, 1 and 2 reads as 0.
+// The origin digit of the ST column; a character that is no origin reads as 0.
 TCodigoOrig Origem(const std::string& st) {
-  const std::string primeiro = StringCollection.Copiar(st, 1, 1);
-  if (primeiro == "1") return origEstrangeiraImportacaoDireta;
-  if (primeiro == "2") return origEstrangeiraMercadoInterno;
-  return origNacional;
+  bool ok = false;
+  const TCodigoOrig origem = TextoParaOrig(ok, StringCollection.Copiar(st, 1, 1));
+  return ok ? origem : origNacional;
+}
+
+// The item's own ICMS as worked for the note (base, rate, value).
+void IcmsProprio(TICMS& icms, const TFiscalItem& f) {
+  icms.modBC = modbcValorOperacao;
+  icms.vBC = f.vBC;
+  icms.pICMS = f.pICMS;
+  icms.vICMS = f.vICMS;
+  icms.pRedBC = f.pRedBC;
+}
+
+// The ST run as the entry window computed it: base raised by the margin.
+void IcmsST(TICMS& icms, const TFiscalItem& f) {
+  icms.modBCST = modbcstMargemValorAgregado;
+  icms.vBCST = f.vBCST;
+  icms.pICMSST = f.pICMSST;
+  icms.vICMSST = f.vICMSST;
 }
 
 // The two-digit code of an integer column, e.g. 1 gives "01".
@@ -41,22 +52,34 @@ std::string DoisDigitos(int codigo) {
 
 void TMontadorNFe::Itens() {
   AbrirSobNota(qrDetalhes_);
+  std::vector<TItemComposicao> fiscais;
+  for (qrDetalhes_.First(); !qrDetalhes_.Eof(); qrDetalhes_.Next()) fiscais.push_back(LerItemComposicao(qrDetalhes_));
+  composicao_ =
+      ComporNota(fiscais, ValorOuZeroSeNulo(qrNFe_, "VL_FRETE"), ValorOuZeroSeNulo(qrNFe_, "VL_SEGURO"), Regra());
   int numero = 0;
   for (qrDetalhes_.First(); !qrDetalhes_.Eof(); qrDetalhes_.Next()) {
     TDetCollectionItem& det = nfe_.Det.IncluirItem();
-    Produto(det, ++numero);
+    const TFiscalItem& fiscal = composicao_.Itens[static_cast<std::size_t>(numero)];
+    Produto(det, ++numero, fiscal);
     if (opcoes_.RegimeNormal)
-      IcmsRegimeNormal(det);
+      IcmsRegimeNormal(det, fiscal);
     else
-      IcmsSimples(det);
+      IcmsSimples(det, fiscal);
     det.Imposto.ICMS.pCredSN = Currency();
     det.Imposto.ICMS.vCredICMSSN = Currency();
-    IpiDevolucao(det);
+    Ipi(det, fiscal);
     PisCofins(det);
   }
 }
 
-void TMontadorNFe::Produto(TDetCollectionItem& det, int numero) {
+TRegraNota TMontadorNFe::Regra() const {
+  TRegraNota regra;
+  regra.RegimeNormal = opcoes_.RegimeNormal;
+  regra.Natureza = natureza_;
+  return regra;
+}
+
+void TMontadorNFe::Produto(TDetCollectionItem& det, int numero, const TFiscalItem& fiscal) {
   const db::TQuery& i = qrDetalhes_;
   TProd& prod = det.Prod;
   prod.nItem = numero;
@@ -78,11 +101,12 @@ void TMontadorNFe::Produto(TDetCollectionItem& det, int numero) {
     prod.vUnCom = Real(i, "VL_UNT");
     prod.vUnTrib = prod.vUnCom;
   });
-  (void)Guardado([&] { prod.vProd = Valor(i, "VL_TOTAL_BRUTO"); });
-  prod.vOutro = ValorOuZero(i, "VL_OUTRO");
-  prod.vFrete = Currency();
-  prod.vSeg = Currency();
-  prod.vDesc = ValorOuZero(i, "VL_DESCONTO");
+  // The amounts the totals are the sums of, freight and insurance spread.
+  prod.vProd = fiscal.vProd;
+  prod.vOutro = fiscal.vOutro;
+  prod.vFrete = fiscal.vFrete;
+  prod.vSeg = fiscal.vSeg;
+  prod.vDesc = fiscal.vDesc;
   if (!Guardado([&] { det.infAdProd = Texto(i, "INFADPROD"); })) det.infAdProd.clear();
   if (StringCollection.Copiar(prod.CFOP, 1, 2) == "56") Combustivel(det);
 }
@@ -103,22 +127,15 @@ void TMontadorNFe::CodigoBarras(TDetCollectionItem& det) {
 }
 
 void TMontadorNFe::Combustivel(TDetCollectionItem& det) {
-  TProd& prod = det.Prod;
-  prod.uTrib = "KG";
-  prod.qTrib = prod.qCom * Currency(kFatorQuilos);
-  prod.vUnTrib = prod.vUnCom / kFatorQuilos;
-  TComb& comb = prod.comb;
-  comb.cProdANP = kProdutoANP;
-  comb.descANP = kDescricaoANP;
-  comb.pGNn = Currency(50);
-  comb.pGNi = Currency(40);
-  comb.vPart = Currency::FromRaw(53100);
-  comb.qTemp = Currency(30);
-  comb.UFCons = kUFConsumo;
-  comb.CIDE = TCIDE{};
+  // The fuel group (ANP product and its description) is the product's own;
+  // the product register keeps none, so such an item cannot be issued.
+  std::string produto;
+  (void)Guardado([&] { produto = Texto(qrDetalhes_, "PRODUTO"); });
+  throw ERecusaMontagem("Item " + std::to_string(det.Prod.nItem) + " (produto " + produto + ", CFOP " + det.Prod.CFOP +
+                        ") é de combustível e o cadastro do produto não traz os dados de combustível (código ANP)");
 }
 
-void TMontadorNFe::IcmsRegimeNormal(TDetCollectionItem& det) {
+void TMontadorNFe::IcmsRegimeNormal(TDetCollectionItem& det, const TFiscalItem& fiscal) {
   const db::TQuery& i = qrDetalhes_;
   std::string st;
   if (!Guardado([&] { st = Texto(i, "ST"); })) return;
@@ -126,53 +143,34 @@ void TMontadorNFe::IcmsRegimeNormal(TDetCollectionItem& det) {
   bool ok = false;
   icms.CST = TextoParaCSTICMS(ok, StringCollection.Copiar(st, 2, 2));
   if (!ok) throw ERecusaMontagem("CST do ICMS inválida");
-  if (icms.CST != csticms00 && icms.CST != csticms10 && icms.CST != csticms60) return;
   icms.orig = Origem(st);
-  if (icms.CST == csticms60) {
-    icms.vBCSTRet = Currency();
-    icms.pST = Currency();
-    icms.vICMSSubstituto = Currency();
-    icms.vICMSSTRet = Currency();
-    return;
-  }
-  // The item's own ICMS (CST 00 and 10), so the note's totals can be its items' sums.
-  icms.modBC = modbcValorOperacao;
-  icms.vBC = ValorOuZero(i, "VL_ICMS") > Currency() ? ValorOuZero(i, "VL_TOTAL") : Currency();
-  (void)Guardado([&] { icms.pICMS = Valor(i, "AL_ICMS"); });
-  (void)Guardado([&] { icms.vICMS = Valor(i, "VL_ICMS"); });
-  if (icms.CST != csticms10) return;
-  icms.modBCST = modbcstPrecoTabelado;
-  icms.pMVAST = Currency();
-  icms.pRedBCST = Currency(100);
-  icms.vBCST = ValorOuZero(i, "VL_TOTAL");
-  (void)Guardado([&] { icms.pICMSST = Valor(i, "AL_ICMS"); });
-  icms.vICMSST = Currency();
+  // CST 60: the ST was retained before; amounts the note does not know.
+  if (fiscal.IcmsProprio) IcmsProprio(icms, fiscal);
+  if (icms.CST == csticms51) icms.vICMSOp = icms.vICMS;
+  if (fiscal.ComST) IcmsST(icms, fiscal);
 }
 
-void TMontadorNFe::IcmsSimples(TDetCollectionItem& det) {
+void TMontadorNFe::IcmsSimples(TDetCollectionItem& det, const TFiscalItem& fiscal) {
   const db::TQuery& i = qrDetalhes_;
   TICMS& icms = det.Imposto.ICMS;
-  if (Devolucao() || natureza_.find("REMESSA") != std::string::npos) {
+  if (Regra().SimplesComDestaque()) {
     icms.CSOSN = icmssn900;
-    icms.vBC = ValorOuZero(i, "VL_ICMS") > Currency() ? ValorOuZero(i, "BC_ICMS") : Currency();
-    (void)Guardado([&] { icms.pICMS = Valor(i, "AL_ICMS"); });
-    (void)Guardado([&] { icms.vICMS = Valor(i, "VL_ICMS"); });
-    // Without "Destacar ST" the entry window leaves the item's ST unset: no ST.
-    if (ValorOuZeroSeNulo(i, "VL_ICMS_ST") > Currency()) {
-      icms.vBCST = ValorOuZero(i, "BC_ICMS_ST");
-      (void)Guardado([&] { icms.pICMSST = Valor(i, "AL_ICMS_ST"); });
-      (void)Guardado([&] { icms.vICMSST = Valor(i, "VL_ICMS_ST"); });
-    }
-    icms.modBCST = modbcstMargemValorAgregado;
-    return;
+  } else {
+    std::string st;
+    bool ok = false;
+    const bool lido = Guardado([&] { st = Texto(i, "ST"); });
+    icms.CSOSN = lido ? TextoParaCSOSN(ok, st) : icmssn500;
+    // A code that is no CSOSN keeps the register's former reading: ST retained.
+    if (!ok) icms.CSOSN = icmssn500;
   }
-  std::string st;
-  icms.CSOSN = Guardado([&] { st = Texto(i, "ST"); }) && st == "102" ? icmssn102 : icmssn500;
+  if (fiscal.IcmsProprio) IcmsProprio(icms, fiscal);
+  if (fiscal.ComST) IcmsST(icms, fiscal);
 }
 
-void TMontadorNFe::IpiDevolucao(TDetCollectionItem& det) {
+void TMontadorNFe::Ipi(TDetCollectionItem& det, const TFiscalItem& fiscal) {
   const db::TQuery& i = qrDetalhes_;
-  if (!Devolucao() || ValorOuZeroSeNulo(i, "VL_IPI") <= Currency()) return;
+  // Any item with IPI carries its group: the note's IPI total is their sum.
+  if (fiscal.vIPI <= Currency()) return;
   TIPI& ipi = det.Imposto.IPI;
   ipi.CST = cstipi50;
   ipi.clEnq = "999";
@@ -180,7 +178,7 @@ void TMontadorNFe::IpiDevolucao(TDetCollectionItem& det) {
   ipi.qUnid = Currency();
   ipi.vUnid = Currency();
   (void)Guardado([&] { ipi.pIPI = Valor(i, "AL_IPI"); });
-  (void)Guardado([&] { ipi.vIPI = Valor(i, "VL_IPI"); });
+  ipi.vIPI = fiscal.vIPI;
 }
 
 void TMontadorNFe::PisCofins(TDetCollectionItem& det) {

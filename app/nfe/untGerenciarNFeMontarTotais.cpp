@@ -1,33 +1,37 @@
 // What follows the items: the totals, the transport with its carrier and
 // volume, and the additional information of the note.
 
+#include <string>
+
+#include "StrCon.h"
+#include "pcnConversaoNFe.h"
 #include "pcnNFe.h"
+#include "untFuncoes.h"
 #include "untGerenciarNFeMontar_p.h"
 
 namespace montagem {
 
 void TMontadorNFe::Totais() {
-  const db::TQuery& n = qrNFe_;
+  // Every total is the sum of what the items carry and vNF is worked from
+  // its parts, as the authority checks them; the row's totals are the entry
+  // window's view of the same figures.
+  const TComposicao& c = composicao_;
   TICMSTot& t = nfe_.Total.ICMSTot;
-  // The ICMS totals are the sums of what the items carry, so they always agree
-  // with the items; the row's own ICMS totals add up the entry window's base
-  // percentages and would not.
   t = TICMSTot{};
-  for (const TDetCollectionItem& det : nfe_.Det) {
-    const TICMS& icms = det.Imposto.ICMS;
-    t.vBC += icms.vBC;
-    t.vICMS += icms.vICMS;
-    t.vBCST += icms.vBCST;
-    t.vST += icms.vICMSST;
-  }
-  (void)Guardado([&] { t.vProd = Valor(n, "VL_TOTAL_PRODUTOS"); });
-  (void)Guardado([&] { t.vFrete = Valor(n, "VL_FRETE"); });
-  (void)Guardado([&] { t.vSeg = Valor(n, "VL_SEGURO"); });
-  (void)Guardado([&] { t.vDesc = Valor(n, "VL_DESCONTO"); });
-  (void)Guardado([&] { t.vIPI = Valor(n, "VL_IPI"); });
-  t.vOutro = ValorOuZero(n, "VL_DESPESAS");
-  (void)Guardado([&] { t.vNF = Valor(n, "VL_TOTAL_NOTA"); });
+  t.vBC = c.vBC;
+  t.vICMS = c.vICMS;
+  t.vBCST = c.vBCST;
+  t.vST = c.vST;
+  t.vProd = c.vProd;
+  t.vFrete = c.vFrete;
+  t.vSeg = c.vSeg;
+  t.vDesc = c.vDesc;
+  t.vIPI = c.vIPI;
+  t.vOutro = c.vOutro;
+  t.vNF = c.vNF;
   nfe_.Total.ISSQNtot = TISSQNtot{};
+  for (TpagCollectionItem& pag : nfe_.pag)
+    if (pag.tPag != tpagSemPagamento) pag.vPag = t.vNF;
 }
 
 void TMontadorNFe::Transporte() {
@@ -35,20 +39,25 @@ void TMontadorNFe::Transporte() {
   TTransp& transp = nfe_.Transp;
   (void)Guardado([&] {
     const int frete = Inteiro(n, "FRETE");
-    if (frete == 0) transp.modFrete = modfreteRemetente;
-    if (frete == 1) transp.modFrete = modfreteDestinatario;
-    if (frete == 9) transp.modFrete = modfreteSemFrete;
-    if (frete != 9) {
-      TTransporta& t = transp.Transporta;
-      (void)Guardado([&] { t.CNPJCPF = Texto(n, "CNPJ_TRANSP"); });
-      (void)Guardado([&] { t.xNome = Texto(n, "NOME_TRANSP"); });
-      (void)Guardado([&] { t.IE = Texto(n, "TRA_IE"); });
-      (void)Guardado([&] { t.xEnder = Texto(n, "TRA_ENDERECO"); });
-      (void)Guardado([&] { t.xMun = Texto(n, "TRA_MUNICIPIO"); });
-      (void)Guardado([&] { t.UF = Texto(n, "TRA_UF"); });
+    bool ok = false;
+    const TCodigoModFrete modo = TextoParaModFrete(ok, std::to_string(frete));
+    if (ok) transp.modFrete = modo;
+    // A carrier only when there is transport and the operator named one.
+    if (!ok || modo == modfreteSemFrete) return;
+    TTransporta& t = transp.Transporta;
+    (void)Guardado(
+        [&] { t.CNPJCPF = StringCollection.ManterCaracteres(Texto(n, "CNPJ_TRANSP"), ConjuntoDe("0123456789")); });
+    (void)Guardado([&] { t.xNome = Texto(n, "NOME_TRANSP"); });
+    if (t.CNPJCPF.empty() && t.xNome.empty()) {
+      t = TTransporta{};
+      return;
     }
-    transp.veicTransp = TveicTransp{};
+    (void)Guardado([&] { t.IE = Texto(n, "TRA_IE"); });
+    (void)Guardado([&] { t.xEnder = Texto(n, "TRA_ENDERECO"); });
+    (void)Guardado([&] { t.xMun = Texto(n, "TRA_MUNICIPIO"); });
+    (void)Guardado([&] { t.UF = Texto(n, "TRA_UF"); });
   });
+  transp.veicTransp = TveicTransp{};
 }
 
 void TMontadorNFe::Volume() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ComposicaoNota.h"
 #include "Currency.h"
 #include "DbError.h"
 #include "Query.h"
@@ -71,12 +72,13 @@ class TMontadorNFe {
 
   // Items (untGerenciarNFeMontarItens.cpp).
   void Itens();
-  void Produto(TDetCollectionItem& det, int numero);
+  TRegraNota Regra() const;
+  void Produto(TDetCollectionItem& det, int numero, const TFiscalItem& fiscal);
   void CodigoBarras(TDetCollectionItem& det);
-  static void Combustivel(TDetCollectionItem& det);
-  void IcmsRegimeNormal(TDetCollectionItem& det);
-  void IcmsSimples(TDetCollectionItem& det);
-  void IpiDevolucao(TDetCollectionItem& det);
+  void Combustivel(TDetCollectionItem& det);
+  void IcmsRegimeNormal(TDetCollectionItem& det, const TFiscalItem& fiscal);
+  void IcmsSimples(TDetCollectionItem& det, const TFiscalItem& fiscal);
+  void Ipi(TDetCollectionItem& det, const TFiscalItem& fiscal);
   void PisCofins(TDetCollectionItem& det);
 
   // What follows the items (untGerenciarNFeMontarTotais.cpp).
@@ -97,6 +99,7 @@ class TMontadorNFe {
   db::TQuery qrProdutos_;
   db::TQuery qrRef_;
   std::string natureza_;
+  TComposicao composicao_;  // the items' money as the note carries it
 };
 
 }  // namespace montagem

@@ -42,6 +42,8 @@ TfrmNotaEletronica::TfrmNotaEletronica(QWidget* parent) : QDialog(parent) {
           [this] { comandos_nfe::Executar([this] { btIncluirRefClick(); }); });
   connect(btListar, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btListarClick(); }); });
   edNatureza->installEventFilter(this);
+  connect(edVlFrete, &QLineEdit::editingFinished, this,
+          [this] { comandos_nfe::Executar([this] { edVlFreteExit(); }); });
 }
 
 bool TfrmNotaEletronica::eventFilter(QObject* objeto, QEvent* evento) {
@@ -162,6 +164,12 @@ void TfrmNotaEletronica::edNaturezaExit() {
   if (!Editando()) return;
   const bool devolucao = edNatureza->currentText() == kDevolucao;
   Itens->AjustarNatureza(devolucao);
+  // The nature chooses the items' ICMS groups, and with them the totals.
+  Itens->Recalculartotais();
+}
+
+void TfrmNotaEletronica::edVlFreteExit() {
+  if (Editando()) Itens->Recalculartotais();
 }
 
 void TfrmNotaEletronica::MostrarFrete() {

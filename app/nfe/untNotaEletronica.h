@@ -98,6 +98,8 @@ class TfrmNotaEletronica : public QDialog {
   void btEditarClick();
   void btFecharClick();
   void edNaturezaExit();
+  // The freight is part of the note total: the totals follow it.
+  void edVlFreteExit();
   void TravarBotoes();
   void ControlarCampos();
   void btPesquisarClick();

@@ -48,6 +48,8 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from xml.sax.saxutils import escape
 
+import regras_nfe
+
 NS_NFE = "http://www.portalfiscal.inf.br/nfe"
 NS_WSDL = NS_NFE + "/wsdl/"
 
@@ -79,6 +81,7 @@ MOTIVOS = {
     573: "Rejeicao: Duplicidade de Evento",
     138: "Documento localizado",
     150: "Autorizado o uso da NF-e, autorizacao fora de prazo",
+    **regras_nfe.TEXTOS,
     217: "Rejeicao: NF-e nao consta na base de dados da SEFAZ",
 }
 
@@ -118,12 +121,30 @@ def resposta_status(req, cstat, passo):
     return comuns(req, cstat) + "<dhRecbto>%s</dhRecbto><tMed>%s</tMed>" % (agora(), passo.get("tMed", "1"))
 
 
+# The status of the last note received, by the layout's rules: the receipt
+# query answers with it (one batch at a time in these tests).
+VEREDITO = {"cStat": 100}
+
+
+def status_protocolo(passo):
+    """The scenario's protocol status; a note that breaks a rule gets the
+    rule's refusal instead of an authorisation."""
+    pedido = int(passo.get("cStatProt", 100))
+    return VEREDITO["cStat"] if pedido == 100 else pedido
+
+
+def julgar_nota(req):
+    rejeitada = regras_nfe.rejeicao(req)
+    VEREDITO["cStat"] = rejeitada[0] if rejeitada else 100
+
+
 def resposta_autorizacao(req, cstat, passo):
     tp_amb = campo(req, "tpAmb", "2")
+    julgar_nota(req)
     corpo = comuns(req, cstat) + "<dhRecbto>%s</dhRecbto>" % agora()
     if campo(req, "indSinc") == "1" and cstat == 104:
         chave = re.search(r'Id="NFe(\d{44})"', req)
-        return corpo + protocolo(chave.group(1) if chave else "", int(passo.get("cStatProt", 100)), tp_amb, passo)
+        return corpo + protocolo(chave.group(1) if chave else "", status_protocolo(passo), tp_amb, passo)
     if cstat == 104:
         cstat = 103
         corpo = comuns(req, cstat) + "<dhRecbto>%s</dhRecbto>" % agora()
@@ -137,7 +158,7 @@ def resposta_recibo(req, cstat, passo):
     corpo += "<dhRecbto>%s</dhRecbto>" % agora()
     if cstat == 104:
         corpo += protocolo(passo.get("chNFe", "35240511222333000181550010000001231123456780"),
-                           int(passo.get("cStatProt", 100)), campo(req, "tpAmb", "2"), passo)
+                           status_protocolo(passo), campo(req, "tpAmb", "2"), passo)
     return corpo
 
 

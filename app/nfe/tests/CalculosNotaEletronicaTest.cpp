@@ -47,15 +47,19 @@ TEST(CalculosNotaEletronica, DevolucaoTomaABaseEmValor) {
   EXPECT_EQ(IcmsDaBase(base.ToDouble(), R("12")), R("3.48"));
 }
 
-TEST(CalculosNotaEletronica, DestaqueDoSTUsaMargemEAliquotaConfiguradas) {
-  const TValoresST padrao = CalcularST(100, R("5.40"), TConfigST{});
-  EXPECT_EQ(padrao.Base, R("155"));
-  EXPECT_EQ(padrao.Valor, R("22.50"));  // 155 × 18 / 100 − 5.40
+TEST(CalculosNotaEletronica, DestaqueDoSTSobreDinheiro) {
+  // 30.00 of goods with 5.40 of own ICMS: base 30 × 1.55, value 46.50 × 18 % − 5.40.
+  const TValoresST padrao = CalcularST(R("30"), R("5.40"), TConfigST{});
+  EXPECT_EQ(padrao.Base, R("46.50"));
+  EXPECT_EQ(padrao.Valor, R("2.97"));
   EXPECT_EQ(padrao.Aliquota, R("18"));
-  const TValoresST outra = CalcularST(200, R("10"), TConfigST{40, 12});
-  EXPECT_EQ(outra.Base, R("280"));
-  EXPECT_EQ(outra.Valor, R("23.60"));  // 280 × 0.12 − 10
+  // Margin 40, rate 12, base reduced by 10 %: 200 × 1.40 × 0.90 = 252; 252 × 0.12 − 10.
+  const TValoresST outra = CalcularST(R("200"), R("10"), TConfigST{40, 12, 10});
+  EXPECT_EQ(outra.Base, R("252"));
+  EXPECT_EQ(outra.Valor, R("20.24"));
   EXPECT_EQ(outra.Aliquota, R("12"));
+  // Own ICMS above the ST: no ST, never a negative one.
+  EXPECT_EQ(CalcularST(R("10"), R("5"), TConfigST{}).Valor, R("0"));
 }
 
 TEST(CalculosNotaEletronica, ArredondaAoCentavoLongeDoZero) {
@@ -65,58 +69,77 @@ TEST(CalculosNotaEletronica, ArredondaAoCentavoLongeDoZero) {
   EXPECT_EQ(Centavos(2.675), R("2.68"));
 }
 
-TItemTotais Item(const char* st, double bc, double vu, const char* qnt, const char* icms) {
+TItemTotais Item(const char* st, const char* produto, const char* aliquota) {
   TItemTotais i;
-  i.St = st;
-  i.BcIcms = bc;
-  i.VlUnt = vu;
-  i.Qnt = R(qnt);
-  i.VlIcms = R(icms);
-  i.VlTotal = i.VlTotalBruto = Currency::FromDouble(vu) * i.Qnt;
+  i.Fiscal.St = st;
+  i.Fiscal.BcIcms = 100;
+  i.Fiscal.VlProd = R(produto);
+  i.Fiscal.AlIcms = R(aliquota);
+  i.VlTotal = R(produto);
   return i;
 }
 
-TEST(CalculosNotaEletronica, TotaisSomamOsItens) {
-  std::vector<TItemTotais> itens = {Item("000", 100, 10.0, "3", "5.40"), Item("040", 100, 5.0, "2", "0")};
-  itens[0].VlIpi = R("3");
-  itens[1].VlOutro = R("1.50");
-  itens[1].VlDesconto = R("1");
-  itens[1].VlTotal = R("9");
-  const TTotaisNota t = SomarTotais(itens, false);
-  EXPECT_EQ(t.BcIcms, R("100"));  // only taxed CSTs, the base as the item holds it
-  EXPECT_EQ(t.VlIcms, R("5.40"));
+TEST(CalculosNotaEletronica, TotaisSomamOsItensComFreteESeguro) {
+  std::vector<TItemTotais> itens = {Item("000", "30", "18"), Item("040", "10", "18")};
+  itens[0].Fiscal.VlIpi = R("3");
+  itens[1].Fiscal.VlOutro = R("1.50");
+  itens[1].Fiscal.VlDesconto = R("1");
+  TRegraNota normal;
+  const TTotaisNota t = SomarTotais(itens, R("4"), R("0.40"), normal);
+  // Freight 3.00 and insurance 0.30 on the first item: base 33.30 in money.
+  EXPECT_EQ(t.BcIcms, R("33.30"));
+  EXPECT_EQ(t.VlIcms, R("5.99"));
   EXPECT_EQ(t.VlIpi, R("3"));
   EXPECT_EQ(t.VlTotalProdutos, R("40"));
   EXPECT_EQ(t.VlDesconto, R("1"));
   EXPECT_EQ(t.VlDespesas, R("1.50"));
-  // 30 + 9 from the items, the IPI and the other expenses once each.
-  EXPECT_EQ(t.VlTotalNota, R("43.50"));
+  // 40 − 1 + 3 (IPI) + 1.50 + 4 + 0.40: the freight and insurance are part of it.
+  EXPECT_EQ(t.VlTotalNota, R("47.90"));
   EXPECT_EQ(t.BcIcmsSt, R("0"));
   EXPECT_EQ(t.BcIssqn, R("0"));
 }
 
-TEST(CalculosNotaEletronica, TotaisComSTDestacado) {
-  std::vector<TItemTotais> itens = {Item("060", 100, 10.0, "3", "0"), Item("010", 50, 4.0, "5", "1")};
-  itens[0].BcIcmsSt = R("155");
-  itens[0].VlIcmsSt = R("27.90");
-  // 060: computed base 100 × 10 / 100 × 3 = 30 plus its own 155; 010: 50 × 4 / 100 × 5 = 10.
-  const TTotaisNota t = SomarTotais(itens, true);
-  EXPECT_EQ(t.BcIcmsSt, R("195"));
-  EXPECT_EQ(t.VlIcmsSt, R("27.90"));
-  EXPECT_EQ(t.BcIcms, R("50"));
-  EXPECT_EQ(t.VlTotalNota, R("77.90"));  // 30 + 20 + ST
-  // Unticked: the computed bases drop out and the ST stays out of the note total.
-  const TTotaisNota sem = SomarTotais(itens, false);
-  EXPECT_EQ(sem.BcIcmsSt, R("155"));
-  EXPECT_EQ(sem.VlTotalNota, R("50"));
+TEST(CalculosNotaEletronica, TotaisComSTSomamValores) {
+  std::vector<TItemTotais> itens = {Item("060", "30", "0"), Item("010", "20", "0"), Item("000", "10", "0")};
+  for (auto& i : itens) {
+    i.Fiscal.BcIcmsSt = R("31");
+    i.Fiscal.VlIcmsSt = R("1.98");
+  }
+  TRegraNota normal;
+  const TTotaisNota t = SomarTotais(itens, Currency(), Currency(), normal);
+  // Only CST 10 carries its ST: amounts, not base percentages.
+  EXPECT_EQ(t.BcIcmsSt, R("31"));
+  EXPECT_EQ(t.VlIcmsSt, R("1.98"));
+  EXPECT_EQ(t.VlTotalNota, R("61.98"));
+  // A Simples return puts every item in CSOSN 900, which carries ST.
+  TRegraNota devolucao{false, "DEVOLUCAO"};
+  std::vector<TItemTotais> simples = {Item("102", "30", "0"), Item("500", "20", "0")};
+  for (auto& i : simples) i.Fiscal.VlIcmsSt = R("1");
+  EXPECT_EQ(SomarTotais(simples, Currency(), Currency(), devolucao).VlIcmsSt, R("2"));
+  EXPECT_EQ(SomarTotais(simples, Currency(), Currency(), TRegraNota{false, "VENDA"}).VlIcmsSt, R("0"));
 }
 
 TEST(CalculosNotaEletronica, IssqnSoEntraComValor) {
-  std::vector<TItemTotais> itens = {Item("040", 0, 10.0, "1", "0"), Item("040", 0, 20.0, "1", "0")};
+  std::vector<TItemTotais> itens = {Item("040", "10", "0"), Item("040", "20", "0")};
   itens[1].VlIssqn = R("1");
-  const TTotaisNota t = SomarTotais(itens, false);
+  const TTotaisNota t = SomarTotais(itens, Currency(), Currency(), TRegraNota{});
   EXPECT_EQ(t.VlIssqn, R("1"));
   EXPECT_EQ(t.BcIssqn, R("20"));
+}
+
+TEST(CalculosNotaEletronica, RateioDeCentavosNoMaiorItem) {
+  const auto partes = [](const char* total, std::vector<const char*> pesos) {
+    std::vector<Currency> p;
+    for (const char* x : pesos) p.push_back(R(x));
+    std::vector<std::string> texto;
+    for (const Currency c : RatearCentavos(R(total), p)) texto.push_back(c.ToString());
+    return texto;
+  };
+  EXPECT_EQ(partes("15", {"10", "20", "56.80"}), (std::vector<std::string>{"1.72", "3.45", "9.83"}));
+  EXPECT_EQ(partes("0.01", {"10", "10"}), (std::vector<std::string>{"0.01", "0"}));
+  EXPECT_EQ(partes("5", {"0", "0"}), (std::vector<std::string>{"5", "0"}));
+  EXPECT_EQ(partes("0", {"10", "20"}), (std::vector<std::string>{"0", "0"}));
+  EXPECT_TRUE(partes("1", {}).empty());
 }
 
 std::vector<TItemRateio> Itens(std::vector<double> unitarios) {
@@ -155,14 +178,14 @@ TEST(CalculosNotaEletronica, RateioDaUmCentavoAosPrimeiros) {
   }
 }
 
-TEST(CalculosNotaEletronica, SegundoRateioSomaSemCorrigirOResto) {
+TEST(CalculosNotaEletronica, SegundoRateioDaORestoComoOPrimeiro) {
   auto itens = Itens({10, 10, 10});
   RatearDescontoItens(itens, 10.00, R("30"));
-  // Ratio 3 / 30 over the new totals 6.66, 6.67, 6.67: 0.666 → 0.66 each; the
-  // rest 3 − 11.98 is negative, so no cent is given or taken back.
+  // 3.00 over what the items still total (6.66, 6.67, 6.67): shares 0.99,
+  // 1.00, 1.00 and the cent left to the first item; the whole 13.00 is given.
   RatearDescontoItens(itens, 3.00, R("30"));
-  EXPECT_EQ(Descontos(itens), (std::vector<Currency>{R("4"), R("3.99"), R("3.99")}));
-  EXPECT_EQ(itens[0].VlTotal, R("6"));
+  EXPECT_EQ(Descontos(itens), (std::vector<Currency>{R("4.34"), R("4.33"), R("4.33")}));
+  EXPECT_EQ(itens[0].VlTotal, R("5.66"));
 }
 
 TEST(CalculosNotaEletronica, RateioRecusadoNadaMuda) {

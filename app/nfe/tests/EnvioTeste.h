@@ -5,6 +5,8 @@
 // the component pointed at the fake, and a DANFE printer that writes each
 // printed note to a PDF file instead of showing a preview.
 
+#include <QApplication>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "ZetaNFeWebServices.h"
 #include "untDados.h"
 #include "untGerenciarNFE.h"
+#include "untNFeErro.h"
 
 namespace envio_teste {
 
@@ -37,6 +40,29 @@ class DanfePdf : public TZetaNFeDANFeRL {
     ++impressoes;
     if (falhar) throw std::runtime_error("impressora desligada");
     ImprimirDANFEPDF(nfe);
+  }
+};
+
+struct JanelaErro {
+  std::string erro, mensagem, log;
+};
+
+// Every error window shown: its texts are kept and it is closed at once.
+class JanelasErro : public QObject {
+ public:
+  JanelasErro() { QApplication::instance()->installEventFilter(this); }
+  ~JanelasErro() override { QApplication::instance()->removeEventFilter(this); }
+  std::vector<JanelaErro> vistas;
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    auto* janela = qobject_cast<TfrmNFeErro*>(objeto);
+    if (janela != nullptr && evento->type() == QEvent::Show) {
+      vistas.push_back({janela->lbErro->text().toStdString(), janela->lbMensagem->text().toStdString(),
+                        janela->memoLog->toPlainText().toStdString()});
+      QTimer::singleShot(0, janela, &QDialog::reject);
+    }
+    return false;
   }
 };
 

@@ -5,7 +5,9 @@
 #include <DateTime.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
@@ -24,29 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace envio_teste;
-
-struct JanelaErro {
-  std::string erro, mensagem, log;
-};
-
-// Every error window shown: its texts are kept and it is closed at once.
-class JanelasErro : public QObject {
- public:
-  JanelasErro() { QApplication::instance()->installEventFilter(this); }
-  ~JanelasErro() override { QApplication::instance()->removeEventFilter(this); }
-  std::vector<JanelaErro> vistas;
-
- protected:
-  bool eventFilter(QObject* objeto, QEvent* evento) override {
-    auto* janela = qobject_cast<TfrmNFeErro*>(objeto);
-    if (janela != nullptr && evento->type() == QEvent::Show) {
-      vistas.push_back({janela->lbErro->text().toStdString(), janela->lbMensagem->text().toStdString(),
-                        janela->memoLog->toPlainText().toStdString()});
-      QTimer::singleShot(0, janela, &QDialog::reject);
-    }
-    return false;
-  }
-};
 
 class EnviarNFe : public ::testing::Test {
  protected:
@@ -175,8 +154,8 @@ TEST_F(EnviarNFe, TheCompanysRegimeDecidesTheNotesRegimeOrRefusesIt) {
   }
 }
 
-// Neither a note the builder refused nor one in a contingency mode (whose
-// time and reason nothing records) is signed, saved or marked.
+// A note the builder refused, or one in a contingency mode whose reason the
+// operator does not give, is not signed, saved or marked.
 TEST_F(EnviarNFe, ANoteThatCannotBeBuiltIsNotSignedSavedOrMarked) {
   InserirNota(banco, 1);
   banco.Executar("update TB_SPEDF_EMPRESA set NFE = null");
@@ -187,13 +166,54 @@ TEST_F(EnviarNFe, ANoteThatCannotBeBuiltIsNotSignedSavedOrMarked) {
   banco.Executar("update TB_SPEDF_EMPRESA set NFE = 1");
   Abrir(1);
   j->ZetaNFe1.Configuracoes().Geral().SetFormaEmissao(teContingencia);
+  caixas->Responder(1, "");
   Gerar();
-  EXPECT_EQ(Caixas(), (std::vector<std::string>{"Forma de emissão em contingência não disponível|"
-                                                "Selecione a forma de emissão \"Normal\" nas configurações"}));
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::EntradaTexto);
   EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
   EXPECT_EQ(Coluna("XMLPATH"), "nulo");
   EXPECT_FALSE(fs::exists(pasta.File("notas")) && !fs::is_empty(pasta.File("notas")));
   EXPECT_TRUE(j->Button1->isEnabled());
+}
+
+// Switching to a contingency mode asks the reason (15 to 256 characters) and
+// records the moment; the notes generated then carry both with the mode.
+TEST_F(EnviarNFe, AContingencyNoteCarriesTheReasonAndTheMomentAskedWhenSwitchedOn) {
+  InserirNota(banco, 1);
+  Abrir(1);
+  // No reason: back to the normal emission.
+  caixas->Responder(1, "");
+  j->rgFormaEmissao->button(1)->click();
+  EXPECT_TRUE(j->rgFormaEmissao->button(0)->isChecked());
+  EXPECT_FALSE(LerContingencia(ArquivoConfiguracaoNFe()).Valida());
+
+  const std::string motivo = "Sem conexao com a SEFAZ autorizadora";
+  caixas->Responder(1, "curto demais");
+  caixas->Responder(1);  // the box saying why
+  caixas->Responder(1, motivo);
+  caixas->Chamadas.clear();
+  j->rgFormaEmissao->button(1)->click();
+  EXPECT_EQ(Caixas(),
+            (std::vector<std::string>{"|", "A justificativa da contingência deve ter de 15 a 256 caracteres|", "|"}));
+  const TContingenciaNFe gravada = LerContingencia(ArquivoConfiguracaoNFe());
+  // The input box upper-cases what is typed.
+  const std::string gravado = "SEM CONEXAO COM A SEFAZ AUTORIZADORA";
+  EXPECT_EQ(gravada.Motivo, gravado);
+  EXPECT_NEAR(static_cast<double>(gravada.Inicio), static_cast<double>(Clock::Now()), 1e-9);
+
+  j->ZetaNFe1.Configuracoes().Geral().SetFormaEmissao(teContingencia);
+  caixas->Chamadas.clear();
+  const std::string xml = ReadFile(Gerar());
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);  // "Arquivo gerado em": the reason is not asked again
+  EXPECT_EQ(TextoXPath(xml, "//*[local-name()=\"tpEmis\"]"), "2");
+  EXPECT_EQ(TextoXPath(xml, "//*[local-name()=\"dhCont\"]"), "2026-12-12T10:31:00-03:00");
+  EXPECT_EQ(TextoXPath(xml, "//*[local-name()=\"xJust\"]"), gravado);
+  EXPECT_EQ(ProblemaDeEsquema("nfe_v4.00.xsd", xml), "");
+  EXPECT_EQ(Coluna("GEROU_NFE"), "SIM");
+
+  // Back to normal: the recorded contingency is gone.
+  j->rgFormaEmissao->button(0)->click();
+  EXPECT_FALSE(LerContingencia(ArquivoConfiguracaoNFe()).Valida());
 }
 
 TEST_F(EnviarNFe, SendChecksTheRowInOrderAndSendsNothingWhenOneFails) {

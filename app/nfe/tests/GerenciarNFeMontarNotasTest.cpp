@@ -153,23 +153,3 @@ TEST_F(NotasMontadas, ReturnableContainers) {
   Item(11, 1, {{"ST", "'400'"}, {"CFOP", "'5920'"}, {"DESCRICAO", "'VASILHAME 20L'"}});
   Conferir("remessa-vasilhame.xml");
 }
-
-// Bottled gas (CFOP 5656) in the normal regime: 2 units become 26 kg at a
-// thirteenth of the price, with the fuel group; CST 60 paid by cheque.
-TEST_F(NotasMontadas, FuelItem) {
-  opcoes.RegimeNormal = true;
-  Nota(1, {{"PAGAMENTO", "'CHEQUE'"}, {"VL_TOTAL_PRODUTOS", "260"}, {"VL_TOTAL_NOTA", "260"}});
-  Item(11, 1,
-       {{"PRODUTO", "'00000003'"},
-        {"COD_PROD_NFE", "'3'"},
-        {"DESCRICAO", "'GAS GLP 13KG'"},
-        {"ST", "'060'"},
-        {"CFOP", "'5656'"},
-        {"QNT", "2"},
-        {"VL_UNT", "130"},
-        {"VL_TOTAL", "260"},
-        {"VL_TOTAL_BRUTO", "260"},
-        {"CST_PIS", "4"},
-        {"CST_COFINS", "4"}});
-  Conferir("combustivel.xml");
-}

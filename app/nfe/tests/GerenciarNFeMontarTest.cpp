@@ -71,6 +71,13 @@ TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
          t.Item(11, 1, {{"ST", "'099'"}});
        },
        "CST do ICMS inválida"},
+      {"fuel item whose product has no fuel data",
+       [](Montagem& t) {
+         t.Nota(1);
+         t.Item(11, 1, {{"PRODUTO", "'00000003'"}, {"CFOP", "'5656'"}});
+       },
+       "Item 1 (produto 00000003, CFOP 5656) é de combustível e o cadastro do produto não traz os dados de "
+       "combustível (código ANP)"},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -118,12 +125,13 @@ TEST_F(Montagem, PaymentAndSimplesCodeByNatureAndPayment) {
   const Caso casos[] = {
       {"VENDA", "DINHEIRO", "102", tpagDinheiro, Currency(10), icmssn102},
       {"VENDA", "Dinheiro", "102", tpagCreditoLoja, Currency(10), icmssn102},
-      {"VENDA", "CHEQUE", "101", tpagCreditoLoja, Currency(10), icmssn500},
-      {"VENDA", "CARTAO", "500", tpagCreditoLoja, Currency(10), icmssn500},
+      {"VENDA", "CHEQUE", "101", tpagCheque, Currency(10), icmssn101},
+      {"VENDA", "CARTAO", "500", tpagCartaoCredito, Currency(10), icmssn500},
       {"VENDA", "CREDIARIO", "102", tpagCreditoLoja, Currency(10), icmssn102},
-      {"VENDA", "BOLETO", "102", tpagCreditoLoja, Currency(10), icmssn102},
+      {"VENDA", "BOLETO", "202", tpagBoletoBancario, Currency(10), icmssn202},
+      {"VENDA", "DINHEIRO", "999", tpagDinheiro, Currency(10), icmssn500},
       {"REMESSA DE VASILHAME", "DINHEIRO", "102", tpagSemPagamento, Currency(), icmssn900},
-      {"REMESSA P/ CONSERTO", "CARTAO", "102", tpagCreditoLoja, Currency(10), icmssn900},
+      {"REMESSA P/ CONSERTO", "CARTAO", "102", tpagCartaoCredito, Currency(10), icmssn900},
       {"remessa p/ conserto", "DINHEIRO", "102", tpagDinheiro, Currency(10), icmssn102},
   };
   int id = 0;
@@ -139,6 +147,8 @@ TEST_F(Montagem, PaymentAndSimplesCodeByNatureAndPayment) {
     ASSERT_EQ(n.pag.Count(), 1);
     EXPECT_EQ(n.pag[0].tPag, c.tPag);
     EXPECT_EQ(n.pag[0].vPag, c.vPag);
+    // A card paid outside an integrated terminal carries the card group the schema asks for.
+    EXPECT_EQ(n.pag[0].tpIntegra, c.tPag == tpagCartaoCredito ? tpintegraNaoIntegrado : tpintegraNenhum);
     EXPECT_EQ(n.Det[0].Imposto.ICMS.CSOSN, c.csosn);
   }
 }
@@ -213,7 +223,9 @@ TEST_F(Montagem, FreightModeAndCarrier) {
   const Caso casos[] = {
       {"0", modfreteRemetente, "TRANSPORTES RAPIDOS LTDA"},
       {"1", modfreteDestinatario, "TRANSPORTES RAPIDOS LTDA"},
-      {"2", modfreteRemetente, "TRANSPORTES RAPIDOS LTDA"},
+      {"2", modfreteTerceiros, "TRANSPORTES RAPIDOS LTDA"},
+      {"3", modfreteProprioRemetente, "TRANSPORTES RAPIDOS LTDA"},
+      {"4", modfreteProprioDestinatario, "TRANSPORTES RAPIDOS LTDA"},
       {"9", modfreteSemFrete, ""},
       {"null", modfreteRemetente, ""},
   };
@@ -272,28 +284,112 @@ TEST_F(Montagem, NumericCodeFromTheRow) {
   EXPECT_EQ(Montada(2).Ide.cNF, 0);  // the writer draws one for the key
 }
 
-TEST_F(Montagem, IcmsTotalsAreTheItemsSums) {
+TEST_F(Montagem, CarrierOnlyWhenNamed) {
+  Nota(1, {{"FRETE", "0"}, {"TRA_UF", "'CE'"}});
+  EXPECT_EQ(Montada(1).Transp.Transporta.UF, "");
+  nfe.ListaNotas().Clear();
+  Nota(2, {{"FRETE", "1"}, {"CNPJ_TRANSP", "'114447770001-61'"}, {"TRA_UF", "'CE'"}});
+  const TNFe& n = Montada(2);
+  EXPECT_EQ(n.Transp.Transporta.CNPJCPF, "11444777000161");
+  EXPECT_EQ(n.Transp.Transporta.UF, "CE");
+}
+
+TEST_F(Montagem, IcmsOnMoneyAndTotalsAreTheItemsSums) {
   opcoes.RegimeNormal = true;
-  // The row's ICMS totals add up the items' base percentages; the note does not.
+  // The row's totals add up the entry window's base percentages; the note does not.
   Nota(1, {{"BC_ICMS", "300"}, {"VL_ICMS", "4.5"}, {"BC_ICMS_ST", "99"}, {"VL_ICMS_ST", "9"}});
   Item(11, 1, {{"ST", "'000'"}, {"AL_ICMS", "18"}, {"VL_ICMS", "1.80"}});
-  Item(12, 1, {{"ST", "'010'"}, {"AL_ICMS", "12"}, {"VL_ICMS", "2.40"}, {"VL_TOTAL", "20"}});
+  Item(12, 1,
+       {{"ST", "'010'"},
+        {"AL_ICMS", "12"},
+        {"VL_ICMS", "2.40"},
+        {"VL_TOTAL", "20"},
+        {"BC_ICMS_ST", "15.50"},
+        {"AL_ICMS_ST", "12"},
+        {"VL_ICMS_ST", "0.66"}});
   Item(13, 1, {{"ST", "'040'"}, {"AL_ICMS", "18"}, {"VL_ICMS", "0.30"}});
   Item(14, 1, {{"ST", "null"}, {"VL_ICMS", "5"}});
-  Item(15, 1, {{"ST", "'000'"}, {"AL_ICMS", "18"}});
+  Item(15, 1, {{"ST", "'020'"}, {"BC_ICMS", "60"}, {"AL_ICMS", "18"}});
+  Item(16, 1, {{"ST", "'000'"}, {"BC_ICMS_ST", "10"}, {"VL_ICMS_ST", "1"}});  // no ST in ICMS00
   const TNFe& n = Montada(1);
-  ASSERT_EQ(n.Det.Count(), 5);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(n.Det[i].Prod.nItem, i + 1);
-  EXPECT_EQ(n.Det[0].Imposto.ICMS.vBC, Currency(10));
-  EXPECT_EQ(n.Det[1].Imposto.ICMS.vBC, Currency(20));
-  EXPECT_EQ(n.Det[1].Imposto.ICMS.vBCST, Currency(20));
-  EXPECT_EQ(n.Det[2].Imposto.ICMS.CST, csticms40);
-  EXPECT_EQ(n.Det[2].Imposto.ICMS.vICMS, Currency());  // an exempt item carries no ICMS
-  EXPECT_EQ(n.Det[3].Imposto.ICMS.vICMS, Currency());  // nor one whose ST cannot be read
-  EXPECT_EQ(n.Det[4].Imposto.ICMS.vBC, Currency());    // CST 00 without ICMS: no base either
+  ASSERT_EQ(n.Det.Count(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(n.Det[i].Prod.nItem, i + 1);
+  const auto icms = [&n](int i) -> const TICMS& { return n.Det[i].Imposto.ICMS; };
+  EXPECT_EQ(icms(0).vBC, Currency(10));
+  EXPECT_EQ(icms(0).vICMS, Currency::FromText("1.80"));
+  // The base is the item's value, not the stored total; the ST is the window's, on money.
+  EXPECT_EQ(icms(1).vBC, Currency(10));
+  EXPECT_EQ(icms(1).vICMS, Currency::FromText("1.20"));
+  EXPECT_EQ(icms(1).modBCST, modbcstMargemValorAgregado);
+  EXPECT_EQ(icms(1).vBCST, Currency::FromText("15.50"));
+  EXPECT_EQ(icms(1).vICMSST, Currency::FromText("0.66"));
+  EXPECT_EQ(icms(2).CST, csticms40);
+  EXPECT_EQ(icms(2).vICMS, Currency());  // an exempt item carries no ICMS
+  EXPECT_EQ(icms(3).vICMS, Currency());  // nor one whose ST cannot be read
+  EXPECT_EQ(icms(4).pRedBC, Currency(40));
+  EXPECT_EQ(icms(4).vBC, Currency(6));
+  EXPECT_EQ(icms(4).vICMS, Currency::FromText("1.08"));
+  EXPECT_EQ(icms(5).vBCST, Currency());
   const TICMSTot& t = n.Total.ICMSTot;
-  EXPECT_EQ(t.vBC, Currency(30));
-  EXPECT_EQ(t.vICMS, Currency::FromText("4.20"));
-  EXPECT_EQ(t.vBCST, Currency(20));
-  EXPECT_EQ(t.vST, Currency());
+  EXPECT_EQ(t.vBC, Currency(26));
+  EXPECT_EQ(t.vICMS, Currency::FromText("4.08"));
+  EXPECT_EQ(t.vBCST, Currency::FromText("15.50"));
+  EXPECT_EQ(t.vST, Currency::FromText("0.66"));
+  EXPECT_EQ(t.vNF, Currency::FromText("60.66"));
+  EXPECT_EQ(n.pag[0].vPag, t.vNF);
+}
+
+TEST_F(Montagem, FreightAndInsuranceAreSpreadOverTheItems) {
+  opcoes.RegimeNormal = true;
+  // 15.00 of freight and 1.00 of insurance over 86.80 of goods with 5.00 of discount.
+  Nota(1, {{"VL_FRETE", "15"}, {"VL_SEGURO", "1"}, {"FRETE", "0"}, {"VL_TOTAL_NOTA", "81.80"}});
+  Item(11, 1, {{"VL_TOTAL_BRUTO", "10"}, {"VL_DESCONTO", "1"}});
+  Item(12, 1, {{"QNT", "2"}, {"VL_TOTAL_BRUTO", "20"}, {"VL_DESCONTO", "1"}});
+  Item(13, 1, {{"QNT", "4"}, {"VL_UNT", "14.2"}, {"VL_TOTAL_BRUTO", "56.80"}, {"VL_DESCONTO", "3"}, {"AL_ICMS", "18"}});
+  const TNFe& n = Montada(1);
+  const auto prod = [&n](int i) -> const TProd& { return n.Det[i].Prod; };
+  // Each share cut to the cent, the cents left on the largest item.
+  EXPECT_EQ(prod(0).vFrete, Currency::FromText("1.72"));
+  EXPECT_EQ(prod(1).vFrete, Currency::FromText("3.45"));
+  EXPECT_EQ(prod(2).vFrete, Currency::FromText("9.83"));
+  EXPECT_EQ(prod(0).vSeg, Currency::FromText("0.11"));
+  EXPECT_EQ(prod(1).vSeg, Currency::FromText("0.23"));
+  EXPECT_EQ(prod(2).vSeg, Currency::FromText("0.66"));
+  // The ICMS base takes the item's freight and insurance, less its discount.
+  EXPECT_EQ(n.Det[2].Imposto.ICMS.vBC, Currency::FromText("64.29"));
+  EXPECT_EQ(n.Det[2].Imposto.ICMS.vICMS, Currency::FromText("11.57"));
+  const TICMSTot& t = n.Total.ICMSTot;
+  EXPECT_EQ(t.vFrete, Currency(15));
+  EXPECT_EQ(t.vSeg, Currency(1));
+  EXPECT_EQ(t.vDesc, Currency(5));
+  EXPECT_EQ(t.vProd, Currency::FromText("86.80"));
+  EXPECT_EQ(t.vNF, Currency::FromText("97.80"));
+  EXPECT_EQ(n.pag[0].vPag, t.vNF);
+}
+
+TEST_F(Montagem, ReferencesForEveryNature) {
+  const std::string chave = "'23261211444777000161550010000000071123456780'";
+  struct Caso {
+    const char* natureza;
+    TCodigoFinNFe finNFe;
+    TCodigoTPag tPag;
+  };
+  const Caso casos[] = {
+      {"AJUSTES", finnfeAjuste, tpagSemPagamento},
+      {"VENDA", finnfeNormal, tpagDinheiro},
+      {"DEVOLUCAO", finnfeDevolucao, tpagSemPagamento},
+  };
+  int id = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.natureza);
+    ++id;
+    Nota(id, {{"NATUREZA", std::string("'") + c.natureza + "'"}});
+    Referencia(id, {{"TIPO", "1"}, {"CHAVE", chave}});
+    nfe.ListaNotas().Clear();
+    const TNFe& n = Montada(id);
+    ASSERT_EQ(n.Ide.NFref.Count(), 1);
+    EXPECT_EQ("'" + n.Ide.NFref[0].refNFe + "'", chave);
+    EXPECT_EQ(n.Ide.finNFe, c.finNFe);
+    EXPECT_EQ(n.pag[0].tPag, c.tPag);
+  }
 }

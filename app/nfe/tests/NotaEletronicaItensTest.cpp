@@ -208,49 +208,61 @@ TEST_F(ItensNota, ValoresDoItemSTETotais) {
   Item("VL_DESCONTO").SetAsString("2");
   itens->DBEdit48Exit();
   EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 28.0);
+  // "Destacar ST" on a CST that carries ST: base on money (28.00 raised by
+  // the margin of 55 %), value 43.40 × 18 % − 5.40.
+  Item("ST").SetAsString("010");
   itens->cbST->setChecked(true);
   Confirmar();
-  EXPECT_EQ(Item("BC_ICMS_ST").AsCurrency(), R("155"));
-  EXPECT_EQ(Item("VL_ICMS_ST").AsCurrency(), R("22.50"));  // 155 × 18 % − 5.40
+  EXPECT_EQ(Item("BC_ICMS_ST").AsCurrency(), R("43.40"));
+  EXPECT_EQ(Item("VL_ICMS_ST").AsCurrency(), R("2.41"));
   EXPECT_EQ(Item("AL_ICMS_ST").AsCurrency(), R("18"));
   EXPECT_FALSE(itens->edQuantidade->isEnabled());
   EXPECT_TRUE(itens->edProduto->text().isEmpty());
 
   // A second item in CST 060 (ICMS 18 % of 160.00 = 28.80), IPI typed and
-  // the discount left again: the item total stays without the IPI.
+  // the discount left again: the item total stays without the IPI. ST
+  // retained earlier: nothing is highlighted on it.
   NovoItem("124", "2");
   Item("VL_IPI").SetAsString("4");
   itens->DBEdit48Exit();
   EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 160.0);
   Confirmar();
-  // Own bases 155 + 155, and for the 060 item 100 × 80 / 100 × 2 = 160.
-  EXPECT_EQ(Total("BC_ICMS_ST"), R("470"));
-  // 22.50 + (155 × 18 % − 28.80).
-  EXPECT_EQ(Total("VL_ICMS_ST"), R("21.60"));
-  EXPECT_EQ(Total("BC_ICMS"), R("100"));  // only the 000 item, its base as held
-  EXPECT_EQ(Total("VL_ICMS"), R("34.20"));
+  EXPECT_TRUE(Item("VL_ICMS_ST").IsNull());
+  // The totals are those of the note: amounts summed, the own ICMS of the
+  // CST 10 item on its value less the discount (28.00 × 18 %).
+  EXPECT_EQ(Total("BC_ICMS_ST"), R("43.40"));
+  EXPECT_EQ(Total("VL_ICMS_ST"), R("2.41"));
+  EXPECT_EQ(Total("BC_ICMS"), R("28"));
+  EXPECT_EQ(Total("VL_ICMS"), R("5.04"));
   EXPECT_EQ(Total("VL_IPI"), R("4"));
   EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("190"));
   EXPECT_EQ(Total("VL_DESCONTO"), R("2"));
-  // Items 28 + 160, the IPI once, the highlighted ST.
-  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("213.60"));
+  // 190 − 2 + the ST + the IPI.
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("194.41"));
 
   // Deleting an item recomputes the totals.
   caixas->Responder(6);
   itens->SpeedButton1Click();
   EXPECT_EQ(qrDetalhes.RecordCount(), 1);
   EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("30"));
-  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("50.50"));  // 28 + 22.50
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("30.41"));  // 28 + 2.41
   caixas->Responder(7);
   itens->SpeedButton1Click();
   EXPECT_EQ(qrDetalhes.RecordCount(), 1);
+
+  // Freight and insurance are part of the note total.
+  qrNota.FieldByName("VL_FRETE").SetAsString("15");
+  qrNota.FieldByName("VL_SEGURO").SetAsString("1.50");
+  itens->Recalculartotais();
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("46.91"));
+  EXPECT_EQ(Total("BC_ICMS"), R("44.50"));  // the freight and insurance in the base too
 
   // Stored in the note transaction.
   qrNota.Post();
   tsPadrao.CommitRetaining();
   EXPECT_EQ(banco.Ler("select list(cast(VL_TOTAL as numeric(18,2)) || '/' || VL_ICMS_ST, ';') from TBNFEDETS"),
-            "28.00/22.50");
-  EXPECT_EQ(banco.Ler("select cast(VL_TOTAL_NOTA as varchar(20)) from TBNFE where ID = 7"), "50.50");
+            "28.00/2.41");
+  EXPECT_EQ(banco.Ler("select cast(VL_TOTAL_NOTA as varchar(20)) from TBNFE where ID = 7"), "46.91");
 }
 
 TEST_F(ItensNota, FalhaNoCalculoEMostrada) {
@@ -303,17 +315,19 @@ TEST_F(ItensNota, DescontoDaNotaRateadoAoCentavo) {
   EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("20"));
   EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("30"));
 
-  // On top of the discounts the items carry; no cent is given or taken back.
+  // On top of the discounts the items carry, the rest given out as the first time.
   caixas->Responder(1, "3");
   itens->SpeedButton4Click();
-  EXPECT_EQ(Descontos(), (std::vector<Currency>{R("4"), R("3.99"), R("3.99")}));
-  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("18.02"));
+  EXPECT_EQ(Descontos(), (std::vector<Currency>{R("4.34"), R("4.33"), R("4.33")}));
+  EXPECT_EQ(Total("VL_DESCONTO"), R("13"));
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("17"));
 
-  for (const char* resposta : {"abc", "", "-1", "31"}) {
+  // Past what the items still total (17.00) is refused too.
+  for (const char* resposta : {"abc", "", "-1", "17,01"}) {
     caixas->Responder(1, resposta);
     itens->SpeedButton4Click();
     EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "O valor do desconto informado não é válido") << resposta;
-    EXPECT_EQ(Descontos(), (std::vector<Currency>{R("4"), R("3.99"), R("3.99")})) << resposta;
+    EXPECT_EQ(Descontos(), (std::vector<Currency>{R("4.34"), R("4.33"), R("4.33")})) << resposta;
   }
 }
 

@@ -1,0 +1,146 @@
+#include "ComposicaoNota.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "CalculosNotaEletronica.h"
+#include "Query.h"
+#include "RtlErrors.h"
+
+namespace {
+
+constexpr std::int64_t kRawCentavo = Currency::Scale / 100;
+
+template <std::size_t N>
+bool Entre(const std::string& codigo, const std::array<std::string_view, N>& lista) {
+  return std::find(lista.begin(), lista.end(), codigo) != lista.end();
+}
+
+constexpr std::array<std::string_view, 6> kCstIcmsProprio = {"00", "10", "20", "51", "70", "90"};
+constexpr std::array<std::string_view, 4> kCstComST = {"10", "30", "70", "90"};
+constexpr std::array<std::string_view, 4> kCsosnComST = {"201", "202", "203", "900"};
+constexpr std::array<std::string_view, 3> kCstReducao = {"20", "51", "70"};
+
+// The item's own ICMS: on its value with freight, insurance and other charges,
+// less the discount, cut to the base percentage; in a return the base the
+// operator typed, with the ICMS typed.
+void IcmsProprio(TFiscalItem& f, const TItemComposicao& i, const std::string& codigo, const TRegraNota& regra) {
+  f.pICMS = i.AlIcms;
+  if (regra.Devolucao()) {
+    if (i.VlIcms <= Currency()) return;
+    f.vBC = Centavos(i.BcIcms);
+    f.vICMS = i.VlIcms;
+    return;
+  }
+  if (i.AlIcms <= Currency()) return;
+  const Currency valor = f.vProd - f.vDesc + f.vFrete + f.vSeg + f.vOutro;
+  const Currency percentual = Currency::FromDouble(i.BcIcms);
+  f.vBC = Centavos(valor * percentual / Currency(100));
+  f.vICMS = Centavos(f.vBC * i.AlIcms / Currency(100));
+  if (Entre(codigo, kCstReducao) && percentual < Currency(100)) f.pRedBC = Currency(100) - percentual;
+}
+
+Currency DinheiroOuZero(const db::TField& campo) { return campo.IsNull() ? Currency() : campo.AsCurrency(); }
+
+}  // namespace
+
+TItemComposicao LerItemComposicao(const db::TQuery& d) {
+  TItemComposicao i;
+  i.St = d.FieldByName("ST").IsNull() ? std::string() : d.FieldByName("ST").AsString();
+  i.VlProd = DinheiroOuZero(d.FieldByName("VL_TOTAL_BRUTO"));
+  i.VlDesconto = DinheiroOuZero(d.FieldByName("VL_DESCONTO"));
+  i.VlOutro = DinheiroOuZero(d.FieldByName("VL_OUTRO"));
+  i.VlIpi = DinheiroOuZero(d.FieldByName("VL_IPI"));
+  i.BcIcms = d.FieldByName("BC_ICMS").IsNull() ? 0 : d.FieldByName("BC_ICMS").AsFloat();
+  i.AlIcms = DinheiroOuZero(d.FieldByName("AL_ICMS"));
+  i.VlIcms = DinheiroOuZero(d.FieldByName("VL_ICMS"));
+  i.BcIcmsSt = DinheiroOuZero(d.FieldByName("BC_ICMS_ST"));
+  i.AlIcmsSt = DinheiroOuZero(d.FieldByName("AL_ICMS_ST"));
+  i.VlIcmsSt = DinheiroOuZero(d.FieldByName("VL_ICMS_ST"));
+  return i;
+}
+
+bool TRegraNota::SimplesComDestaque() const {
+  return !RegimeNormal && (Devolucao() || Natureza.find("REMESSA") != std::string::npos);
+}
+
+std::vector<Currency> RatearCentavos(Currency total, const std::vector<Currency>& pesos) {
+  std::vector<Currency> partes(pesos.size());
+  __int128 soma = 0;
+  for (const Currency p : pesos) soma += std::max<std::int64_t>(p.Raw(), 0);
+  if (pesos.empty()) return partes;
+  const std::int64_t centavos = total.Raw() / kRawCentavo;
+  // Items without value still take the whole amount, on the first.
+  if (soma == 0) {
+    partes[0] = Currency::FromRaw(centavos * kRawCentavo);
+    return partes;
+  }
+  std::int64_t dados = 0;
+  std::size_t maior = 0;
+  for (std::size_t n = 0; n < pesos.size(); ++n) {
+    const __int128 peso = std::max<std::int64_t>(pesos[n].Raw(), 0);
+    const auto parte = static_cast<std::int64_t>(centavos * peso / soma);
+    partes[n] = Currency::FromRaw(parte * kRawCentavo);
+    dados += parte;
+    if (pesos[n] > pesos[maior]) maior = n;
+  }
+  partes[maior] += Currency::FromRaw((centavos - dados) * kRawCentavo);
+  return partes;
+}
+
+std::string CodigoIcmsItem(const TItemComposicao& item, const TRegraNota& regra) {
+  if (regra.SimplesComDestaque()) return "900";
+  if (!regra.RegimeNormal) return item.St;
+  return item.St.size() >= 3 ? item.St.substr(1, 2) : std::string();
+}
+
+bool TemIcmsProprio(const std::string& codigo, const TRegraNota& regra) {
+  return regra.RegimeNormal ? Entre(codigo, kCstIcmsProprio) : codigo == "900";
+}
+
+bool TemST(const std::string& codigo, const TRegraNota& regra) {
+  return regra.RegimeNormal ? Entre(codigo, kCstComST) : Entre(codigo, kCsosnComST);
+}
+
+TComposicao ComporNota(const std::vector<TItemComposicao>& itens, Currency frete, Currency seguro,
+                       const TRegraNota& regra) {
+  std::vector<Currency> pesos;
+  for (const TItemComposicao& i : itens) pesos.push_back(i.VlProd);
+  const std::vector<Currency> fretes = RatearCentavos(frete, pesos);
+  const std::vector<Currency> seguros = RatearCentavos(seguro, pesos);
+  TComposicao c;
+  for (std::size_t n = 0; n < itens.size(); ++n) {
+    const TItemComposicao& i = itens[n];
+    TFiscalItem f;
+    f.vProd = i.VlProd;
+    f.vDesc = i.VlDesconto;
+    f.vOutro = i.VlOutro;
+    f.vFrete = fretes[n];
+    f.vSeg = seguros[n];
+    f.vIPI = i.VlIpi > Currency() ? i.VlIpi : Currency();
+    const std::string codigo = CodigoIcmsItem(i, regra);
+    f.IcmsProprio = TemIcmsProprio(codigo, regra);
+    if (f.IcmsProprio) IcmsProprio(f, i, codigo, regra);
+    f.ComST = TemST(codigo, regra);
+    // ST computed by the entry window; a negative value is no ST at all.
+    if (f.ComST && i.VlIcmsSt > Currency()) {
+      f.vBCST = i.BcIcmsSt;
+      f.pICMSST = i.AlIcmsSt;
+      f.vICMSST = i.VlIcmsSt;
+    }
+    c.vBC += f.vBC;
+    c.vICMS += f.vICMS;
+    c.vBCST += f.vBCST;
+    c.vST += f.vICMSST;
+    c.vProd += f.vProd;
+    c.vFrete += f.vFrete;
+    c.vSeg += f.vSeg;
+    c.vDesc += f.vDesc;
+    c.vIPI += f.vIPI;
+    c.vOutro += f.vOutro;
+    c.Itens.push_back(f);
+  }
+  c.vNF = c.vProd - c.vDesc + c.vST + c.vFrete + c.vSeg + c.vOutro + c.vIPI;
+  return c;
+}
