@@ -27,6 +27,7 @@ class TBancoTeste {
     novo.SenhaOperador = kSenha;
     novo.Caixa = kCaixa;
     novo.Empresa = {{"NOME_EMPRESA", kEmpresa}, {"CNPJ", kCnpj}, {"UF", "SP"}};
+    novo.Referencias = false;  // the tests insert the few rows they read
     CriarBancoDados(novo);
     GravarArquivosCaminho(dir.Path().string(), Base(), kCaixa);
   }
