@@ -38,8 +38,7 @@ bool Contem(const TOpcoes& opcoes, const std::string& valor) {
 
 TPerguntas::TConferir Tamanho(std::size_t maximo) {
   return [maximo](const std::string& r) {
-    if (utf8::Length(r) > maximo)
-      throw std::invalid_argument("No máximo " + std::to_string(maximo) + " caracteres.");
+    if (utf8::Length(r) > maximo) throw std::invalid_argument("No máximo " + std::to_string(maximo) + " caracteres.");
     return r;
   };
 }
@@ -150,8 +149,8 @@ void PerguntarOpcoes(TPerguntas& p, TConfiguracaoInicial& c) {
                                            c.IbgeCidade != 0 ? c.IbgeCidade : c.CodMunicipio);
   c.IbgeCidade = m.Codigo;
   c.PadraoCidade = utf8::Upper(m.Nome);
-  c.PadraoCEP = p.Texto("CEP padrão de um novo cliente", c.PadraoCEP.empty() ? c.CEP : c.PadraoCEP, true,
-                        Digitos(8, 8, "O CEP"));
+  c.PadraoCEP =
+      p.Texto("CEP padrão de um novo cliente", c.PadraoCEP.empty() ? c.CEP : c.PadraoCEP, true, Digitos(8, 8, "O CEP"));
   c.CfopVenda = p.Texto("CFOP de venda de um novo produto", c.CfopVenda.empty() ? "5102" : c.CfopVenda, true,
                         [](const std::string& r) {
                           if (r.size() != 4 || SoDigitos(r) != r || r[0] != '5')
@@ -160,12 +159,12 @@ void PerguntarOpcoes(TPerguntas& p, TConfiguracaoInicial& c) {
                         });
   const TOpcoes& situacoes = Simples(c) ? kCsosn : kCstIcms;
   const std::string situacao = Contem(situacoes, c.CsosnVenda) ? c.CsosnVenda : situacoes[Simples(c) ? 1 : 0].first;
-  c.CsosnVenda = p.Escolha(Simples(c) ? "CSOSN de um novo produto" : "CST do ICMS de um novo produto", situacoes,
-                           situacao);
+  c.CsosnVenda =
+      p.Escolha(Simples(c) ? "CSOSN de um novo produto" : "CST do ICMS de um novo produto", situacoes, situacao);
   const std::string cstPadrao = Simples(c) ? "49" : "01";
   c.CstPisVenda = PerguntarCst(p, "CST do PIS de um novo produto", c.CstPisVenda.empty() ? cstPadrao : c.CstPisVenda);
-  c.CstCofinsVenda = PerguntarCst(p, "CST da COFINS de um novo produto",
-                                  c.CstCofinsVenda.empty() ? c.CstPisVenda : c.CstCofinsVenda);
+  c.CstCofinsVenda =
+      PerguntarCst(p, "CST da COFINS de um novo produto", c.CstCofinsVenda.empty() ? c.CstPisVenda : c.CstCofinsVenda);
   c.PesquisaPadrao =
       std::stoi(p.Escolha("Pesquisa padrão de produtos e NCM", kPesquisas, std::to_string(c.PesquisaPadrao)));
 }

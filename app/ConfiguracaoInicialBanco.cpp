@@ -71,7 +71,8 @@ void Atualizar(db::TDatabase& banco, const std::string& tabela, const TColunas& 
   db::TQuery q;
   q.SetDatabase(&banco);
   q.SetSQL("update " + tabela + " set " + sets + " where " + onde);
-  for (std::size_t i = 0; i < colunas.size(); ++i) q.ParamByName("P" + std::to_string(i)).SetAsString(colunas[i].second);
+  for (std::size_t i = 0; i < colunas.size(); ++i)
+    q.ParamByName("P" + std::to_string(i)).SetAsString(colunas[i].second);
   q.ExecSQL();
 }
 
@@ -90,10 +91,19 @@ long long MaiorNota(db::TDatabase& banco, int serie) {
 void LerConfiguracaoInicial(db::TDatabase& banco, TConfiguracaoInicial& c) {
   db::TQuery e;
   AbrirLinha(e, banco, "select * from TB_SPEDF_EMPRESA order by ID rows 1");
-  for (auto [campo, coluna] : {std::pair{&c.Nome, "NOME_EMPRESA"}, {&c.Fantasia, "FANTASIA"}, {&c.CNPJ, "CNPJ"},
-                               {&c.IE, "IE"}, {&c.UF, "UF"}, {&c.NomeCidade, "NOME_CIDADE"},
-                               {&c.Endereco, "ENDERECO"}, {&c.Numero, "NUMERO"}, {&c.Complemento, "COMPLEMENTO"},
-                               {&c.Bairro, "BAIRRO"}, {&c.CEP, "CEP"}, {&c.Fone, "FONE"}, {&c.Email, "EMAIL"},
+  for (auto [campo, coluna] : {std::pair{&c.Nome, "NOME_EMPRESA"},
+                               {&c.Fantasia, "FANTASIA"},
+                               {&c.CNPJ, "CNPJ"},
+                               {&c.IE, "IE"},
+                               {&c.UF, "UF"},
+                               {&c.NomeCidade, "NOME_CIDADE"},
+                               {&c.Endereco, "ENDERECO"},
+                               {&c.Numero, "NUMERO"},
+                               {&c.Complemento, "COMPLEMENTO"},
+                               {&c.Bairro, "BAIRRO"},
+                               {&c.CEP, "CEP"},
+                               {&c.Fone, "FONE"},
+                               {&c.Email, "EMAIL"},
                                {&c.Regime, "REGIME"}})
     *campo = Texto(e, coluna, *campo);
   c.CodMunicipio = Inteiro(e, "COD_MUNICIPIO", c.CodMunicipio);
@@ -101,10 +111,13 @@ void LerConfiguracaoInicial(db::TDatabase& banco, TConfiguracaoInicial& c) {
 
   db::TQuery o;
   AbrirLinha(o, banco, "select * from TBOPCOESGERAIS order by ID rows 1");
-  for (auto [campo, coluna] :
-       {std::pair{&c.PadraoCidade, "PADRAO_CIDADE"}, {&c.PadraoUF, "PADRAO_UF"}, {&c.PadraoCEP, "PADRAO_CEP"},
-        {&c.CfopVenda, "CFOP_VENDA"}, {&c.CsosnVenda, "CSOSN_VENDA"}, {&c.CstPisVenda, "CST_PIS_VENDA"},
-        {&c.CstCofinsVenda, "CST_COFINS_VENDA"}})
+  for (auto [campo, coluna] : {std::pair{&c.PadraoCidade, "PADRAO_CIDADE"},
+                               {&c.PadraoUF, "PADRAO_UF"},
+                               {&c.PadraoCEP, "PADRAO_CEP"},
+                               {&c.CfopVenda, "CFOP_VENDA"},
+                               {&c.CsosnVenda, "CSOSN_VENDA"},
+                               {&c.CstPisVenda, "CST_PIS_VENDA"},
+                               {&c.CstCofinsVenda, "CST_COFINS_VENDA"}})
     *campo = Texto(o, coluna, *campo);
   c.IbgeCidade = Inteiro(o, "IBGECIDADE", c.IbgeCidade);
   c.PesquisaPadrao = Inteiro(o, "PESQUISA_PADRAO", c.PesquisaPadrao);
@@ -139,8 +152,9 @@ void GravarConfiguracaoInicial(db::TDatabase& banco, const TConfiguracaoInicial&
     // The switches nobody is asked about start off.
     db::TQuery q;
     q.SetDatabase(&banco);
-    q.SetSQL("update TBOPCOESGERAIS set PAF = coalesce(PAF, 'N'), FORCAR_CFOP = coalesce(FORCAR_CFOP, 'N'), "
-             "USA_DV = coalesce(USA_DV, 'N')");
+    q.SetSQL(
+        "update TBOPCOESGERAIS set PAF = coalesce(PAF, 'N'), FORCAR_CFOP = coalesce(FORCAR_CFOP, 'N'), "
+        "USA_DV = coalesce(USA_DV, 'N')");
     q.ExecSQL();
   }
   GravarContador(banco, "SERIENFE", c.Serie - 1);

@@ -120,8 +120,7 @@ void PreencherReferencias(db::TDatabase& banco) {
     std::vector<std::vector<std::string>> linhas;
     for (const TMunicipio& m : ListaMunicipios())
       linhas.push_back({std::to_string(m.Codigo), std::to_string(m.Codigo / 100000), m.Nome});
-    Inserir(banco, "insert into IBGE_MUNICIPIOS (COD_MUN_IBGE, COD_UF_IBGE, MUNICIPIO) values (:P0, :P1, :P2)",
-            linhas);
+    Inserir(banco, "insert into IBGE_MUNICIPIOS (COD_MUN_IBGE, COD_UF_IBGE, MUNICIPIO) values (:P0, :P1, :P2)", linhas);
   }
   if (TabelaVazia(banco, "CST_PIS_COFINS")) {
     std::vector<std::vector<std::string>> linhas;

@@ -13,9 +13,9 @@ class TDatabase;
 }
 
 struct TMunicipio {
-  int Codigo = 0;      // 7 digits, check digit included
-  std::string UF;      // two letters
-  std::string Nome;    // with accents, as the list writes it
+  int Codigo = 0;    // 7 digits, check digit included
+  std::string UF;    // two letters
+  std::string Nome;  // with accents, as the list writes it
 };
 
 // The shipped list, read once; ordered by state and name as the file is.

@@ -359,7 +359,8 @@ QWidget* TfrmGerenciarNFE::MontarWebService() {
     QLineEdit* campo = item.campo;
     const QString filtro = QString::fromUtf8(item.filtro);
     connect(item.botao, &QToolButton::clicked, this, [this, campo, filtro] {
-      const QString nome = QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o arquivo"), campo->text(), filtro);
+      const QString nome =
+          QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o arquivo"), campo->text(), filtro);
       if (!nome.isEmpty()) campo->setText(nome);
     });
     a->addWidget(item.campo, linha, 0);

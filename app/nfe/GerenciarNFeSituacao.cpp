@@ -128,9 +128,10 @@ void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde, std::string falha
     // The transport's own text says why (TLS, certificate, address, schema).
     std::vector<std::string> relatorio = RelatorioEnvioNFe(Retorno(j), false);
     if (!falha.empty()) relatorio.insert(relatorio.begin(), "Causa: " + falha);
-    MostrarErroNFe(&j, "Não foi possível comunicação com a sefaz",
-                   (falha.empty() ? "" : falha + "\n") + "Realize uma consulta CARREGANDO XML antes de enviar novamente",
-                   relatorio);
+    MostrarErroNFe(
+        &j, "Não foi possível comunicação com a sefaz",
+        (falha.empty() ? "" : falha + "\n") + "Realize uma consulta CARREGANDO XML antes de enviar novamente",
+        relatorio);
     if (!falha.empty()) j.memoLog->appendPlainText(QString::fromStdString("Causa: " + falha));
     RelatarFalhaNoLog(j);
   } else {

@@ -25,10 +25,10 @@ std::string Linhas(const std::vector<std::string>& respostas) {
 }
 
 // The answers a new user types on the first run; "" is Enter on the default.
-const std::vector<std::string> kEmpresa = {
-    "Mercearia Ação Ltda", "", "11.222.333/0001-81", "sp", "110.042.490.114",
-    // the address: the municipality by name without accents
-    "Sao Paulo", "Praça da Sé", "100", "", "Sé", "01001-000", "(11) 3333-4444", "contato@mercearia.com.br"};
+const std::vector<std::string> kEmpresa = {"Mercearia Ação Ltda", "", "11.222.333/0001-81", "sp", "110.042.490.114",
+                                           // the address: the municipality by name without accents
+                                           "Sao Paulo", "Praça da Sé", "100", "", "Sé", "01001-000", "(11) 3333-4444",
+                                           "contato@mercearia.com.br"};
 // Regime, environment, series, next number; the registers' defaults.
 const std::vector<std::string> kPadroes(12, "");
 
@@ -205,9 +205,7 @@ TEST(PerguntasIniciais, TheNormalRegimeProposesItsOwnCodes) {
   EXPECT_EQ(c.CstCofinsVenda, "01");
 }
 
-TEST(PerguntasIniciais, AnEndedInputStopsTheQuestions) {
-  EXPECT_THROW(Perguntar({"Mercearia"}), std::runtime_error);
-}
+TEST(PerguntasIniciais, AnEndedInputStopsTheQuestions) { EXPECT_THROW(Perguntar({"Mercearia"}), std::runtime_error); }
 
 class PrimeiraExecucao : public ::testing::Test {
  protected:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Aplicacao.h"
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "ComandoConfigurar.h"
@@ -27,14 +28,13 @@
 #include "PerguntasTerminal.h"
 #include "QtTestApp.h"
 #include "SefazFalsa.h"
-#include "Aplicacao.h"
 #include "untCadClientes.h"
 #include "untCadProdutos.h"
 #include "untDados.h"
 #include "untGerenciarNFE.h"
+#include "untNFeErro.h"
 #include "untNotaEletronica.h"
 #include "untPesCidades.h"
-#include "untNFeErro.h"
 #include "untPrincipal.h"
 
 namespace {
@@ -42,15 +42,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the new user types on the first run ("" is Enter on the default).
-const std::vector<std::string> kRespostas = {
-    "Mercearia Ação Ltda", "", "11222333000181", "SP", "110042490114", "São Paulo", "Praça da Sé", "100", "",
-    "Sé", "01001000", "1133334444", "",
-    // regime, environment (homologation), series, next number
-    "", "", "", "",
-    // the registers' defaults
-    "", "", "", "", "", "", "", "",
-    // the first operator
-    "", "abc123", "abc123"};
+const std::vector<std::string> kRespostas = {"Mercearia Ação Ltda", "", "11222333000181", "SP", "110042490114",
+                                             "São Paulo", "Praça da Sé", "100", "", "Sé", "01001000", "1133334444", "",
+                                             // regime, environment (homologation), series, next number
+                                             "", "", "", "",
+                                             // the registers' defaults
+                                             "", "", "", "", "", "", "", "",
+                                             // the first operator
+                                             "", "abc123", "abc123"};
 
 // Every error window shown: its texts are kept and it is closed at once.
 class JanelasErro : public QObject {
