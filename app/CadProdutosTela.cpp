@@ -73,7 +73,7 @@ void TfrmCadProdutos::MontarTela() {
   auto* raiz = new QVBoxLayout(this);
   auto* topo = new QHBoxLayout;
   topo->addWidget(MontarPrincipal(), 3);
-  topo->addWidget(MontarConfiguracao(), 1);
+  topo->addWidget(MontarConfiguracao(), 2);
   raiz->addLayout(topo);
   raiz->addWidget(MontarPaginas());
   raiz->addWidget(MontarComandos());
@@ -142,7 +142,8 @@ QWidget* TfrmCadProdutos::MontarConfiguracao() {
   auto* coluna = new QWidget(this);
   auto* v = new QVBoxLayout(coluna);
   auto* config = new QGroupBox(QStringLiteral("Configuração do produto"), coluna);
-  auto* c = new QVBoxLayout(config);
+  // Two columns: the window must fit a 1366×768 screen.
+  auto* c = new QGridLayout(config);
   TDataSource* p = dsProdutos.get();
   ckAtivo = Caixa("ckAtivo", QStringLiteral("Item para comercialização"), p, "ATIVO", config);
   ckPesavel = Caixa("ckPesavel", QStringLiteral("Pesável no caixa"), p, "PESAVEL", config);
@@ -152,9 +153,12 @@ QWidget* TfrmCadProdutos::MontarConfiguracao() {
   ckMatPrima = Caixa("ckMatPrima", QStringLiteral("Matéria prima"), p, "MATPRIMA", config);
   ckItemConsumo = Caixa("ckItemConsumo", QStringLiteral("Item de consumo próprio"), p, "ITEMCONSUMO", config);
   ckImobilizado = Caixa("ckImobilizado", QStringLiteral("Imobilizado"), p, "IMOBILIZADO", config);
+  int indice = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{ckAtivo, ckPesavel, ckTrunca, ckServico, ckProducao, ckMatPrima,
-                                                    ckItemConsumo, ckImobilizado})
-    c->addWidget(w);
+                                                    ckItemConsumo, ckImobilizado}) {
+    c->addWidget(w, indice / 2, indice % 2);
+    ++indice;
+  }
   auto* org = new QGroupBox(QStringLiteral("Organização do Estoque"), coluna);
   auto* o = new QFormLayout(org);
   cbGrupo = new TDBComboBox(org);
@@ -176,8 +180,10 @@ QWidget* TfrmCadProdutos::MontarConfiguracao() {
     r->addWidget(rbClassificacao[i]);
   }
   v->addWidget(config);
-  v->addWidget(org);
-  v->addWidget(rgClassificacao);
+  auto* lado = new QHBoxLayout;
+  lado->addWidget(org);
+  lado->addWidget(rgClassificacao);
+  v->addLayout(lado);
   return coluna;
 }
 

@@ -10,6 +10,7 @@
 #include "EsquemaBanco.h"
 #include "Exception.h"
 #include "PasswordHash.h"
+#include "ReferenciasBanco.h"
 #include "Script.h"
 #include "SqlText.h"
 #include "Utf8.h"
@@ -50,18 +51,7 @@ void InserirEmpresa(db::TDatabase& banco, const TNovoBanco& novo) {
       valores.emplace_back(nome, valor);
     }
   }
-  std::string colunas, marcadores;
-  for (std::size_t i = 0; i < valores.size(); ++i) {
-    colunas += (i ? ", " : "") + db::QuoteIdentifier(valores[i].first);
-    marcadores += (i ? ", :P" : ":P") + std::to_string(i);
-  }
-  db::TQuery q;
-  q.SetDatabase(&banco);
-  q.SetSQL("insert into TB_SPEDF_EMPRESA (" + colunas + ") values (" + marcadores + ")");
-  for (std::size_t i = 0; i < valores.size(); ++i) {
-    q.ParamByName("P" + std::to_string(i)).SetAsString(valores[i].second);
-  }
-  q.ExecSQL();
+  InserirLinha(banco, "TB_SPEDF_EMPRESA", valores);
 }
 
 std::string NomeEmpresa(const TNovoBanco& novo) {
@@ -76,13 +66,8 @@ std::string NomeEmpresa(const TNovoBanco& novo) {
 void CriarComEsquema(const std::string& caminho, const TConfigDados& config, std::string_view esquema,
                      const std::function<void(db::TDatabase&)>& linhas) {
   db::TDatabase banco;
-  banco.DatabaseName = caminho;
-  banco.Params = {"user_name=" + config.Usuario, "password=" + config.Senha};
   db::TTransaction tr;
-  tr.SetDefaultDatabase(&banco);
-  tr.DefaultAction = db::TTransactionAction::taRollback;
-  banco.SetDefaultTransaction(&tr);
-
+  PrepararConexao(banco, tr, caminho, config);
   banco.CreateDatabase("WIN1252");
   try {
     db::ExecuteScript(banco, esquema);
@@ -118,6 +103,8 @@ void CriarBancoDados(const TNovoBanco& novo, const TConfigDados& config) {
 
   CriarComEsquema(novo.Caminho, config, EsquemaBanco(), [&](db::TDatabase& banco) {
     InserirEmpresa(banco, novo);
+    if (novo.Referencias) PreencherReferencias(banco);
+    if (novo.Configuracao) GravarConfiguracaoInicial(banco, *novo.Configuracao);
 
     db::TQuery q;
     q.SetDatabase(&banco);
@@ -150,4 +137,28 @@ void GravarArquivosCaminho(const std::string& pasta, const std::string& caminho,
     out << caminho << ';' << caixa << '\n';
     if (!out.flush()) throw Exception("Não foi possível gravar " + arquivo.string());
   }
+}
+
+void PrepararConexao(db::TDatabase& banco, db::TTransaction& tr, const std::string& caminho,
+                     const TConfigDados& config) {
+  banco.DatabaseName = caminho;
+  banco.Params = {"user_name=" + config.Usuario, "password=" + config.Senha};
+  tr.SetDefaultDatabase(&banco);
+  tr.DefaultAction = db::TTransactionAction::taRollback;
+  banco.SetDefaultTransaction(&tr);
+}
+
+void InserirLinha(db::TDatabase& banco, const std::string& tabela,
+                  const std::vector<std::pair<std::string, std::string>>& colunas) {
+  std::string nomes, marcadores;
+  for (std::size_t i = 0; i < colunas.size(); ++i) {
+    nomes += (i ? ", " : "") + db::QuoteIdentifier(colunas[i].first);
+    marcadores += (i ? ", :P" : ":P") + std::to_string(i);
+  }
+  db::TQuery q;
+  q.SetDatabase(&banco);
+  q.SetSQL("insert into " + tabela + " (" + nomes + ") values (" + marcadores + ")");
+  for (std::size_t i = 0; i < colunas.size(); ++i)
+    q.ParamByName("P" + std::to_string(i)).SetAsString(colunas[i].second);
+  q.ExecSQL();
 }

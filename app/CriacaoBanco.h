@@ -1,12 +1,15 @@
 #pragma once
 // A fresh main database: the schema script plus the rows the program needs to
-// start (the company row, the first operator and the options of one terminal);
+// start (the company row, the first operator and the options of one terminal)
+// and the reference tables (states, municipalities, PIS/COFINS situations);
 // and a fresh picture database, which needs no rows.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ConfiguracaoInicial.h"
 #include "untDados.h"
 
 struct TNovoBanco {
@@ -20,6 +23,12 @@ struct TNovoBanco {
   // Columns of the company row (TB_SPEDF_EMPRESA) and their values as text.
   // Unset: ID 1, NFE 0 (test environment), NOME_EMPRESA and CNPJ empty.
   std::vector<std::pair<std::string, std::string>> Empresa;
+  // When given, the company row, the general options and the note counters
+  // are written from it after the columns above.
+  std::optional<TConfiguracaoInicial> Configuracao;
+  // Fills the reference tables (a database for a test that brings its own few
+  // rows leaves them empty).
+  bool Referencias = true;
 };
 
 // Raises std::invalid_argument for a bad operator, password or company column,
@@ -34,3 +43,13 @@ void CriarBancoImagens(const std::string& caminho, const TConfigDados& config = 
 // Writes Config.dat and server.dat in `pasta`, both naming `caminho` with terminal
 // `caixa`; raises std::invalid_argument when either holds ';' or a line break.
 void GravarArquivosCaminho(const std::string& pasta, const std::string& caminho, const std::string& caixa);
+
+// Points `banco` at `caminho` with the configured user and password, `tr` (which
+// rolls back unless committed) as its default transaction; opens nothing.
+void PrepararConexao(db::TDatabase& banco, db::TTransaction& tr, const std::string& caminho,
+                     const TConfigDados& config);
+
+// Inserts one row of `tabela` whose columns take these texts, in the
+// database's default transaction. Raises db::EDatabaseError.
+void InserirLinha(db::TDatabase& banco, const std::string& tabela,
+                  const std::vector<std::pair<std::string, std::string>>& colunas);

@@ -32,11 +32,13 @@ QString MascaraQt(const std::string& mascara) {
   return qt;
 }
 
-// While editing, a decimal column shows all its places ("13,50"), nothing else.
-std::string TextoEdicao(const db::TValue& valor) {
+// A decimal column shows two places at least, as money is written ("25,90"),
+// and its further places only when they are not zero ("1,125").
+std::string TextoDecimal(const db::TValue& valor) {
   if (valor.Kind() != db::TValueKind::Integer || valor.Scale() == 0) return valor.DisplayText();
   const int casas = valor.Scale() < 0 ? -valor.Scale() : valor.Scale();
-  return FormatWithMask(valor.ToFloat(""), "0." + std::string(static_cast<std::size_t>(casas), '0'), ',', 0);
+  const std::string mascara = "0.00" + std::string(casas > 2 ? static_cast<std::size_t>(casas - 2) : 0, '#');
+  return FormatWithMask(valor.ToFloat(""), mascara, ',', 0);
 }
 
 }  // namespace
@@ -122,8 +124,8 @@ void TDBEdit::Mostrar() {
   const db::TValue& valor = campo->Value();
   if (!mascara_.empty()) {
     setText(Q(SoDigitos(Q(valor.DisplayText()))));
-  } else if (Fonte()->Editando()) {
-    setText(Q(TextoEdicao(valor)));
+  } else if (Fonte()->Editando() || formato_.empty()) {
+    setText(Q(TextoDecimal(valor)));
   } else {
     setText(Q(TextoExibicao(valor, formato_)));
   }

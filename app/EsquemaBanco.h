@@ -7,3 +7,7 @@
 std::string_view EsquemaBanco();
 // The picture database (imagens.sql).
 std::string_view EsquemaImagens();
+// The municipalities' list (ibge-municipios.tsv) and the PIS/COFINS tax
+// situations (cst-pis-cofins.tsv): tab-separated, a header line first.
+std::string_view ListaMunicipiosTsv();
+std::string_view ListaCstPisCofinsTsv();

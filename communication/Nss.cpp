@@ -3,6 +3,7 @@
 #include <prerror.h>
 #include <ssl.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -33,12 +34,24 @@ char* ResponderPin(PK11SlotInfo*, PRBool repeticao, void* argumento) {
   return PORT_Strdup(pin->valor.c_str());
 }
 
+// A fresh account has no ~/.pki/nssdb: NSS makes the database's files, but
+// only in a folder that exists, and says SEC_ERROR_BAD_DATABASE otherwise.
+void CriarPastaDoBanco(const std::string& caminho) {
+  if (caminho.rfind("sql:", 0) != 0) return;
+  const std::filesystem::path pasta = caminho.substr(4);
+  std::error_code erro;
+  if (pasta.empty() || std::filesystem::exists(pasta, erro)) return;
+  if (std::filesystem::create_directories(pasta, erro))
+    std::filesystem::permissions(pasta, std::filesystem::perms::owner_all, erro);
+}
+
 }  // namespace
 
 std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
   const std::lock_guard<std::mutex> trava(Trava());
   if (auto aberto = Abertos()[caminho]) return aberto;
   // No path: NSS without a database, for what lives in memory only.
+  CriarPastaDoBanco(caminho);
   const PRUint32 opcoes = caminho.empty()
                               ? NSS_INIT_NOCERTDB | NSS_INIT_NOMODDB | NSS_INIT_FORCEOPEN | NSS_INIT_NOROOTINIT
                               : NSS_INIT_NOROOTINIT;

@@ -63,10 +63,12 @@ QString HexParaMensagem(const std::string& hex) {
 // "./NFE" of the original settings: a folder beside the program, here in the data folder.
 std::string PastaDeDados(const char* nome) { return (PastaDados() / nome).string() + "/"; }
 
-// Five lines; the original separated them by carriage returns.
+// Where a certificate comes from on this system.
 constexpr const char* kTextoCaminho =
-    "Informe o número de série do certificado\nDisponível no Internet Explorer no menu\n"
-    "Ferramentas - Opções da Internet - Conteúdo \nCertificados - Exibir - Detalhes - \nNúmero do certificado";
+    "Arquivo do certificado A1 (.pfx ou .p12), com a sua senha abaixo.\n"
+    "Deixe vazio para usar um certificado do repositório do usuário\n"
+    "(~/.pki/nssdb, criado quando falta), de um token ou de um cartão:\n"
+    "escolha-o pelo número de série no botão \"...\" abaixo.";
 
 }  // namespace
 
@@ -101,10 +103,11 @@ void TfrmGerenciarNFE::LerCertificado(const TMemIniFile& ini) {
   conf.Certificados().SetNumeroSerie(S(edtNumSerie->text()));
   edtNumSerie->setText(Q(conf.Certificados().NumeroSerie()));
   lblCaminho->setText(QString::fromUtf8(kTextoCaminho));
-  lblSenha->setVisible(false);
-  edtCaminho->setVisible(false);
-  edtSenha->setVisible(false);
-  sbtnCaminhoCert->setVisible(false);
+  lblSenha->setText(QStringLiteral("Senha do arquivo (guardada só nesta sessão)"));
+  edtCaminho->setText(Q(ini.ReadString("Certificado", "Caminho", "")));
+  edtSenha->setText(Q(SenhasSessaoNFe().Certificado));
+  conf.Certificados().SetArquivoPFX(S(edtCaminho->text()));
+  conf.Certificados().SetSenha(S(edtSenha->text()));
 }
 
 // Emission mode, saving, folders, proxy and the DANFE layout and logo.
@@ -143,13 +146,22 @@ void TfrmGerenciarNFE::LerGeral(const TMemIniFile& ini) {
 // The state and the environment the radio shows; homologa.def forces the test environment.
 void TfrmGerenciarNFE::LerWebService(const TMemIniFile& ini) {
   TConfiguracoesNFe& conf = ZetaNFe1.Configuracoes();
-  cbUF->setCurrentIndex(cbUF->findText(Q(ini.ReadString("WebService", "UF", "SP")), Qt::MatchFixedString));
+  // With no state chosen yet, the company's own (the authority that receives its notes).
+  std::string ufEmpresa = "SP";
+  if (qrEmpresa.Active() && !qrEmpresa.IsEmpty())
+    if (const db::TField* uf = qrEmpresa.FindField("UF"); uf != nullptr && !utf8::Trim(uf->DisplayText()).empty())
+      ufEmpresa = std::string(utf8::Trim(uf->DisplayText()));
+  cbUF->setCurrentIndex(cbUF->findText(Q(ini.ReadString("WebService", "UF", ufEmpresa)), Qt::MatchFixedString));
   ckVisualizar->setChecked(ini.ReadBool("WebService", "Visualizar", false));
   conf.WebServices().SetUF(S(cbUF->currentText()));
   bool ok = false;
   const TpcnTipoAmbiente ambiente = TextoParaTpAmb(ok, std::to_string(Indice(rgTipoAmb) + 1));
   conf.WebServices().Ambiente = ok ? ambiente : taHomologacao;
   conf.WebServices().Visualizar = ckVisualizar->isChecked();
+  edtArquivoCA->setText(Q(ini.ReadString("WebService", "ArquivoCA", "")));
+  edtTabelaServicos->setText(Q(ini.ReadString("WebService", "TabelaServicos", "")));
+  conf.WebServices().SetArquivoCA(S(edtArquivoCA->text()));
+  conf.Arquivos().SetIniServicos(S(edtTabelaServicos->text()));
   if (std::filesystem::exists(ArquivoHomologacao())) {
     Marcar(rgTipoAmb, 1);
     conf.WebServices().Ambiente = taHomologacao;
@@ -229,6 +241,8 @@ void TfrmGerenciarNFE::GravarConfiguracao() {
   ini.WriteString("WebService", "UF", S(cbUF->currentText()));
   ini.WriteInteger("WebService", "Ambiente", Indice(rgTipoAmb));
   ini.WriteBool("WebService", "Visualizar", ckVisualizar->isChecked());
+  ini.WriteString("WebService", "ArquivoCA", S(edtArquivoCA->text()));
+  ini.WriteString("WebService", "TabelaServicos", S(edtTabelaServicos->text()));
 
   ini.WriteString("Proxy", "Host", S(edtProxyHost->text()));
   ini.WriteString("Proxy", "Porta", S(edtProxyPorta->text()));

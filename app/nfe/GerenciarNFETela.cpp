@@ -337,7 +337,38 @@ QWidget* TfrmGerenciarNFE::MontarWebService() {
   f->addRow(QStringLiteral("Usuário"), edtProxyUser);
   f->addRow(QStringLiteral("Senha"), edtProxySenha);
   l->addWidget(proxy, 4, 0);
-  l->setRowStretch(5, 1);
+  auto* arquivos = new QGroupBox(QStringLiteral("Arquivos"), p);
+  auto* a = new QGridLayout(arquivos);
+  struct {
+    const char* rotulo;
+    const char* nome;
+    QLineEdit*& campo;
+    QToolButton*& botao;
+    const char* filtro;
+  } const linhas[] = {
+      {"Certificados das autoridades (CA, PEM)", "edtArquivoCA", edtArquivoCA, sbtnArquivoCA,
+       "Certificados PEM (*.pem *.crt *.cer);;Todos os Arquivos (*)"},
+      {"Tabela de endereços dos serviços (vazio: a embutida)", "edtTabelaServicos", edtTabelaServicos,
+       sbtnTabelaServicos, "Arquivos INI (*.ini);;Todos os Arquivos (*)"},
+  };
+  int linha = 0;
+  for (const auto& item : linhas) {
+    a->addWidget(new QLabel(QString::fromUtf8(item.rotulo), arquivos), linha++, 0, 1, 2);
+    item.campo = Linha(arquivos, item.nome);
+    item.botao = Nomeado(new QToolButton(arquivos), (std::string("sbtn") + (item.nome + 3)).c_str());
+    item.botao->setText("...");
+    QLineEdit* campo = item.campo;
+    const QString filtro = QString::fromUtf8(item.filtro);
+    connect(item.botao, &QToolButton::clicked, this, [this, campo, filtro] {
+      const QString nome =
+          QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o arquivo"), campo->text(), filtro);
+      if (!nome.isEmpty()) campo->setText(nome);
+    });
+    a->addWidget(item.campo, linha, 0);
+    a->addWidget(item.botao, linha++, 1);
+  }
+  l->addWidget(arquivos, 5, 0);
+  l->setRowStretch(6, 1);
   return p;
 }
 

@@ -195,5 +195,5 @@ void TfrmGerenciarNFE::btnCarregarXMLEnviarClick() {
     // Nothing was sent: no situation query.
     status = 1;
   }
-  envio::ConcluirEnvio(*this, status, aguarde);
+  envio::ConcluirEnvio(*this, status, aguarde, erro);
 }

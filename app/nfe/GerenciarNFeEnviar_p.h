@@ -50,6 +50,8 @@ class TAguarde {
 // Settles the row after "Enviar" from the send's status: authorised (stored
 // and posted), no answer (the situation queries), anything else (the failure
 // report). The note is note 0 of the component's list.
-void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde);
+// `falha` is the text of the send's exception (empty when none): with no
+// answer it is the cause the operator sees.
+void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde, const std::string& falha = {});
 
 }  // namespace envio

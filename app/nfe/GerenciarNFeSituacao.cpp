@@ -13,6 +13,7 @@
 #include "LancamentoNFe.h"
 #include "RelatorioEnvioNFe.h"
 #include "Transaction.h"
+#include "Utf8.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeWebServices.h"
 #include "pcnNFe.h"
@@ -87,8 +88,9 @@ void RelatarFalha(TfrmGerenciarNFE& j, TAguarde& aguarde) {
 void RelatarFalhaNoLog(TfrmGerenciarNFE& j) { AcrescentarLinhas(*j.memoLog, RelatorioEnvioNFe(Retorno(j), false)); }
 
 // Up to three queries of the loaded note, each after a pause, while none
-// brings a status; their errors only leave the status at 0.
-int ConsultarComTentativas(TfrmGerenciarNFE& j, TAguarde& aguarde) {
+// brings a status; their errors leave the status at 0 and the last one's text
+// in `falha`.
+int ConsultarComTentativas(TfrmGerenciarNFE& j, TAguarde& aguarde, std::string& falha) {
   TNFeConsulta& consulta = j.ZetaNFe1.Servicos().ServicoConsulta();
   consulta.Limpar();
   const char* const textos[] = {"Verificando a comunicação com a Sefaz", "Verificando a comunicação: tentativa 2 de 3",
@@ -100,16 +102,18 @@ int ConsultarComTentativas(TfrmGerenciarNFE& j, TAguarde& aguarde) {
         AguardarMilissegundos(kPausaConsulta);
         (void)j.ZetaNFe1.ConsultarSituacao("", false);
       });
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // Unanswered: the status stays 0 and the next attempt follows.
+      falha = std::string(utf8::Trim(e.what()));
     }
     if (consulta.cStat != kSemResposta) break;
   }
   return consulta.cStat;
 }
 
-void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde) {
-  const int status = ConsultarComTentativas(j, aguarde);
+void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde, std::string falha) {
+  falha = std::string(utf8::Trim(falha));
+  const int status = ConsultarComTentativas(j, aguarde, falha);
   if (status == kAutorizada && AutorizadaNaNota(j)) {
     GravarAutorizacao(j, Retorno(j).NumeroRecibo, j.ZetaNFe1.Servicos().ServicoConsulta().NumeroProtocolo, true);
   } else if (status == kAutorizada) {
@@ -121,9 +125,14 @@ void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde) {
     RelatarFalha(j, aguarde);
   } else if (status == kSemResposta) {
     MarcarFalhaEnvio(j, "SIM");
-    MostrarErroNFe(&j, "Não foi possível comunicação com a sefaz",
-                   "Realize uma consulta CARREGANDO XML antes de enviar novamente",
-                   RelatorioEnvioNFe(Retorno(j), false));
+    // The transport's own text says why (TLS, certificate, address, schema).
+    std::vector<std::string> relatorio = RelatorioEnvioNFe(Retorno(j), false);
+    if (!falha.empty()) relatorio.insert(relatorio.begin(), "Causa: " + falha);
+    MostrarErroNFe(
+        &j, "Não foi possível comunicação com a sefaz",
+        (falha.empty() ? "" : falha + "\n") + "Realize uma consulta CARREGANDO XML antes de enviar novamente",
+        relatorio);
+    if (!falha.empty()) j.memoLog->appendPlainText(QString::fromStdString("Causa: " + falha));
     RelatarFalhaNoLog(j);
   } else {
     RelatarFalha(j, aguarde);
@@ -133,7 +142,7 @@ void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde) {
 
 }  // namespace
 
-void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde) {
+void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde, const std::string& falha) {
   if (status == kAutorizada && AutorizadaNaNota(janela)) {
     Autorizada(janela);
   } else if (status == kAutorizada) {
@@ -143,7 +152,7 @@ void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde) {
     RelatarFalha(janela, aguarde);
     RelatarFalhaNoLog(janela);
   } else if (status == kSemResposta) {
-    SituacaoAposFalta(janela, aguarde);
+    SituacaoAposFalta(janela, aguarde, falha);
   } else {
     RelatarFalha(janela, aguarde);
     RelatarFalhaNoLog(janela);

@@ -182,6 +182,12 @@ class TfrmGerenciarNFE : public QDialog {
   QLineEdit* edtProxyPorta;
   QLineEdit* edtProxyUser;
   QLineEdit* edtProxySenha;
+  // The authorities' CA certificates (a PEM file added to the system's) and
+  // the address table of the services (an INI file replacing the built-in one).
+  QLineEdit* edtArquivoCA;
+  QToolButton* sbtnArquivoCA;
+  QLineEdit* edtTabelaServicos;
+  QToolButton* sbtnTabelaServicos;
   QLineEdit* edtEmitCNPJ;
   QLineEdit* edtEmitIE;
   QLineEdit* edtEmitRazao;

@@ -242,4 +242,15 @@ TEST_F(CadProdutos, LeitorDoTerminalQueNaoAbreEIgnorado) {
   EXPECT_TRUE(j->isVisible());
 }
 
+// A 1366×768 screen, less its title bar and a panel, holds the whole window.
+TEST_F(CadProdutos, TheWindowFitsALaptopScreen) {
+  auto j = Abrir();
+  QApplication::processEvents();
+  EXPECT_LE(j->minimumSizeHint().width(), 1366);
+  EXPECT_LE(j->minimumSizeHint().height(), 720);
+  EXPECT_LE(j->height(), 720);
+  const QPoint fundo = j->btNovo->mapTo(j.get(), QPoint(0, j->btNovo->height()));
+  EXPECT_LE(fundo.y(), j->height());
+}
+
 }  // namespace

@@ -309,3 +309,43 @@ TEST_F(ControlesDados, MemoShowsTheFieldAndWritesWhatIsTypedWhileEditing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Money in an edit shows two places, browsing or editing; a third place shows
+// only when it is not zero.
+TEST_F(ControlesDados, DecimalColumnsShowTwoPlacesAtLeast) {
+  banco.Executar("create table PRECOS (ID integer not null primary key, PRECO numeric(18,3), VALOR numeric(15,2))",
+                 "insert into PRECOS values (1, 25.9, 13.5)", "insert into PRECOS values (2, 1.125, -2)",
+                 "insert into PRECOS values (3, 0, 1234.5)");
+  // A connection of its own sees the table made after the fixture's opened.
+  db::TDatabase outra;
+  db::TTransaction tr2;
+  banco.Conectar(outra, tr2);
+  db::TQuery precos;
+  precos.SetDatabase(&outra);
+  precos.SetSQL("select * from PRECOS order by ID");
+  db::TUpdateSQL atualizar;
+  atualizar.ModifySQL = "update PRECOS set PRECO = :PRECO, VALOR = :VALOR where ID = :OLD_ID";
+  precos.SetUpdateObject(&atualizar);
+  TDataSource origem(precos);
+  precos.Open();
+  TDBEdit preco, valor;
+  preco.SetCampo(&origem, "PRECO");
+  valor.SetCampo(&origem, "VALOR");
+  const char* esperados[][2] = {{"25,90", "13,50"}, {"1,125", "-2,00"}, {"0,00", "1234,50"}};
+  for (const auto& [textoPreco, textoValor] : esperados) {
+    SCOPED_TRACE(textoPreco);
+    EXPECT_EQ(preco.text(), textoPreco);
+    EXPECT_EQ(valor.text(), textoValor);
+    precos.Edit();
+    EXPECT_EQ(preco.text(), textoPreco);
+    EXPECT_EQ(valor.text(), textoValor);
+    precos.Cancel();
+    precos.Next();
+  }
+  precos.Close();
+  outra.Close();
+}
+
+}  // namespace

@@ -34,6 +34,7 @@ class DataModule : public ::testing::Test {
     novo.SenhaOperador = "abc123";
     novo.Caixa = "002";
     novo.Empresa = {{"NOME_EMPRESA", "Mercearia Ação Ltda"}, {"cnpj", "11222333000181"}, {"UF", "SP"}};
+    novo.Referencias = false;  // the tests insert the few rows they read
     CriarBancoDados(novo);
     GravarArquivosCaminho(dir.Path().string(), base, "002");
   }

@@ -29,6 +29,7 @@ class TBancoTeste {
     novo.SenhaOperador = kSenha;
     novo.Caixa = kCaixa;
     novo.Empresa = {{"NOME_EMPRESA", kEmpresa}, {"CNPJ", kCnpj}, {"UF", "SP"}};
+    novo.Referencias = false;  // the tests insert the few rows they read
     return novo;
   }
 

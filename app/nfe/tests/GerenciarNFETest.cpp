@@ -256,8 +256,14 @@ TEST_F(GerenciarNFE, MissingFileReadsAsDefaults) {
   EXPECT_EQ(conf.Geral().FormaEmissao(), teNormal);
   EXPECT_EQ(j->ZetaNFeDANFeRL1.TipoDANFE(), tiRetrato);
   EXPECT_TRUE(conf.Geral().Salvar);
-  EXPECT_FALSE(j->edtSenha->isVisibleTo(j.get()));
-  EXPECT_TRUE(j->lblCaminho->text().startsWith("Informe o número de série do certificado\nDisponível"));
+  // A PKCS#12 file with its password, or the store by serial number; no other system's browser.
+  EXPECT_TRUE(j->edtCaminho->isVisibleTo(j.get()));
+  EXPECT_TRUE(j->edtSenha->isVisibleTo(j.get()));
+  EXPECT_TRUE(j->lblCaminho->text().contains("~/.pki/nssdb"));
+  EXPECT_FALSE(j->lblCaminho->text().contains("Internet Explorer"));
+  EXPECT_TRUE(j->ZetaNFe1.Configuracoes().Certificados().ArquivoPFX().empty());
+  EXPECT_TRUE(j->edtArquivoCA->text().isEmpty());
+  EXPECT_TRUE(j->edtTabelaServicos->text().isEmpty());
   // The e-mail account is a setting with no default.
   EXPECT_TRUE(j->ZetaMail1.Host.empty());
   EXPECT_TRUE(j->ZetaMail1.Username.empty());
@@ -269,15 +275,18 @@ TEST_F(GerenciarNFE, MissingFileReadsAsDefaults) {
 
 TEST_F(GerenciarNFE, FileSettingsReachTheComponents) {
   GravarIni(
-      "[Certificado]\r\nNumSerie=12 ab 34 cd\r\n"
+      "[Certificado]\r\nNumSerie=12 ab 34 cd\r\nCaminho=/tmp/empresa.p12\r\n"
       "[Geral]\r\nDANFE=1\r\nFormaEmissao=2\r\nLogoMarca=/tmp/logo.bmp\r\nSalvar=0\r\nPathSalvar=/tmp/x\r\n"
-      "[WebService]\r\nUF=MG\r\nVisualizar=1\r\n"
+      "[WebService]\r\nUF=MG\r\nVisualizar=1\r\nArquivoCA=/tmp/icp.pem\r\nTabelaServicos=/tmp/enderecos.ini\r\n"
       "[Proxy]\r\nHost=proxy.local\r\nPorta=3128\r\nUser=ana\r\n"
       "[Email]\r\nHost=smtp.local\r\nSSL=1\r\nMensagem=4F6CC3A12C0D0A6E6F7461\r\n");
   auto j = Abrir(TModoGerenciarNFE::Configurar);
   const TConfiguracoesNFe& conf = j->ZetaNFe1.Configuracoes();
   EXPECT_EQ(j->edtNumSerie->text(), "12AB34CD");  // as the configuration normalised it
   EXPECT_EQ(conf.Certificados().NumeroSerie(), "12AB34CD");
+  EXPECT_EQ(conf.Certificados().ArquivoPFX(), "/tmp/empresa.p12");
+  EXPECT_EQ(conf.WebServices().ArquivoCA(), "/tmp/icp.pem");
+  EXPECT_EQ(conf.Arquivos().IniServicos(), "/tmp/enderecos.ini");
   EXPECT_EQ(conf.Geral().FormaEmissao(), teSCAN);
   EXPECT_EQ(j->ZetaNFeDANFeRL1.TipoDANFE(), tiPaisagem);
   EXPECT_EQ(j->ZetaNFeDANFeRL1.Logo, "/tmp/logo.bmp");

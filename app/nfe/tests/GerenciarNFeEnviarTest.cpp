@@ -444,6 +444,22 @@ TEST_F(EnviarNFe, ANoteTheSchemaRefusesShowsTwoWindowsAndIsNeitherSentNorQueried
   EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("IMPRIMIU_DANFE"), "nulonulo");
 }
 
+// The fake's certificate chains to a CA the system does not know: the window
+// names the TLS failure instead of a bare status 0.
+TEST_F(EnviarNFe, AnUntrustedServerCertificateIsTheCauseShown) {
+  InserirNota(banco, 1);
+  Abrir(1);
+  (void)Gerar();
+  j->ZetaNFe1.Configuracoes().WebServices().SetArquivoCA("");
+  j->btnCarregarXMLEnviar->click();
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+  ASSERT_EQ(erros.vistas.size(), 1u);
+  EXPECT_EQ(erros.vistas[0].erro, "Não foi possível comunicação com a sefaz");
+  const QString mensagem = QString::fromStdString(erros.vistas[0].mensagem);
+  EXPECT_TRUE(mensagem.contains("certific", Qt::CaseInsensitive)) << erros.vistas[0].mensagem;
+  EXPECT_TRUE(j->memoLog->toPlainText().contains("Causa: "));
+}
+
 TEST_F(EnviarNFe, WithoutAnyAnswerThreeQueriesFiveSecondsApartThenTheNoteIsLocked) {
   InserirNota(banco, 1);
   Abrir(1);
@@ -458,7 +474,12 @@ TEST_F(EnviarNFe, WithoutAnyAnswerThreeQueriesFiveSecondsApartThenTheNoteIsLocke
   EXPECT_EQ(Coluna("TRANSMITIDA"), "nulo");
   ASSERT_EQ(erros.vistas.size(), 1u);
   EXPECT_EQ(erros.vistas[0].erro, "Não foi possível comunicação com a sefaz");
-  EXPECT_EQ(erros.vistas[0].mensagem, "Realize uma consulta CARREGANDO XML antes de enviar novamente");
+  // The transport's own text comes first: the cause, not only the status 0.
+  const std::string& mensagem = erros.vistas[0].mensagem;
+  EXPECT_EQ(mensagem.rfind("Erro Interno: 52", 0), 0u) << mensagem;
+  EXPECT_NE(mensagem.find("Empty reply from server"), std::string::npos) << mensagem;
+  EXPECT_TRUE(mensagem.ends_with("\nRealize uma consulta CARREGANDO XML antes de enviar novamente")) << mensagem;
+  EXPECT_EQ(erros.vistas[0].log.rfind("Causa: Erro Interno: 52", 0), 0u) << erros.vistas[0].log;
   EXPECT_NE(erros.vistas[0].log.find("Falha no envio NFe\nAmbiente : 1\n"), std::string::npos);
   EXPECT_TRUE(j->memoLog->toPlainText().endsWith("Protocolo: "));
   EXPECT_TRUE(j->ckFalhaEnvio->isChecked());
