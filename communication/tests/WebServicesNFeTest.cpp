@@ -257,6 +257,39 @@ TEST_F(WebServicesNFe, StatusInOperationSetsTheNextFirstWait) {
   sefaz_.Cenario(kStatus, {"cStat=108"});
   EXPECT_FALSE(status.Processar());
   EXPECT_EQ(status.Mensagem, "Servico Paralisado Momentaneamente\r\n");
+  // A stopped service states no mean time: the wait set before stays.
+  EXPECT_EQ(status.TMed, 0);
+  EXPECT_EQ(nfe_.Configuracoes().WebServices().AguardarConsultaRet, 3000u);
+}
+
+// Calls within one second keep every request and answer: the later ones take
+// the next free number.
+TEST_F(WebServicesNFe, FilesOfCallsWithinOneSecondDoNotOverwriteEachOther) {
+  TNFeStatusServico& status = nfe_.Servicos().ServicoStatus();
+  for (int n = 0; n < 3; ++n) ASSERT_TRUE(status.Processar());
+  const std::string pasta = pasta_.File("salvar") + "/20261212103100";
+  for (const char* sufixo : {"", "-2", "-3"}) {
+    SCOPED_TRACE(sufixo);
+    for (const char* raiz : {"-ped-sta.xml", "-sta.xml"})
+      EXPECT_TRUE(std::filesystem::exists(pasta + sufixo + raiz)) << raiz;
+  }
+  EXPECT_FALSE(std::filesystem::exists(pasta + "-4-sta.xml"));
+}
+
+// A synchronous batch the authority keeps for later (103) is followed by its
+// receipt, as an asynchronous one.
+TEST_F(WebServicesNFe, SynchronousBatchReceivedForLaterIsPolled) {
+  NotaFiscal& nota = NotaAssinada();
+  sefaz_.Cenario(kAutorizacao, {"cStat=103"});
+  sefaz_.Cenario(kRecibo, {"cStat=104,chNFe=" + nota.NumeroChave() + ",digVal=" + Digest(nota)});
+
+  EXPECT_TRUE(nfe_.Servicos().ProcessarLote("7", true));
+
+  EXPECT_EQ(Postagens(kRecibo), 1);
+  EXPECT_THAT(sefaz_.Requisicoes().back().corpo, HasSubstr("<nRec>351000000000001</nRec>"));
+  EXPECT_TRUE(nota.FoiAutorizada());
+  EXPECT_EQ(nfe_.Servicos().ServicoRetRecepcao().NumeroProtocolo, kProtocoloFalso);
+  EXPECT_EQ(TextoXPath(ReadFile(ArquivoPadrao(nota)), "local-name(/*)"), "nfeProc");
 }
 
 TEST_F(WebServicesNFe, ElementsAreRenamedNotTheirText) {
@@ -322,6 +355,53 @@ std::string EventoProcessado(const std::string& chave, const std::string& tipo, 
 }
 
 }  // namespace
+
+namespace {
+
+// A protocol query's reply for a note cancelled by event (135000000000009),
+// times given at the offset of São Paulo.
+std::string RespostaCancelada(const std::string& chave, const std::string& digest) {
+  return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>"
+         "<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
+         "<verAplic>T</verAplic><cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo><cUF>35</cUF>"
+         "<dhRecbto>2026-12-12T11:00:06-03:00</dhRecbto><chNFe>" +
+         chave + "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>T</verAplic><chNFe>" + chave +
+         "</chNFe><dhRecbto>2026-12-12T10:40:00-03:00</dhRecbto><nProt>135000000000001</nProt><digVal>" + digest +
+         "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>" +
+         EventoProcessado(chave, "110111", "135000000000009") +
+         "</retConsSitNFe></nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+}  // namespace
+
+// With the cancellation written into the stored note, its time goes in as the
+// authority gave it (not re-stamped at this machine's offset) and the signed
+// note is not rebuilt.
+TEST_F(WebServicesNFe, CancellationWrittenIntoTheNoteKeepsTheAuthoritysTime) {
+  NotaFiscal& nota = NotaAssinada();
+  const std::string chave = nota.NumeroChave();
+  const std::string resposta = RespostaCancelada(chave, Digest(nota));
+  nfe_.OnTransmit = [&](const std::string&, const std::string&, const std::string&, const std::string&, std::string& r,
+                        int& http, int&) {
+    r = resposta;
+    http = 200;
+  };
+  nfe_.Configuracoes().Geral().AtualizarXMLCancelado = true;
+  TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
+  consulta.AtribuirChave(chave);
+
+  EXPECT_TRUE(consulta.Processar());
+
+  const std::string arquivo = ArquivoPadrao(nota);
+  const std::string salvo = ReadFile(arquivo);
+  const std::string prot = "//*[local-name()=\"protNFe\"]//*[local-name()=\"";
+  EXPECT_EQ(TextoXPath(salvo, prot + "dhRecbto\"]"), "2026-12-12T11:00:05-03:00");
+  EXPECT_EQ(TextoXPath(salvo, prot + "nProt\"]"), "135000000000009");
+  EXPECT_EQ(TextoXPath(salvo, prot + "cStat\"]"), "101");
+  const ResultadoComando assinatura = Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" +
+                                               CertificadoTeste("ca.pem") + "' '" + arquivo + "' 2>&1");
+  EXPECT_EQ(assinatura.status, 0) << assinatura.saida;
+}
 
 TEST_F(WebServicesNFe, QueryOfACancelledNoteKeepsTheAuthorisationAndSavesEachEvent) {
   NotaFiscal& nota = NotaAssinada();
