@@ -43,6 +43,7 @@ import datetime
 import gzip
 import os
 import re
+import socket
 import ssl
 import sys
 import threading
@@ -451,6 +452,9 @@ class Servidor(ThreadingHTTPServer):
         # finishes it holds up no one else.
         conexao, endereco = self.socket.accept()
         inicio = time.perf_counter()
+        # Headers and body go in separate writes: without this Nagle holds the
+        # body back for the client's delayed acknowledgement.
+        conexao.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         seguro = self.contexto.wrap_socket(conexao, server_side=True, do_handshake_on_connect=False)
         seguro.inicio_fiscora = inicio
         return seguro, endereco
