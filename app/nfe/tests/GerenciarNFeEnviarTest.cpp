@@ -312,9 +312,12 @@ TEST_F(EnviarNFe, AnAuthorisationPostsOnlyForAProductionNote) {
   InserirNota(banco, 1);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
+    // Each case a new note: a new code, so a new key and file (an authorised
+    // note's file is never generated over).
     banco.Executar("delete from TBVENDASDET", "delete from TBVENDAS", "delete from TBESTOQUESDET",
                    std::string("update TB_SPEDF_EMPRESA set NFE = ") + c.nfe,
-                   std::string("update TBNFE set TRANSMITIDA = null, NATUREZA = '") + c.natureza + "' where ID = 1");
+                   std::string("update TBNFE set TRANSMITIDA = null, CNUMERO = null, NATUREZA = '") + c.natureza +
+                       "' where ID = 1");
     if (c.homologa)
       std::ofstream(banco.Arquivo("homologa.def")) << "";
     else
