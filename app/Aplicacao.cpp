@@ -9,7 +9,6 @@
 
 #include "Dialogos.h"
 #include "Encerramento.h"
-#include "JanelasPendentes.h"
 #include "PastaDados.h"
 #include "ufrmStatus.h"
 #include "untAguarde.h"
@@ -61,8 +60,8 @@ void Liberar() {
 }
 
 void CriarJanelas() {
-  // Boxes, the login and the error window are made afresh for each use, so
-  // their start-up instances are not made at all.
+  // Boxes, the login, the error window and the certificate choice are made
+  // afresh for each use, so their start-up instances are not made at all.
   frmPesProd = std::make_unique<TfrmPesProd>();
   frmAguarde = std::make_unique<TfrmAguarde>();
   frmStatus = std::make_unique<TfrmStatus>();
@@ -75,7 +74,6 @@ void CriarJanelas() {
   frmPesNCM = std::make_unique<TfrmPesNCM>();
   frmPesCST = std::make_unique<TfrmPesCST>();
   Criar<TfrmCadGrade>();
-  Criar<TfrSelecionarCertificado>();
   frmSobre = std::make_unique<TfrmSobre>();
   Criar<TfrmPesCidades>();
 }

@@ -34,7 +34,9 @@ TfrmCadGrade::TfrmCadGrade(QWidget* parent) : QDialog(parent) {
   qrGrade.SetSQL("select ID, PRODUTO, DESCRICAO, QUANTIDADE from TBGRADE where PRODUTO = :PRODUTO order by ID");
   qrGrade.SetUpdateObject(&upGrade);
   qrMovimento.SetSQL(kInsereMovimento);
-  qrZerar.SetSQL("update TBGRADE set QUANTIDADE = 0 where ID = :ID");
+  // Cleared only while it still holds the quantity posted: a change made
+  // meanwhile elsewhere is not lost.
+  qrZerar.SetSQL("update TBGRADE set QUANTIDADE = 0 where ID = :ID and QUANTIDADE = :QUANTIDADE");
   if (dmDados) {
     tsEstoque.SetDefaultDatabase(&dmDados->BDValdrin);
     tsEstoque.Params = {"read_committed", "rec_version", "nowait"};
@@ -206,8 +208,10 @@ void TfrmCadGrade::LancarMovimentos() {
     if (q == Currency()) continue;
     const std::string id = qrGrade.FieldByName("ID").AsString();
     qrMovimento.ParamByName("LOJA").SetAsString("00000000");
-    qrMovimento.ParamByName("PRODUTO").SetAsString(id);
-    qrMovimento.ParamByName("MOVIMENTO").SetAsString("00000000");
+    // The product's stock moves (an item code names no product); the item
+    // is named by the movement.
+    qrMovimento.ParamByName("PRODUTO").SetAsString(qrGrade.FieldByName("PRODUTO").AsString());
+    qrMovimento.ParamByName("MOVIMENTO").SetAsString(id);
     qrMovimento.ParamByName("DATA").SetAsDate(agora);
     qrMovimento.ParamByName("HORA").SetAsTime(agora);
     qrMovimento.ParamByName("ENTRADA").SetAsCurrency(q > Currency() ? q : Currency());
@@ -216,7 +220,10 @@ void TfrmCadGrade::LancarMovimentos() {
     qrMovimento.ParamByName("MD5").SetAsString("0");
     qrMovimento.ExecSQL();
     qrZerar.ParamByName("ID").SetAsString(id);
+    qrZerar.ParamByName("QUANTIDADE").SetAsCurrency(q);
     qrZerar.ExecSQL();
+    if (qrZerar.RowsAffected() != 1)
+      throw Exception("A quantidade do item " + id + " foi alterada em outro lugar: nada foi lançado");
   }
   tsEstoque.Commit();
 }

@@ -18,7 +18,8 @@ TfrmPesNotas::TfrmPesNotas(QWidget* parent)
   SetPreviewTeclas(false);
   setFocusPolicy(Qt::StrongFocus);
   DefinirPaineis(4);
-  qrPadrao.SetSQL({"select * from tbNfe where", "TRANSMITIDA <> 'SIM'"});
+  // A note whose mark was never set (null) is not transmitted either.
+  qrPadrao.SetSQL({"select * from tbNfe where", "coalesce(TRANSMITIDA, '') <> 'SIM'"});
   DefinirColunas({{"NOME_CLIENTE", QStringLiteral("DESTINATÁRIO"), "", 359},
                   {"NUMERO", "NUM. NFE", "000,000,000", 0},
                   {"SERIE", {}, "00000", 0},

@@ -6,6 +6,8 @@
 #include <openssl/x509.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -114,6 +116,7 @@ struct TDFeHttpCurl::Requisicao {
   crypto::Certificate certificadoToken;
   std::unique_ptr<EVP_PKEY, crypto::ossl::Free> chaveToken;
   // Filled by the exchange.
+  std::string* resposta = nullptr;
   const std::atomic<bool>* interromper = nullptr;
   Relogio::time_point ultimoMovimento;
   curl_off_t ultimoTotal = -1;
@@ -153,15 +156,43 @@ void CertificadoCliente(TDFeSSL& ssl, Requisicao& req) {
   }
 }
 
-// Called by libcurl with the TLS context it made: the client certificate and
-// key go in from memory, and the CA file joins the system's trusted list.
+// The system's CAs plus the CA file of the setting, read once and shared by
+// every post while the file stays as it was (reading the system's list costs
+// more than a whole exchange with a near server); null with the reason when
+// the file cannot be read.
+std::shared_ptr<X509_STORE> Confianca(const std::string& arquivoCA, std::string& erro) {
+  static std::mutex trava;
+  static std::map<std::string, std::pair<std::string, std::shared_ptr<X509_STORE>>> lidas;
+  std::string marca;
+  if (!arquivoCA.empty()) {
+    std::error_code ec;
+    const auto quando = std::filesystem::last_write_time(arquivoCA, ec).time_since_epoch().count();
+    marca = std::to_string(quando) + "/" + std::to_string(std::filesystem::file_size(arquivoCA, ec));
+  }
+  const std::lock_guard<std::mutex> guarda(trava);
+  const auto achada = lidas.find(arquivoCA);
+  if (achada != lidas.end() && achada->second.first == marca) return achada->second.second;
+  std::shared_ptr<X509_STORE> lista(X509_STORE_new(), X509_STORE_free);
+  if (!lista || X509_STORE_set_default_paths(lista.get()) != 1) {
+    erro = "A lista de Autoridades Certificadoras do sistema não pôde ser lida";
+    return nullptr;
+  }
+  if (!arquivoCA.empty() && X509_STORE_load_file(lista.get(), arquivoCA.c_str()) != 1) {
+    erro = "Arquivo de Autoridades Certificadoras inválido: " + arquivoCA;
+    return nullptr;
+  }
+  lidas[arquivoCA] = {marca, lista};
+  return lista;
+}
+
+// Called by libcurl with the TLS context it made: the trusted list goes in,
+// and the client certificate and key from memory.
 CURLcode PrepararContexto(CURL*, void* contexto, void* dados) {
   auto* ctx = static_cast<SSL_CTX*>(contexto);
   auto* req = static_cast<Requisicao*>(dados);
-  if (!req->arquivoCA.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(ctx), req->arquivoCA.c_str()) != 1) {
-    req->erroContexto = "Arquivo de Autoridades Certificadoras inválido: " + req->arquivoCA;
-    return CURLE_SSL_CACERT_BADFILE;
-  }
+  const std::shared_ptr<X509_STORE> confianca = Confianca(req->arquivoCA, req->erroContexto);
+  if (!confianca) return CURLE_SSL_CACERT_BADFILE;
+  SSL_CTX_set1_cert_store(ctx, confianca.get());
   X509* certificado = nullptr;
   EVP_PKEY* chave = nullptr;
   if (req->chaveToken) {
@@ -180,9 +211,20 @@ CURLcode PrepararContexto(CURL*, void* contexto, void* dados) {
   return CURLE_OK;
 }
 
-size_t Receber(char* bytes, size_t tamanho, size_t quantos, void* destino) {
-  static_cast<std::string*>(destino)->append(bytes, tamanho * quantos);
-  return tamanho * quantos;
+// Far above any answer of the authorities (a distribution reply of 50
+// documents stays under 1 MB): an answer past it is refused, not read.
+constexpr std::size_t kLimiteResposta = 8u << 20;
+
+size_t Receber(char* bytes, size_t tamanho, size_t quantos, void* dados) {
+  auto* destino = static_cast<Requisicao*>(dados);
+  const std::size_t n = tamanho * quantos;
+  if (destino->resposta->size() + n > kLimiteResposta) {
+    destino->erroContexto =
+        "Resposta do servidor maior que o limite de " + std::to_string(kLimiteResposta >> 20) + " MB";
+    return 0;
+  }
+  destino->resposta->append(bytes, n);
+  return n;
 }
 
 // Stops the exchange when asked to, or when nothing moved for TimeOut.
@@ -200,10 +242,16 @@ int Progresso(void* dados, curl_off_t, curl_off_t recebido, curl_off_t, curl_off
   return 0;
 }
 
+// The type with the charset parameter once: a type that names one keeps it.
+std::string TipoComCharset(const Requisicao& req) {
+  if (utf8::Lower(req.tipoConteudo).find("charset=") != std::string::npos) return req.tipoConteudo;
+  return req.tipoConteudo + "; charset=" + req.charset;
+}
+
 ListaPtr Cabecalhos(const Requisicao& req, bool hostComPorta) {
   const std::string linhas[] = {
       "Host: " + TDFeHttpCurl::CabecalhoHost(req.url, hostComPorta),
-      "Content-Type: " + req.tipoConteudo + "; charset=" + req.charset,
+      "Content-Type: " + TipoComCharset(req),
       "Accept-Charset: " + req.charset,
       // libcurl's own: no Accept, and no "Expect: 100-continue" wait before the body.
       "Accept:",
@@ -269,6 +317,28 @@ std::string TDFeHttpCurl::CabecalhoHost(const std::string& url, bool comPorta) {
   return resto;
 }
 
+std::string TDFeHttpCurl::DescreverFalha(int codigo, const std::string& detalhe) {
+  // The TLS library's own words tell apart failures that share one code.
+  struct Causa {
+    const char* marca;
+    const char* texto;
+  };
+  static constexpr Causa kCausas[] = {
+      {"alert certificate expired", "O servidor recusou o certificado do cliente: certificado vencido"},
+      {"alert certificate revoked", "O servidor recusou o certificado do cliente: certificado revogado"},
+      {"alert unknown ca", "O servidor recusou o certificado do cliente: emissor não reconhecido"},
+      {"alert bad certificate", "O servidor recusou o certificado do cliente"},
+      {"alert certificate required", "O servidor exige o certificado do cliente"},
+      {"target host name", "O nome do servidor não confere com o certificado apresentado por ele"},
+      {"does not match target host", "O nome do servidor não confere com o certificado apresentado por ele"},
+      {"certificate has expired", "O certificado do servidor está vencido"},
+  };
+  const std::string minusculo = utf8::AsciiLower(detalhe);
+  for (const Causa& c : kCausas)
+    if (minusculo.find(c.marca) != std::string::npos) return "Erro: " + std::to_string(codigo) + " - " + c.texto;
+  return DescreverErro(codigo);
+}
+
 std::string TDFeHttpCurl::DescreverErro(int codigo) {
   std::string texto = "Erro: " + std::to_string(codigo);
   for (const TextoErro& t : kTextosErro)
@@ -332,15 +402,17 @@ std::string TDFeHttpCurl::Executar(const std::string& corpo, std::string& respos
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Receber);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
+  req.resposta = &resposta;
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &req);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_SSLVERSION, VersaoTls(req.tipoSSL));
   curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, PrepararContexto);
   curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &req);
-  // The CA file is added to a fresh copy of the system's list at every post.
-  curl_easy_setopt(c, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  // libcurl reads no list of its own: PrepararContexto gives the one kept.
+  curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
   DefinirProxy(c, req);
   if (req.timeOut > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.timeOut));
   req.interromper = &interromper_;
@@ -358,8 +430,8 @@ std::string TDFeHttpCurl::Executar(const std::string& corpo, std::string& respos
   if (codigo == CURLE_ABORTED_BY_CALLBACK && req.tempoEsgotado) codigo = CURLE_OPERATION_TIMEDOUT;
   codigoErroInterno_ = static_cast<int>(codigo);
   if (codigo == CURLE_OK) return {};
-  std::string descricao = DescreverErro(codigo);
   const std::string causa = !req.erroContexto.empty() ? req.erroContexto : std::string(detalhe);
+  std::string descricao = DescreverFalha(codigo, causa);
   if (!causa.empty() && codigo != CURLE_ABORTED_BY_CALLBACK && !req.tempoEsgotado) descricao += " (" + causa + ")";
   return descricao;
 }

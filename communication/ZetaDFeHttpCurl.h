@@ -46,6 +46,10 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
   static std::string CabecalhoHost(const std::string& url, bool comPorta);
   // "Erro: <code>" and, when known, " - " and a Portuguese description.
   static std::string DescreverErro(int codigo);
+  // The same, naming the real cause when the TLS library's detail tells it
+  // (a client certificate the server refused, a host name or an expiry of the
+  // server's certificate) rather than the code's general text.
+  static std::string DescreverFalha(int codigo, const std::string& detalhe);
 
   struct Requisicao;
 

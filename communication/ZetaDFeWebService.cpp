@@ -1,5 +1,7 @@
 #include "ZetaDFeWebService.h"
 
+#include <filesystem>
+
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "Exception.h"
@@ -8,6 +10,7 @@
 #include "ZetaDFeConfiguracoes.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
+#include "ZetaUtilArquivo.h"
 #include "ZetaUtilXml.h"
 #include "pcnAuxiliarFusoHorario.h"
 #include "pcnGerador.h"
@@ -177,12 +180,30 @@ void TDFeWebService::LancarErro(const std::string& mensagem, const std::exceptio
   throw EZetaDFeException(causa ? mensagem + "\r\n" + causa->what() : mensagem);
 }
 
-std::string TDFeWebService::CarimboArquivo() { return FormatarDataHora(Clock::Now(), "yyyymmddhhnnss"); }
+std::string TDFeWebService::CarimboArquivo() {
+  carimboHorario_ = true;
+  return FormatarDataHora(Clock::Now(), "yyyymmddhhnnss");
+}
+
+// Two calls within one second must not overwrite each other's files.
+std::string TDFeWebService::CarimboLivre(const std::string& carimbo, const std::string& raiz) const {
+  const std::string pasta = WithTrailingBackslash(configuracoes_->Arquivos().PathSalvar());
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    const std::string candidato = n == 1 ? carimbo : carimbo + "-" + std::to_string(n);
+    const std::string base = pasta + candidato + "-" + raiz;
+    if (!std::filesystem::exists(base + ".xml", ec) && !std::filesystem::exists(base + "-soap.xml", ec))
+      return candidato;
+  }
+}
 
 void TDFeWebService::GuardarArquivos(const std::string& raiz, const std::string& mensagem, const std::string& soap,
                                      bool mensagemEhUtf8) {
   if (raiz.empty() || !componente_) return;
-  const std::string nome = CarimboArquivo() + "-" + raiz;
+  carimboHorario_ = false;
+  std::string carimbo = CarimboArquivo();
+  if (carimboHorario_) carimbo = CarimboLivre(carimbo, raiz);
+  const std::string nome = carimbo + "-" + raiz;
   if (configuracoes_->Geral().Salvar) componente_->SalvarArquivo(nome + ".xml", mensagem, "", mensagemEhUtf8);
   if (configuracoes_->WebServices().Salvar) componente_->SalvarArquivo(nome + "-soap.xml", soap, "", mensagemEhUtf8);
 }

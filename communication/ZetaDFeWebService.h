@@ -85,7 +85,8 @@ class TDFeWebService {
   virtual std::string MontarCabecalho();
   virtual std::string GerarVersaoDadosSoap();
   virtual std::string ElementoUF();
-  // Now as "yyyymmddhhnnss".
+  // Now as "yyyymmddhhnnss" (the saved files then take a free number within
+  // the second: "-2", "-3"...).
   virtual std::string CarimboArquivo();
 
   // The class name the refusals name.
@@ -98,7 +99,9 @@ class TDFeWebService {
   void PostarPelaFachada();
   void GuardarArquivos(const std::string& raiz, const std::string& mensagem, const std::string& soap,
                        bool mensagemEhUtf8);
+  std::string CarimboLivre(const std::string& carimbo, const std::string& raiz) const;
 
+  bool carimboHorario_ = false;
   TZetaDFe* componente_;
   TConfiguracoes* configuracoes_;
 };

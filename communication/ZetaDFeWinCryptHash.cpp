@@ -92,7 +92,8 @@ bool TDFeWinCrypt::ValidarHash(std::istream& stream, TSSLDgst digest, const std:
   const SECOidTag algoritmo = Algoritmo(digest);
   if (assinado && !impl_->certificado) LerCertificado();
   std::string resumo = Resumo(stream, algoritmo);
-  if (!assinado) return hash.find(resumo) != std::string::npos;
+  // The whole digest: a text that merely contains it, or none, is no match.
+  if (!assinado) return !resumo.empty() && resumo == hash;
   const nss::PublicKeyPtr chave(CERT_ExtractPublicKey(impl_->certificado.get()));
   if (!chave) FalhaNss("CERT_ExtractPublicKey");
   SECItem resumoItem = Item(resumo);

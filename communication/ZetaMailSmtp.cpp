@@ -62,6 +62,11 @@ void TSmtpSessao::Recebido(const std::string& linha) {
 bool TSmtpSessao::TemExtensao(const std::string& nome) const { return extensoes_.contains(utf8::AsciiUpper(nome)); }
 
 bool TSmtpSessao::Login() {
+  // A password over a plain connection would travel in clear: no login then.
+  if (!config_.usuario.empty() && !config_.ssl && !config_.tls) {
+    ultimaResposta_ = kSemCriptografia;
+    return false;
+  }
   curl_ = std::make_unique<Curl>();
   curl_->handle.reset(curl_easy_init());
   ultimaResposta_.clear();

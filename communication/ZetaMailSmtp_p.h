@@ -16,6 +16,10 @@ struct TSmtpConfig {
   long timeOutMs = 60000;
 };
 
+// The refusal of a login that would send the password over a plain connection.
+inline constexpr const char* kSemCriptografia =
+    "A senha do e-mail não é enviada sem criptografia: ative SSL ou TLS na configuração do e-mail";
+
 class TSmtpSessao {
  public:
   explicit TSmtpSessao(TSmtpConfig config);

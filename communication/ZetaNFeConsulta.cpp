@@ -1,6 +1,8 @@
 // The protocol query of one note: the request by key, the reading of the
 // protocol, cancellation and events, and their merge into the loaded note.
 
+#include <cstring>
+
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "Utf8.h"
@@ -18,6 +20,25 @@
 #include "pcnNFe.h"
 #include "pcnProcNFe.h"
 #include "pcnRetConsSitNFe.h"
+
+namespace {
+
+// The text of the time the reply gives right before the protocol number
+// (dhRegEvento of an event, dhRecbto of a cancellation), exactly as written;
+// empty when the number is not in the reply.
+std::string HoraDoProtocolo(const std::string& resposta, const std::string& nProt) {
+  const std::size_t protocolo = resposta.find("<nProt>" + nProt + "</nProt>");
+  if (nProt.empty() || protocolo == std::string::npos) return {};
+  std::size_t melhor = std::string::npos;
+  for (const char* marca : {"<dhRegEvento>", "<dhRecbto>"}) {
+    const std::size_t p = resposta.rfind(marca, protocolo);
+    if (p != std::string::npos && (melhor == std::string::npos || p > melhor)) melhor = p + std::strlen(marca);
+  }
+  if (melhor == std::string::npos) return {};
+  return resposta.substr(melhor, resposta.find('<', melhor) - melhor);
+}
+
+}  // namespace
 
 TNFeConsulta::TNFeConsulta(TZetaNFe& componente, TNotasFiscais& notas) : TNFeWebService(componente), notas_(notas) {
   Limpar();
@@ -150,11 +171,15 @@ void TNFeConsulta::MesclarNaNota(NotaFiscal& nota) {
     destino.nProt = NumeroProtocolo;
     destino.digVal = prot.digVal;
     destino.Versao = prot.Versao;
-    // The writer gives the protocol's text; the note itself keeps its stored bytes.
-    const std::string armazenado = nota.XMLOriginal();
-    const std::string protocolo = TextBetween(nota.MontarXML(), "<protNFe", "</protNFe>", true);
-    nota.DefinirXMLOriginal(MontarNFeProc(armazenado, protocolo, nota.NFe().infNFe.AtributoVersao().substr(8, 4),
-                                          nota.NumeroChave()));
+    // Spliced as the authority stated it, not rebuilt: the signed note stays
+    // as it is and the time keeps the offset it was given with.
+    const std::string hora = HoraDoProtocolo(RespostaExtraida, NumeroProtocolo);
+    if (!hora.empty())
+      nota.DefinirXMLOriginal(
+          MontarNFeProc(NotaFiscal::IsolarElementoNFe(nota.XMLOriginal()), ProtocoloCancelado(destino, hora),
+                        destino.Versao.empty() ? VersaoServico : destino.Versao, nota.NumeroChave()));
+    else
+      nota.MontarXML();
   } else if (atualizar) {
     const std::string nfeProc = MontarNFeProc(nota.XMLOriginal(), ret.TextoProtNFe,
                                               prot.Versao.empty() ? VersaoServico : prot.Versao, nota.NumeroChave());
@@ -172,6 +197,15 @@ void TNFeConsulta::MesclarNaNota(NotaFiscal& nota) {
                       ExtractTagContent(nota.XMLOriginal(), "nfeProc") + "</procNFe><procEventoNFe versao=\"" + versao +
                       "\">" + eventos + "</procEventoNFe></NFeDFe>";
   if (atualizar && ConfiguracoesNFe().Arquivos().Salvar) SalvarArquivosDaNota(nota, eventos);
+}
+
+std::string TNFeConsulta::ProtocoloCancelado(const TProcNFe& prot, const std::string& hora) const {
+  const std::string versaoProt = prot.Versao.empty() ? VersaoServico : prot.Versao;
+  return "<protNFe versao=\"" + versaoProt + "\"><infProt><tpAmb>" + TpAmbParaTexto(prot.tpAmb) + "</tpAmb><verAplic>" +
+         ConvertXmlEntities(prot.verAplic, false) + "</verAplic><chNFe>" + KeepDigits(prot.chNFe) +
+         "</chNFe><dhRecbto>" + hora + "</dhRecbto><nProt>" + ConvertXmlEntities(prot.nProt, false) +
+         "</nProt><digVal>" + ConvertXmlEntities(prot.digVal, false) + "</digVal><cStat>" + std::to_string(prot.cStat) +
+         "</cStat><xMotivo>" + ConvertXmlEntities(prot.xMotivo, false) + "</xMotivo></infProt></protNFe>";
 }
 
 void TNFeConsulta::SalvarArquivosDaNota(NotaFiscal& nota, const std::string& eventos) {

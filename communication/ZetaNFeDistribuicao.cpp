@@ -91,13 +91,14 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
 bool TDistribuicaoDFe::TratarResposta() {
   RespostaExtraida = FirstTagContent({"nfeDistDFeInteresseResult", "nfeResultMsg"}, RespostaBruta);
   ConferirRespostaVazia();
-  // The documents are taken from the reply as received; the text fields from
-  // a second reading with the entities decoded.
+  const bool escapada = DecodificarRespostaEscapada();
+  // The documents are taken from the reply's markup; the text fields from a
+  // second reading with the entities decoded.
   retorno_->Leitor().SetArquivo(RespostaExtraida);
   (void)retorno_->ReadXml();
   LerDocumentos();
   retorno_ = std::make_unique<TRetDistDFeInt>("NFe");
-  LerResultados(*retorno_, ConvertXmlEntities(RespostaExtraida, true, true));
+  LerResultados(*retorno_, escapada ? RespostaExtraida : ConvertXmlEntities(RespostaExtraida, true, true));
   return cStat == 137 || cStat == 138;
 }
 

@@ -1,6 +1,9 @@
 // Voiding of a range of note numbers: the signed request, the reading of the
 // answer and the processed voiding document; and the service set's entry point.
 
+#include <filesystem>
+
+#include "ArquivoAtomico.h"
 #include "Utf8.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeWebServices.h"
@@ -93,6 +96,13 @@ void TNFeInutilizacao::MontarProcInut() {
   XMLProcInut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"" + VersaoServico + "\" xmlns=\"" +
                 std::string(kNamespaceNFe) + "\">" + MensagemDados + RespostaExtraida + "</ProcInutNFe>";
   ArquivoProcInut = PastaArquivosInutilizacao() + CarimboArquivo() + "-procInutNFe.xml";
+  // A repeated voiding (563) carries no protocol: the document stored by the
+  // first one, which holds it, stays.
+  std::error_code ec;
+  if (cStat == 563 && std::filesystem::exists(ArquivoProcInut, ec)) {
+    XMLProcInut = LerArquivoInteiro(ArquivoProcInut);
+    return;
+  }
   if (ConfiguracoesNFe().Arquivos().Salvar) ComponenteNFe().SalvarArquivo(ArquivoProcInut, XMLProcInut);
 }
 

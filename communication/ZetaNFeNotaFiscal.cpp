@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ArquivoAtomico.h"
 #include "Clock.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeSSL.h"
@@ -19,6 +20,7 @@
 #include "pcnNFe.h"
 #include "pcnNFeR.h"
 #include "pcnNFeW.h"
+#include "pcnProcNFe.h"
 
 NotaFiscal::NotaFiscal(TZetaNFe& componente)
     : componente_(componente),
@@ -43,6 +45,30 @@ NotaFiscal::NotaFiscal(TZetaNFe& componente)
 }
 
 NotaFiscal::~NotaFiscal() = default;
+
+namespace {
+
+// The key of the authorisation protocol a stored text carries; empty when it
+// carries none.
+std::string ChaveDoProtocolo(const std::string& texto) {
+  const std::string protocolo = ExtractTagContent(texto, "protNFe", false, true);
+  return protocolo.empty() ? std::string() : KeepDigits(ExtractTagContent(protocolo, "chNFe", false, true));
+}
+
+// The key of the protocol the stored file holds; empty without a file or a protocol.
+std::string ChaveGuardada(const std::string& arquivo) {
+  std::error_code ec;
+  return std::filesystem::exists(arquivo, ec) ? ChaveDoProtocolo(LerArquivoInteiro(arquivo)) : std::string();
+}
+
+// A file that holds the note's authorised (or cancelled) form is replaced only
+// by such a form of the same key: never by the bare or re-signed note.
+bool SubstituiSemPerderProtocolo(const std::string& arquivo, const std::string& novo) {
+  const std::string guardada = ChaveGuardada(arquivo);
+  return guardada.empty() || ChaveDoProtocolo(novo) == guardada;
+}
+
+}  // namespace
 
 // ------------------------------------------------------------------ building
 
@@ -75,6 +101,12 @@ std::string NotaFiscal::MontarXML() {
     if (!alertas_.empty()) alertas_ += "\r\n";
     alertas_ += alerta;
   }
+  // A protocol names one key: a note re-keyed since is no longer the one it authorised.
+  TProcNFe& prot = nfe_->procNFe;
+  if (!prot.nProt.empty() && KeepDigits(prot.chNFe) != NumeroChave()) {
+    LimparProtocolo(prot);
+    return MontarXML();
+  }
   // Without a key there is no name to follow; the alerts say why.
   if (!nomeArq_.empty() && nfe_->infNFe.Id != idAnterior && !NumeroChave().empty()) {
     const std::string pasta = std::filesystem::path(nomeArq_).parent_path().string();
@@ -102,12 +134,21 @@ void NotaFiscal::AssinarNota() {
   xmlAssinado_ = ssl.Assinar(xml, "NFe", "infNFe");
   xmlOriginal_ = xmlAssinado_;
   LerAssinatura();
+  // Nor does a protocol outlive a change of the signed content.
+  TProcNFe& prot = nfe_->procNFe;
+  if (!prot.nProt.empty() && !(prot.digVal == nfe_->signature.DigestValue() && !prot.digVal.empty())) {
+    LimparProtocolo(prot);
+    AssinarNota();
+    return;
+  }
   if (nfe_->Ide.mod == 65) CompletarNFCe();
 
   const TArquivosConfNFe& arquivos = componente_.Configuracoes().Arquivos();
   if (arquivos.Salvar && !arquivos.SalvarApenasNFeProcessadas) {
     const std::string destino = nomeArq_.empty() ? MontarCaminhoArquivo("", "") : nomeArq_;
-    componente_.SalvarArquivo(destino, xmlAssinado_, "", true);
+    // The signed note is a working copy: a stored processed form stays as the
+    // authority's answer made it.
+    if (ChaveGuardada(destino).empty()) componente_.SalvarArquivo(destino, xmlAssinado_, "", true);
   }
 }
 
@@ -192,7 +233,10 @@ bool NotaFiscal::ConferirAssinatura() {
 
 bool NotaFiscal::SalvarXML(const std::string& nome, const std::string& pasta) {
   if (xmlOriginal_.empty()) MontarXML();
-  nomeArq_ = MontarCaminhoArquivo(nome, pasta);
+  const std::string destino = MontarCaminhoArquivo(nome, pasta);
+  if (!SubstituiSemPerderProtocolo(destino, xmlOriginal_))
+    throw EZetaNFeException("O arquivo " + destino + " guarda a NF-e autorizada e não será substituído.");
+  nomeArq_ = destino;
   return componente_.SalvarArquivo(nomeArq_, xmlOriginal_, "", true);
 }
 

@@ -48,13 +48,14 @@ bool TZetaNFe::ConsultarSituacao(const std::string& chave, bool extrairEventos) 
     notas.Clear();
     consulta.AtribuirChave(chave);
     consulta.SepararEventos = extrairEventos;
-    (void)consulta.Processar();
-    return true;
+    return consulta.Processar();
   }
+  // True only when the authority answered every note's query.
+  bool todas = true;
   for (int n = 0; n < notas.Count(); ++n) {
     consulta.AtribuirChave(notas.Nota(n).NumeroChave());
     consulta.SepararEventos = extrairEventos;
-    (void)consulta.Processar();
+    todas = consulta.Processar() && todas;
   }
-  return true;
+  return todas;
 }

@@ -122,6 +122,9 @@ bool TNFeRecepcao::LerSincrono(const std::string& texto) {
   cStat = ret.protNFe.cStat > 0 ? ret.protNFe.cStat : ret.cStat;
   xMotivo = !ret.protNFe.xMotivo.empty() ? ret.protNFe.xMotivo : ret.xMotivo;
   Mensagem = xMotivo;
+  // The authority may keep a synchronous batch for later (103): its receipt
+  // is then polled as an asynchronous one's.
+  if (ret.cStat == 103 && !NumeroRecibo.empty()) return true;
   const bool resultado = ret.cStat == 104 && TZetaNFe::StatusAutorizado(ret.protNFe.cStat);
   if (resultado) {
     NumeroProtocolo = ret.protNFe.nProt;

@@ -100,16 +100,7 @@ void TNFeRetRecepcao::DesfazerProtocolos() {
     const std::string chave = KeepDigits(protocolos[p].chNFe);
     for (int n = 0; n < notas_.Count(); ++n) {
       if (notas_.Nota(n).NumeroChave() != chave) continue;
-      TProcNFe& prot = notas_.Nota(n).NFe().procNFe;
-      prot.verAplic.clear();
-      prot.chNFe.clear();
-      prot.dhRecbto = 0;
-      prot.nProt.clear();
-      prot.digVal.clear();
-      prot.cStat = 0;
-      prot.xMotivo.clear();
-      prot.cMsg = 0;
-      prot.xMsg.clear();
+      LimparProtocolo(notas_.Nota(n).NFe().procNFe);
     }
   }
 }

@@ -51,7 +51,8 @@ bool TNFeStatusServico::TratarResposta() {
   dhRecbto = ret.dhRecbto;
   Mensagem = xMotivo + "\r\n" + xObs;
   TWebServicesConf& ws = ConfiguracoesNFe().WebServices();
-  if (ws.AjustaAguardaConsultaRet) ws.AguardarConsultaRet = static_cast<std::uint32_t>(TMed) * 1000u;
+  // A reply without a mean time (a stopped service) leaves the last one.
+  if (ws.AjustaAguardaConsultaRet && TMed > 0) ws.AguardarConsultaRet = static_cast<std::uint32_t>(TMed) * 1000u;
   return cStat == 107;
 }
 

@@ -157,7 +157,14 @@ void TNFeWebService::DefinirServicoEActionPadrao(const std::string& nome, const 
 std::string TNFeWebService::ExtrairResposta(const std::vector<std::string>& elementos) {
   RespostaExtraida = FirstTagContent(elementos, RespostaBruta);
   ConferirRespostaVazia();
+  if (DecodificarRespostaEscapada()) return RespostaExtraida;
   return ConvertXmlEntities(RespostaExtraida, true, true);
+}
+
+bool TNFeWebService::DecodificarRespostaEscapada() {
+  if (RespostaExtraida.find('<') != std::string::npos) return false;
+  RespostaExtraida = ConvertXmlEntities(RespostaExtraida, true, true);
+  return true;
 }
 
 TpcnVersaoDF TNFeWebService::VersaoDaPrimeiraNota(const TNotasFiscais& notas) const {

@@ -30,6 +30,7 @@ class TNotasFiscais;
 class TConsReciDFe;
 class TRetConsReciDFe;
 class TRetConsSitNFe;
+class TProcNFe;
 class TretEnvNFe;
 class TRetEventoNFe;
 class TRetConsCad;
@@ -98,6 +99,9 @@ class TNFeWebService : public TDFeWebService {
   // RespostaExtraida from the first non-empty answer element, refused when
   // empty; returns the text decoded for the readers.
   std::string ExtrairResposta(const std::vector<std::string>& elementos);
+  // A reply that came entity-escaped inside its element is decoded once, so
+  // RespostaExtraida is markup either way; true when it was escaped.
+  bool DecodificarRespostaEscapada();
   // The note's layout version (2.00 when unset), or the configuration's with
   // no note.
   TpcnVersaoDF VersaoDaPrimeiraNota(const TNotasFiscais& notas) const;
@@ -292,6 +296,8 @@ class TNFeConsulta : public TNFeWebService {
  private:
   bool LerCancelamentos();
   void MesclarNaNota(NotaFiscal& nota);
+  // The protNFe text of a cancelled note: the model's fields, the time as given.
+  std::string ProtocoloCancelado(const TProcNFe& prot, const std::string& hora) const;
   void SalvarArquivosDaNota(NotaFiscal& nota, const std::string& eventos);
   std::string TextoEventos() const;
 

@@ -35,6 +35,19 @@ int DoisDigitos(std::string_view texto) {
 
 }  // namespace
 
+void LimparProtocolo(TProcNFe& p) {
+  p.tpAmb = taProducao;
+  p.verAplic.clear();
+  p.chNFe.clear();
+  p.dhRecbto = 0;
+  p.nProt.clear();
+  p.digVal.clear();
+  p.cStat = 0;
+  p.xMotivo.clear();
+  p.cMsg = 0;
+  p.xMsg.clear();
+}
+
 std::string WrapInTag(std::string_view tag, std::string_view text) {
   const std::string abre = "<" + std::string(tag) + ">";
   const std::string fecha = "</" + std::string(tag) + ">";

@@ -67,6 +67,9 @@ class TProcNFe {
   TGerador gerador_;
 };
 
+// Empties the protocol's fields (environment back to production): no protocol.
+void LimparProtocolo(TProcNFe& p);
+
 // "<tag>" + the text between the first "<tag>" and the next "</tag>" of the
 // text (exact case; empty when either is missing) + "</tag>".
 std::string WrapInTag(std::string_view tag, std::string_view text);

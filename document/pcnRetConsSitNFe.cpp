@@ -17,19 +17,6 @@ bool TemProtocolo(std::int32_t cStat) {
 
 bool Cancelada(std::int32_t cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
 
-void LimparProtocolo(TProcNFe& p) {
-  p.tpAmb = taProducao;
-  p.verAplic.clear();
-  p.chNFe.clear();
-  p.dhRecbto = 0;
-  p.nProt.clear();
-  p.digVal.clear();
-  p.cStat = 0;
-  p.xMotivo.clear();
-  p.cMsg = 0;
-  p.xMsg.clear();
-}
-
 }  // namespace
 
 // A second reply must not show the protocol or the events of the first.

@@ -49,15 +49,26 @@ void TZetaDFeDANFeReport::ImprimirEVENTOPDF(const TNFe*) { NaoImplementado("Impr
 void TZetaDFeDANFeReport::ImprimirINUTILIZACAO(const TNFe*) { NaoImplementado("ImprimirINUTILIZACAO"); }
 void TZetaDFeDANFeReport::ImprimirINUTILIZACAOPDF(const TNFe*) { NaoImplementado("ImprimirINUTILIZACAOPDF"); }
 
+namespace {
+
+struct TMarca {
+  bool& flag;
+  explicit TMarca(bool& f) : flag(f) { flag = true; }
+  ~TMarca() { flag = false; }
+  TMarca(const TMarca&) = delete;
+  TMarca& operator=(const TMarca&) = delete;
+};
+
+}  // namespace
+
 void TZetaDFeDANFeReport::ImprimirDANFEMarcaCancelada(const TNFe* nfe) {
-  struct TMarca {
-    bool& flag;
-    explicit TMarca(bool& f) : flag(f) { flag = true; }
-    ~TMarca() { flag = false; }
-    TMarca(const TMarca&) = delete;
-    TMarca& operator=(const TMarca&) = delete;
-  } marca(imprimindoCancelada_);
+  const TMarca marca(imprimindoCancelada_);
   ImprimirDANFE(nfe);
+}
+
+void TZetaDFeDANFeReport::ImprimirDANFEPDFMarcaCancelada(const TNFe* nfe) {
+  const TMarca marca(imprimindoCancelada_);
+  ImprimirDANFEPDF(nfe);
 }
 
 std::string TZetaDFeDANFeReport::SeparadorDetalhe() const { return QuebraLinhaEmDetalhamentos ? kCRLF : " - "; }

@@ -66,6 +66,8 @@ class TZetaDFeDANFeReport : public TZetaDFeReport, public IZetaNFeDANFe {
   void ImprimirDANFE(const TNFe* nfe) override;
   // Sets ImprimindoCancelada around ImprimirDANFE, cleared also when it raises.
   void ImprimirDANFEMarcaCancelada(const TNFe* nfe) override;
+  // The same around ImprimirDANFEPDF: the file of a cancelled note says so.
+  void ImprimirDANFEPDFMarcaCancelada(const TNFe* nfe);
   void ImprimirDANFEResumido(const TNFe* nfe) override;
   void ImprimirDANFEPDF(const TNFe* nfe) override;
   void ImprimirDANFEResumidoPDF(const TNFe* nfe) override;

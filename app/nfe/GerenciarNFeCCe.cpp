@@ -5,6 +5,7 @@
 #include "ComandosGerenciarNFe_p.h"
 #include "Dialogos.h"
 #include "ForaDaJanela.h"
+#include "LancamentoNFe.h"
 #include "ZetaNFeWebServices.h"
 #include "ZetaUtilArquivo.h"
 #include "ZetaUtilTexto.h"
@@ -94,8 +95,11 @@ void TfrmGerenciarNFE::EnviarCartaCorrecao() {
   const std::string chave = KeepDigits(qrNFe.FieldByName("CHAVE").AsString());
   const std::int64_t lote = std::stoll(FormatarDataHora(Clock::Now(), "yymmddhhnn"));
   const int sequencia = qrNFe.FieldByName("CCE").AsInteger() + 1;
-  const std::string correcao = EntreTexto("Carta de correção", "Informe a correção desejada", "", "Valdrin - Pesquisa");
-  if (correcao.empty()) return;
+  const std::string digitada = EntreTexto("Carta de correção", "Informe a correção desejada", "", "Valdrin - Pesquisa");
+  if (digitada.empty()) return;
+  // The text as it goes out (the component's writer drops the accents when
+  // set to): the row and the report say what the authority registered.
+  const std::string correcao = ZetaNFe1.Configuracoes().Geral().RetirarAcentos ? StripAccents(digitada) : digitada;
 
   MontarEvento(ZetaNFe1.ListaEventos(), chave, sequencia, correcao);
   bool enviada = false;
@@ -120,24 +124,38 @@ void TfrmGerenciarNFE::EnviarCartaCorrecao() {
     return;
   }
 
-  qrNFe.Edit();
-  qrNFe.FieldByName("CCE").SetAsInteger(sequencia);
-  qrNFe.FieldByName("DATA_CCE").SetAsDate(Clock::Today());
-  qrNFe.FieldByName("XML_CCE").SetAsString(ArquivoDaCarta(servico, item));
-  qrNFe.Post();
-  dmDados->tsServer.CommitRetaining();
-
-  qrCCE.Open();
-  qrCCE.Append();
-  qrCCE.FieldByName("NFE").SetValue(qrNFe.FieldByName("ID").Value());
-  qrCCE.FieldByName("SEQ").SetAsInteger(sequencia);
-  qrCCE.FieldByName("DATA_REG").SetAsDate(DateOf(resultado.dhRegEvento));
-  qrCCE.FieldByName("PROTOCOLO").SetAsString(resultado.nProt);
-  qrCCE.FieldByName("TEXTO").SetAsString(correcao);
-  qrCCE.Post();
-  qrCCE.Close();
-  dmDados->tsServer.CommitRetaining();
+  GravarCarta(sequencia, correcao, ArquivoDaCarta(servico, item), resultado);
   Button3->setEnabled(true);
+}
+
+// The counter and the letter's row are stored together or not at all.
+void TfrmGerenciarNFE::GravarCarta(int sequencia, const std::string& correcao, const std::string& arquivo,
+                                   const TRetInfEvento& resultado) {
+  try {
+    qrNFe.Edit();
+    qrNFe.FieldByName("CCE").SetAsInteger(sequencia);
+    qrNFe.FieldByName("DATA_CCE").SetAsDate(Clock::Today());
+    qrNFe.FieldByName("XML_CCE").SetAsString(arquivo);
+    qrNFe.Post();
+    qrCCE.Open();
+    qrCCE.Append();
+    qrCCE.FieldByName("NFE").SetValue(qrNFe.FieldByName("ID").Value());
+    qrCCE.FieldByName("SEQ").SetAsInteger(sequencia);
+    qrCCE.FieldByName("DATA_REG").SetAsDate(DateOf(resultado.dhRegEvento));
+    qrCCE.FieldByName("PROTOCOLO").SetAsString(resultado.nProt);
+    qrCCE.FieldByName("TEXTO").SetAsString(correcao);
+    qrCCE.Post();
+    qrCCE.Close();
+    dmDados->tsServer.CommitRetaining();
+  } catch (const std::exception& e) {
+    const int id = qrNFe.FieldByName("ID").AsInteger();
+    try {
+      qrCCE.Cancel();
+      qrCCE.Close();
+    } catch (const std::exception&) {}
+    DesfazerGravacao(*this, id);
+    throw Exception(std::string("Carta de correção registrada na Sefaz, mas não gravada: ") + e.what());
+  }
 }
 
 void TfrmGerenciarNFE::Button3Click() {

@@ -127,7 +127,8 @@ void TfrmGerenciarNFE::btnConsultarClick() {
     if (!semProtocolo) return;
     // Stored and posted together; a failure is shown and leaves the note
     // for the next query to settle.
-    GravarAutorizacaoNFe(*this, {.Recibo = ws.ServicoRetRecepcao().NumeroRecibo,
+    // The query brings no receipt: the window's last send may be another note's.
+    GravarAutorizacaoNFe(*this, {.Recibo = std::nullopt,
                                  .Protocolo = consulta.NumeroProtocolo,
                                  .LimparFalhaEnvio = true,
                                  .XML = std::nullopt,

@@ -46,7 +46,7 @@ void TfrmGerenciarNFE::EnviarEmailNota(const std::string& destino, const std::st
   TNotasFiscais& notas = ZetaNFe1.ListaNotas();
   const NotaFiscal& nota = notas.Nota(0);
   std::vector<std::string> anexos{arquivo};
-  notas.ImprimirNotasPDF();
+  GerarPDF(ZetaNFe1, qrNFe);
   // One note is loaded, so the printer wrote one file.
   if (const auto* relatorio = dynamic_cast<const TZetaDFeReport*>(ZetaNFe1.DANFE()))
     if (!relatorio->ArquivoPDF().empty()) anexos.push_back(relatorio->ArquivoPDF());

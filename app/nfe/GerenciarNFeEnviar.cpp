@@ -91,6 +91,20 @@ std::string VersaoDoPrograma() {
   return VersaoArquivo();
 }
 
+// The sequence of the row's last registered correction letter (0 without
+// one): the letter counter follows the letters, whatever the note's key.
+int UltimaCarta(db::TQuery& qrNFe) {
+  db::TQuery cartas;
+  cartas.SetDatabase(qrNFe.Database());
+  cartas.SetTransaction(qrNFe.Transaction());
+  cartas.SetSQL("select coalesce(max(SEQ), 0) from TBNFE_CCE where NFE = :NFE");
+  cartas.ParamByName("NFE").SetAsInteger(qrNFe.FieldByName("ID").AsInteger());
+  cartas.Open();
+  const int sequencia = cartas.Fields(0).AsInteger();
+  cartas.Close();
+  return sequencia;
+}
+
 // The checks of "Enviar", in their order; false after the box of the first that fails.
 bool PodeEnviar(const db::TQuery& qrNFe) {
   if (!Sim(qrNFe, "GEROU_NFE")) {
@@ -144,12 +158,13 @@ void TfrmGerenciarNFE::btnGerarNFEClick() {
   NotaFiscal& nota = notas.Nota(0);
   (void)nota.SalvarXML("", "");
 
+  const int ultimaCarta = UltimaCarta(qrNFe);
   qrNFe.Edit();
   qrNFe.FieldByName("XMLPATH").SetAsString(nota.NomeArq());
   qrNFe.FieldByName("CHAVE").SetAsString(
       StringCollection.ManterCaracteres(nota.NFe().infNFe.Id, ConjuntoDe("0123456789")));
   qrNFe.FieldByName("GEROU_NFE").SetAsString("SIM");
-  qrNFe.FieldByName("CCE").SetAsInteger(0);
+  qrNFe.FieldByName("CCE").SetAsInteger(ultimaCarta);
   qrNFe.Post();
   qrNFe.Transaction()->CommitRetaining();
 

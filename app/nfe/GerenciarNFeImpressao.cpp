@@ -8,6 +8,7 @@
 #include "CoresListaNFe.h"
 #include "Dialogos.h"
 #include "GerenciarNFeImpressao_p.h"
+#include "ZetaDFeDANFeReport.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaNFeDANFe.h"
 #include "ZetaNFeException.h"
@@ -29,6 +30,15 @@ void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo) {
   notas.Clear();
   // A file with no note would print or send nothing and still be reported done.
   if (!notas.CarregarArquivo(arquivo)) throw EZetaNFeException("Nenhuma NF-e encontrada em " + arquivo);
+}
+
+bool MarcadaCancelada(const db::TQuery& qrNFe) { return TextoDoCampo(qrNFe, "CANCELADA") != "NAO"; }
+
+void GerarPDF(TZetaNFe& nfe, const db::TQuery& qrNFe) {
+  TNotasFiscais& notas = nfe.ListaNotas();
+  auto* relatorio = dynamic_cast<TZetaDFeDANFeReport*>(nfe.DANFE());
+  if (relatorio == nullptr || !MarcadaCancelada(qrNFe)) return notas.ImprimirNotasPDF();
+  relatorio->ImprimirDANFEPDFMarcaCancelada(nullptr);
 }
 
 }  // namespace impressao_nfe
@@ -57,7 +67,7 @@ void TfrmGerenciarNFE::btnImprimirClick() {
   const std::string arquivo = ArquivoXMLDaNota(qrNFe, kXMLNaoInformado, true);
   if (arquivo.empty()) return;
   CarregarSomente(ZetaNFe1, arquivo);
-  if (TextoDoCampo(qrNFe, "CANCELADA") != "NAO") {
+  if (MarcadaCancelada(qrNFe)) {
     ZetaNFe1.ListaNotas().ExigirDANFE();
     ZetaNFe1.DANFE()->ImprimirDANFEMarcaCancelada(nullptr);
   } else {
@@ -69,7 +79,7 @@ void TfrmGerenciarNFE::btnGerarPDFClick() {
   const std::string arquivo = ArquivoXMLDaNota(qrNFe, kXMLNaoInformado, false);
   if (arquivo.empty()) return;
   CarregarSomente(ZetaNFe1, arquivo);
-  ZetaNFe1.ListaNotas().ImprimirNotasPDF();
+  GerarPDF(ZetaNFe1, qrNFe);
   ExibirMensagem("PDF Gerado com sussesso", "", "", "!", "1");
 }
 

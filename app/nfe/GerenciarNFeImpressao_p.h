@@ -19,5 +19,9 @@ std::string TextoDoCampo(const db::TQuery& q, std::string_view campo);
 // Empties the component's list and loads the file into it; raises
 // EZetaNFeException when the file holds no note, and the loader's errors.
 void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo);
+// The row's note is cancelled: its DANFE carries the mark, whatever its file holds.
+bool MarcadaCancelada(const db::TQuery& qrNFe);
+// The loaded notes' DANFE as PDF, marked cancelled by the row's state.
+void GerarPDF(TZetaNFe& nfe, const db::TQuery& qrNFe);
 
 }  // namespace impressao_nfe

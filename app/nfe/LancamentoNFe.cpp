@@ -67,23 +67,6 @@ void LancarAutorizacao(TfrmGerenciarNFE& janela, int id) {
   }
 }
 
-// Leaves the list as the database has it after a rollback, on the same note
-// when it is still listed.
-void Desfazer(TfrmGerenciarNFE& janela, int id) noexcept {
-  db::TQuery& nfe = janela.qrNFe;
-  try {
-    nfe.Cancel();
-  } catch (const std::exception&) {}
-  try {
-    Transacao(janela).RollbackRetaining();
-  } catch (const std::exception&) {}
-  try {
-    nfe.Close();
-    nfe.Open();
-    nfe.Locate("ID", std::to_string(id));
-  } catch (const std::exception&) {}
-}
-
 // "Falha no envio": send and generation refuse the note until a situation
 // query settles it. Returns the error that kept the mark from being stored.
 std::string MarcarFalhaEnvio(TfrmGerenciarNFE& janela, int id) noexcept {
@@ -98,19 +81,36 @@ std::string MarcarFalhaEnvio(TfrmGerenciarNFE& janela, int id) noexcept {
     return {};
   } catch (const std::exception& e) {
     std::string erro = e.what();
-    Desfazer(janela, id);
+    DesfazerGravacao(janela, id);
     return erro;
   }
 }
 
 }  // namespace
 
+// Leaves the list as the database has it after a rollback, on the same note
+// when it is still listed.
+void DesfazerGravacao(TfrmGerenciarNFE& janela, int id) noexcept {
+  db::TQuery& nfe = janela.qrNFe;
+  try {
+    nfe.Cancel();
+  } catch (const std::exception&) {}
+  try {
+    Transacao(janela).RollbackRetaining();
+  } catch (const std::exception&) {}
+  try {
+    nfe.Close();
+    nfe.Open();
+    nfe.Locate("ID", std::to_string(id));
+  } catch (const std::exception&) {}
+}
+
 void GravarAutorizacaoNFe(TfrmGerenciarNFE& janela, const TAutorizacaoNFe& autorizacao) {
   db::TQuery& nfe = janela.qrNFe;
   const int id = nfe.FieldByName("ID").AsInteger();
   try {
     nfe.Edit();
-    nfe.FieldByName("RECIBO").SetAsString(autorizacao.Recibo);
+    if (autorizacao.Recibo) nfe.FieldByName("RECIBO").SetAsString(*autorizacao.Recibo);
     nfe.FieldByName("PROTOCOLO").SetAsString(autorizacao.Protocolo);
     nfe.FieldByName("TRANSMITIDA").SetAsString("SIM");
     if (autorizacao.LimparFalhaEnvio) nfe.FieldByName("IMPRIMIU_DANFE").SetAsString("NAO");
@@ -119,7 +119,7 @@ void GravarAutorizacaoNFe(TfrmGerenciarNFE& janela, const TAutorizacaoNFe& autor
     if (LancaEstoque(janela, autorizacao.Ambiente)) LancarAutorizacao(janela, id);
     Transacao(janela).CommitRetaining();
   } catch (const std::exception& e) {
-    Desfazer(janela, id);
+    DesfazerGravacao(janela, id);
     std::string texto = std::string("NFe autorizada, mas a autorização não foi gravada: ") + e.what() +
                         ". Realize uma consulta \"Carregando o XML\" para concluir.";
     const std::string marca = MarcarFalhaEnvio(janela, id);
@@ -139,7 +139,7 @@ void GravarCancelamentoNFe(TfrmGerenciarNFE& janela, TpcnTipoAmbiente ambiente) 
     if (LancaEstoque(janela, ambiente)) LancarEstoque(janela, id, nfe.FieldByName("TIPOMOV").AsInteger() != 0, 'C');
     Transacao(janela).CommitRetaining();
   } catch (const std::exception& e) {
-    Desfazer(janela, id);
+    DesfazerGravacao(janela, id);
     throw ELancamentoNFe(std::string("NFe cancelada na Sefaz, mas o cancelamento não foi gravado: ") + e.what() +
                          ". Realize uma consulta \"Carregando o XML\" para concluir.");
   }

@@ -19,7 +19,9 @@ class TfrmGerenciarNFE;
 
 // What the tax authority answered for an authorised note.
 struct TAutorizacaoNFe {
-  std::string Recibo;     // RECIBO
+  // RECIBO: the receipt of the send that brought the authorisation; left
+  // unchanged when absent (a situation query brings none).
+  std::optional<std::string> Recibo;
   std::string Protocolo;  // PROTOCOLO
   // IMPRIMIU_DANFE := 'NAO' ("Falha no envio" cleared), as a situation query does.
   bool LimparFalhaEnvio = false;
@@ -35,6 +37,10 @@ class ELancamentoNFe : public Exception {
  public:
   using Exception::Exception;
 };
+
+// Rolls the window's transaction back and leaves the list as the database has
+// it, on the same note when it is still listed.
+void DesfazerGravacao(TfrmGerenciarNFE& janela, int id) noexcept;
 
 // Writes the authorisation into the current row of janela.qrNFe
 // (TRANSMITIDA 'SIM'), posts the note (NATUREZA exactly "VENDA": a sale of

@@ -12,6 +12,7 @@
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untPesProd.h"
+#include "untPrincipal.h"
 
 namespace {
 
@@ -193,5 +194,7 @@ bool TNotaEletronicaItens::ConferirNCM(const std::string& produto) {
 
 void TNotaEletronicaItens::AbrirCadastroProdutos() {
   TfrmCadProdutos janela(this);
+  // Costs, average cost and margin stay hidden from an operator whose level hides them.
+  janela.MascararCustos(NivelAcesso > 1);
   janela.exec();
 }

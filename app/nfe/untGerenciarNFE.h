@@ -39,6 +39,7 @@ class QFileDialog;
 class TMemIniFile;
 class QGroupBox;
 class TfrmRelCCe;
+struct TRetInfEvento;
 
 enum class TModoGerenciarNFE { Gerenciar, Configurar };
 
@@ -285,6 +286,8 @@ class TfrmGerenciarNFE : public QDialog {
   // correction letter (GerenciarNFeCCe.cpp): the command's steps; raises
   // what the sending and the database raise.
   void EnviarCartaCorrecao();
+  void GravarCarta(int sequencia, const std::string& correcao, const std::string& arquivo,
+                   const TRetInfEvento& resultado);
   void MontarDados();
   void MontarTela();
   QWidget* MontarGerenciar();

@@ -146,11 +146,9 @@ void TMontadorNFe::Identificacao() {
 void TMontadorNFe::CodigoNumerico() {
   TIde& ide = nfe_.Ide;
   const db::TField& campo = qrNFe_.FieldByName("CNUMERO");
-  if (campo.IsNull()) {
-    ide.cNF = 0;
-    return;
-  }
-  if (Guardado([&] { ide.cNF = campo.AsInteger(); })) return;
+  if (!campo.IsNull() && Guardado([&] { ide.cNF = campo.AsInteger(); }) && ide.cNF > 0) return;
+  // One note, one code: a code drawn here is stored with the row, so every
+  // build of the note gives the same key.
   ide.cNF = SortearCodigoNumerico(ide.nNF);
   qrNFe_.Edit();
   qrNFe_.FieldByName("CNUMERO").SetAsInteger(ide.cNF);

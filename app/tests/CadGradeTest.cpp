@@ -48,8 +48,8 @@ class CadGrade : public CadProdutos {
 
   std::string Movimentos() {
     return banco.Ler(
-        "select coalesce(list(PRODUTO || '|' || ENTRADA || '|' || SAIDA, ';'), '') from "
-        "(select PRODUTO, ENTRADA, SAIDA from TBESTOQUESDET order by ID)");
+        "select coalesce(list(PRODUTO || '|' || MOVIMENTO || '|' || ENTRADA || '|' || SAIDA, ';'), '') from "
+        "(select PRODUTO, MOVIMENTO, ENTRADA, SAIDA from TBESTOQUESDET order by ID)");
   }
   std::string Quantidades() {
     return banco.Ler("select list(QUANTIDADE, ';') from (select QUANTIDADE from TBGRADE order by ID)");
@@ -101,13 +101,14 @@ TEST_F(CadGrade, AjustarLancaEntradasESaidasEZeraAsQuantidades) {
   auto j = GradeComQuantidades();
   j->AjustarEstoques();
   EXPECT_EQ(Caixas("Lançamentos realizados"), 1);
-  EXPECT_EQ(Movimentos(), "00000001|5.000|0.000;00000003|0.000|2.000");
-  EXPECT_EQ(banco.Ler("select list(distinct LOJA || MOVIMENTO || HISTORICO || MD5 || '|' || DATA || ' ' || HORA) "
+  EXPECT_EQ(Movimentos(), "00000100|00000001|5.000|0.000;00000100|00000003|0.000|2.000");
+  EXPECT_EQ(banco.Ler("select list(distinct LOJA || HISTORICO || MD5 || '|' || DATA || ' ' || HORA) "
                       "from TBESTOQUESDET"),
-            "0000000000000000LANCAMENTO ESTOQUE - GRADE0|2026-04-09 16:45:12.0000");
-  // Each movement moved its item's stock.
+            "00000000LANCAMENTO ESTOQUE - GRADE0|2026-04-09 16:45:12.0000");
+  // Each movement moved the product's stock.
   EXPECT_EQ(banco.Ler("select list(PRODUTO || ' ' || QUANTIDADE, ';') from (select * from TBESTOQUE_MOV order by ID)"),
-            "00000001 5.000;00000003 -2.000");
+            "00000100 5.000;00000100 -2.000");
+  EXPECT_EQ(banco.Ler("select ESTOQUE from TBPRODUTOS where COD = '00000100'"), "3");
   EXPECT_EQ(Quantidades(), "0.00;0.00;0.00");
   EXPECT_EQ(j->qrGrade.RecNo(), 1);
   EXPECT_EQ(j->gdItens->Modelo()->index(0, 2).data().toString(), "0,00");
@@ -121,7 +122,7 @@ TEST_F(CadGrade, FalhaNoMeioDoAjusteNaoLancaNadaENovaTentativaLancaUmaVez) {
   // The third item's movement is refused until the test lifts the refusal.
   banco.Executar("create table RECUSA (PRODUTO varchar(8))", "create exception E_RECUSA 'movimento recusado'",
                  "create trigger TBESTOQUESDET_RECUSA for TBESTOQUESDET before insert as begin "
-                 "if (exists(select 1 from RECUSA where PRODUTO = new.PRODUTO)) then exception E_RECUSA; end",
+                 "if (exists(select 1 from RECUSA where PRODUTO = new.MOVIMENTO)) then exception E_RECUSA; end",
                  "insert into RECUSA values ('00000003')");
   auto j = GradeComQuantidades();
   j->AjustarEstoques();
@@ -136,8 +137,23 @@ TEST_F(CadGrade, FalhaNoMeioDoAjusteNaoLancaNadaENovaTentativaLancaUmaVez) {
   banco.Executar("delete from RECUSA");
   j->AjustarEstoques();
   EXPECT_EQ(Caixas("Lançamentos realizados"), 1);
-  EXPECT_EQ(Movimentos(), "00000001|5.000|0.000;00000003|0.000|2.000");
+  EXPECT_EQ(Movimentos(), "00000100|00000001|5.000|0.000;00000100|00000003|0.000|2.000");
   EXPECT_EQ(Quantidades(), "0.00;0.00;0.00");
+}
+
+// A quantity changed elsewhere between the reading and the posting is not
+// cleared nor posted by this window: nothing is posted, and the change stays.
+TEST_F(CadGrade, QuantidadeAlteradaEmOutroLugarNaoEhZeradaNemLancada) {
+  auto j = GradeComQuantidades();
+  dmDados->BDTrans.CommitRetaining();
+  j->qrGrade.First();
+  banco.Executar("update TBGRADE set QUANTIDADE = 7 where ID = '00000003'");
+  j->AjustarEstoques();
+  const TChamadaDialogo* erro = Ultima(TTipoDialogo::Excecao);
+  ASSERT_NE(erro, nullptr);
+  EXPECT_NE(erro->Mensagem.Linha1.find("A quantidade do item 00000003 foi alterada em outro lugar"), std::string::npos);
+  EXPECT_EQ(Movimentos(), "");
+  EXPECT_EQ(Quantidades(), "5.00;0.00;7.00");
 }
 
 TEST_F(CadGrade, QuantidadeRecusadaNaGradeNaoAlteraOItem) {

@@ -391,6 +391,11 @@ TEST_F(Pesquisas, NoteSearchListsOnlyNotesNotTransmitted) {
   // The caller opens the list.
   janela.qrPadrao.Open();
   EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "ID")), (Linhas{"2", "3"}));
+  // A note whose mark was never set is not transmitted either.
+  janela.qrPadrao.Close();
+  banco.Executar("update tbNfe set TRANSMITIDA = null where ID = 3");
+  janela.qrPadrao.Open();
+  EXPECT_EQ(Ordenadas(Coluna(janela.qrPadrao, "ID")), (Linhas{"2", "3"}));
   EXPECT_EQ(janela.DBGrid1->model()->index(0, 1).data().toString(), "000.000.011");
   EXPECT_EQ(janela.DBGrid1->model()->index(0, 2).data().toString(), "00001");
   janela.show();

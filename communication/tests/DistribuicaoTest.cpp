@@ -68,6 +68,11 @@ TEST_F(Distribuicao, DocumentsAreNamedByKindAndSavedAsTheFileOptionsSay) {
        true,
        {kResNFe, kResEvento, kNota, kProcEvento},
        {kResNFe, kResEvento, kNota, kProcEvento}},
+      {"138 entity-escaped",
+       "docs=resumos,tipo=escapado",
+       true,
+       {kResNFe, kResEvento, kNota, kProcEvento},
+       {kResNFe, kResEvento, kNota, kProcEvento}},
       {"137", "cStat=137", true, {}, {}},
       {"a key that is a path", "docs=hostil", true, {}, {}},
   };

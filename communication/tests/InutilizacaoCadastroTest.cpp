@@ -95,6 +95,33 @@ TEST_F(InutilizacaoCadastro, AlreadyVoidedRangeKeepsTheDocumentAndFails) {
   EXPECT_FALSE(std::filesystem::exists(inut.ArquivoProcInut));
 }
 
+// A repeat of an approved voiding is answered 563 without a protocol: the
+// document of the first, which holds it, is what stays on disk.
+TEST_F(InutilizacaoCadastro, RepeatedVoidingKeepsTheDocumentWithTheProtocol) {
+  Inutilizar();
+  const TNFeInutilizacao& inut = nfe_.Servicos().ServicoInutilizacao();
+  const std::string aprovado = ReadFile(inut.ArquivoProcInut);
+  ASSERT_EQ(TextoXPath(aprovado, "//*[local-name()=\"nProt\"]"), "135000000000003");
+
+  sefaz_.Cenario(kInutilizacao, {"cStat=563"});
+  EXPECT_THROW(Inutilizar(), EZetaDFeException);
+  EXPECT_EQ(ReadFile(inut.ArquivoProcInut), aprovado);
+  EXPECT_EQ(inut.XMLProcInut, aprovado);
+}
+
+// An answer that travels entity-escaped inside its result element is stored
+// as markup: the processed document still validates.
+TEST_F(InutilizacaoCadastro, EscapedAnswerGivesAValidProcessedDocument) {
+  sefaz_.Cenario(kInutilizacao, {"tipo=escapado"});
+  Inutilizar();
+  const TNFeInutilizacao& inut = nfe_.Servicos().ServicoInutilizacao();
+  EXPECT_EQ(inut.cStat, 102);
+  EXPECT_EQ(TextoXPath(ReadFile(inut.ArquivoProcInut), "local-name(/*/*[2])"), "retInutNFe");
+  const ResultadoComando esquema =
+      Executar("xmllint --noout --schema '" + kEsquemaProcInut + "' '" + inut.ArquivoProcInut + "' 2>&1");
+  EXPECT_EQ(esquema.status, 0) << esquema.saida;
+}
+
 TEST_F(InutilizacaoCadastro, VoidingRefusalsComeBeforeAnythingIsSent) {
   struct Caso {
     const char* nome;

@@ -17,6 +17,7 @@
 #include "ZetaDFeException.h"
 #include "ZetaIntegrador.h"
 #include "ZetaMail.h"
+#include "ZetaMailSmtp_p.h"
 
 namespace {
 
@@ -330,6 +331,22 @@ TEST(Mail, PasswordNeverGoesInClearWhenStartTlsIsMissing) {
   EXPECT_EQ(erro.rfind("SMTP Error: Unable to Login.\r\n", 0), 0u) << erro;
   EXPECT_EQ(servidor.Log().find("AUTH"), std::string::npos);
   EXPECT_EQ(servidor.Log().find("MAIL"), std::string::npos);
+}
+
+// Without SSL or STARTTLS asked for, a login is refused before connecting:
+// the password would go in clear.
+TEST(Mail, LoginOverAPlainConnectionIsRefusedNamingTheSetting) {
+  ServidorSmtp servidor({"--auth", "--usuario", "emissor", "--senha", "s3nha"});
+  TZetaMail mail;
+  Configurar(mail, servidor);
+  ComLogin(mail);
+  mail.SetTLS = false;
+  mail.SetSSL = false;
+  mail.SetAttempts(1);
+  const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
+  EXPECT_EQ(erro, std::string("SMTP Error: Unable to Login.\r\n") + kSemCriptografia);
+  EXPECT_EQ(servidor.Log().find("AUTH"), std::string::npos);
+  EXPECT_EQ(servidor.Log().find("SESSAO"), std::string::npos);
 }
 
 TEST(Mail, LoginTriedAttemptsTimesThenClearsTheMessage) {

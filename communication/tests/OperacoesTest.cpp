@@ -114,13 +114,16 @@ TEST_F(Operacoes, SituationQueryByKeyOrForEachLoadedNote) {
   EXPECT_THAT(r[0].corpo, HasSubstr("<chNFe>" + chave1 + "</chNFe>"));
   EXPECT_THAT(r[1].corpo, HasSubstr("<chNFe>" + chave2 + "</chNFe>"));
 
-  // A key clears the loaded notes; a refusal by the authority is only the
-  // service's result.
+  // A refusal by the authority is no success, for the loaded notes or a key;
+  // a key clears the loaded notes.
+  sefaz_.Cenario(kConsulta, {"cStat=100", "cStat=217"});
+  EXPECT_FALSE(nfe_.ConsultarSituacao("", false));
+  EXPECT_EQ(nfe_.ListaNotas().Count(), 2);
   sefaz_.Cenario(kConsulta, {"cStat=217"});
-  EXPECT_TRUE(nfe_.ConsultarSituacao(chave2, false));
+  EXPECT_FALSE(nfe_.ConsultarSituacao(chave2, false));
   EXPECT_EQ(nfe_.ListaNotas().Count(), 0);
   EXPECT_EQ(nfe_.Servicos().ServicoConsulta().Mensagem, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
-  EXPECT_EQ(sefaz_.Requisicoes().size(), 3u);
+  EXPECT_EQ(sefaz_.Requisicoes().size(), 5u);
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST_F(Transporte, StatusComCertificadoECabecalhosDoPost) {
   EXPECT_EQ(r.corpo, kStatus);
   EXPECT_NE(r.sujeito.find("commonName=EMPRESA TESTE LTDA:11222333000181"), std::string::npos) << r.sujeito;
   EXPECT_EQ(r.Cabecalho("soapaction"), "\"" + acao + "\"");
-  // The facade's default type, with the client's charset parameter added once more.
-  EXPECT_EQ(r.Cabecalho("content-type"), "application/soap+xml; charset=utf-8; charset=utf-8");
+  // The facade's default type names its charset: it is not added twice.
+  EXPECT_EQ(r.Cabecalho("content-type"), "application/soap+xml; charset=utf-8");
   EXPECT_EQ(r.Cabecalho("accept-charset"), "utf-8");
   EXPECT_EQ(r.Cabecalho("host"), "127.0.0.1:" + std::to_string(sefaz.Porta()));
   EXPECT_EQ(r.Cabecalho("content-length"), std::to_string(std::string(kStatus).size()));
@@ -103,6 +103,33 @@ TEST(TransporteHost, PortaSoQuandoNaoEhAPadrao) {
         Caso{"http://sefaz.test:443/ws", true, "sefaz.test:443"}, Caso{"https://u:p@[::1]:444/ws", true, "[::1]:444"},
         Caso{"https://[::1]/ws", true, "[::1]"}})
     EXPECT_EQ(TDFeHttpCurl::CabecalhoHost(c.url, c.comPorta), c.host) << c.url;
+}
+
+// Failures that share a code are told apart by the TLS library's detail: an
+// expired client certificate or a wrong host name is no untrusted root.
+TEST(TransporteFalhas, CausaRealPeloDetalheDoTLS) {
+  struct Caso {
+    int codigo;
+    const char* detalhe;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {60, "SSL: no alternative certificate subject name matches target host name 'sefaz.test'",
+       "Erro: 60 - O nome do servidor não confere com o certificado apresentado por ele"},
+      {60, "SSL: certificate subject name 'outro.test' does not match target host name 'sefaz.test'",
+       "Erro: 60 - O nome do servidor não confere com o certificado apresentado por ele"},
+      {60, "SSL certificate problem: certificate has expired", "Erro: 60 - O certificado do servidor está vencido"},
+      {60, "SSL certificate problem: unable to get local issuer certificate",
+       "Erro: 60 - Certificado raiz não é confiável pelo provedor de confiança"},
+      {56, "OpenSSL SSL_read: error:0A000415:SSL routines::sslv3 alert certificate expired, errno 0",
+       "Erro: 56 - O servidor recusou o certificado do cliente: certificado vencido"},
+      {35, "error:0A000418:SSL routines::tlsv1 alert unknown ca",
+       "Erro: 35 - O servidor recusou o certificado do cliente: emissor não reconhecido"},
+      {35, "error:0A00045C:SSL routines::tlsv13 alert certificate required",
+       "Erro: 35 - O servidor exige o certificado do cliente"},
+      {7, "Failed to connect to 127.0.0.1 port 1: Connection refused", "Erro: 7 - Conexão com o Servidor falhou"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(TDFeHttpCurl::DescreverFalha(c.codigo, c.detalhe), c.texto) << c.detalhe;
 }
 
 TEST_F(Transporte, SemCertificadoDoClienteOServidorRecusa) {
@@ -200,6 +227,16 @@ TEST_F(Transporte, RespostasRuinsPorEstrategia) {
     EXPECT_EQ(linhas[0], "Erro Interno: 52");
     EXPECT_EQ(linhas[3].rfind("Erro: 52 - A conexão com o servidor foi redefinida ou encerrada", 0), 0u);
   }
+}
+
+// An answer past any real one is refused, not read whole.
+TEST_F(Transporte, RespostaAlemDoLimiteEhRecusada) {
+  SefazFalsa sefaz;
+  sefaz.Cenario(kCaminho, {"tipo=enorme"});
+  const auto linhas = Linhas(Falha(sefaz));
+  ASSERT_GE(linhas.size(), 4u);
+  EXPECT_EQ(linhas[0], "Erro Interno: 23");
+  EXPECT_EQ(linhas[3], "Erro: 23 (Resposta do servidor maior que o limite de 8 MB)");
 }
 
 TEST_F(Transporte, RespostaLentaEsgotaOTempo) {

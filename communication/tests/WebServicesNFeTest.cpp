@@ -260,6 +260,39 @@ TEST_F(WebServicesNFe, StatusInOperationSetsTheNextFirstWait) {
   sefaz_.Cenario(kStatus, {"cStat=108"});
   EXPECT_FALSE(status.Processar());
   EXPECT_EQ(status.Mensagem, "Servico Paralisado Momentaneamente\r\n");
+  // A stopped service states no mean time: the wait set before stays.
+  EXPECT_EQ(status.TMed, 0);
+  EXPECT_EQ(nfe_.Configuracoes().WebServices().AguardarConsultaRet, 3000u);
+}
+
+// Calls within one second keep every request and answer: the later ones take
+// the next free number.
+TEST_F(WebServicesNFe, FilesOfCallsWithinOneSecondDoNotOverwriteEachOther) {
+  TNFeStatusServico& status = nfe_.Servicos().ServicoStatus();
+  for (int n = 0; n < 3; ++n) ASSERT_TRUE(status.Processar());
+  const std::string pasta = pasta_.File("salvar") + "/20261212103100";
+  for (const char* sufixo : {"", "-2", "-3"}) {
+    SCOPED_TRACE(sufixo);
+    for (const char* raiz : {"-ped-sta.xml", "-sta.xml"})
+      EXPECT_TRUE(std::filesystem::exists(pasta + sufixo + raiz)) << raiz;
+  }
+  EXPECT_FALSE(std::filesystem::exists(pasta + "-4-sta.xml"));
+}
+
+// A synchronous batch the authority keeps for later (103) is followed by its
+// receipt, as an asynchronous one.
+TEST_F(WebServicesNFe, SynchronousBatchReceivedForLaterIsPolled) {
+  NotaFiscal& nota = NotaAssinada();
+  sefaz_.Cenario(kAutorizacao, {"cStat=103"});
+  sefaz_.Cenario(kRecibo, {"cStat=104,chNFe=" + nota.NumeroChave() + ",digVal=" + Digest(nota)});
+
+  EXPECT_TRUE(nfe_.Servicos().ProcessarLote("7", true));
+
+  EXPECT_EQ(Postagens(kRecibo), 1);
+  EXPECT_THAT(sefaz_.Requisicoes().back().corpo, HasSubstr("<nRec>351000000000001</nRec>"));
+  EXPECT_TRUE(nota.FoiAutorizada());
+  EXPECT_EQ(nfe_.Servicos().ServicoRetRecepcao().NumeroProtocolo, kProtocoloFalso);
+  EXPECT_EQ(TextoXPath(ReadFile(ArquivoPadrao(nota)), "local-name(/*)"), "nfeProc");
 }
 
 TEST_F(WebServicesNFe, ElementsAreRenamedNotTheirText) {
@@ -346,6 +379,30 @@ void WebServicesNFe::ResponderCancelada(NotaFiscal& nota) {
     r = resposta;
     http = 200;
   };
+}
+
+// With the cancellation written into the stored note, its time goes in as the
+// authority gave it (not re-stamped at this machine's offset) and the signed
+// note is not rebuilt.
+TEST_F(WebServicesNFe, CancellationWrittenIntoTheNoteKeepsTheAuthoritysTime) {
+  NotaFiscal& nota = NotaAssinada();
+  const std::string chave = nota.NumeroChave();
+  ResponderCancelada(nota);
+  nfe_.Configuracoes().Geral().AtualizarXMLCancelado = true;
+  TNFeConsulta& consulta = nfe_.Servicos().ServicoConsulta();
+  consulta.AtribuirChave(chave);
+
+  EXPECT_TRUE(consulta.Processar());
+
+  const std::string arquivo = ArquivoPadrao(nota);
+  const std::string salvo = ReadFile(arquivo);
+  const std::string prot = "//*[local-name()=\"protNFe\"]//*[local-name()=\"";
+  EXPECT_EQ(TextoXPath(salvo, prot + "dhRecbto\"]"), "2026-12-12T11:00:05-03:00");
+  EXPECT_EQ(TextoXPath(salvo, prot + "nProt\"]"), "135000000000009");
+  EXPECT_EQ(TextoXPath(salvo, prot + "cStat\"]"), "101");
+  const ResultadoComando assinatura = Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" +
+                                               CertificadoTeste("ca.pem") + "' '" + arquivo + "' 2>&1");
+  EXPECT_EQ(assinatura.status, 0) << assinatura.saida;
 }
 
 TEST_F(WebServicesNFe, QueryOfACancelledNoteKeepsTheAuthorisationAndSavesEachEvent) {

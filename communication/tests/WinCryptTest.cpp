@@ -174,8 +174,11 @@ TEST_F(Repositorio, ResumosEConferencia) {
   EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl_.CalcHash("abc", dgstRMD160); }),
             "Digest dgstRMD160 não suportado em TDFeWinCrypt");
   const std::string sha1 = ssl_.CalcHash("abc", dgstSHA1, fhBinario);
-  EXPECT_TRUE(ssl_.ValidarHash("abc", dgstSHA1, "xx" + sha1 + "yy"));
+  EXPECT_TRUE(ssl_.ValidarHash("abc", dgstSHA1, sha1));
   EXPECT_FALSE(ssl_.ValidarHash("abd", dgstSHA1, sha1));
+  // Only the whole digest matches.
+  for (const std::string& outro : {"xx" + sha1 + "yy", sha1.substr(1), sha1 + sha1})
+    EXPECT_FALSE(ssl_.ValidarHash("abc", dgstSHA1, outro)) << outro.size();
 
   ssl_.SetNumeroSerie(SerieOpenssl("empresa.pem"));
   const std::string assinatura = ssl_.CalcHash("abc", dgstSHA256, fhBinario, true);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,6 +86,15 @@ class SefazFalsa {
       inicio = caminho == std::string::npos ? tabela.size() : caminho;
     }
     std::ofstream(arquivo, std::ios::binary) << saida + tabela.substr(inicio);
+  }
+
+  // The server's share of each answer so far (from the connection's accept to
+  // the answer written), in microseconds, in the order they went.
+  std::vector<long> TemposServidor() const {
+    std::vector<long> tempos;
+    std::istringstream linhas(ReadFile(pasta_.File("log/tempos.txt")));
+    for (long t; linhas >> t;) tempos.push_back(t);
+    return tempos;
   }
 
   // The requests logged so far, in the order they came.

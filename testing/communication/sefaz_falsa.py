@@ -9,7 +9,9 @@ serves until its standard input closes, so it never outlives the test that
 started it.
 
 Each request is logged in the log folder as NNNN-cabecalho.txt (path, client
-subject, then the headers as received) and NNNN-corpo.xml (the body's bytes).
+subject, then the headers as received) and NNNN-corpo.xml (the body's bytes);
+tempos.txt gets a line per answer: the microseconds from the connection's
+accept to the answer written.
 
 Scenarios: the file named by --cenarios is read at every request; each line is
 "<path> <step>;<step>;..." and a step is a list of key=value separated by ",":
@@ -19,9 +21,10 @@ Scenarios: the file named by --cenarios is read at every request; each line is
   tipo=vazio     status 200 with an empty body
   tipo=derrubar  the connection is closed without an answer
   tipo=escapado  the reply message travels entity-escaped inside the result element
+  tipo=enorme    status 200 with a 9 MiB body
   chNFe=...      the key of the receipt reply's protocol (default: the test note's)
   digVal=...     the digest of the protocols (default: a fixed one)
-  tMed=3         the mean time of the status reply (default 1)
+  tMed=3         the mean time of the status reply (default 1; none unless 107)
   cStatProt=539  the status of the receipt's or synchronous protocol (default 100)
   cStatEvento=135/573  the status of each event of an event batch, in order (default 135)
   inverter=1     the event results come in reverse order
@@ -41,6 +44,7 @@ import functools
 import gzip
 import os
 import re
+import socket
 import ssl
 import sys
 import threading
@@ -118,7 +122,15 @@ def protocolo(chave, cstat, tp_amb, passo):
 
 
 def resposta_status(req, cstat, passo):
-    return comuns(req, cstat) + "<dhRecbto>%s</dhRecbto><tMed>%s</tMed>" % (agora(), passo.get("tMed", "1"))
+    corpo = comuns(req, cstat) + "<dhRecbto>%s</dhRecbto>" % agora()
+    return corpo + tempo_medio_status(cstat, passo)
+
+
+def tempo_medio_status(cstat, passo):
+    """Only a service in operation states its mean time, unless the step gives one."""
+    if cstat != 107 and "tMed" not in passo:
+        return ""
+    return "<tMed>%s</tMed>" % passo.get("tMed", "1")
 
 
 # The status of the last note received, by the layout's rules: the receipt
@@ -315,6 +327,11 @@ def mensagem_resposta(req, cstat, passo=None):
     return None, None
 
 
+def resposta_enorme():
+    """A 200 answer larger than any real one: 9 MiB of blanks in the envelope."""
+    return envelope(" " * (9 << 20)).encode()
+
+
 def envelope(conteudo):
     return ('<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope" '
             'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">'
@@ -371,6 +388,15 @@ class Registro:
         self.trava = threading.Lock()
         self.contador = 0
 
+    def anotar_tempo(self, conexao):
+        """Appends to tempos.txt the microseconds from the connection's accept
+        to the answer written: the server's share of a round trip."""
+        inicio = getattr(conexao, "inicio_fiscora", None)
+        if inicio is None:
+            return
+        with self.trava, open(os.path.join(self.pasta, "tempos.txt"), "a", encoding="utf-8") as f:
+            f.write("%d\n" % int((time.perf_counter() - inicio) * 1e6))
+
     def gravar(self, caminho, sujeito, cabecalhos, corpo):
         with self.trava:
             self.contador += 1
@@ -408,6 +434,8 @@ class Atendente(BaseHTTPRequestHandler):
             return
         if tipo == "vazio":
             return self.responder(200, b"")
+        if tipo == "enorme":
+            return self.responder(200, resposta_enorme())
         req = corpo.decode("utf-8", "replace")
         raiz, mensagem = mensagem_resposta(req, int(passo["cStat"]) if "cStat" in passo else None, passo)
         if tipo == "500" or mensagem is None:
@@ -420,6 +448,8 @@ class Atendente(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(dados)))
         self.end_headers()
         self.wfile.write(dados)
+        self.wfile.flush()
+        self.server.registro.anotar_tempo(self.connection)
 
 
 def contexto_tls(args):
@@ -448,7 +478,13 @@ class Servidor(ThreadingHTTPServer):
         # The handshake runs in the request's thread, so a client that never
         # finishes it holds up no one else.
         conexao, endereco = self.socket.accept()
-        return self.contexto.wrap_socket(conexao, server_side=True, do_handshake_on_connect=False), endereco
+        inicio = time.perf_counter()
+        # Headers and body go in separate writes: without this Nagle holds the
+        # body back for the client's delayed acknowledgement.
+        conexao.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        seguro = self.contexto.wrap_socket(conexao, server_side=True, do_handshake_on_connect=False)
+        seguro.inicio_fiscora = inicio
+        return seguro, endereco
 
     def finish_request(self, request, client_address):
         try:

@@ -206,7 +206,8 @@ TEST_F(EnvioCarta, RegisteredLetterIsCountedRecordedAndLogged) {
   EXPECT_EQ(banco.Ler("select NFE from TBNFE_CCE"), "1");
   EXPECT_EQ(banco.Ler("select SEQ from TBNFE_CCE"), "1");
   EXPECT_EQ(banco.Ler("select PROTOCOLO from TBNFE_CCE"), "135240000000001");
-  EXPECT_EQ(banco.Ler("select TEXTO from TBNFE_CCE"), "CORRIGIR O ENDEREÇO: RUA DAS FLORES, 10");
+  // Stored as sent: the row and the report never say what the authority did not register.
+  EXPECT_EQ(banco.Ler("select TEXTO from TBNFE_CCE"), "CORRIGIR O ENDERECO: RUA DAS FLORES, 10");
   // The registration date as the authority wrote it (yyyy-mm-dd...).
   const std::string registro = Elemento(proc, "dhRegEvento");
   EXPECT_EQ(banco.Ler("select DATA_REG from TBNFE_CCE"),
@@ -234,14 +235,30 @@ TEST_F(EnvioCarta, ThirdLetterTakesSequenceThree) {
 TEST_F(EnvioCarta, LongestLetterIsStoredWhole) {
   Nota();
   std::string texto;
-  for (int i = 0; i < 199; ++i) texto += "AÇÃO ";
+  std::string enviado;
+  for (int i = 0; i < 199; ++i) {
+    texto += "AÇÃO ";
+    enviado += "ACAO ";
+  }
   texto += "FINAL";
+  enviado += "FINAL";
   TfrmGerenciarNFE& j = Abrir();
+  // Without accents when the component keeps them: each one then goes as it was typed.
+  j.ZetaNFe1.Configuracoes().Geral().RetirarAcentos = false;
   caixas->Responder(1, texto);
   j.btnCartadeCorrecao->click();
   EXPECT_TRUE(Linhas(TTipoDialogo::Excecao).empty());
   EXPECT_EQ(banco.Ler("select char_length(TEXTO) from TBNFE_CCE"), "1000");
   EXPECT_EQ(banco.Ler("select TEXTO from TBNFE_CCE"), texto);
+  EXPECT_EQ(Elemento(Eventos().back().corpo, "xCorrecao"), texto);
+
+  // With the component's default the row holds the text as it went.
+  banco.Executar("delete from TBNFE_CCE");
+  caixas->Responder(1, texto);
+  j.ZetaNFe1.Configuracoes().Geral().RetirarAcentos = true;
+  j.btnCartadeCorrecao->click();
+  EXPECT_EQ(Elemento(Eventos().back().corpo, "xCorrecao"), enviado);
+  EXPECT_EQ(banco.Ler("select TEXTO from TBNFE_CCE"), enviado);
 }
 
 // A rejected letter is shown and not recorded; a duplicate (the authority
@@ -300,6 +317,21 @@ TEST_F(EnvioCarta, SendingErrorsEndTheCommandWithNothingStored) {
     EXPECT_EQ(Log(), "");
     EXPECT_FALSE(j.Button3->isEnabled());
   }
+}
+
+// A letter registered but whose row cannot be stored leaves the counter where
+// the rows are: the next letter's number never skips one.
+TEST_F(EnvioCarta, CounterAndRowAreStoredTogetherOrNotAtAll) {
+  Nota();
+  banco.Executar("alter table TBNFE_CCE add constraint TESTE_SEM_CARTA check (SEQ < 0)");
+  TfrmGerenciarNFE& j = Abrir();
+  caixas->Responder(1, "CORRECAO DO ENDERECO DA NOTA");
+  j.btnCartadeCorrecao->click();
+  ASSERT_EQ(Linhas(TTipoDialogo::Excecao).size(), 1u);
+  EXPECT_EQ(Linhas(TTipoDialogo::Excecao)[0].rfind("Carta de correção registrada na Sefaz, mas não gravada: ", 0), 0u);
+  EXPECT_EQ(Coluna("CCE"), "0");
+  EXPECT_EQ(Cartas(), "0");
+  EXPECT_EQ(j.qrNFe.FieldByName("CCE").AsInteger(), 0);
 }
 
 TEST_F(EnvioCarta, NoteThatCannotBeCorrectedShowsWhyAndSendsNothing) {

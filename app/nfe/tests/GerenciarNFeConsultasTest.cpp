@@ -248,7 +248,7 @@ TEST_F(ConsultasNFe, QueryOf100StoresTheAuthorisationOnceAndPostsItOnce) {
   EXPECT_EQ(Coluna("PROTOCOLO"), kProtocoloFalso);
   EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
   EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "NAO");
-  EXPECT_EQ(Coluna("RECIBO"), "");  // no send in this window
+  EXPECT_EQ(Coluna("RECIBO"), "<null>");  // a query brings no receipt
   EXPECT_EQ(Lancamentos(), 1);
   EXPECT_EQ(Log(7),
             (Linhas{"", "Status   : 100 - Autorizado o uso da NF-e", "Ambiente : 1", "Versão   : SEFAZ-TESTE_1.0",
@@ -261,6 +261,17 @@ TEST_F(ConsultasNFe, QueryOf100StoresTheAuthorisationOnceAndPostsItOnce) {
   EXPECT_EQ(Pedidos("consSitNFe").size(), 2u);
   EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");
   EXPECT_EQ(Lancamentos(), 1);
+}
+
+// The receipt of the window's last send belongs to that send's note: a query
+// that authorises this one leaves its receipt as it was.
+TEST_F(ConsultasNFe, QueryOf100KeepsTheNotesOwnReceipt) {
+  Nota(", TRANSMITIDA, RECIBO", ", 'NAO', '351000000000777'");
+  Abrir();
+  janela->ZetaNFe1.Servicos().ServicoRetRecepcao().NumeroRecibo = "351000000000999";
+  janela->btnConsultar->click();
+  EXPECT_EQ(Coluna("PROTOCOLO"), kProtocoloFalso);
+  EXPECT_EQ(Coluna("RECIBO"), "351000000000777");
 }
 
 TEST_F(ConsultasNFe, QueryOf217ClearsTheFailureMarkOnlyOfANoteWithoutProtocol) {

@@ -2,6 +2,7 @@
 // arrives, who receives a copy, and what the note's row records.
 
 #include "ImpressaoTeste.h"
+#include "PdfTeste.h"
 #include "ServidorSmtp.h"
 
 namespace {
@@ -49,6 +50,26 @@ TEST_F(EmailNFe, ANotaChegaComOProtocoloOsAnexosEACopiaConfigurada) {
   ASSERT_EQ(caixas->Chamadas.size(), 1u);
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "");
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha2, "E-mail enviado");
+}
+
+// The DANFE sent of a cancelled note says so, though its file holds the
+// authorisation only: the mark follows the row.
+TEST_F(EmailNFe, ODANFEDeUmaNotaCanceladaVaiComAMarca) {
+  ServidorSmtp servidor;
+  Nota(1, {{"TRANSMITIDA", "'SIM'"},
+           {"CANCELADA", "'SIM'"},
+           {"XMLPATH", CaminhoAutorizada()},
+           {"EMAIL_CLIENTE", "'cliente@x.test'"}});
+  auto j = AbrirCom(servidor);
+  j->btnEnviarEmail->click();
+  ASSERT_TRUE(Recebida(servidor, 1)) << servidor.Log();
+  const std::string pdf = (banco.dir.Path() / "pdf" / (std::string(kChaveTeste) + "-nfe.pdf")).string();
+  EXPECT_NE(TextoPdf(pdf).find("NF-e CANCELADA"), std::string::npos);
+
+  // The same file from "Gerar PDF".
+  std::filesystem::remove(pdf);
+  j->btnGerarPDF->click();
+  EXPECT_NE(TextoPdf(pdf).find("NF-e CANCELADA"), std::string::npos);
 }
 
 TEST_F(EmailNFe, SemCopiaConfiguradaSoOClienteRecebe) {

@@ -98,6 +98,9 @@ class EnviarNFe : public ::testing::Test {
 TEST_F(EnviarNFe, GenerationSignsSavesAndMarksTheRowKeepingTheSendColumns) {
   InserirNota(banco, 1);
   banco.Executar("update TBNFE set TRANSMITIDA = 'SIM', PROTOCOLO = '135000000000009', CCE = 2 where ID = 1");
+  for (const char* seq : {"1", "2"})
+    banco.Executar(std::string("insert into TBNFE_CCE (NFE, SEQ, DATA_REG, PROTOCOLO, TEXTO) values (1, ") + seq +
+                   ", '2026-12-01', '135000000000010', 'CORRECAO DA NOTA NUMERO')");
   Abrir(1);
   const std::string arquivo = Gerar();
 
@@ -107,7 +110,8 @@ TEST_F(EnviarNFe, GenerationSignsSavesAndMarksTheRowKeepingTheSendColumns) {
   EXPECT_EQ(fs::path(arquivo).filename(), chave + "-nfe.xml");
   EXPECT_EQ(arquivo.rfind(pasta.File("notas"), 0), 0u) << arquivo;
   EXPECT_EQ(Coluna("GEROU_NFE"), "SIM");
-  EXPECT_EQ(Coluna("CCE"), "0");
+  // The letter counter still follows the letters the note has.
+  EXPECT_EQ(Coluna("CCE"), "2");
   EXPECT_EQ(Coluna("TRANSMITIDA"), "SIM");
   EXPECT_EQ(Coluna("PROTOCOLO"), "135000000000009");
   const ResultadoComando assinatura = Assinatura(arquivo);
@@ -328,9 +332,12 @@ TEST_F(EnviarNFe, AnAuthorisationPostsOnlyForAProductionNote) {
   InserirNota(banco, 1);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
+    // Each case a new note: a new code, so a new key and file (an authorised
+    // note's file is never generated over).
     banco.Executar("delete from TBVENDASDET", "delete from TBVENDAS", "delete from TBESTOQUESDET",
                    std::string("update TB_SPEDF_EMPRESA set NFE = ") + c.nfe,
-                   std::string("update TBNFE set TRANSMITIDA = null, NATUREZA = '") + c.natureza + "' where ID = 1");
+                   std::string("update TBNFE set TRANSMITIDA = null, CNUMERO = null, NATUREZA = '") + c.natureza +
+                       "' where ID = 1");
     if (c.homologa)
       std::ofstream(banco.Arquivo("homologa.def")) << "";
     else

@@ -281,7 +281,15 @@ TEST_F(Montagem, NumericCodeFromTheRow) {
   Nota(2, {{"CNUMERO", "null"}});
   EXPECT_EQ(Montada(1).Ide.cNF, 777);
   nfe.ListaNotas().Clear();
-  EXPECT_EQ(Montada(2).Ide.cNF, 0);  // the writer draws one for the key
+  // One note, one code: a row without one gets its code drawn and stored, so
+  // every later build of the note gives the same key.
+  const int sorteado = Montada(2).Ide.cNF;
+  EXPECT_GT(sorteado, 0);
+  EXPECT_EQ(qrNFe.FieldByName("CNUMERO").AsInteger(), sorteado);
+  for (int vez = 0; vez < 3; ++vez) {
+    nfe.ListaNotas().Clear();
+    EXPECT_EQ(Montada(2).Ide.cNF, sorteado);
+  }
 }
 
 TEST_F(Montagem, CarrierOnlyWhenNamed) {

@@ -14,7 +14,9 @@
 #include "NotaEletronicaItens.h"
 #include "QtTestApp.h"
 #include "TabelasNFe.h"
+#include "untCadProdutos.h"
 #include "untDados.h"
+#include "untPrincipal.h"
 
 namespace {
 
@@ -197,6 +199,31 @@ TEST_F(ItensNota, ProdutoNaoEncontradoAbreAPesquisa) {
   itens->edProduto->clear();
   itens->DBEdit81Exit();
   EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+}
+
+// The product window opened from here hides costs, average cost and margin
+// from an operator whose level hides them in the product window itself.
+TEST_F(ItensNota, CadastroDeProdutosEscondeOsCustosConformeONivel) {
+  const int nivelAnterior = NivelAcesso;
+  for (const int nivel : {1, 2}) {
+    SCOPED_TRACE(nivel);
+    NivelAcesso = nivel;
+    bool mascarados = false;
+    bool abriu = false;
+    AoAbrirCaixa([&](QWidget* janela) {
+      auto* produtos = qobject_cast<TfrmCadProdutos*>(janela);
+      abriu = produtos != nullptr;
+      if (produtos == nullptr) return;
+      mascarados = produtos->CustosMascarados() && produtos->edCusto->echoMode() == QLineEdit::Password &&
+                   produtos->edCustoMedio->echoMode() == QLineEdit::Password &&
+                   produtos->DBEdit25->echoMode() == QLineEdit::Password;
+      produtos->reject();
+    });
+    itens->btCadProdutos->click();
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(mascarados, nivel > 1);
+  }
+  NivelAcesso = nivelAnterior;
 }
 
 TEST_F(ItensNota, ValoresDoItemSTETotais) {
