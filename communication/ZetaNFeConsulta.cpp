@@ -173,13 +173,13 @@ void TNFeConsulta::MesclarNaNota(NotaFiscal& nota) {
     destino.Versao = prot.Versao;
     // Spliced as the authority stated it, not rebuilt: the signed note stays
     // as it is and the time keeps the offset it was given with.
+    // Without the authority's own time the writer gives the protocol's text.
+    const std::string armazenado = nota.XMLOriginal();
     const std::string hora = HoraDoProtocolo(RespostaExtraida, NumeroProtocolo);
-    if (!hora.empty())
-      nota.DefinirXMLOriginal(
-          MontarNFeProc(NotaFiscal::IsolarElementoNFe(nota.XMLOriginal()), ProtocoloCancelado(destino, hora),
-                        destino.Versao.empty() ? VersaoServico : destino.Versao, nota.NumeroChave()));
-    else
-      nota.MontarXML();
+    const std::string protocolo = hora.empty() ? TextBetween(nota.MontarXML(), "<protNFe", "</protNFe>", true)
+                                               : ProtocoloCancelado(destino, hora);
+    nota.DefinirXMLOriginal(MontarNFeProc(armazenado, protocolo,
+                                          destino.Versao.empty() ? VersaoServico : destino.Versao, nota.NumeroChave()));
   } else if (atualizar) {
     const std::string nfeProc = MontarNFeProc(nota.XMLOriginal(), ret.TextoProtNFe,
                                               prot.Versao.empty() ? VersaoServico : prot.Versao, nota.NumeroChave());
