@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ZetaDFeComponente.h"
+#include "ZetaDFeSSL.h"
 #include "ZetaNFeConfiguracoes.h"
 #include "pcnConversaoNFe.h"
 #include "pcnEnvEventoNFe.h"
@@ -80,6 +81,14 @@ class TZetaNFe : public TZetaDFe {
   bool ConsultarSituacao(const std::string& chave, bool extrairEventos);
   // Sends the event list (1 to 20 events) as one batch.
   bool TransmitirEventos(std::int64_t numeroLote);
+
+  // --- signing ---
+  // Kept in the facade, which runs it before every signature. With one set, a
+  // note is signed without first checking the loaded certificate against the
+  // emitter (the handler may sign on its own); the certificate the signed
+  // note carries must still be the emitter's.
+  const TDFeSSLAntesDeAssinar& OnAntesDeAssinar() const;
+  void SetOnAntesDeAssinar(TDFeSSLAntesDeAssinar value);
 
   // --- DANFE link ---
   IZetaNFeDANFe* DANFE() const { return danfe_; }
