@@ -146,8 +146,9 @@ class TZetaNFe : public TZetaDFe {
   // Raises EZetaNFeException naming the state and environment when the
   // address table has none.
   std::string URLConsultaNFCe(int cUF, TpcnTipoAmbiente ambiente, double versaoNota);
-  // The QR-code text of the signed note (its DigestValue read back). Raises
-  // EZetaNFeException when no CSC is configured, EZetaDFeException when the
+  // The QR-code text of the signed note (its DigestValue read back); without a
+  // CSC configured its hash takes CSCSubstituto (and the log says so). Raises
+  // EZetaNFeException when no CSC id is configured, EZetaDFeException when the
   // address table has no QR-code address.
   std::string URLQRCodeNFCe(const TNFe& nfe);
 
@@ -175,6 +176,11 @@ class TZetaNFe : public TZetaDFe {
 // field) becomes `nfe`, which must be an NF-e component or nullptr; the old
 // component is unlinked and the new one linked back to the printer.
 void TrocarNFeDoDANFe(IZetaNFeDANFe& danfe, TZetaComponent*& ligado, TZetaComponent* nfe);
+
+// The 16-character security code a QR code is hashed with while no CSC is
+// configured: upper-case hexadecimal from the setting's secret, the access
+// key's emitter CNPJ, series and number, and the six-digit CSC id.
+std::string CSCSubstituto(const std::string& chave, const std::string& idCSC, const std::string& segredo);
 
 // The 36 digits of the contingency data printed on a DANFE: state, emission
 // mode, recipient document, total in cents, ICMS and ICMS-ST flags, day of
