@@ -48,7 +48,7 @@ std::string ConferirCadeia(const std::string& der, const std::string& raizes) {
 namespace {
 
 // The certificate's bytes and holder; false for one that cannot be read.
-bool LerCertificado(const std::string& certificadoBase64, std::string& der, TDadosCertificado& dados) {
+bool LerCertificadoAssinatura(const std::string& certificadoBase64, std::string& der, TDadosCertificado& dados) {
   try {
     der = crypto::DecodeBase64(certificadoBase64);
     PreencherDadosCertificado(dados, crypto::Certificate::FromDer(der));
@@ -74,7 +74,7 @@ std::string ConferirTitularLido(const TDadosCertificado& dados, const std::strin
 std::string ConferirTitular(const std::string& certificadoBase64, const std::string& cnpjEmitente) {
   std::string der;
   TDadosCertificado dados;
-  if (!LerCertificado(certificadoBase64, der, dados)) return "Certificado da assinatura inválido";
+  if (!LerCertificadoAssinatura(certificadoBase64, der, dados)) return "Certificado da assinatura inválido";
   return ConferirTitularLido(dados, cnpjEmitente);
 }
 
@@ -82,7 +82,7 @@ std::string ConferirAssinante(const std::string& certificadoBase64, const std::s
                               const std::string& raizes) {
   std::string der;
   TDadosCertificado dados;
-  if (!LerCertificado(certificadoBase64, der, dados)) return "Certificado da assinatura inválido";
+  if (!LerCertificadoAssinatura(certificadoBase64, der, dados)) return "Certificado da assinatura inválido";
   const std::string titular = ConferirTitularLido(dados, cnpjEmitente);
   return titular.empty() ? ConferirCadeia(der, raizes) : titular;
 }
