@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Base64.h"
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "Exception.h"
@@ -15,7 +16,6 @@
 #include "ZetaDFeWebService.h"
 #include "ZetaIntegrador.h"
 #include "ZetaUtilTexto.h"
-#include "Base64.h"
 #include "ZetaUtilXml.h"
 
 void TDFeWebService::Transmitir() {

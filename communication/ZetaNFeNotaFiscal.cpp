@@ -4,9 +4,9 @@
 
 #include "ArquivoAtomico.h"
 #include "Clock.h"
+#include "Utf8.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeSSL.h"
-#include "Utf8.h"
 #include "ZetaDFeUtil.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFe.h"

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "ArquivosTeste.h"
-#include "ExcecaoTeste.h"
 #include "Base64.h"
 #include "Currency.h"
+#include "ExcecaoTeste.h"
 #include "ZetaDFeException.h"
 #include "ZetaIntegrador.h"
 #include "ZetaNFe.h"
@@ -274,9 +274,9 @@ TEST_F(IntegradorNFCe, StatusServiceGoesThroughTheFileExchangeAndItsAnswerIsRead
   const std::string envelope = crypto::DecodeBase64(Valor(p, "dados"));
   EXPECT_EQ(envelope, status.Envelope);
   EXPECT_NE(envelope.find("<consStatServ"), std::string::npos) << envelope;
-  EXPECT_NE(envelope.find("<soap12:Body><nfeDadosMsg xmlns=\"" + std::string(kNamespaceNFe) +
-                          "/wsdl/NFeStatusServico4\">"),
-            std::string::npos)
+  EXPECT_NE(
+      envelope.find("<soap12:Body><nfeDadosMsg xmlns=\"" + std::string(kNamespaceNFe) + "/wsdl/NFeStatusServico4\">"),
+      std::string::npos)
       << envelope;
   EXPECT_EQ(nfe.Status(), stIdle);
 }
@@ -358,9 +358,9 @@ TEST_F(IntegradorNFCe, AnNFeIsPostedWithTheIntegradorSetAside) {
   // Linked again also when the post fails.
   nfe.OnTransmit = [&](const std::string&, const std::string&, const std::string&, const std::string&, std::string&,
                        int&, int& interno) { interno = 1; };
-  EXPECT_NE(MensagemDe<EZetaDFeException>([&] { nfe.Servicos().ServicoStatus().Processar(); }).find(
-                "Erro ao Transmitir"),
-            std::string::npos);
+  EXPECT_NE(
+      MensagemDe<EZetaDFeException>([&] { nfe.Servicos().ServicoStatus().Processar(); }).find("Erro ao Transmitir"),
+      std::string::npos);
   EXPECT_EQ(nfe.Integrador(), &integrador);
 }
 

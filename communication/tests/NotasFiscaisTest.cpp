@@ -401,7 +401,7 @@ TEST(IsolarElementoNFe, CutsTheNoteOutOfItsText) {
   };
   for (const Caso& c : casos) EXPECT_EQ(NotaFiscal::IsolarElementoNFe(c.texto), c.esperado) << c.texto;
   for (const std::string& texto : {decl + "<lote><NFe><infNFe/></NFe></lote>", decl + "<NFe><a>1</a></NFe>",
-                                  decl + "<NFe xmlns=\"ns\"><infNFe/></NFe>", std::string(), decl + "<NFe>"})
+                                   decl + "<NFe xmlns=\"ns\"><infNFe/></NFe>", std::string(), decl + "<NFe>"})
     EXPECT_THROW(NotaFiscal::IsolarElementoNFe(texto), EZetaNFeException) << texto;
 }
 

@@ -108,8 +108,7 @@ TEST_F(TabelaEmbutidaNFCe, SigningTakesEachStatesConsultationAddress) {
     const std::string chave = std::string(c.uf) + (c.ambiente == taProducao ? " P" : " H");
     EXPECT_EQ(nota.NFe().infNFeSupl.urlChave, consulta.at(chave)) << chave;
     EXPECT_EQ(nota.NFe().infNFeSupl.qrCode.rfind(c.qrCode, 0), 0u) << c.uf << ": " << nota.NFe().infNFeSupl.qrCode;
-    EXPECT_NE(nota.XMLAssinado().find("<urlChave>" + consulta.at(chave) + "</urlChave>"), std::string::npos)
-        << chave;
+    EXPECT_NE(nota.XMLAssinado().find("<urlChave>" + consulta.at(chave) + "</urlChave>"), std::string::npos) << chave;
   }
 }
 
