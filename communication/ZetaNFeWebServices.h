@@ -88,9 +88,10 @@ class TNFeWebService : public TDFeWebService {
   void Transmitir() override;
   std::string GerarVersaoDadosSoap() override;
   void EncerrarServico() override;
-  // With an Integrador linked: "versaoDados" = the configured layout version
-  // and the method ("H" in front in homologation).
-  void DefinirMetodoIntegrador(const std::string& metodo);
+  // What every service's PrepararIntegrador does: the step above, then, with
+  // an Integrador linked, "versaoDados" = the configured layout version and
+  // the service's method ("H" in front in homologation).
+  void PrepararIntegradorDoServico(const std::string& metodo);
   // With an Integrador linked: the note's version, number, emission moment and
   // total as the Integrador's parameters.
   void ParametrosDaNotaIntegrador(const NotaFiscal& nota);

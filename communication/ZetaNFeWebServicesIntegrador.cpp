@@ -43,7 +43,8 @@ void TNFeWebService::Transmitir() {
   TDFeWebService::Transmitir();
 }
 
-void TNFeWebService::DefinirMetodoIntegrador(const std::string& metodo) {
+void TNFeWebService::PrepararIntegradorDoServico(const std::string& metodo) {
+  TNFeWebService::PrepararIntegrador();
   if (!UsaIntegrador()) return;
   TZetaIntegrador& integrador = *nfe_.Integrador();
   integrador.AtribuirParametro("versaoDados", VersaoDFParaTexto(ConfiguracoesNFe().Geral().VersaoDF));
@@ -60,40 +61,23 @@ void TNFeWebService::ParametrosDaNotaIntegrador(const NotaFiscal& nota) {
   integrador.AtribuirParametro("ValorNFCe", DuasCasas(nfe.Total.ICMSTot.vNF.ToDouble()));
 }
 
-void TNFeStatusServico::PrepararIntegrador() {
-  TNFeWebService::PrepararIntegrador();
-  DefinirMetodoIntegrador("NfeStatusServico2Soap12");
-}
+void TNFeStatusServico::PrepararIntegrador() { PrepararIntegradorDoServico("NfeStatusServico2Soap12"); }
 
 void TNFeRecepcao::PrepararIntegrador() {
-  TNFeWebService::PrepararIntegrador();
-  DefinirMetodoIntegrador("NfeAutorizacaoLote12");
+  PrepararIntegradorDoServico("NfeAutorizacaoLote12");
   if (notas_.Count() > 0) ParametrosDaNotaIntegrador(notas_[0]);
 }
 
-void TNFeConsultaRecibo::PrepararIntegrador() {
-  TNFeWebService::PrepararIntegrador();
-  DefinirMetodoIntegrador("NfeRetAutorizacaoLote12");
-}
+void TNFeConsultaRecibo::PrepararIntegrador() { PrepararIntegradorDoServico("NfeRetAutorizacaoLote12"); }
 
-void TNFeConsulta::PrepararIntegrador() {
-  TNFeWebService::PrepararIntegrador();
-  DefinirMetodoIntegrador("NfeConsulta2Soap12");
-}
+void TNFeConsulta::PrepararIntegrador() { PrepararIntegradorDoServico("NfeConsulta2Soap12"); }
 
-void TNFeInutilizacao::PrepararIntegrador() {
-  TNFeWebService::PrepararIntegrador();
-  DefinirMetodoIntegrador("NfeInutilizacao2Soap12");
-}
+void TNFeInutilizacao::PrepararIntegrador() { PrepararIntegradorDoServico("NfeInutilizacao2Soap12"); }
 
-void TNFeConsultaCadastro::PrepararIntegrador() {
-  TNFeWebService::PrepararIntegrador();
-  DefinirMetodoIntegrador("CadConsultaCadastro2Soap12");
-}
+void TNFeConsultaCadastro::PrepararIntegrador() { PrepararIntegradorDoServico("CadConsultaCadastro2Soap12"); }
 
 void TNFeEnvEvento::PrepararIntegrador() {
-  TNFeWebService::PrepararIntegrador();
-  DefinirMetodoIntegrador("RecepcaoEvento");
+  PrepararIntegradorDoServico("RecepcaoEvento");
   const TNotasFiscais& notas = ComponenteNFe().ListaNotas();
   if (eventos_.Evento.Count() > 0 && eventos_.Evento[0].InfEvento.tpEvento == tpevCancelamento && notas.Count() > 0)
     ParametrosDaNotaIntegrador(notas[0]);
