@@ -42,5 +42,3 @@ class TPerguntas {
   std::ostream& saida_;
 };
 
-// Only the digits of the text.
-std::string SoDigitos(const std::string& texto);
