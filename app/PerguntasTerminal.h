@@ -41,4 +41,3 @@ class TPerguntas {
   std::istream& entrada_;
   std::ostream& saida_;
 };
-

@@ -48,9 +48,7 @@ std::vector<TMunicipio> LerMunicipios() {
 }
 
 // Upper case without accents, for a search that the user types as he can.
-std::string Chave(std::string_view texto) {
-  return utf8::Upper(utf8::Trim(RemoverAcentos(texto, false)));
-}
+std::string Chave(std::string_view texto) { return utf8::Upper(utf8::Trim(RemoverAcentos(texto, false))); }
 
 bool TabelaVazia(db::TDatabase& banco, const std::string& tabela) {
   db::TQuery q;

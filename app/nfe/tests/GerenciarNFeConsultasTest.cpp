@@ -362,7 +362,8 @@ TEST_F(ConsultasNFe, AFailureToReachTheAuthorityShowsItsCause) {
     std::function<void(TConfiguracoesNFe&)> estragar;
     const char* causa;
   } const casos[] = {
-      {"servidor sem CA", [](TConfiguracoesNFe& c) { c.WebServices().SetArquivoCA(""); }, "Certificado raiz não é confiável"},
+      {"servidor sem CA", [](TConfiguracoesNFe& c) { c.WebServices().SetArquivoCA(""); },
+       "Certificado raiz não é confiável"},
       {"senha do certificado", [](TConfiguracoesNFe& c) { c.Certificados().SetSenha("errada"); }, "senha está errada"},
   };
   for (const Caso& c : casos) {
