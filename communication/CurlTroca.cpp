@@ -70,6 +70,7 @@ std::string SenhaDescartavel() {
 
 // What one exchange keeps while it runs.
 struct Estado {
+  Estado(const Pedido& p, Resultado& r) : pedido(p), resultado(r) {}
   const Pedido& pedido;
   Resultado& resultado;
   Relogio::time_point ultimoMovimento = Relogio::now();
@@ -230,7 +231,7 @@ Resultado Executar(const Pedido& p) {
     r.codigo = CURLE_FAILED_INIT;
     return r;
   }
-  Estado estado{p, r};
+  Estado estado(p, r);
   char detalhe[CURL_ERROR_SIZE] = {};
   CURL* c = curl.get();
   const ListaPtr cabecalhos = Cabecalhos(p);

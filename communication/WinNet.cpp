@@ -22,8 +22,8 @@ thread_local UltimaFalha ultima;
 // Secure-protocol flags as libcurl's version range. Nothing below TLS 1.2 is
 // offered: a set of older protocols only becomes TLS 1.2 and later.
 long VersaoTls(unsigned long protocolos) {
-  if (protocolos & kTls12) return (protocolos & kTls13) ? CURL_SSLVERSION_TLSv1_2
-                                                        : long{CURL_SSLVERSION_TLSv1_2} | CURL_SSLVERSION_MAX_TLSv1_2;
+  constexpr long kSo12 = long{CURL_SSLVERSION_TLSv1_2} | long{CURL_SSLVERSION_MAX_TLSv1_2};
+  if (protocolos & kTls12) return (protocolos & kTls13) ? long{CURL_SSLVERSION_TLSv1_2} : kSo12;
   if (protocolos & kTls13) return CURL_SSLVERSION_TLSv1_3;
   return CURL_SSLVERSION_TLSv1_2;
 }
