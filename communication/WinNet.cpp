@@ -48,8 +48,8 @@ std::string TextoDoSistema(unsigned long codigo) {
   if (codigo == 0) return {};
   const bool daUltima = codigo == ultima.codigo;
   std::string texto = curltroca::TextoDaFalha(static_cast<int>(codigo), daUltima ? ultima.causa : "");
-  if (daUltima && !ultima.causa.empty() && !ultima.semCausa && !texto.empty()) texto += " (" + ultima.causa + ")";
-  return texto;
+  if (!daUltima || ultima.causa.empty() || ultima.semCausa) return texto;
+  return texto.empty() ? ultima.causa : texto + " (" + ultima.causa + ")";
 }
 
 std::string ProxyDoUsuario() {
@@ -209,10 +209,8 @@ bool Requisicao::LerDados(char* destino, std::size_t tamanho, std::size_t& lidos
 }
 
 bool Requisicao::Status(int& status) const {
-  if (fechada_ || !respondida_ || status_ == 0) {
-    DefinirUltimoErro(kErroEstadoInvalido);
-    return false;
-  }
+  // No status leaves the last error as the exchange left it, with its cause.
+  if (fechada_ || !respondida_ || status_ == 0) return false;
   status = status_;
   return true;
 }

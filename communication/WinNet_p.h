@@ -85,7 +85,7 @@ class Requisicao {
   bool ReceberResposta();
   // Up to `tamanho` bytes of the answer; 0 read at its end.
   bool LerDados(char* destino, std::size_t tamanho, std::size_t& lidos);
-  // The answer's status code.
+  // The answer's status code; false, the last error untouched, when none came.
   bool Status(int& status) const;
   void Fechar() { fechada_ = true; }
   bool Fechada() const { return fechada_; }

@@ -68,6 +68,13 @@ void TZetaWinHTTPReqResp::Execute(std::string& resposta) {
   if (segura && CertificadoCliente && !RequisicaoAberta()->DefinirCertificadoCliente(CertificadoCliente))
     Falhar("Falha ajustando WINHTTP_OPTION_CLIENT_CERT_CONTEXT. Erro:");
   // The server's certificate is always verified: no flag to ignore its errors is set.
+  // Proxy credentials as the other clients take them.
+  if (const std::string usuario(utf8::Trim(ProxyUser)); !proxy.empty() && !usuario.empty()) {
+    const std::string senha(utf8::Trim(ProxyPass));
+    if (!RequisicaoAberta()->DefinirUsuarioProxy(usuario) ||
+        (!senha.empty() && !RequisicaoAberta()->DefinirSenhaProxy(senha)))
+      Falhar("Falha ajustando as credenciais do Proxy. Erro:");
+  }
 
   resposta.clear();
   if (!RequisicaoAberta()->Enviar(Cabecalhos(url), Corpo.size())) {

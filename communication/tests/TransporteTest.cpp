@@ -1,9 +1,10 @@
-// The libcurl transport posting to the fake tax authority over TLS with the
-// test certificates: headers, client certificate, server verification, TLS
+// The transports posting to the fake tax authority over TLS with the test
+// certificates: headers, client certificate, server verification, TLS
 // versions, time-out, break-off and the failure texts of each strategy.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -31,6 +32,17 @@ std::vector<std::string> Linhas(const std::string& texto) {
     linhas.push_back(texto.substr(inicio, p - inicio));
   linhas.push_back(texto.substr(inicio));
   return linhas;
+}
+
+// The description of a failure: what follows the URL, without the step's
+// prefix the Windows clients put before it.
+std::string Causa(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (std::size_t i = 3; i < linhas.size(); ++i) texto += (i > 3 ? "\r\n" : "") + linhas[i];
+  for (const std::string prefixo :
+       {"Falha Recebendo Dados. Erro:", "Falha no Envio da Requisição.\r\n", "Erro: Requisição não enviada.\r\n"})
+    if (texto.rfind(prefixo, 0) == 0) return texto.substr(prefixo.size());
+  return texto;
 }
 
 class Transporte : public ::testing::Test {
@@ -141,18 +153,23 @@ TEST_F(Transporte, SemCertificadoDoClienteOServidorRecusa) {
   EXPECT_NE(linhas[0], "Erro Interno: 0");
   EXPECT_EQ(linhas[1], "Erro HTTP: 0");
   EXPECT_EQ(linhas[2], "URL: " + sefaz.URL(kCaminho));
-  EXPECT_EQ(linhas[3].rfind("Erro: ", 0), 0u);
+  EXPECT_EQ(Causa(linhas).rfind("Erro: ", 0), 0u);
   EXPECT_TRUE(sefaz.Requisicoes().empty());
 }
 
 TEST_F(Transporte, CertificadoDoServidorEhVerificado) {
   {
     SefazFalsa estranho(SefazFalsa::Opcoes{"todos", true});
-    const auto linhas = Linhas(Falha(estranho));
-    ASSERT_GE(linhas.size(), 4u);
-    EXPECT_EQ(linhas[0], "Erro Interno: 60");
-    EXPECT_EQ(linhas[3].rfind("Erro: 60 - Certificado raiz não é confiável pelo provedor de confiança", 0), 0u);
+    for (const TSSLHttpLib lib : {httpWinHttp, httpWinINet, httpOpenSSL, httpIndy}) {
+      ssl_.SetSSLHttpLib(lib);
+      const auto linhas = Linhas(Falha(estranho));
+      ASSERT_GE(linhas.size(), 4u) << lib;
+      EXPECT_EQ(linhas[0], "Erro Interno: 60") << lib;
+      EXPECT_EQ(Causa(linhas).rfind("Erro: 60 - Certificado raiz não é confiável pelo provedor de confiança", 0), 0u)
+          << lib;
+    }
     EXPECT_TRUE(estranho.Requisicoes().empty());
+    ssl_.SetSSLHttpLib(httpWinHttp);
   }
   // The test CA is trusted only because the setting names it.
   SefazFalsa sefaz;
@@ -163,6 +180,7 @@ TEST_F(Transporte, CertificadoDoServidorEhVerificado) {
 }
 
 TEST_F(Transporte, VersaoDoTLS) {
+  ssl_.SetSSLHttpLib(httpOpenSSL);
   SefazFalsa so13(SefazFalsa::Opcoes{"1.3", false});
   struct Caso {
     TSSLType tipo;
@@ -225,7 +243,7 @@ TEST_F(Transporte, RespostasRuinsPorEstrategia) {
     const auto linhas = Linhas(Falha(sefaz, "/cai"));
     ASSERT_GE(linhas.size(), 4u);
     EXPECT_EQ(linhas[0], "Erro Interno: 52");
-    EXPECT_EQ(linhas[3].rfind("Erro: 52 - A conexão com o servidor foi redefinida ou encerrada", 0), 0u);
+    EXPECT_EQ(Causa(linhas).rfind("Erro: 52 - A conexão com o servidor foi redefinida ou encerrada", 0), 0u);
   }
 }
 
@@ -233,10 +251,16 @@ TEST_F(Transporte, RespostasRuinsPorEstrategia) {
 TEST_F(Transporte, RespostaAlemDoLimiteEhRecusada) {
   SefazFalsa sefaz;
   sefaz.Cenario(kCaminho, {"tipo=enorme"});
+  ssl_.SetSSLHttpLib(httpOpenSSL);
   const auto linhas = Linhas(Falha(sefaz));
   ASSERT_GE(linhas.size(), 4u);
   EXPECT_EQ(linhas[0], "Erro Interno: 23");
   EXPECT_EQ(linhas[3], "Erro: 23 (Resposta do servidor maior que o limite de 8 MB)");
+  ssl_.SetSSLHttpLib(httpWinHttp);
+  const auto win = Linhas(Falha(sefaz));
+  ASSERT_EQ(win.size(), 4u);
+  EXPECT_EQ(win[0], "Erro Interno: 23");
+  EXPECT_EQ(win[3], "Falha Recebendo Dados. Erro:Erro: 23 - Resposta do servidor maior que o limite de 8 MB");
 }
 
 TEST_F(Transporte, RespostaLentaEsgotaOTempo) {
@@ -250,23 +274,28 @@ TEST_F(Transporte, RespostaLentaEsgotaOTempo) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
   ASSERT_GE(linhas.size(), 4u);
   EXPECT_EQ(linhas[0], "Erro Interno: 28");
-  EXPECT_EQ(linhas[3], "Erro: 28 - TimeOut de Requisição");
+  EXPECT_EQ(Causa(linhas), "Erro: 28 - TimeOut de Requisição");
 }
 
 TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
   SefazFalsa sefaz;
   sefaz.Cenario(kCaminho, {"atraso=30"});
   ssl_.SetTimeOut(60000);
+  // Again and again until the post ends: a break-off before it started stops nothing.
+  std::atomic<bool> terminou{false};
   std::thread outra([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ssl_.SSLHttpClass().Interromper();
+    while (!terminou) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ssl_.SSLHttpClass().Interromper();
+    }
   });
   const auto inicio = std::chrono::steady_clock::now();
   const auto linhas = Linhas(Falha(sefaz));
+  terminou = true;
   outra.join();
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
   ASSERT_GE(linhas.size(), 4u);
-  EXPECT_EQ(linhas[3], "Erro: 42 - Conexão foi abortada");
+  EXPECT_EQ(Causa(linhas), "Erro: 42 - Conexão foi abortada");
   // The next post is not affected.
   sefaz.Cenario(kCaminho, {"cStat=107"});
   EXPECT_EQ(Falha(sefaz), "(nada levantado)");
