@@ -21,8 +21,8 @@ std::string DescreverUltimoErro() {
 void THTTPReqResp::Execute(const std::string& corpo, std::string& resposta) {
   resposta.clear();
   const TZetaWinReqResp::PartesUrl url = TZetaWinReqResp::DividirUrl(URL);
-  auto sessao = winnet::AbrirSessao("Fiscora/1.0", Proxy.empty() ? winnet::Acesso::Preconfigurado
-                                                                  : winnet::Acesso::ProxyNomeado, Proxy);
+  auto sessao = winnet::AbrirSessao(
+      "Fiscora/1.0", Proxy.empty() ? winnet::Acesso::Preconfigurado : winnet::Acesso::ProxyNomeado, Proxy);
   sessao->tempoConexao = ConnectTimeout;
   sessao->tempoEnvio = SendTimeout;
   sessao->tempoRecepcao = ReceiveTimeout;

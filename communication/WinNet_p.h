@@ -39,9 +39,9 @@ std::string TextoDoSistema(unsigned long codigo);
 std::string ProxyDoUsuario();
 
 enum class Acesso {
-  Padrao,         // no proxy
-  Preconfigurado, // the environment's proxy, when there is one
-  ProxyNomeado,   // the proxy named
+  Padrao,          // no proxy
+  Preconfigurado,  // the environment's proxy, when there is one
+  ProxyNomeado,    // the proxy named
 };
 
 struct Sessao {

@@ -88,8 +88,7 @@ std::shared_ptr<THTTPReqResp> TDFeHttpIndy::Requisicao() {
   return requisicao_;
 }
 
-void TDFeHttpIndy::ConfigurarHTTP(const std::string& url, const std::string& soapAction,
-                                  const std::string& mimeType) {
+void TDFeHttpIndy::ConfigurarHTTP(const std::string& url, const std::string& soapAction, const std::string& mimeType) {
   const std::shared_ptr<THTTPReqResp> r = Requisicao();
   if (!ssl_.ProxyHost().empty()) {
     r->Proxy = ssl_.ProxyHost() + ":" + ssl_.ProxyPort();

@@ -138,10 +138,9 @@ std::string TDFeSSLXmlSignMsXml::Assinar(const std::string& conteudoXml, const s
       return nullptr;
     }
   };
-  return AssinarComObjeto(*this, ssl_,
-                          {conteudoXml, docElement, signatureNode, selectionNamespaces, idSignature, idAttr},
-                          "Erro ao encontrar nó para Assinatura", chave,
-                          "Falha ao obter a Chave Privada do Certificado para Assinatura.");
+  return AssinarComObjeto(
+      *this, ssl_, {conteudoXml, docElement, signatureNode, selectionNamespaces, idSignature, idAttr},
+      "Erro ao encontrar nó para Assinatura", chave, "Falha ao obter a Chave Privada do Certificado para Assinatura.");
 }
 
 std::string TDFeSSLXmlSignMsXmlCapicom::Assinar(const std::string& conteudoXml, const std::string& docElement,
@@ -165,8 +164,7 @@ std::string TDFeSSLXmlSignMsXmlCapicom::Assinar(const std::string& conteudoXml, 
                           "É preciso carregar o template antes de assinar.", chave, "Erro ao criar a chave do CSP.");
 }
 
-bool TDFeSSLXmlSignMsXml::Validar(const std::string& conteudoXml, const std::string& arqSchema,
-                                  std::string& msgErro) {
+bool TDFeSSLXmlSignMsXml::Validar(const std::string& conteudoXml, const std::string& arqSchema, std::string& msgErro) {
   const Com com;
   msgErro.clear();
   msxml::DOMDocument doc;
@@ -192,10 +190,9 @@ bool TDFeSSLXmlSignMsXml::Validar(const std::string& conteudoXml, const std::str
   return erro.errorCode == 0;
 }
 
-bool TDFeSSLXmlSignMsXml::ValidarAssinatura(const std::string& conteudoXml, std::string& msgErro,
-                                            const std::string&, const std::string& signatureNode,
-                                            const std::string& selectionNamespaces, const std::string&,
-                                            const std::string&) {
+bool TDFeSSLXmlSignMsXml::ValidarAssinatura(const std::string& conteudoXml, std::string& msgErro, const std::string&,
+                                            const std::string& signatureNode, const std::string& selectionNamespaces,
+                                            const std::string&, const std::string&) {
   const Com com;
   msgErro.clear();
   std::string no = signatureNode, espacos = selectionNamespaces;

@@ -135,8 +135,9 @@ TEST_F(MsXml, FalhasDoAssinador) {
 
   Configurar(ssl, xsMsXml);
   const std::string quebrado = "<NFe><infNFe Id=\"NFe1\"><a></infNFe></NFe>";
-  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Assinar(quebrado, "NFe", "infNFe"); })
-                .rfind("Não foi possível carregar XML\r\n<NFe><infNFe Id=\"NFe1\"><a></infNFe><Signature", 0),
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] {
+              ssl.Assinar(quebrado, "NFe", "infNFe");
+            }).rfind("Não foi possível carregar XML\r\n<NFe><infNFe Id=\"NFe1\"><a></infNFe><Signature", 0),
             0u);
   // The default node names a ds prefix the namespaces given do not carry.
   EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Assinar(NotaTeste(1), "NFe", "infNFe", "//nada"); }),
