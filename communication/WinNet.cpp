@@ -22,7 +22,8 @@ thread_local UltimaFalha ultima;
 // Secure-protocol flags as libcurl's version range. Nothing below TLS 1.2 is
 // offered: a set of older protocols only becomes TLS 1.2 and later.
 long VersaoTls(unsigned long protocolos) {
-  constexpr long kSo12 = long{CURL_SSLVERSION_TLSv1_2} | long{CURL_SSLVERSION_MAX_TLSv1_2};
+  constexpr long kAte12 = CURL_SSLVERSION_MAX_TLSv1_2;
+  constexpr long kSo12 = long{CURL_SSLVERSION_TLSv1_2} | kAte12;
   if (protocolos & kTls12) return (protocolos & kTls13) ? long{CURL_SSLVERSION_TLSv1_2} : kSo12;
   if (protocolos & kTls13) return CURL_SSLVERSION_TLSv1_3;
   return CURL_SSLVERSION_TLSv1_2;
