@@ -300,4 +300,9 @@ void DigitalSignature::verify(const Chave& chave) {
     throw EComErro("SignatureValue does not match");
 }
 
+xmlNode* DigitalSignature::ElementoReferenciado() const {
+  if (!doc_ || !assinatura_) throw EComErro("Signature not set");
+  return LerPartes(doc_, assinatura_).apice;
+}
+
 }  // namespace msxml

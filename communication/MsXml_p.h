@@ -106,6 +106,9 @@ class DigitalSignature {
   std::shared_ptr<Chave> sign(const Chave& chave, int modoKeyInfo);
   // Raises EComErro saying what does not match.
   void verify(const Chave& chave);
+  // The element the Reference URI names (null: the whole document); raises
+  // EComErro when the signature cannot be read.
+  xmlNode* ElementoReferenciado() const;
 
  private:
   ProvedorCsp csp_;

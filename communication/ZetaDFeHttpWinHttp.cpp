@@ -91,7 +91,7 @@ std::shared_ptr<THTTPReqResp> TDFeHttpIndy::Requisicao() {
 void TDFeHttpIndy::ConfigurarHTTP(const std::string& url, const std::string& soapAction, const std::string& mimeType) {
   const std::shared_ptr<THTTPReqResp> r = Requisicao();
   if (!ssl_.ProxyHost().empty()) {
-    r->Proxy = ssl_.ProxyHost() + ":" + ssl_.ProxyPort();
+    r->Proxy = ssl_.ProxyHost() + (ssl_.ProxyPort().empty() ? "" : ":" + ssl_.ProxyPort());
     r->UserName = ssl_.ProxyUser();
     r->Password = ssl_.ProxyPass();
   }

@@ -190,9 +190,10 @@ bool TDFeSSLXmlSignMsXml::Validar(const std::string& conteudoXml, const std::str
   return erro.errorCode == 0;
 }
 
-bool TDFeSSLXmlSignMsXml::ValidarAssinatura(const std::string& conteudoXml, std::string& msgErro, const std::string&,
-                                            const std::string& signatureNode, const std::string& selectionNamespaces,
-                                            const std::string&, const std::string&) {
+bool TDFeSSLXmlSignMsXml::ValidarAssinatura(const std::string& conteudoXml, std::string& msgErro,
+                                            const std::string& infElement, const std::string& signatureNode,
+                                            const std::string& selectionNamespaces, const std::string&,
+                                            const std::string&) {
   const Com com;
   msgErro.clear();
   std::string no = signatureNode, espacos = selectionNamespaces;
@@ -225,6 +226,14 @@ bool TDFeSSLXmlSignMsXml::ValidarAssinatura(const std::string& conteudoXml, std:
       return false;
     }
     assinatura.verify(*chave);
+    // What a reader takes as infElement is its first element of that name: the
+    // signature must be over that one, not over another element.
+    const std::string local = infElement.substr(infElement.find(':') + 1);
+    xmlNode* referenciado = assinatura.ElementoReferenciado();
+    if (!local.empty() && referenciado != xs::LocalizarElemento(xmlDocGetRootElement(doc.Documento()), local)) {
+      msgErro = "Erro ao verificar assinatura do arquivo: a referência não é o elemento " + infElement;
+      return false;
+    }
     return true;
   } catch (const msxml::EComErro& e) {
     msgErro = std::string("Erro ao verificar assinatura do arquivo: ") + e.what();

@@ -177,6 +177,26 @@ TEST_F(MsXml, ConferenciaDaAssinatura) {
   }
 }
 
+// A reader takes the first infNFe: a signature over another one does not pass,
+// nor one whose Id two elements carry.
+TEST_F(MsXml, ElementoForjadoNaoPassa) {
+  TDFeSSL ssl;
+  Configurar(ssl, xsMsXml);
+  const std::string assinado = ssl.Assinar(NotaTeste(1), "NFe", "infNFe");
+  const std::string inicio = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">";
+  const std::string forjado = "<infNFe versao=\"4.00\" Id=\"NFe0\"><ide><nNF>999</nNF></ide></infNFe>";
+  std::string antes = assinado;
+  antes.insert(antes.find(inicio) + inicio.size(), forjado);
+  std::string msg;
+  EXPECT_FALSE(ssl.ValidarAssinatura(antes, msg, "infNFe"));
+  EXPECT_EQ(msg, "Erro ao verificar assinatura do arquivo: a referência não é o elemento infNFe");
+  std::string dois = assinado;
+  dois.insert(dois.find("</infNFe>") + 9, "<infNFe Id=\"NFe" + std::string(kChaveTeste) + "\"/>");
+  EXPECT_FALSE(ssl.ValidarAssinatura(dois, msg, "infNFe"));
+  EXPECT_EQ(msg.rfind("Erro ao verificar assinatura do arquivo: Reference URI not found or not unique", 0), 0u) << msg;
+  EXPECT_TRUE(ssl.ValidarAssinatura(assinado, msg, "infNFe")) << msg;
+}
+
 TEST_F(MsXml, ValidacaoPeloSchema) {
   TDFeSSL ssl;
   Configurar(ssl, xsMsXml);
