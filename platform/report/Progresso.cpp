@@ -21,6 +21,8 @@ TProgresso::TProgresso(bool mostrar, const std::string& titulo) : impl_(std::mak
   if (!mostrar || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
   auto janela = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   janela->setObjectName("Progresso");
+  // The job's own window keeps the keyboard.
+  janela->setAttribute(Qt::WA_ShowWithoutActivating);
   janela->setWindowTitle(Qs(titulo.empty() ? std::string("Progresso") : titulo));
   auto* layout = new QVBoxLayout(janela.get());
   impl_->etapa = new QLabel(janela.get());

@@ -125,15 +125,20 @@ TEST(Html, VisualizacaoSalvaComoPaginaDaWeb) {
   TempDir pasta("html-previa");
   const std::string html = pasta.File("previa.html");
   bool salvou = false;
+  // Any box other than the one expected is closed, so the test never waits on it.
+  const auto fechar = [](QWidget* caixa) {
+    ADD_FAILURE() << "unexpected box";
+    if (auto* d = qobject_cast<QDialog*>(caixa)) d->reject();
+  };
   QTimer::singleShot(0, [&] {
     auto* dialogo = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialogo, nullptr);
+    if (dialogo == nullptr) return fechar(QApplication::activeModalWidget());
     auto* salvar = dialogo->findChild<QAction*>("SalvarHTML");
     if (salvar != nullptr) {
       EXPECT_EQ(salvar->text().toStdString(), "Salvar como Página da Web");
       QTimer::singleShot(0, [&] {
         auto* arquivo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(arquivo, nullptr);
+        if (arquivo == nullptr) return fechar(QApplication::activeModalWidget());
         EXPECT_NE(arquivo->nameFilters().join(";").toStdString().find("Página da Web"), std::string::npos);
         arquivo->selectFile(QString::fromStdString(html));
         static_cast<QDialog*>(arquivo)->accept();
