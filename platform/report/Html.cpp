@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "Exception.h"
+#include "Marcacao.h"
 #include "Qt_p.h"
 #include "Saida.h"
 
@@ -23,33 +24,6 @@ namespace {
 
 constexpr double kEscalaImagem = 2;  // picture pixels per report unit
 constexpr double kUnidadesPorPolegada = 96;
-
-std::string Escapar(std::string_view texto) {
-  std::string r;
-  r.reserve(texto.size());
-  for (const char c : texto) {
-    switch (c) {
-      case '&':
-        r += "&amp;";
-        break;
-      case '<':
-        r += "&lt;";
-        break;
-      case '>':
-        r += "&gt;";
-        break;
-      case '"':
-        r += "&quot;";
-        break;
-      case '\'':
-        r += "&#39;";
-        break;
-      default:
-        r += c;
-    }
-  }
-  return r;
-}
 
 std::string Px(double valor) {
   char texto[32];
@@ -79,7 +53,7 @@ std::string Familia(const std::string& nome) {
     generica = "monospace";
     gemea = "Liberation Mono";
   }
-  return "'" + Escapar(nome) + "','" + gemea + "'," + generica;
+  return "'" + utf8::EscapeMarkup(nome) + "','" + gemea + "'," + generica;
 }
 
 std::string EstiloFonte(const TFonte& f) {
@@ -160,7 +134,7 @@ class TEscritor {
     std::string estilo = Caixa(caixa) + ";" + EstiloFonte(t.Fonte) + ";line-height:" + Px(linha) +
                          ";white-space:pre;text-align:" + AlinhamentoCss(t.Alinhamento);
     if (t.Recortar) estilo += ";overflow:hidden";
-    s_ += "<div style=\"" + estilo + "\">" + Escapar(t.Texto) + "</div>\n";
+    s_ += "<div style=\"" + estilo + "\">" + utf8::EscapeMarkup(t.Texto) + "</div>\n";
   }
 
   // Borders drawn centred on the box's edges, as the painter draws them.
@@ -209,7 +183,7 @@ std::string DocumentoHTML(const TDocumento& documento, const std::string& titulo
   std::string s =
       "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
       "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n<title>" +
-      Escapar(titulo) +
+      utf8::EscapeMarkup(titulo) +
       "</title>\n<style type=\"text/css\">\n"
       "body { margin: 0; padding: 8px 0; background-color: #808080; }\n"
       "div.pagina { position: relative; margin: 0 auto 8px auto; background-color: #FFFFFF; overflow: hidden; }\n"
