@@ -58,7 +58,7 @@ std::vector<std::string> Linhas(const std::string& texto) {
 
 std::size_t Contar(const std::vector<std::string>& linhas, const std::string& inicio) {
   std::size_t n = 0;
-  for (const std::string& l : linhas) n += l.rfind(inicio, 0) == 0 ? 1 : 0;
+  for (const std::string& l : linhas) n += l.rfind(inicio, 0) == 0 ? 1U : 0U;
   return n;
 }
 
