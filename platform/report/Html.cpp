@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -25,11 +26,14 @@ namespace {
 constexpr double kEscalaImagem = 2;  // picture pixels per report unit
 constexpr double kUnidadesPorPolegada = 96;
 
-std::string Px(double valor) {
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%.2fpx", valor);
-  return texto;
+// Two decimals with a point, whatever the locale: CSS reads no other form.
+std::string Decimal(double valor) {
+  char texto[64];
+  const auto fim = std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::fixed, 2).ptr;
+  return std::string(texto, fim);
 }
+
+std::string Px(double valor) { return Decimal(valor) + "px"; }
 
 std::string Cor(TCor c) {
   char texto[8];
@@ -57,9 +61,7 @@ std::string Familia(const std::string& nome) {
 }
 
 std::string EstiloFonte(const TFonte& f) {
-  char tamanho[32];
-  std::snprintf(tamanho, sizeof tamanho, "%.2fpt", f.Tamanho);
-  std::string r = "font-family:" + Familia(f.Nome) + ";font-size:" + tamanho + ";color:" + Cor(f.Cor);
+  std::string r = "font-family:" + Familia(f.Nome) + ";font-size:" + Decimal(f.Tamanho) + "pt;color:" + Cor(f.Cor);
   if (f.Negrito) r += ";font-weight:bold";
   if (f.Italico) r += ";font-style:italic";
   if (f.Sublinhado) r += ";text-decoration:underline";
