@@ -94,7 +94,8 @@ class TZetaETQ {
   bool LimparMemoria = false;
 
   // Opens the port. Raises EZetaETQ (and stays off) for etqNenhum ("Modelo de
-  // impressora de etiquetas não definido") or a port that cannot be opened; the system's text is kept.
+  // impressora de etiquetas não definido"), before the port is touched, or for
+  // a port that cannot be opened, keeping the system's text.
   void Ativar();
   // Closes the port and drops a label not sent.
   void Desativar() noexcept;
