@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "Marcacao.h"
 #include "StrUtilsEx.h"
 #include "Utf8.h"
 #include "ZetaUtilTexto.h"
@@ -95,32 +96,8 @@ bool StartsWithXmlDeclaration(std::string_view text) {
 }  // namespace
 
 std::string ConvertXmlEntities(std::string_view text, bool decode, bool fromUtf8) {
+  if (!decode) return utf8::EscapeMarkup(text);
   std::string r;
-  if (!decode) {
-    r.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
-      switch (c) {
-        case '&':
-          r += "&amp;";
-          break;
-        case '<':
-          r += "&lt;";
-          break;
-        case '>':
-          r += "&gt;";
-          break;
-        case '"':
-          r += "&quot;";
-          break;
-        case '\'':
-          r += "&#39;";
-          break;
-        default:
-          r += c;
-      }
-    }
-    return r;
-  }
   const std::string source = fromUtf8 ? Utf8TextToAnsi(text) : std::string(text);
   r.reserve(source.size());
   for (std::size_t i = 0; i < source.size();) {

@@ -14,6 +14,7 @@ relatorio::TOpcoesImpressao TDFeReportFortes::AjustarImpressora(const TZetaDFeRe
   opcoes.Impressora = componente.Impressora;
   opcoes.Copias = componente.NumCopias();
   opcoes.MostrarDialogo = componente.MostraSetup && !componente.MostraPreview;
+  opcoes.MostrarProgresso = componente.MostraStatus;
   return opcoes;
 }
 

@@ -15,7 +15,7 @@ class TDFeReportFortes {
   TDFeReportFortes() = delete;
 
   // Printer by name, copies (when above 0), one-sided; the print dialog only
-  // with MostraSetup and no preview.
+  // with MostraSetup and no preview; the progress window with MostraStatus.
   static relatorio::TOpcoesImpressao AjustarImpressora(const TZetaDFeReport& componente);
   static void AjustarMargens(relatorio::TPagina& pagina, const TZetaDFeReport& componente);
   // The full name of the PDF file: trimmed, placed in the data folder when it

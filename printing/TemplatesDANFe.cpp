@@ -33,10 +33,12 @@ void Mostrar(const relatorio::TDocumento& documento, const TZetaNFeDANFeRL& danf
 }
 
 // The fields the bands read; with AlterarEscalaPadrao the template is scaled
-// from the screen's pixels per inch to NovaEscala.
+// from the screen's pixels per inch to NovaEscala. The progress window of the
+// layout follows MostraStatus.
 template <class Modelo>
 void Preparar(Modelo& modelo, relatorio::TRelatorio& report, const TZetaNFeDANFeRL& danfe, const TNFe* nfe) {
   if (danfe.AlterarEscalaPadrao) report.Escalar(danfe.NovaEscala / relatorio::DpiDaTela());
+  report.MostrarProgresso = danfe.MostraStatus;
   modelo.fpDANFe = &danfe;
   modelo.fpNFe = nfe;
   modelo.AoPreparar();
@@ -78,7 +80,7 @@ void ExportarPDF(const TFabricaDANFe& fabrica, const TZetaNFeDANFeRL& danfe, con
   modelo->RLPDFFilter1.PalavrasChave = PalavrasChave(nfe, true);
   modelo->fpAuxDiferencaPDF = 10;
   Preparar(*modelo, modelo->RLNFe, danfe, &nfe);
-  relatorio::ExportarPDF(modelo->RLNFe.Preparar(), nome, modelo->RLPDFFilter1);
+  relatorio::ExportarPDF(modelo->RLNFe.Preparar(), nome, modelo->RLPDFFilter1, danfe.MostraStatus);
 }
 
 void ImprimirRelatorio(const TFabricaEvento& fabrica, const TZetaNFeDANFeRL& danfe,
@@ -99,7 +101,7 @@ void ExportarPDF(const TFabricaEvento& fabrica, const TZetaNFeDANFeRL& danfe, co
   }
   modelo->fpEvento = &evento;
   Preparar(*modelo, modelo->RLEvento, danfe, nfe);
-  relatorio::ExportarPDF(modelo->RLEvento.Preparar(), nome, modelo->RLPDFFilter1);
+  relatorio::ExportarPDF(modelo->RLEvento.Preparar(), nome, modelo->RLPDFFilter1, danfe.MostraStatus);
 }
 
 void ImprimirRelatorio(const TFabricaInutilizacao& fabrica, const TZetaNFeDANFeRL& danfe, const TinutNFe& inutilizacao,
@@ -124,5 +126,5 @@ void ExportarPDF(const TFabricaInutilizacao& fabrica, const TZetaNFeDANFeRL& dan
   for (relatorio::TPaginaPronta& pagina : documento.Paginas)
     for (relatorio::TOperacao& op : pagina.Operacoes)
       if (auto* quadro = std::get_if<relatorio::TOpQuadro>(&op)) quadro->Espessura = 1;
-  relatorio::ExportarPDF(documento, nome, modelo->RLPDFFilter1);
+  relatorio::ExportarPDF(documento, nome, modelo->RLPDFFilter1, danfe.MostraStatus);
 }

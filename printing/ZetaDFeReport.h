@@ -46,7 +46,7 @@ class TZetaDFeReport : public TZetaComponent {
   std::string Impressora;
   bool MostraPreview = true;
   bool MostraSetup = false;  // the print dialog, only when there is no preview
-  bool MostraStatus = true;
+  bool MostraStatus = true;  // the progress window while a printout is laid out, printed or written
   bool UsaSeparadorPathPDF = false;
   std::string Logo;  // a file name, or the image data itself
   std::string Sistema = "Fiscora - emissor de NF-e";

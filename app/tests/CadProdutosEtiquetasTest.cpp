@@ -71,6 +71,7 @@ TEST_F(EtiquetasProduto, CadaLayoutEscreveOTextoDoSeuModelo) {
       {1, "ETQZPLII", "3", "Número de Cópias (3x)", "pequenas-zpl.txt"},
       {1, "etqEpl2", "3", "Número de Cópias (3x)", "pequenas-epl2.txt"},
       {1, "etqPpla", "3", "Número de Cópias (3x)", "pequenas-ppla.txt"},
+      {1, "ETQPPLB", "3", "Número de Cópias (3x)", "pequenas-pplb.txt"},
       {2, "", "3", "Número de Cópias (3x)", "medias-epl2.txt"},
       {3, "", "3", "Número de Cópias (3x)", "tres-epl2.txt"},
       {4, "", "5", "Quantas etiquedas deseja imprimir?", "duplas-epl2.txt"},
@@ -177,6 +178,19 @@ TEST_F(EtiquetasProduto, PortaQueNaoEImpressoraVaiParaACaixaDeErro) {
   Imprimir(*j, "1");
   ASSERT_EQ(Erros(), 1);
   EXPECT_NE(Ultima(TTipoDialogo::Excecao)->Mensagem.Linha1.find("impressora de etiquetas"), std::string::npos);
+  EXPECT_FALSE(j->ZetaETQ.Ativo());
+}
+
+// A name the options do not know is no printer: the operator is told, the
+// port is left untouched.
+TEST_F(EtiquetasProduto, SemImpressoraDefinidaNadaEEnviado) {
+  Layout(1);
+  banco.Executar("update TBOPCOESGERAIS set TIPO_ETQ = 'ZPLII'");
+  auto j = AbrirProduto();
+  Imprimir(*j, "3");
+  ASSERT_EQ(Erros(), 1);
+  EXPECT_EQ(Ultima(TTipoDialogo::Excecao)->Mensagem.Linha1, "Modelo de impressora de etiquetas não definido");
+  EXPECT_FALSE(std::filesystem::exists(porta));
   EXPECT_FALSE(j->ZetaETQ.Ativo());
 }
 

@@ -1,5 +1,7 @@
 // EPL2: one command per line ending in LF; texts and barcode data in double
-// quotes, where a quote or a backslash is escaped with a backslash.
+// quotes, where a quote or a backslash is escaped with a backslash. PPLB, the
+// Argox printers' emulation of this language, takes the same commands with
+// the same fields, so one writer serves both.
 
 #include "Linguagem_p.h"
 
@@ -60,5 +62,7 @@ class TEpl2 : public TLinguagemEtiqueta {
 }  // namespace
 
 std::unique_ptr<TLinguagemEtiqueta> CriarEpl2() { return std::make_unique<TEpl2>(); }
+
+std::unique_ptr<TLinguagemEtiqueta> CriarPplb() { return std::make_unique<TEpl2>(); }
 
 }  // namespace etq

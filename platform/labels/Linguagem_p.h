@@ -1,5 +1,5 @@
 #pragma once
-// The three printer languages behind TZetaETQ: each turns the settings and the
+// The printer languages behind TZetaETQ: each turns the settings and the
 // elements of a label into its command text (UTF-8 here; the component turns
 // the whole label into Windows-1252 when sending it).
 
@@ -54,6 +54,7 @@ std::unique_ptr<TLinguagemEtiqueta> CriarLinguagem(TZetaETQModelo modelo);
 std::unique_ptr<TLinguagemEtiqueta> CriarEpl2();
 std::unique_ptr<TLinguagemEtiqueta> CriarZpl();
 std::unique_ptr<TLinguagemEtiqueta> CriarPpla();
+std::unique_ptr<TLinguagemEtiqueta> CriarPplb();
 
 // Control characters (and DEL) as blanks: no text may end a line or field.
 std::string SemControles(std::string_view texto);

@@ -86,6 +86,7 @@ std::unique_ptr<TLinguagemEtiqueta> CriarLinguagem(TZetaETQModelo modelo) {
     case TZetaETQModelo::etqPpla:
       return CriarPpla();
     case TZetaETQModelo::etqPplb:
+      return CriarPplb();
     case TZetaETQModelo::etqNenhum:
       break;
   }
@@ -97,7 +98,8 @@ TZetaETQ::~TZetaETQ() = default;
 
 void TZetaETQ::Ativar() {
   std::unique_ptr<TLinguagemEtiqueta> linguagem = CriarLinguagem(Modelo);
-  if (!linguagem) throw EZetaETQ("Modelo de impressora de etiquetas não suportado");
+  // No printer chosen: nothing would understand what a port is sent.
+  if (!linguagem) throw EZetaETQ("Modelo de impressora de etiquetas não definido");
   auto porta = std::make_unique<TPortaEtiqueta>(Porta);
   Desativar();
   porta_ = std::move(porta);

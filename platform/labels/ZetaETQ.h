@@ -1,6 +1,6 @@
 #pragma once
 // Thermal label printer: positioned texts and barcodes turned into the command
-// text of the printer's language (EPL2, ZPL II or PPLA) and written to its
+// text of the printer's language (EPL2, ZPL II, PPLA or PPLB) and written to its
 // port. A label is built between activation and Imprimir; each Imprimir sends
 // the settings, the texts and barcodes given since the previous one and the
 // number of copies, as one piece, then starts an empty label.
@@ -31,7 +31,7 @@ class EZetaETQ : public Exception {
   using Exception::Exception;
 };
 
-// etqPplb and etqNenhum have no language here: activation refuses them.
+// etqNenhum is no printer: activation refuses it and nothing is sent.
 enum class TZetaETQModelo { etqNenhum, etqPpla, etqPplb, etqZPLII, etqEpl2 };
 enum class TZetaETQDPI { dpi203, dpi300, dpi600 };
 enum class TZetaETQOrientacao { orNormal, or270, or180, or90 };
@@ -85,16 +85,17 @@ class TZetaETQ {
   // Label length in dots; 0 leaves the printer's own.
   int Avanco = 0;
   std::string Porta;
-  // Darkness, held to the language's range (EPL2 0–15, ZPL II 0–30, PPLA 0–20).
+  // Darkness, held to the language's range (EPL2 and PPLB 0–15, ZPL II 0–30, PPLA 0–20).
   int Temperatura = 10;
   // Print speed; 0 or less leaves the printer's own (PPLA always does).
   int Velocidade = -1;
   // Clears what the printer holds in memory before each label (ZPL II, PPLA;
-  // EPL2 always starts from a clear image buffer).
+  // EPL2 and PPLB always start from a clear image buffer).
   bool LimparMemoria = false;
 
-  // Opens the port. Raises EZetaETQ (and stays off) for a model without a
-  // language or a port that cannot be opened; the system's text is kept.
+  // Opens the port. Raises EZetaETQ (and stays off) for etqNenhum ("Modelo de
+  // impressora de etiquetas não definido"), before the port is touched, or for
+  // a port that cannot be opened, keeping the system's text.
   void Ativar();
   // Closes the port and drops a label not sent.
   void Desativar() noexcept;

@@ -6,8 +6,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
+#include <functional>
 
 #include "Exception.h"
+#include "Progresso.h"
 #include "Qt_p.h"
 #include "Saida.h"
 
@@ -22,7 +24,7 @@ void ConfigurarImpressora(QPrinter& impressora, const TOpcoesImpressao& opcoes) 
   impressora.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
-void RenderizarEm(QPrinter& impressora, const TDocumento& documento) {
+void RenderizarEm(QPrinter& impressora, const TDocumento& documento, TProgresso* progresso) {
   if (documento.Paginas.empty()) return;
   impressora.setPageSize(TamanhoPagina(documento.Paginas.front()));
   QPainter painter;
@@ -33,6 +35,8 @@ void RenderizarEm(QPrinter& impressora, const TDocumento& documento) {
       impressora.setPageSize(TamanhoPagina(documento.Paginas[i]));
       impressora.newPage();
     }
+    if (progresso != nullptr)
+      progresso->Imprimindo(static_cast<int>(i + 1), static_cast<int>(documento.Paginas.size()));
     RenderizarPagina(painter, documento.Paginas[i], dpi);
   }
   painter.end();
@@ -47,7 +51,8 @@ bool Imprimir(const TDocumento& documento, const TOpcoesImpressao& opcoes) {
     if (dialogo.exec() != QDialog::Accepted) return false;
     impressora.setDuplex(QPrinter::DuplexNone);
   }
-  RenderizarEm(impressora, documento);
+  TProgresso progresso(opcoes.MostrarProgresso, documento.Titulo);
+  RenderizarEm(impressora, documento, &progresso);
   return true;
 }
 
@@ -62,13 +67,21 @@ void Visualizar(const TDocumento& documento, const TOpcoesImpressao& opcoes, con
   QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
                    [&documento](QPrinter* p) { RenderizarEm(*p, documento); });
   if (auto* barra = dialogo.findChild<QToolBar*>()) {
-    QAction* salvar = barra->addAction(QObject::tr("Salvar como PDF"));
-    salvar->setObjectName("SalvarPDF");
-    QObject::connect(salvar, &QAction::triggered, &dialogo, [&] {
-      const QString nome = QFileDialog::getSaveFileName(&dialogo, QObject::tr("Salvar como PDF"),
-                                                        Qs(documento.Titulo) + ".pdf", "Documento PDF (*.pdf)");
-      if (!nome.isEmpty()) ExportarPDF(documento, Ss(nome), info);
-    });
+    const auto salvarComo = [&](const char* nome, const QString& texto, const QString& extensao, const QString& filtro,
+                                const std::function<void(const std::string&)>& gravar) {
+      QAction* acao = barra->addAction(texto);
+      acao->setObjectName(nome);
+      QObject::connect(acao, &QAction::triggered, &dialogo, [&dialogo, &documento, texto, extensao, filtro, gravar] {
+        const QString arquivo = QFileDialog::getSaveFileName(&dialogo, texto, Qs(documento.Titulo) + extensao, filtro);
+        if (!arquivo.isEmpty()) gravar(Ss(arquivo));
+      });
+    };
+    salvarComo("SalvarPDF", QObject::tr("Salvar como PDF"), ".pdf", "Documento PDF (*.pdf)",
+               [&](const std::string& arquivo) { ExportarPDF(documento, arquivo, info); });
+    salvarComo("SalvarHTML", QObject::tr("Salvar como Página da Web"), ".html", "Página da Web (*.html *.htm)",
+               [&](const std::string& arquivo) {
+                 ExportarHTML(documento, arquivo, info.Titulo.empty() ? documento.Titulo : info.Titulo);
+               });
   }
   dialogo.exec();
 }

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "Exception.h"
+#include "Progresso.h"
 #include "Qt_p.h"
 #include "Saida.h"
 
@@ -73,8 +74,9 @@ void GravarInformacoes(const std::string& caminho, const TInfoPDF& info) {
 
 }  // namespace
 
-void ExportarPDF(const TDocumento& documento, const std::string& caminho, const TInfoPDF& info) {
+void ExportarPDF(const TDocumento& documento, const std::string& caminho, const TInfoPDF& info, bool mostrarProgresso) {
   {
+    TProgresso progresso(mostrarProgresso, info.Titulo.empty() ? documento.Titulo : info.Titulo);
     QPdfWriter escritor(Qs(caminho));
     escritor.setTitle(Qs(info.Titulo));
     escritor.setCreator(Qs(info.Criador));
@@ -88,6 +90,7 @@ void ExportarPDF(const TDocumento& documento, const std::string& caminho, const 
         escritor.setPageSize(TamanhoPagina(documento.Paginas[i]));
         escritor.newPage();
       }
+      progresso.Gravando(static_cast<int>(i + 1), static_cast<int>(documento.Paginas.size()));
       RenderizarPagina(painter, documento.Paginas[i], dpi);
     }
     painter.end();

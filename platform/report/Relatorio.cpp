@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "DateTimeText.h"
+#include "Progresso.h"
 
 namespace relatorio {
 
@@ -40,8 +41,8 @@ void TRelatorio::Escalar(double fator) {
 // Lays out one report, appending its pages to the job's.
 class TMontagem {
  public:
-  TMontagem(TRelatorio& relatorio, std::vector<TPaginaPronta>& paginas)
-      : r_(relatorio), paginas_(paginas), inicio_(paginas.size()) {}
+  TMontagem(TRelatorio& relatorio, std::vector<TPaginaPronta>& paginas, TProgresso& progresso)
+      : r_(relatorio), paginas_(paginas), progresso_(progresso), inicio_(paginas.size()) {}
 
   void Executar() {
     r_.paginaAtual_ = 0;
@@ -86,6 +87,7 @@ class TMontagem {
 
   void IniciarPagina() {
     ++r_.paginaAtual_;
+    progresso_.Preparando(static_cast<int>(paginas_.size()) + 1);
     TPaginaPronta p;
     p.Largura = r_.Pagina.Largura;
     p.Altura = r_.Pagina.Altura;
@@ -174,6 +176,7 @@ class TMontagem {
 
   TRelatorio& r_;
   std::vector<TPaginaPronta>& paginas_;
+  TProgresso& progresso_;
   std::size_t inicio_;
   std::vector<std::vector<TCampoPendente>> campos_;
   std::vector<TBanda*> rodapes_;
@@ -184,10 +187,11 @@ class TMontagem {
 TDocumento TRelatorio::Preparar() {
   TDocumento documento;
   documento.Titulo = Titulo;
+  TProgresso progresso(MostrarProgresso, Titulo);
   std::set<const TRelatorio*> vistos;
   // A chain that comes back on itself ends where it would repeat.
   for (TRelatorio* r = this; r != nullptr && vistos.insert(r).second; r = r->Proximo)
-    TMontagem(*r, documento.Paginas).Executar();
+    TMontagem(*r, documento.Paginas, progresso).Executar();
   return documento;
 }
 

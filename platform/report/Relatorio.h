@@ -42,6 +42,9 @@ class TRelatorio {
   std::function<bool(int registro)> Registros;
   // The next report of the same job (not owned; must outlive Preparar).
   TRelatorio* Proximo = nullptr;
+  // The progress window while Preparar lays out the job (the first report's
+  // setting holds for the whole chain).
+  bool MostrarProgresso = false;
 
   // A new band; the report owns it. Bands of one kind are placed in the order
   // they were made.

@@ -20,6 +20,7 @@ void DANFeRetratoPdf(benchmark::State& state) {
   nfe.procNFe.nProt = "135260000012345";
   nfe.InfAdic.infCpl = "Pedido 4512;Entrega em horário comercial";
   TZetaNFeDANFeRL danfe;
+  danfe.MostraStatus = false;  // the export itself, not the progress window's repaints
   const std::string arquivo = (std::filesystem::temp_directory_path() / "fiscora-bench-danfe.pdf").string();
   for (auto _ : state) ExportarPDF(danfe.FabricaRetrato, danfe, nfe, arquivo);
   std::filesystem::remove(arquivo);
@@ -57,6 +58,7 @@ void DANFe990ItensPdf(benchmark::State& state) {
   TNFe nfe;
   NotaDe990Itens(nfe);
   TZetaNFeDANFeRL danfe;
+  danfe.MostraStatus = false;
   const std::string arquivo = (std::filesystem::temp_directory_path() / "fiscora-bench-danfe-990.pdf").string();
   for (auto _ : state) ExportarPDF(danfe.*kFabricas[state.range(0)], danfe, nfe, arquivo);
   std::filesystem::remove(arquivo);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ArquivosTeste.h"
+#include "ExcecaoTeste.h"
 #include "PortaFechada.h"
 #include "ZetaETQ.h"
 
@@ -30,25 +31,30 @@ class Etiqueta : public ::testing::Test {
   }
 };
 
-// Expected texts written from the command references, field by field.
-TEST_F(Etiqueta, Epl2) {
-  etq.Avanco = 600;
-  etq.Temperatura = 17;  // past EPL2's 15
-  etq.Velocidade = 3;
-  etq.LimparMemoria = true;
-  Ativar(TZetaETQModelo::etqEpl2);
-  etq.ImprimirTexto(O::or90, 2, 1, 1, 110, 165, "Pão \"x\" \\ a\tb");
-  etq.ImprimirBarras(O::orNormal, std::string("F"), "2", "2", 15, 40, "7891234567895", 95, E::becPadrao);
-  etq.ImprimirBarras(O::or270, TZetaTipoCodBarra::barEAN13, 3, 2, 5, 6, "123", 80, E::becNAO);
-  etq.ImprimirTexto(O::or180, "A", 2, 3, 7, 8, "r", 0, true);
-  etq.Imprimir(2, 0);
-  EXPECT_EQ(Saida(),
-            "N\nQ600,24\nS3\nD15\n"
-            "A165,110,1,2,1,1,N,\"P\xe3o \\\"x\\\" \\\\ a b\"\n"
-            "B40,15,0,F,2,2,95,B,\"7891234567895\"\n"
-            "B6,5,3,E30,2,3,80,N,\"123\"\n"
-            "A8,7,2,A,2,3,R,\"r\"\n"
-            "P2\n");
+// Expected texts written from the command references, field by field. PPLB
+// is the Argox emulation of EPL2: the same commands, field for field.
+TEST_F(Etiqueta, Epl2EPplb) {
+  for (const TZetaETQModelo modelo : {TZetaETQModelo::etqEpl2, TZetaETQModelo::etqPplb}) {
+    SCOPED_TRACE(static_cast<int>(modelo));
+    etq.Avanco = 600;
+    etq.Temperatura = 17;  // past the languages' 15
+    etq.Velocidade = 3;
+    etq.LimparMemoria = true;
+    Ativar(modelo);
+    etq.ImprimirTexto(O::or90, 2, 1, 1, 110, 165, "Pão \"x\" \\ a\tb");
+    etq.ImprimirBarras(O::orNormal, std::string("F"), "2", "2", 15, 40, "7891234567895", 95, E::becPadrao);
+    etq.ImprimirBarras(O::or270, TZetaTipoCodBarra::barEAN13, 3, 2, 5, 6, "123", 80, E::becNAO);
+    etq.ImprimirTexto(O::or180, "A", 2, 3, 7, 8, "r", 0, true);
+    etq.Imprimir(2, 0);
+    etq.Desativar();
+    EXPECT_EQ(Saida(),
+              "N\nQ600,24\nS3\nD15\n"
+              "A165,110,1,2,1,1,N,\"P\xe3o \\\"x\\\" \\\\ a b\"\n"
+              "B40,15,0,F,2,2,95,B,\"7891234567895\"\n"
+              "B6,5,3,E30,2,3,80,N,\"123\"\n"
+              "A8,7,2,A,2,3,R,\"r\"\n"
+              "P2\n");
+  }
 }
 
 TEST_F(Etiqueta, ZplII) {
@@ -110,12 +116,11 @@ TEST_F(Etiqueta, CadaImprimirMandaUmaEtiquetaEAtivarEsvaziaOArquivo) {
 }
 
 TEST_F(Etiqueta, Recusas) {
-  for (const TZetaETQModelo m : {TZetaETQModelo::etqNenhum, TZetaETQModelo::etqPplb}) {
-    etq.Modelo = m;
-    etq.Porta = pasta.File("porta");
-    EXPECT_THROW(etq.Ativar(), EZetaETQ);
-    EXPECT_FALSE(etq.Ativo());
-  }
+  // No printer chosen: refused before the port is touched.
+  etq.Modelo = TZetaETQModelo::etqNenhum;
+  etq.Porta = pasta.File("porta");
+  EXPECT_EQ(MensagemDe<EZetaETQ>([&] { etq.Ativar(); }), "Modelo de impressora de etiquetas não definido");
+  EXPECT_FALSE(etq.Ativo());
   EXPECT_FALSE(std::filesystem::exists(pasta.File("porta")));
   etq.Modelo = TZetaETQModelo::etqEpl2;
   for (const std::string& porta : {std::string("   "), pasta.Path().string(), pasta.File("nada/porta"),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Marcacao.h"
 #include "Utf8.h"
 
 TEST(Utf8, CountsAndCutsWholeCharacters) {
@@ -101,4 +102,11 @@ TEST(Utf8, CursorWalksForwardCountingCharacters) {
   EXPECT_EQ(start.Byte(), 3u);
   EXPECT_EQ(start.Index(), 2u);
   EXPECT_EQ(utf8::Cursor(text, 99).Index(), 10u);
+}
+
+TEST(Utf8, EscapeMarkupOnlyTheFiveCharacters) {
+  EXPECT_EQ(utf8::EscapeMarkup("<a href=\"x\">Tom & 'Ana'</a>"),
+            "&lt;a href=&quot;x&quot;&gt;Tom &amp; &#39;Ana&#39;&lt;/a&gt;");
+  EXPECT_EQ(utf8::EscapeMarkup("AÇÃO &amp;"), "AÇÃO &amp;amp;");  // already escaped text is escaped again
+  EXPECT_EQ(utf8::EscapeMarkup(""), "");
 }
