@@ -96,7 +96,8 @@ void TControleDados::Gravar(const std::string& valor) {
 
 std::string TextoComMascara(std::string_view texto, std::string_view mascara) {
   const std::string digitos = ::SoDigitos(texto);
-  const auto vagas = static_cast<std::size_t>(std::count_if(mascara.begin(), mascara.end(), [](char c) { return c == '9' || c == '0'; }));
+  const auto vagas = static_cast<std::size_t>(
+      std::count_if(mascara.begin(), mascara.end(), [](char c) { return c == '9' || c == '0'; }));
   if (digitos.empty() || digitos.size() > vagas) return std::string(texto);
   std::string saida;
   std::size_t usados = 0;

@@ -96,7 +96,9 @@ TEST_F(AbrirFoto, TheCapturedPictureIsWrittenAsTheCustomersFileAndSaved) {
 TEST_F(AbrirFoto, AFailingSourceIsReportedAndLeavesThePreviousChoice) {
   TInstalarCaptura<> captura;
   captura->Origem = "test:0";
-  captura->AoAdquirir = [](const std::string&) { throw Exception("Falha na captura de test:0: Document feeder jammed"); };
+  captura->AoAdquirir = [](const std::string&) {
+    throw Exception("Falha na captura de test:0: Document feeder jammed");
+  };
   IrParaCaptura();
   EXPECT_EQ(Textos(TTipoDialogo::Excecao),
             std::vector<std::string>{"Falha na captura de test:0: Document feeder jammed"});

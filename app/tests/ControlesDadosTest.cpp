@@ -174,8 +174,8 @@ TEST(TextoComMascara, DigitsAreLaidIntoTheMaskAndOddTextsStandAsTheyAre) {
       {"1114", "111.4"},                      // literals only before a digit
       {"111", "111"},
       {"", ""},
-      {"ISENTO", "ISENTO"},                   // no digits
-      {"111444777351", "111444777351"},       // more digits than the mask holds
+      {"ISENTO", "ISENTO"},              // no digits
+      {"111444777351", "111444777351"},  // more digits than the mask holds
       {"11222333000181", "11222333000181"},
   };
   for (const Caso& c : casos) EXPECT_EQ(TextoComMascara(c.texto, "999.999.999-00"), c.esperado) << c.texto;

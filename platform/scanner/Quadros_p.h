@@ -13,8 +13,8 @@ enum class TFormatoQuadro { Cinza, Rgb, Vermelho, Verde, Azul };
 
 struct TQuadro {
   TFormatoQuadro Formato = TFormatoQuadro::Cinza;
-  int Profundidade = 8;     // bits a sample: 1, 8 or 16 (16-bit samples in the machine's byte order)
-  int BytesPorLinha = 0;    // a line may carry padding past its pixels
+  int Profundidade = 8;   // bits a sample: 1, 8 or 16 (16-bit samples in the machine's byte order)
+  int BytesPorLinha = 0;  // a line may carry padding past its pixels
   int PixelsPorLinha = 0;
   std::vector<std::uint8_t> Dados;  // the lines as read; a partial last line is dropped
 };

@@ -16,8 +16,8 @@
 
 class TCapturaRoteiro : public TCapturaImagem {
  public:
-  bool Biblioteca = true;   // false: no imaging library
-  std::string Origem;       // the source picked; empty: none
+  bool Biblioteca = true;                                       // false: no imaging library
+  std::string Origem;                                           // the source picked; empty: none
   std::vector<std::pair<std::string, std::string>> Aquisicoes;  // (source, file) asked for
   int Carregamentos = 0;
   // Writes the picture, or raises as a failing source would.

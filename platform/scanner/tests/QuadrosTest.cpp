@@ -28,7 +28,8 @@ TQuadro Quadro(TFormatoQuadro formato, int profundidade, int bytes, int pixels, 
 }
 
 Rgb Pixel(const scanner::TImagem& imagem, int x, int y) {
-  const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(imagem.Largura) + static_cast<std::size_t>(x)) * 3;
+  const auto i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(imagem.Largura) + static_cast<std::size_t>(x)) * 3;
   return {imagem.Rgb[i], imagem.Rgb[i + 1], imagem.Rgb[i + 2]};
 }
 
@@ -42,28 +43,51 @@ struct Caso {
 TEST(MontarImagem, EachFrameKindMakesItsPicture) {
   constexpr TFormatoQuadro C = TFormatoQuadro::Cinza, R = TFormatoQuadro::Rgb;
   const std::vector<Caso> casos = {
-      {"grey 8 bits", {Quadro(C, 8, 2, 2, {0, 255, 128, 7})}, 2, 2,
+      {"grey 8 bits",
+       {Quadro(C, 8, 2, 2, {0, 255, 128, 7})},
+       2,
+       2,
        {{{0, 0}, {0, 0, 0}}, {{1, 0}, {255, 255, 255}}, {{0, 1}, {128, 128, 128}}, {{1, 1}, {7, 7, 7}}}},
-      {"padding past the pixels is skipped", {Quadro(C, 8, 4, 1, {10, 99, 99, 99, 20, 99, 99, 99})}, 1, 2,
+      {"padding past the pixels is skipped",
+       {Quadro(C, 8, 4, 1, {10, 99, 99, 99, 20, 99, 99, 99})},
+       1,
+       2,
        {{{0, 0}, {10, 10, 10}}, {{0, 1}, {20, 20, 20}}}},
       // 10 pixels in two bytes, first bit the leftmost: a set bit is black.
-      {"grey 1 bit", {Quadro(C, 1, 2, 10, {0b1000'0000, 0b0100'0000})}, 10, 1,
+      {"grey 1 bit",
+       {Quadro(C, 1, 2, 10, {0b1000'0000, 0b0100'0000})},
+       10,
+       1,
        {{{0, 0}, {0, 0, 0}}, {{1, 0}, {255, 255, 255}}, {{8, 0}, {255, 255, 255}}, {{9, 0}, {0, 0, 0}}}},
-      {"grey 16 bits keeps the high byte", {Quadro(C, 16, 4, 2, Amostras16({0x12FF, 0xFE01}))}, 2, 1,
+      {"grey 16 bits keeps the high byte",
+       {Quadro(C, 16, 4, 2, Amostras16({0x12FF, 0xFE01}))},
+       2,
+       1,
        {{{0, 0}, {0x12, 0x12, 0x12}}, {{1, 0}, {0xFE, 0xFE, 0xFE}}}},
-      {"colour 8 bits", {Quadro(R, 8, 6, 2, {1, 2, 3, 250, 251, 252})}, 2, 1,
+      {"colour 8 bits",
+       {Quadro(R, 8, 6, 2, {1, 2, 3, 250, 251, 252})},
+       2,
+       1,
        {{{0, 0}, {1, 2, 3}}, {{1, 0}, {250, 251, 252}}}},
-      {"colour 16 bits", {Quadro(R, 16, 6, 1, Amostras16({0x0100, 0x80FF, 0xFF00}))}, 1, 1, {{{0, 0}, {1, 0x80, 0xFF}}}},
+      {"colour 16 bits",
+       {Quadro(R, 16, 6, 1, Amostras16({0x0100, 0x80FF, 0xFF00}))},
+       1,
+       1,
+       {{{0, 0}, {1, 0x80, 0xFF}}}},
       // In colour a set bit is full intensity: 101 010.
       {"colour 1 bit", {Quadro(R, 1, 1, 2, {0b1010'1000})}, 2, 1, {{{0, 0}, {255, 0, 255}}, {{1, 0}, {0, 255, 0}}}},
       {"three passes in any order",
        {Quadro(TFormatoQuadro::Verde, 8, 1, 1, {20}), Quadro(TFormatoQuadro::Azul, 8, 1, 1, {30}),
         Quadro(TFormatoQuadro::Vermelho, 8, 1, 1, {10})},
-       1, 1, {{{0, 0}, {10, 20, 30}}}},
+       1,
+       1,
+       {{{0, 0}, {10, 20, 30}}}},
       {"three passes of unequal length keep the common lines",
        {Quadro(TFormatoQuadro::Vermelho, 8, 1, 1, {1, 2, 3}), Quadro(TFormatoQuadro::Verde, 8, 1, 1, {4, 5}),
         Quadro(TFormatoQuadro::Azul, 8, 1, 1, {6, 7, 8})},
-       1, 2, {{{0, 1}, {2, 5, 7}}}},
+       1,
+       2,
+       {{{0, 1}, {2, 5, 7}}}},
       {"a partial last line is dropped", {Quadro(C, 8, 2, 2, {1, 2, 3})}, 2, 1, {{{1, 0}, {2, 2, 2}}}},
   };
   for (const Caso& c : casos) {
