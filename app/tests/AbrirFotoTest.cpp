@@ -124,6 +124,7 @@ TEST_F(AbrirFoto, AClickOnTheCapturedPictureCapturesAgainTheFileTabDoesNot) {
 
 // The whole road through SANE's own test backend.
 TEST_F(AbrirFoto, ThroughSaneThePictureOfTheChosenSourceArrives) {
+  PULAR_AQUISICAO_SANE();
   const SaneTeste sane({"mode Color", "test-picture \"Solid white\""});
   std::vector<std::string> listadas;
   TInstalarCaptura<TCapturaSane> captura([&](const std::vector<scanner::TOrigem>& origens, QWidget*) {
@@ -143,6 +144,7 @@ TEST_F(AbrirFoto, ThroughSaneThePictureOfTheChosenSourceArrives) {
 }
 
 TEST_F(AbrirFoto, ThroughSaneAJammedSourceWritesNothing) {
+  PULAR_AQUISICAO_SANE();
   const SaneTeste sane({"read-status-code SANE_STATUS_JAMMED"});
   TInstalarCaptura<TCapturaSane> captura(
       [](const std::vector<scanner::TOrigem>& origens, QWidget*) { return origens.front().Nome; });

@@ -7,12 +7,24 @@
 // configuration folder up once a process, so the folder is one per process and
 // each object rewrites its files.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <string>
 
 #include "ArquivosTeste.h"
+
+// SANE's test backend reads in a thread of its own that may still hold its
+// buffer when an acquisition ends, and is unloaded before LeakSanitizer looks,
+// so the leak cannot be suppressed by name: under the sanitizers the tests that
+// acquire through it are skipped (the frame and file tests still run).
+#if defined(__SANITIZE_ADDRESS__)
+#define PULAR_AQUISICAO_SANE() GTEST_SKIP() << "SANE's test backend leaks under LeakSanitizer"
+#else
+#define PULAR_AQUISICAO_SANE() static_cast<void>(0)
+#endif
 
 class SaneTeste {
  public:

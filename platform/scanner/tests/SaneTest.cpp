@@ -35,6 +35,7 @@ TEST(OrigensSane, TheTestBackendsSourcesAreListed) {
 }
 
 TEST(OrigensSane, EveryModeAndDepthGivesTheDrawnPicture) {
+  PULAR_AQUISICAO_SANE();
   struct Caso {
     std::initializer_list<std::string> ajustes;
     std::uint8_t valor;  // every sample of a solid picture
@@ -65,6 +66,7 @@ TEST(OrigensSane, EveryModeAndDepthGivesTheDrawnPicture) {
 }
 
 TEST(OrigensSane, AHandScannerThatDoesNotKnowItsHeightGivesWhatItSent) {
+  PULAR_AQUISICAO_SANE();
   const scanner::TImagem imagem = Capturar({"hand-scanner true", "test-picture \"Solid white\""});
   // Its width is fixed at 11 cm: 1100 pixels at 254 dpi.
   EXPECT_EQ(imagem.Largura, 1100);
@@ -73,6 +75,7 @@ TEST(OrigensSane, AHandScannerThatDoesNotKnowItsHeightGivesWhatItSent) {
 }
 
 TEST(OrigensSane, ThreePassesMakeTheSamePictureAsOne) {
+  PULAR_AQUISICAO_SANE();
   const scanner::TImagem uma = Capturar({"mode Color", "test-picture \"Color pattern\""});
   const scanner::TImagem tres = Capturar({"mode Color", "three-pass true", "test-picture \"Color pattern\""});
   EXPECT_EQ(uma.Rgb, tres.Rgb);
@@ -83,6 +86,7 @@ TEST(OrigensSane, ThreePassesMakeTheSamePictureAsOne) {
 }
 
 TEST(OrigensSane, ASourceThatFailsOrDoesNotExistRaisesWithSanesText) {
+  PULAR_AQUISICAO_SANE();
   try {
     (void)Capturar({"read-status-code SANE_STATUS_JAMMED"});
     ADD_FAILURE() << "no error";
@@ -99,6 +103,7 @@ TEST(OrigensSane, ASourceThatFailsOrDoesNotExistRaisesWithSanesText) {
 }
 
 TEST(OrigensSane, SaneStartsAgainAfterTheLastManagerGoes) {
+  PULAR_AQUISICAO_SANE();
   const SaneTeste sane;
   {
     const scanner::TGerenciadorOrigens primeiro;
