@@ -1,5 +1,7 @@
 #include "DBControles.h"
 
+#include <algorithm>
+
 #include <DateTimeText.h>
 #include <FormatoNumero.h>
 
@@ -90,6 +92,20 @@ void TControleDados::Gravar(const std::string& valor) {
     return;
   }
   gravando_ = false;
+}
+
+std::string TextoComMascara(std::string_view texto, std::string_view mascara) {
+  const std::string digitos = ::SoDigitos(texto);
+  const auto vagas = static_cast<std::size_t>(
+      std::count_if(mascara.begin(), mascara.end(), [](char c) { return c == '9' || c == '0'; }));
+  if (digitos.empty() || digitos.size() > vagas) return std::string(texto);
+  std::string saida;
+  std::size_t usados = 0;
+  for (const char c : mascara) {
+    if (usados == digitos.size()) break;
+    saida += (c == '9' || c == '0') ? digitos[usados++] : c;
+  }
+  return saida;
 }
 
 // ---- TDBEdit

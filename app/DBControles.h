@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,12 @@ class QWidget;
 // ("R$ #,##0.00": ',' decimal mark, '.' thousands), dates and times through a
 // date mask ("dd/mm/yyyy"); without a format, the data layer's own text.
 std::string TextoExibicao(const db::TValue& valor, const std::string& formato);
+
+// A text shown through an edit mask ("999.999.999-00": each 9 or 0 takes one
+// digit, any other character stands before the next digit): the text's digits
+// laid into the mask, so stored digits read as the mask writes them. A text
+// with no digits, or more than the mask holds, is shown as it stands.
+std::string TextoComMascara(std::string_view texto, std::string_view mascara);
 
 // What every bound control shares.
 class TControleDados {

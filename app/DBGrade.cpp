@@ -65,7 +65,10 @@ QVariant TDBGridModel::data(const QModelIndex& index, int role) const {
     return QVariant::fromValue(Qt::AlignVCenter | (numero ? Qt::AlignRight : Qt::AlignLeft));
   }
   // The editor starts from the plain value, as the edits do while editing.
-  return QString::fromStdString(edicao ? valor.DisplayText() : TextoExibicao(valor, coluna.Formato));
+  if (edicao) return QString::fromStdString(valor.DisplayText());
+  if (!coluna.Mascara.empty() && !valor.IsNull())
+    return QString::fromStdString(TextoComMascara(valor.DisplayText(), coluna.Mascara));
+  return QString::fromStdString(TextoExibicao(valor, coluna.Formato));
 }
 
 const db::TValue* TDBGridModel::Valor(int linha, std::string_view campo) const {

@@ -26,6 +26,7 @@ struct TColunaGrade {
   std::string Formato;  // display format, as TextoExibicao takes it
   int Largura = 0;      // pixels; 0 leaves the view's default
   bool Editavel = false;
+  std::string Mascara{};  // edit mask of a text column, as TextoComMascara takes it
 };
 
 class TDBGridModel : public QAbstractTableModel {

@@ -8,7 +8,9 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "CapturaImagem.h"
 #include "Dialogos.h"
+#include "Exception.h"
 #include "untFuncoes.h"
 
 std::string FotoSelecionada = "semfoto";
@@ -128,9 +130,26 @@ bool TfrmAbrirFoto::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void TfrmAbrirFoto::Capturar() {
-  // No scanner or camera library here: the capture would have written
-  // arquivoFoto_ + ".bmp" and shown it in Image2.
-  Dialogos().Atencao("Twain not installed", "!");
+  const std::unique_ptr<TSessaoCaptura> sessao = CapturaImagem().Carregar();
+  if (!sessao) {
+    Dialogos().Atencao("Twain not installed", "!");
+    return;
+  }
+  const std::string origem = sessao->SelecionarOrigem(this);
+  if (origem.empty()) {
+    Dialogos().Atencao("Foto  não capturada", "!");
+    return;
+  }
+  const std::string arquivo = arquivoFoto_ + ".bmp";
+  try {
+    sessao->Adquirir(origem, arquivo);
+  } catch (const Exception& e) {
+    // Nothing arrived: the operator is told why and may try again.
+    Dialogos().Excecao(e.what());
+    return;
+  }
+  Mostrar(Image2, QString::fromStdString(arquivo));
+  FotoSelecionada = arquivo;
 }
 
 void TfrmAbrirFoto::btSalvarClick() {

@@ -1,9 +1,8 @@
 #pragma once
 // The photo window of the customer registration: a folder list and a file list
-// of pictures (*.bmp, *.jpg) with a preview, and a capture tab. Scanner and
-// camera capture is not available here: that tab says so, as the original did
-// on a machine without its imaging library. "&Salvar" hands the chosen file
-// to the customer window.
+// of pictures (*.bmp, *.jpg) with a preview, and a capture tab that takes a
+// picture from a scanner or camera (CapturaImagem.h) into the customer's photo
+// file. "&Salvar" hands the chosen or captured file to the customer window.
 
 #include <QDialog>
 #include <QLabel>
@@ -22,7 +21,7 @@ class TfrmAbrirFoto : public QDialog {
   Q_OBJECT
 
  public:
-  // `arquivoFoto` is the stem a captured picture would be written to; the
+  // `arquivoFoto` is the stem a captured picture is written to (+ ".bmp"); the
   // folder list starts at `pasta`, or at the program's folder when that is no folder.
   TfrmAbrirFoto(std::string arquivoFoto, const std::string& pasta, QWidget* parent = nullptr);
 
@@ -53,5 +52,6 @@ class TfrmAbrirFoto : public QDialog {
   QFileSystemModel* pastas_;
   QFileSystemModel* arquivos_;
 
+  // Going to the capture tab, or a click on its picture.
   void Capturar();
 };

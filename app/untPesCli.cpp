@@ -53,7 +53,7 @@ TfrmPesCli::TfrmPesCli(QWidget* parent)
   DefinirPaineis(4);
   DefinirColunas({{"NOME", {}, "", 257},
                   {"ENDERECO", QStringLiteral("ENDEREÇO"), "", 232},
-                  {"CPF", {}, "", 97},
+                  {"CPF", {}, "", 97, false, "999.999.999-00"},
                   {"APELIDO", {}, "", 80}});
   DefinirCorAlternada(kCorCreme, false);
   CriarTimer();

@@ -77,7 +77,10 @@ TNotaEletronicaItens::TNotaEletronicaItens(TLigacaoItens ligacao, QWidget* paren
   configST_ = LerConfigST(ArquivoConfigEmissao());
   linkStatus_ = ligacao_.Detalhes->AddDataLink([this](db::TDataEvent e) {
     if (e == db::TDataEvent::Scrolled || e == db::TDataEvent::Opened) MostrarPosicao();
+    if (e == db::TDataEvent::Opened || e == db::TDataEvent::Closed || e == db::TDataEvent::RowsChanged)
+      MostrarQuantidade();
   });
+  MostrarQuantidade();
   HabilitarEditores(false);
 }
 
@@ -283,6 +286,11 @@ void TNotaEletronicaItens::MostrarPosicao() {
   if (!ligacao_.StatusItem) return;
   const db::TQuery& d = *ligacao_.Detalhes;
   ligacao_.StatusItem(d.Active() && d.RecNo() > 0 ? "Item: " + std::to_string(d.RecNo()) : std::string());
+}
+
+void TNotaEletronicaItens::MostrarQuantidade() {
+  const db::TQuery& d = *ligacao_.Detalhes;
+  edQtdItens->setText(d.Active() ? QString::number(d.RecordCount()) : QString());
 }
 
 void TNotaEletronicaItens::Focar(QPushButton* botao) {

@@ -85,7 +85,7 @@ class TNotaEletronicaItens : public QWidget {
   TDBEdit *edTotBCICMS = nullptr, *edTotICMS = nullptr, *edTotBCST = nullptr, *edTotST = nullptr;
   TDBEdit *edTotIPI = nullptr, *edTotBCISSQN = nullptr, *edTotISSQN = nullptr, *edTotFrete = nullptr;
   TDBEdit *edTotDesconto = nullptr, *edTotDespesas = nullptr, *edTotProdutos = nullptr, *edTotNota = nullptr;
-  QLineEdit* edQtdItens = nullptr;      // "Qtd. Itens:", bound to no column
+  QLineEdit* edQtdItens = nullptr;      // "Qtd. Itens:", the items stored (no column)
   QPushButton* SpeedButton4 = nullptr;  // "+"
 
   // ---- what the window calls
@@ -165,6 +165,8 @@ class TNotaEletronicaItens : public QWidget {
   bool BaseAlcancavel() const;
   std::string Natureza() const;
   void MostrarPosicao();
+  // The item count follows the item list as it opens, closes and gains or loses rows.
+  void MostrarQuantidade();
   static void Focar(QPushButton* botao);
   // ---- product to item
   std::string Procurar(db::TQuery& q, const char* parametro, const std::string& valor);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "CadastroTeste.h"
+#include "CapturaRoteiro.h"
 #include "untAbrirFoto.h"
 #include "untCadClientes.h"
 #include "untPesCli.h"
@@ -273,6 +274,32 @@ TEST_F(CadClientes, ThePhotoChosenFromAFileGoesIntoTheCustomer) {
   });
   janela->btFoto->click();
   EXPECT_EQ(Caixas(TTipoDialogo::Atencao), std::vector<std::string>{"Twain not installed"});
+  EXPECT_EQ(Campo("FOTO"), arquivo);
+  EXPECT_FALSE(janela->Image1->pixmap().isNull());
+  Gravar();
+  EXPECT_EQ(Linha("select FOTO from TBCLIENTES"), arquivo);
+}
+
+TEST_F(CadClientes, APhotoCapturedFromADeviceIsWrittenInThePhotoFolderAndGoesIntoTheCustomer) {
+  const std::filesystem::path fotos = PastaDados() / "fotos";
+  std::filesystem::create_directories(fotos);
+  banco.Executar("update TBOPCOESGERAIS set PATBIN = '" + fotos.string() + "'");
+  TInstalarCaptura<> captura;
+  captura->Origem = "test:0";
+  Abrir();
+  Novo("RITA");
+  AoAbrirCaixa([&](QWidget* caixa) {
+    auto* foto = qobject_cast<TfrmAbrirFoto*>(caixa);
+    ASSERT_NE(foto, nullptr);
+    foto->PageControl1->setCurrentIndex(0);
+    foto->PageControl1->setCurrentIndex(1);
+    foto->btSalvar->click();
+  });
+  janela->btFoto->click();
+  const std::string arquivo = (fotos / "F00000001.bmp").string();
+  ASSERT_EQ(captura->Aquisicoes.size(), 1u);
+  EXPECT_EQ(captura->Aquisicoes[0].second, arquivo);
+  EXPECT_TRUE(std::filesystem::exists(arquivo));
   EXPECT_EQ(Campo("FOTO"), arquivo);
   EXPECT_FALSE(janela->Image1->pixmap().isNull());
   Gravar();

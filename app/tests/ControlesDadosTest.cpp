@@ -162,6 +162,36 @@ TEST_F(ControlesDados, DigitMasksShowTheMaskAndStoreOnlyTheDigits) {
   EXPECT_EQ(cnpj.text().toStdString().find_first_of("0123456789"), std::string::npos);
 }
 
+TEST(TextoComMascara, DigitsAreLaidIntoTheMaskAndOddTextsStandAsTheyAre) {
+  struct Caso {
+    const char* texto;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"11144477735", "111.444.777-35"},
+      {"11144477735    ", "111.444.777-35"},  // a fixed-length column's blanks
+      {"111.444.777-35", "111.444.777-35"},   // stored with the mask already
+      {"1114", "111.4"},                      // literals only before a digit
+      {"111", "111"},
+      {"", ""},
+      {"ISENTO", "ISENTO"},              // no digits
+      {"111444777351", "111444777351"},  // more digits than the mask holds
+      {"11222333000181", "11222333000181"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(TextoComMascara(c.texto, "999.999.999-00"), c.esperado) << c.texto;
+}
+
+TEST_F(ControlesDados, AGridColumnWithAMaskShowsItsTextThroughIt) {
+  TDBGrid grade;
+  grade.SetFonte(fonte.get(), {{"NOME", "Nome", "", 150}, {"CNPJ", "CNPJ", "", 0, false, "99.999.999/9999-99"}});
+  const QAbstractItemModel* m = grade.model();
+  EXPECT_EQ(m->data(m->index(0, 1)).toString(), "11.222.333/0001-81");
+  EXPECT_EQ(m->data(m->index(1, 1)).toString(), "");  // null
+  EXPECT_EQ(m->data(m->index(2, 1)).toString(), "00.000.000/0001-91");
+  // An editor would start from the stored digits.
+  EXPECT_EQ(m->data(m->index(0, 1), Qt::EditRole).toString(), "11222333000181");
+}
+
 TEST_F(ControlesDados, ComboAndCheckBoxesStoreTheirValuePairs) {
   TDBComboBox ativo;
   ativo.AdicionarPar("Sim", "S");

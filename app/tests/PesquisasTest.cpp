@@ -447,6 +447,23 @@ TEST_F(Pesquisas, CustomerTextTriesNameCpfNicknameThenThePaddedCode) {
   EXPECT_TRUE(SemErros());
 }
 
+TEST_F(Pesquisas, TheCustomerGridShowsTheCpfThroughItsMask) {
+  TfrmPesCli janela;
+  caixas->Responder(2);
+  Mostrar(janela, 1);
+  const QAbstractItemModel* modelo = janela.DBGrid1->model();
+  ASSERT_EQ(modelo->headerData(2, Qt::Horizontal).toString(), "CPF");
+  Linhas cpfs;
+  for (int linha = 0; linha < modelo->rowCount(); ++linha)
+    cpfs.push_back(modelo->data(modelo->index(linha, 2)).toString().toStdString());
+  // In name order; a customer without a CPF shows nothing.
+  EXPECT_EQ(cpfs, (Linhas{"", "529.982.247-25", "111.444.777-35"}));
+  // The search still finds the customer by the stored digits.
+  Digitar(janela, '1', "1114447");
+  EXPECT_EQ(janela.qrPadrao.FieldByName("NOME").AsString(), "MARIA DA SILVA");
+  EXPECT_TRUE(SemErros());
+}
+
 TEST_F(Pesquisas, WholesaleKeysSplitTheCustomersAndCancelClosesTheList) {
   banco.Executar("update TBOPCOES set ATACADO = 'S'");
   TfrmPesCli janela;

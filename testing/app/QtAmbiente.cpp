@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "CapturaRoteiro.h"
 #include "DialogosRoteiro.h"
 
 namespace {
@@ -43,8 +44,13 @@ class QtAmbiente : public ::testing::Environment {
   void SetUp() override {
     if (QApplication::instance() == nullptr) app_ = std::make_unique<QApplication>(argc_, argv_);
     anteriores_ = InstalarDialogos(std::make_unique<TCaixasNaoRoteirizadas>());
+    // No window under test reaches the workstation's scanners or cameras.
+    auto semBiblioteca = std::make_unique<TCapturaRoteiro>();
+    semBiblioteca->Biblioteca = false;
+    capturaAnterior_ = InstalarCapturaImagem(std::move(semBiblioteca));
   }
   void TearDown() override {
+    InstalarCapturaImagem(std::move(capturaAnterior_));
     InstalarDialogos(std::move(anteriores_));
     app_.reset();
   }
@@ -55,6 +61,7 @@ class QtAmbiente : public ::testing::Environment {
   char* argv_[2] = {nome_, nullptr};
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<TDialogos> anteriores_;
+  std::unique_ptr<TCapturaImagem> capturaAnterior_;
 };
 
 [[maybe_unused]] ::testing::Environment* const ambiente = ::testing::AddGlobalTestEnvironment(new QtAmbiente);

@@ -413,6 +413,24 @@ TEST_F(ItensNota, GradeLeitorEInformacaoDoItem) {
   EXPECT_EQ(itens->edProduto->text(), "0000123");  // no note being composed
 }
 
+TEST_F(ItensNota, QtdItensContaOsItensGravados) {
+  EXPECT_EQ(itens->edQtdItens->text(), "0");
+  NovoItem("123", "1");
+  EXPECT_EQ(itens->edQtdItens->text(), "0");  // still in the editors
+  Confirmar();
+  EXPECT_EQ(itens->edQtdItens->text(), "1");
+  NovoItem("124", "2");
+  Confirmar();
+  EXPECT_EQ(itens->edQtdItens->text(), "2");
+  caixas->Responder(6);
+  itens->SpeedButton1Click();
+  EXPECT_EQ(itens->edQtdItens->text(), "1");
+  qrDetalhes.Close();
+  EXPECT_EQ(itens->edQtdItens->text(), "");
+  qrDetalhes.Open();
+  EXPECT_EQ(itens->edQtdItens->text(), "1");
+}
+
 // The handlers run from the focus and the keys, as the operator drives them.
 TEST_F(ItensNota, TecladoCriaCalculaEConfirmaOItem) {
   itens->show();
