@@ -47,3 +47,21 @@ function(fiscora_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_SUFFIX .pt_BR
     PROPERTIES ENVIRONMENT LC_ALL=pt_BR.UTF-8 ENVIRONMENT_MODIFICATION LANG=set:pt_BR.UTF-8)
 endfunction()
+
+# fiscora_exclude_benchmarks()
+# Leaves every benchmark (a target named *_bench) out of the default build; they
+# stay buildable by name.
+function(fiscora_exclude_benchmarks)
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      if(target MATCHES "_bench$")
+        set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL ON)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()

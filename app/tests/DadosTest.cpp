@@ -27,7 +27,17 @@ class DataModule : public ::testing::Test {
   std::string base = (dir.Path() / "BDVALDRIN.FDB").string();
   std::vector<std::string> boxes;
 
+  // A copy of the build's first-start template (the same company, operator
+  // and terminal in upper case).
   void SetUp() override {
+    fs::copy_file(FISCORA_MODELO_BANCO_APP, base);
+    GravarArquivosCaminho(dir.Path().string(), base, "002");
+  }
+
+  // The database made here by the creation routine itself, from input typed
+  // in lower case.
+  void CriarComoPrimeiroInicio() {
+    fs::remove(base);
     TNovoBanco novo;
     novo.Caminho = base;
     novo.Operador = "gerente";
@@ -36,7 +46,6 @@ class DataModule : public ::testing::Test {
     novo.Empresa = {{"NOME_EMPRESA", "Mercearia Ação Ltda"}, {"cnpj", "11222333000181"}, {"UF", "SP"}};
     novo.Referencias = false;  // the tests insert the few rows they read
     CriarBancoDados(novo);
-    GravarArquivosCaminho(dir.Path().string(), base, "002");
   }
 
   TConfigDados Config() const {
@@ -54,6 +63,7 @@ class DataModule : public ::testing::Test {
 };
 
 TEST_F(DataModule, StartsFromTheConfigurationFilesAndReadsTheCompany) {
+  CriarComoPrimeiroInicio();
   auto dm = Start();
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(dm->BDValdrin.Connected());
@@ -71,6 +81,7 @@ TEST_F(DataModule, StartsFromTheConfigurationFilesAndReadsTheCompany) {
 }
 
 TEST_F(DataModule, SeedRowsLetTheFirstOperatorAndTerminalIn) {
+  CriarComoPrimeiroInicio();
   auto dm = Start();
   db::TQuery q;
   q.SetDatabase(&dm->BDValdrin);

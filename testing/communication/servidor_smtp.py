@@ -12,6 +12,7 @@ text of the text parts.
 import argparse
 import base64
 import email
+import os
 import socketserver
 import ssl
 import sys
@@ -194,7 +195,9 @@ def main():
     # Ends when the test closes our standard input or ends us.
     threading.Thread(target=servidor.serve_forever, daemon=True).start()
     sys.stdin.read()
-    servidor.shutdown()
+    # Every message and log line is written before its reply, so nothing is
+    # left to finish: no need to wait for the serving loop's next poll.
+    os._exit(0)
 
 
 if __name__ == "__main__":
