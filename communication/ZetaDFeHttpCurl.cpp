@@ -5,8 +5,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -15,8 +17,10 @@
 #include "CertificateHandles.h"
 #include "ChaveTokenTls_p.h"
 #include "CryptoError.h"
+#include "Digest.h"
 #include "Utf8.h"
 #include "ZetaDFeException.h"
+#include "ZetaDFeHttpCurlSessao_p.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeWinCrypt.h"
 #include "ZetaUtilTexto.h"
@@ -26,10 +30,8 @@ namespace {
 using Relogio = std::chrono::steady_clock;
 
 struct LiberarCurl {
-  void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); }
   void operator()(curl_slist* l) const noexcept { curl_slist_free_all(l); }
 };
-using CurlPtr = std::unique_ptr<CURL, LiberarCurl>;
 using ListaPtr = std::unique_ptr<curl_slist, LiberarCurl>;
 
 void IniciarCurl() {
@@ -111,11 +113,14 @@ struct TDFeHttpCurl::Requisicao {
   std::string proxyHost, proxyPort, proxyUser, proxyPass;
   int timeOut = 0;
   std::string arquivoCA;
+  SessaoCurl* sessao = nullptr;
   std::optional<crypto::Pkcs12Contents> certificado;
   // A token's certificate: its key signs on the token (chaveToken).
   crypto::Certificate certificadoToken;
   std::unique_ptr<EVP_PKEY, crypto::ossl::Free> chaveToken;
   // Filled by the exchange.
+  const std::string* corpo = nullptr;
+  std::size_t enviados = 0;
   std::string* resposta = nullptr;
   const std::atomic<bool>* interromper = nullptr;
   Relogio::time_point ultimoMovimento;
@@ -135,22 +140,32 @@ using Requisicao = TDFeHttpCurl::Requisicao;
 void CertificadoCliente(TDFeSSL& ssl, Requisicao& req) {
   if (!ssl.UseCertificateHTTP()) return;
   if (!ssl.ContextoCertificado()) return;
-  std::string dados, senha;
+  // Reading PKCS#12 costs more than a whole exchange: the session keeps what
+  // it read while the same bytes and password (or store certificate) come.
+  std::function<crypto::Pkcs12Contents()> ler;
+  std::string marca;
   if (auto* loja = dynamic_cast<TDFeWinCrypt*>(&ssl.SSLCryptClass()); loja && ssl.DadosPFX().empty()) {
     if (loja->ChaveEmHardware()) {
       req.certificadoToken = loja->CertificadoCarregado();
       req.chaveToken = chaveToken::ChaveTls(*loja);
       return;
     }
-    senha = SenhaDescartavel();
-    dados = loja->PFXEmMemoria(senha);
+    const crypto::Certificate& escolhido = loja->CertificadoCarregado();
+    if (escolhido.Empty()) return;
+    marca = "loja\n" + escolhido.Der();
+    ler = [loja] {
+      const std::string senha = SenhaDescartavel();
+      return crypto::LoadPkcs12(loja->PFXEmMemoria(senha), senha);
+    };
   } else {
-    dados = ssl.SSLCryptClass().ObterDadosPFX();
-    senha = ssl.Senha();
+    const std::string dados = ssl.SSLCryptClass().ObterDadosPFX();
+    if (dados.empty()) return;
+    const std::string senha = ssl.Senha();
+    marca = "pfx\n" + crypto::Digest(crypto::TDigest::Sha256, senha) + dados;
+    ler = [dados, senha] { return crypto::LoadPkcs12(dados, senha); };
   }
-  if (dados.empty()) return;
   try {
-    req.certificado = crypto::LoadPkcs12(dados, senha);
+    req.certificado = req.sessao->Certificado(marca, ler);
   } catch (const crypto::ECryptoError& e) {
     throw EZetaDFeException(std::string("Erro ao ler informações do Certificado.\r\n") + e.what());
   }
@@ -160,15 +175,18 @@ void CertificadoCliente(TDFeSSL& ssl, Requisicao& req) {
 // every post while the file stays as it was (reading the system's list costs
 // more than a whole exchange with a near server); null with the reason when
 // the file cannot be read.
+// What tells a changed CA file: its time and size; empty for none.
+std::string MarcaArquivoCA(const std::string& arquivoCA) {
+  if (arquivoCA.empty()) return {};
+  std::error_code ec;
+  const auto quando = std::filesystem::last_write_time(arquivoCA, ec).time_since_epoch().count();
+  return std::to_string(quando) + "/" + std::to_string(std::filesystem::file_size(arquivoCA, ec));
+}
+
 std::shared_ptr<X509_STORE> Confianca(const std::string& arquivoCA, std::string& erro) {
   static std::mutex trava;
   static std::map<std::string, std::pair<std::string, std::shared_ptr<X509_STORE>>> lidas;
-  std::string marca;
-  if (!arquivoCA.empty()) {
-    std::error_code ec;
-    const auto quando = std::filesystem::last_write_time(arquivoCA, ec).time_since_epoch().count();
-    marca = std::to_string(quando) + "/" + std::to_string(std::filesystem::file_size(arquivoCA, ec));
-  }
+  const std::string marca = MarcaArquivoCA(arquivoCA);
   const std::lock_guard<std::mutex> guarda(trava);
   const auto achada = lidas.find(arquivoCA);
   if (achada != lidas.end() && achada->second.first == marca) return achada->second.second;
@@ -193,6 +211,7 @@ CURLcode PrepararContexto(CURL*, void* contexto, void* dados) {
   const std::shared_ptr<X509_STORE> confianca = Confianca(req->arquivoCA, req->erroContexto);
   if (!confianca) return CURLE_SSL_CACERT_BADFILE;
   SSL_CTX_set1_cert_store(ctx, confianca.get());
+  req->sessao->VigiarAlertas(ctx);
   X509* certificado = nullptr;
   EVP_PKEY* chave = nullptr;
   if (req->chaveToken) {
@@ -225,6 +244,43 @@ size_t Receber(char* bytes, size_t tamanho, size_t quantos, void* dados) {
   }
   destino->resposta->append(bytes, n);
   return n;
+}
+
+// The body, read by libcurl from the request.
+size_t Ler(char* destino, size_t tamanho, size_t quantos, void* dados) {
+  auto* req = static_cast<Requisicao*>(dados);
+  const std::size_t n = std::min(tamanho * quantos, req->corpo->size() - req->enviados);
+  req->corpo->copy(destino, n, req->enviados);
+  req->enviados += n;
+  return n;
+}
+
+// libcurl sends a post again on a new connection when a kept one dies with
+// no answer, by going back to the body's start; that post may have reached
+// the server and been acted on (a note sent twice), so it is refused.
+int Voltar(void* dados, curl_off_t posicao, int) {
+  const auto* req = static_cast<const Requisicao*>(dados);
+  return posicao == 0 && req->enviados == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+
+// Everything an open connection depends on, as one digest: a connection
+// made under other settings (trust, client certificate, TLS version, proxy)
+// is never used again.
+std::string AjustesConexao(const Requisicao& req) {
+  std::string cliente;
+  if (req.chaveToken)
+    cliente = req.certificadoToken.Der();
+  else if (req.certificado)
+    cliente = req.certificado->certificate.Der();
+  const std::string partes[] = {req.arquivoCA,    MarcaArquivoCA(req.arquivoCA), std::to_string(req.tipoSSL),
+                                req.proxyHost,    req.proxyPort,                 req.proxyUser,
+                                req.proxyPass,    cliente};
+  crypto::THasher resumo(crypto::TDigest::Sha256);
+  for (const std::string& parte : partes) {
+    resumo.Update(std::to_string(parte.size()) + ":");
+    resumo.Update(parte);
+  }
+  return resumo.Final();
 }
 
 // Stops the exchange when asked to, or when nothing moved for TimeOut.
@@ -284,7 +340,10 @@ void DefinirProxy(CURL* curl, const Requisicao& req) {
 }  // namespace
 
 TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ssl, TSSLHttpLib estrategia)
-    : TDFeSSLHttpClass(ssl), estrategia_(estrategia), requisicao_(std::make_unique<Requisicao>()) {
+    : TDFeSSLHttpClass(ssl),
+      estrategia_(estrategia),
+      sessao_(std::make_unique<SessaoCurl>()),
+      requisicao_(std::make_unique<Requisicao>()) {
   IniciarCurl();
 }
 
@@ -348,6 +407,7 @@ std::string TDFeHttpCurl::DescreverErro(int codigo) {
 
 void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soapAction, const std::string& mimeType) {
   auto req = std::make_unique<Requisicao>();
+  req->sessao = sessao_.get();
   if (estrategia_ == httpOpenSSL && ssl_.SSLType() == LT_SSHv2)
     throw EZetaDFeException(crypto::LibraryVersion() + ", não suporta LT_SSHv2");
   CertificadoCliente(ssl_, *req);
@@ -387,10 +447,11 @@ std::string TDFeHttpCurl::Enviar(const std::string& conteudoXml, const std::stri
 
 std::string TDFeHttpCurl::Executar(const std::string& corpo, std::string& resposta) {
   Requisicao& req = *requisicao_;
-  CurlPtr curl(curl_easy_init());
-  if (!curl) return DescreverErro(codigoErroInterno_ = CURLE_FAILED_INIT);
+  CURL* c = sessao_->Handle(AjustesConexao(req));
+  if (!c) return DescreverErro(codigoErroInterno_ = CURLE_FAILED_INIT);
+  // Nothing of this post stays pointed at by the kept handle afterwards.
+  const std::unique_ptr<CURL, void (*)(CURL*)> esquecer(c, curl_easy_reset);
   char detalhe[CURL_ERROR_SIZE] = {};
-  CURL* c = curl.get();
   const ListaPtr cabecalhos = Cabecalhos(req, estrategia_ != httpOpenSSL);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalhe);
   curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
@@ -398,7 +459,12 @@ std::string TDFeHttpCurl::Executar(const std::string& corpo, std::string& respos
   curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(c, CURLOPT_USERAGENT, Perfil(estrategia_).agente);
   curl_easy_setopt(c, CURLOPT_POST, 1L);
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.data());
+  req.corpo = &corpo;
+  req.enviados = 0;
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, Ler);
+  curl_easy_setopt(c, CURLOPT_READDATA, &req);
+  curl_easy_setopt(c, CURLOPT_SEEKFUNCTION, Voltar);
+  curl_easy_setopt(c, CURLOPT_SEEKDATA, &req);
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo.size()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Receber);
@@ -413,6 +479,8 @@ std::string TDFeHttpCurl::Executar(const std::string& corpo, std::string& respos
   // libcurl reads no list of its own: PrepararContexto gives the one kept.
   curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+  // A connection idle for long is likely closed by the server: a new one.
+  curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, 30L);
   DefinirProxy(c, req);
   if (req.timeOut > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.timeOut));
   req.interromper = &interromper_;
@@ -428,9 +496,16 @@ std::string TDFeHttpCurl::Executar(const std::string& corpo, std::string& respos
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   codigoHTTP_ = static_cast<int>(status);
   if (codigo == CURLE_ABORTED_BY_CALLBACK && req.tempoEsgotado) codigo = CURLE_OPERATION_TIMEDOUT;
+  // The kept connection closed with the post sent and no answer: as on a new one.
+  if (codigo == CURLE_SEND_FAIL_REWIND) codigo = CURLE_GOT_NOTHING;
   codigoErroInterno_ = static_cast<int>(codigo);
   if (codigo == CURLE_OK) return {};
-  const std::string causa = !req.erroContexto.empty() ? req.erroContexto : std::string(detalhe);
+  std::string causa = !req.erroContexto.empty() ? req.erroContexto : std::string(detalhe);
+  // libcurl words a server's refusal of the client certificate as a failed
+  // verification of the server; the alert the server sent tells which it was.
+  if (const std::string alerta = sessao_->UltimoAlerta();
+      !alerta.empty() && req.erroContexto.empty() && causa.find(alerta) == std::string::npos)
+    causa += (causa.empty() ? "" : "; ") + std::string("alert ") + alerta;
   std::string descricao = DescreverFalha(codigo, causa);
   if (!causa.empty() && codigo != CURLE_ABORTED_BY_CALLBACK && !req.tempoEsgotado) descricao += " (" + causa + ")";
   return descricao;

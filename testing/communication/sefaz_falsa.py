@@ -11,7 +11,8 @@ started it.
 Each request is logged in the log folder as NNNN-cabecalho.txt (path, client
 subject, then the headers as received) and NNNN-corpo.xml (the body's bytes);
 tempos.txt gets a line per answer: the microseconds from the connection's
-accept to the answer written.
+accept (on a kept connection, from the request's first line) to the answer
+written.
 
 Scenarios: the file named by --cenarios is read at every request; each line is
 "<path> <step>;<step>;..." and a step is a list of key=value separated by ",":
@@ -396,6 +397,7 @@ class Registro:
             return
         with self.trava, open(os.path.join(self.pasta, "tempos.txt"), "a", encoding="utf-8") as f:
             f.write("%d\n" % int((time.perf_counter() - inicio) * 1e6))
+        conexao.inicio_fiscora = None
 
     def gravar(self, caminho, sujeito, cabecalhos, corpo):
         with self.trava:
@@ -420,6 +422,12 @@ class Atendente(BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+    def parse_request(self):
+        # A kept connection's next request: the server's share starts with its first line.
+        if getattr(self.connection, "inicio_fiscora", None) is None:
+            self.connection.inicio_fiscora = time.perf_counter()
+        return super().parse_request()
 
     def do_POST(self):
         tamanho = int(self.headers.get("Content-Length") or 0)
