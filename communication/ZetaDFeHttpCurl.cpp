@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -283,6 +284,21 @@ std::string AjustesConexao(const Requisicao& req) {
   return resumo.Final();
 }
 
+// Under TLS 1.3 the server judges the client certificate after the client's
+// handshake ended, and its alert may come after the connection is already
+// seen closed: then the certificate's own dates tell the likely cause.
+bool SemResposta(CURLcode codigo) {
+  return codigo == CURLE_SSL_CONNECT_ERROR || codigo == CURLE_GOT_NOTHING || codigo == CURLE_SEND_ERROR ||
+         codigo == CURLE_RECV_ERROR;
+}
+
+bool CertificadoVencido(const Requisicao& req) {
+  const crypto::Certificate* cliente = req.chaveToken ? &req.certificadoToken
+                                       : req.certificado ? &req.certificado->certificate
+                                                         : nullptr;
+  return cliente && !cliente->Empty() && cliente->NotAfter() < static_cast<std::int64_t>(std::time(nullptr));
+}
+
 // Stops the exchange when asked to, or when nothing moved for TimeOut.
 int Progresso(void* dados, curl_off_t, curl_off_t recebido, curl_off_t, curl_off_t enviado) {
   auto* req = static_cast<Requisicao*>(dados);
@@ -391,6 +407,7 @@ std::string TDFeHttpCurl::DescreverFalha(int codigo, const std::string& detalhe)
       {"target host name", "O nome do servidor não confere com o certificado apresentado por ele"},
       {"does not match target host", "O nome do servidor não confere com o certificado apresentado por ele"},
       {"certificate has expired", "O certificado do servidor está vencido"},
+      {"client certificate expired", "O servidor encerrou a conexão: o certificado do cliente está vencido"},
   };
   const std::string minusculo = utf8::AsciiLower(detalhe);
   for (const Causa& c : kCausas)
@@ -506,6 +523,8 @@ std::string TDFeHttpCurl::Executar(const std::string& corpo, std::string& respos
   if (const std::string alerta = sessao_->UltimoAlerta();
       !alerta.empty() && req.erroContexto.empty() && causa.find(alerta) == std::string::npos)
     causa += (causa.empty() ? "" : "; ") + std::string("alert ") + alerta;
+  else if (alerta.empty() && SemResposta(codigo) && CertificadoVencido(req))
+    causa += (causa.empty() ? "" : "; ") + std::string("client certificate expired");
   std::string descricao = DescreverFalha(codigo, causa);
   if (!causa.empty() && codigo != CURLE_ABORTED_BY_CALLBACK && !req.tempoEsgotado) descricao += " (" + causa + ")";
   return descricao;

@@ -155,22 +155,29 @@ class TransporteCausa : public ::testing::Test {
   TDFeSSL ssl_;
 };
 
-// Under TLS 1.2 the refusal ends the handshake; under 1.3 it comes when the
-// answer is read. Either way it names the client's certificate.
+// Under TLS 1.2 the refusal ends the handshake and the server's alert names
+// it. Under 1.3 it comes after the client's handshake ended, and the alert
+// may be lost with the connection: the client's certificate is named still.
 TEST_F(TransporteCausa, CertificadoDoClienteVencidoRecusadoPeloServidor) {
   const std::string base = pasta_.File("cliente-vencido");
   Emitir(base, {"EMPRESA VENCIDA LTDA:11222333000181", "", -60, -1, false});
   Configurar(base + ".pfx");
   SefazFalsa sefaz;
-  for (const TSSLType versao : {LT_TLSv1_2, LT_TLSv1_3}) {
-    SCOPED_TRACE(versao);
-    ssl_.SetSSLType(versao);
-    const std::string falha = Falha(sefaz);
-    const std::string descricao = Descricao(falha);
-    EXPECT_NE(descricao.find("O servidor recusou o certificado do cliente: certificado vencido"), std::string::npos)
-        << falha;
-    EXPECT_EQ(descricao.find(kRaizNaoConfiavel), std::string::npos) << falha;
-  }
+  ssl_.SetSSLType(LT_TLSv1_2);
+  std::string falha = Falha(sefaz);
+  EXPECT_EQ(Descricao(falha).rfind("Erro: 60 - O servidor recusou o certificado do cliente: certificado vencido", 0),
+            0u)
+      << falha;
+  EXPECT_EQ(falha.find(kRaizNaoConfiavel), std::string::npos) << falha;
+
+  ssl_.SetSSLType(LT_TLSv1_3);
+  falha = Falha(sefaz);
+  const std::string descricao = Descricao(falha);
+  EXPECT_TRUE(descricao.find("O servidor recusou o certificado do cliente: certificado vencido") != std::string::npos ||
+              descricao.find("O servidor encerrou a conexão: o certificado do cliente está vencido") !=
+                  std::string::npos)
+      << falha;
+  EXPECT_EQ(falha.find(kRaizNaoConfiavel), std::string::npos) << falha;
   EXPECT_TRUE(sefaz.Requisicoes().empty());
 }
 

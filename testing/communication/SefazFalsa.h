@@ -94,8 +94,8 @@ class SefazFalsa {
   }
 
   // The server's share of each answer so far (from the connection's accept, or
-  // on a kept connection from the request's first line, to the answer
-  // written), in microseconds, in the order they went.
+  // on a kept connection from the request's first line, to the answer ready;
+  // noted before the answer goes), in microseconds, in the order they went.
   std::vector<long> TemposServidor() const {
     std::vector<long> tempos;
     std::istringstream linhas(ReadFile(pasta_.File("log/tempos.txt")));

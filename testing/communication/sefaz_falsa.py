@@ -10,9 +10,9 @@ started it.
 
 Each request is logged in the log folder as NNNN-cabecalho.txt (path, client
 subject, then the headers as received) and NNNN-corpo.xml (the body's bytes);
-tempos.txt gets a line per answer: the microseconds from the connection's
-accept (on a kept connection, from the request's first line) to the answer
-written.
+tempos.txt gets a line per answer, written before the answer goes: the
+microseconds from the connection's accept (on a kept connection, from the
+request's first line) to the answer ready.
 
 Scenarios: the file named by --cenarios is read at every request; each line is
 "<path> <step>;<step>;..." and a step is a list of key=value separated by ",":
@@ -391,7 +391,8 @@ class Registro:
 
     def anotar_tempo(self, conexao):
         """Appends to tempos.txt the microseconds from the connection's accept
-        to the answer written: the server's share of a round trip."""
+        (or the kept connection's request) to the answer ready: the server's
+        share of a round trip."""
         inicio = getattr(conexao, "inicio_fiscora", None)
         if inicio is None:
             return
@@ -451,13 +452,14 @@ class Atendente(BaseHTTPRequestHandler):
         self.responder(200, envelope(resultado(raiz, mensagem, tipo == "escapado")).encode())
 
     def responder(self, status, dados):
+        # Noted before the answer goes: a client that has it finds its time.
+        self.server.registro.anotar_tempo(self.connection)
         self.send_response(status)
         self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
         self.send_header("Content-Length", str(len(dados)))
         self.end_headers()
         self.wfile.write(dados)
         self.wfile.flush()
-        self.server.registro.anotar_tempo(self.connection)
 
 
 def contexto_tls(args):
