@@ -273,9 +273,14 @@ std::string AjustesConexao(const Requisicao& req) {
     cliente = req.certificadoToken.Der();
   else if (req.certificado)
     cliente = req.certificado->certificate.Der();
-  const std::string partes[] = {req.arquivoCA,    MarcaArquivoCA(req.arquivoCA), std::to_string(req.tipoSSL),
-                                req.proxyHost,    req.proxyPort,                 req.proxyUser,
-                                req.proxyPass,    cliente};
+  const std::string partes[] = {req.arquivoCA,
+                                MarcaArquivoCA(req.arquivoCA),
+                                std::to_string(req.tipoSSL),
+                                req.proxyHost,
+                                req.proxyPort,
+                                req.proxyUser,
+                                req.proxyPass,
+                                cliente};
   crypto::THasher resumo(crypto::TDigest::Sha256);
   for (const std::string& parte : partes) {
     resumo.Update(std::to_string(parte.size()) + ":");
@@ -293,7 +298,7 @@ bool SemResposta(CURLcode codigo) {
 }
 
 bool CertificadoVencido(const Requisicao& req) {
-  const crypto::Certificate* cliente = req.chaveToken ? &req.certificadoToken
+  const crypto::Certificate* cliente = req.chaveToken    ? &req.certificadoToken
                                        : req.certificado ? &req.certificado->certificate
                                                          : nullptr;
   return cliente && !cliente->Empty() && cliente->NotAfter() < static_cast<std::int64_t>(std::time(nullptr));

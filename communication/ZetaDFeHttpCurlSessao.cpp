@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
-
 namespace {
 
 // Where a TLS context finds the session that watches it.

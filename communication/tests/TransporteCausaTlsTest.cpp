@@ -27,8 +27,8 @@
 namespace {
 
 using crypto::ossl::BioPtr;
-using crypto::ossl::PKeyPtr;
 using crypto::ossl::Pkcs12Ptr;
+using crypto::ossl::PKeyPtr;
 using crypto::ossl::X509Ptr;
 using crypto::ossl::X509StackPtr;
 
@@ -97,8 +97,8 @@ void Emitir(const std::string& base, const Emissao& e) {
   Exigir(X509_set_pubkey(x.get(), chave.get()) == 1, "chave publica");
   X509_NAME* sujeito = X509_get_subject_name(x.get());
   const auto cn = reinterpret_cast<const unsigned char*>(e.cn.c_str());
-  Exigir(X509_NAME_add_entry_by_txt(sujeito, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("BR"), -1,
-                                    -1, 0) == 1 &&
+  Exigir(X509_NAME_add_entry_by_txt(sujeito, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("BR"), -1, -1,
+                                    0) == 1 &&
              X509_NAME_add_entry_by_txt(sujeito, "CN", MBSTRING_UTF8, cn, -1, -1, 0) == 1,
          "sujeito");
   Exigir(X509_set_issuer_name(x.get(), X509_get_subject_name(ca.get())) == 1, "emissor");
@@ -116,8 +116,8 @@ void Emitir(const std::string& base, const Emissao& e) {
 
   X509StackPtr cadeia(sk_X509_new_null());
   Exigir(cadeia && sk_X509_push(cadeia.get(), X509_dup(ca.get())) > 0, "cadeia");
-  const Pkcs12Ptr p12(PKCS12_create(kSenhaCertificadosTeste, e.cn.c_str(), chave.get(), x.get(), cadeia.get(), 0, 0,
-                                    0, 0, 0));
+  const Pkcs12Ptr p12(
+      PKCS12_create(kSenhaCertificadosTeste, e.cn.c_str(), chave.get(), x.get(), cadeia.get(), 0, 0, 0, 0, 0));
   Exigir(p12 != nullptr, "pkcs12");
   const BioPtr pfx(BIO_new_file((base + ".pfx").c_str(), "wb"));
   Exigir(pfx && i2d_PKCS12_bio(pfx.get(), p12.get()) == 1, "gravar pkcs12");

@@ -46,7 +46,8 @@ class SefazFalsa {
   SefazFalsa() : SefazFalsa(Opcoes{}) {}
   explicit SefazFalsa(const Opcoes& opcoes) : pasta_("sefaz-falsa") {
     const std::string servidor = opcoes.servidorEstranho ? "servidor-estranho" : "servidor";
-    const std::string certificado = opcoes.certificado.empty() ? CertificadoTeste(servidor + ".pem") : opcoes.certificado;
+    const std::string certificado =
+        opcoes.certificado.empty() ? CertificadoTeste(servidor + ".pem") : opcoes.certificado;
     const std::string chave = opcoes.chave.empty() ? CertificadoTeste(servidor + ".key") : opcoes.chave;
     const std::vector<std::string> argumentos = {"python3",       std::string(FISCORA_SEFAZ_FALSA),
                                                  "--certificado", certificado,
