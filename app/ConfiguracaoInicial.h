@@ -1,14 +1,13 @@
 #pragma once
 // The settings another program of the family used to keep: the company row
 // (TB_SPEDF_EMPRESA), the general options row (TBOPCOESGERAIS) and the note
-// counters. The first run asks for them and the settings command asks again,
-// each answer checked and each question showing the value to keep.
+// counters, as read from and written to the database. The questions that fill
+// them live with the NF-e windows, which own the fiscal checks they need.
 
 #include <string>
 #include <utility>
 #include <vector>
 
-class TPerguntas;
 namespace db {
 class TDatabase;
 }
@@ -28,10 +27,6 @@ struct TConfiguracaoInicial {
   std::string CfopVenda, CsosnVenda, CstPisVenda, CstCofinsVenda;
   int PesquisaPadrao = 1;  // 1 starts with, 2 contains, 3 ends with
 };
-
-// Asks every question, the current values as defaults. Raises
-// std::runtime_error when the input ends.
-void PerguntarConfiguracao(TPerguntas& perguntas, TConfiguracaoInicial& config);
 
 // The columns and values to write, as text (the company row; the options row).
 std::vector<std::pair<std::string, std::string>> ValoresEmpresa(const TConfiguracaoInicial& config);

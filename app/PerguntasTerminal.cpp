@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "DocumentosCadastro.h"
 #include "Utf8.h"
 
 namespace {
@@ -34,13 +35,6 @@ class TSemEco {
 };
 
 }  // namespace
-
-std::string SoDigitos(const std::string& texto) {
-  std::string digitos;
-  for (char c : texto)
-    if (c >= '0' && c <= '9') digitos += c;
-  return digitos;
-}
 
 std::string TPerguntas::Linha(const std::string& pergunta) {
   saida_ << pergunta << std::flush;

@@ -41,6 +41,3 @@ class TPerguntas {
   std::istream& entrada_;
   std::ostream& saida_;
 };
-
-// Only the digits of the text.
-std::string SoDigitos(const std::string& texto);

@@ -9,7 +9,7 @@
 #include "EsquemaBanco.h"
 #include "Query.h"
 #include "Utf8.h"
-#include "ZetaUtilTexto.h"
+#include "untFuncoes.h"
 
 namespace {
 
@@ -48,11 +48,7 @@ std::vector<TMunicipio> LerMunicipios() {
 }
 
 // Upper case without accents, for a search that the user types as he can.
-std::string Chave(std::string_view texto) {
-  std::string sem;
-  for (std::size_t pos = 0; pos < texto.size();) sem += utf8::Encode(LetraSemAcento(utf8::Next(texto, pos)));
-  return utf8::Upper(utf8::Trim(sem));
-}
+std::string Chave(std::string_view texto) { return utf8::Upper(utf8::Trim(RemoverAcentos(texto, false))); }
 
 bool TabelaVazia(db::TDatabase& banco, const std::string& tabela) {
   db::TQuery q;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "ZetaDFeException.h"
 
@@ -45,6 +46,31 @@ void CriarPastaDoBanco(const std::string& caminho) {
     std::filesystem::permissions(pasta, std::filesystem::perms::owner_all, erro);
 }
 
+// The IDs of NSS's own slots now (none before NSS starts).
+std::set<CK_SLOT_ID> Slots() {
+  std::set<CK_SLOT_ID> ids;
+  if (!NSS_IsInitialized()) return ids;
+  const std::unique_ptr<PK11SlotList, decltype(&PK11_FreeSlotList)> lista(
+      PK11_GetAllTokens(CKM_INVALID_MECHANISM, PR_FALSE, PR_FALSE, nullptr), PK11_FreeSlotList);
+  if (!lista) return ids;
+  for (const PK11SlotListElement* e = lista->head; e; e = e->next)
+    if (PK11_IsInternal(e->slot)) ids.insert(PK11_GetSlotID(e->slot));
+  return ids;
+}
+
+// The database just opened: NSS's own key slot when it was the first, else
+// the one internal slot that was not there before (NSS opens each further
+// database as an application slot of its own).
+SlotPtr SlotNovo(const std::set<CK_SLOT_ID>& antes) {
+  if (antes.empty()) return SlotPtr(PK11_GetInternalKeySlot());
+  const std::unique_ptr<PK11SlotList, decltype(&PK11_FreeSlotList)> lista(
+      PK11_GetAllTokens(CKM_INVALID_MECHANISM, PR_FALSE, PR_FALSE, nullptr), PK11_FreeSlotList);
+  if (!lista) return nullptr;
+  for (const PK11SlotListElement* e = lista->head; e; e = e->next)
+    if (PK11_IsInternal(e->slot) && !antes.count(PK11_GetSlotID(e->slot))) return SlotPtr(PK11_ReferenceSlot(e->slot));
+  return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
@@ -55,12 +81,14 @@ std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
   const PRUint32 opcoes = caminho.empty()
                               ? NSS_INIT_NOCERTDB | NSS_INIT_NOMODDB | NSS_INIT_FORCEOPEN | NSS_INIT_NOROOTINIT
                               : NSS_INIT_NOROOTINIT;
+  const std::set<CK_SLOT_ID> antes = Slots();
   NSSInitContext* contexto = NSS_InitContext(caminho.c_str(), "", "", "secmod.db", nullptr, opcoes);
   if (!contexto)
     throw EZetaDFeException("Falha ao abrir o repositório de certificados " + caminho + ": " + UltimoErro());
   // The PKCS#12 ciphers and the other algorithms NSS leaves to the application.
   NSS_SetDomesticPolicy();
-  std::shared_ptr<Banco> banco(new Banco(caminho, contexto));
+  SlotPtr slot = caminho.empty() ? nullptr : SlotNovo(antes);
+  std::shared_ptr<Banco> banco(new Banco(caminho, contexto, std::move(slot)));
   Abertos()[caminho] = banco;
   return banco;
 }

@@ -45,11 +45,16 @@ class Banco {
   Banco(const Banco&) = delete;
   Banco& operator=(const Banco&) = delete;
   const std::string& Caminho() const { return caminho_; }
+  // The slot of this database's keys and certificates (where an import goes);
+  // null for NSS without a database.
+  PK11SlotInfo* Slot() const { return slot_.get(); }
 
  private:
-  Banco(std::string caminho, NSSInitContext* contexto) : caminho_(std::move(caminho)), contexto_(contexto) {}
+  Banco(std::string caminho, NSSInitContext* contexto, SlotPtr slot)
+      : caminho_(std::move(caminho)), contexto_(contexto), slot_(std::move(slot)) {}
   std::string caminho_;
   NSSInitContext* contexto_;  // lives to the process end (see the destructor)
+  SlotPtr slot_;
 };
 
 // What NSS's password callback gets as its argument: the PIN to offer once.

@@ -45,16 +45,20 @@ std::string ConferirCadeia(const std::string& der, const std::string& raizes) {
 
 }  // namespace
 
-std::string ConferirAssinante(const std::string& certificadoBase64, const std::string& cnpjEmitente,
-                              const std::string& raizes) {
-  std::string der;
-  TDadosCertificado dados;
+namespace {
+
+// The certificate's bytes and holder; false for one that cannot be read.
+bool LerCertificadoAssinatura(const std::string& certificadoBase64, std::string& der, TDadosCertificado& dados) {
   try {
     der = crypto::DecodeBase64(certificadoBase64);
     PreencherDadosCertificado(dados, crypto::Certificate::FromDer(der));
+    return true;
   } catch (const crypto::ECryptoError&) {
-    return "Certificado da assinatura inválido";
+    return false;
   }
+}
+
+std::string ConferirTitularLido(const TDadosCertificado& dados, const std::string& cnpjEmitente) {
   const std::string emitente = KeepDigits(cnpjEmitente);
   const std::string titular = KeepDigits(dados.CNPJ());
   // A company's branches share the first 8 digits; a CPF must match whole.
@@ -62,5 +66,23 @@ std::string ConferirAssinante(const std::string& certificadoBase64, const std::s
   if (emitente.empty() || titular.size() != emitente.size() || titular.compare(0, raiz, emitente, 0, raiz) != 0)
     return "Assinatura feita com o certificado de \"" + dados.RazaoSocial() + "\" (CNPJ/CPF " +
            (titular.empty() ? std::string("não identificado") : titular) + "), que não é o emitente " + emitente;
-  return ConferirCadeia(der, raizes);
+  return {};
+}
+
+}  // namespace
+
+std::string ConferirTitular(const std::string& certificadoBase64, const std::string& cnpjEmitente) {
+  std::string der;
+  TDadosCertificado dados;
+  if (!LerCertificadoAssinatura(certificadoBase64, der, dados)) return "Certificado da assinatura inválido";
+  return ConferirTitularLido(dados, cnpjEmitente);
+}
+
+std::string ConferirAssinante(const std::string& certificadoBase64, const std::string& cnpjEmitente,
+                              const std::string& raizes) {
+  std::string der;
+  TDadosCertificado dados;
+  if (!LerCertificadoAssinatura(certificadoBase64, der, dados)) return "Certificado da assinatura inválido";
+  const std::string titular = ConferirTitularLido(dados, cnpjEmitente);
+  return titular.empty() ? ConferirCadeia(der, raizes) : titular;
 }

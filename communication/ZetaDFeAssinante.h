@@ -13,3 +13,7 @@
 // keeps its signer. Never raises.
 std::string ConferirAssinante(const std::string& certificadoBase64, const std::string& cnpjEmitente,
                               const std::string& raizes);
+
+// The first half of ConferirAssinante: the reason the certificate's holder is
+// not the emitter (same CNPJ root, or the same CPF), empty when it is. Never raises.
+std::string ConferirTitular(const std::string& certificadoBase64, const std::string& cnpjEmitente);

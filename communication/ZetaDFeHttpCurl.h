@@ -1,7 +1,8 @@
 #pragma once
-// TDFeHttpCurl: the HTTPS transport of the facade on libcurl over OpenSSL. One
-// class stands for every HTTP strategy (httpWinHttp, httpWinINet, httpOpenSSL,
-// httpIndy); the strategy it was made for keeps its own small differences:
+// TDFeHttpCurl: the HTTPS transport of the facade on libcurl over OpenSSL, the
+// facade's httpOpenSSL (the Windows strategies have their own classes, see
+// ZetaDFeHttpWinHttp.h). Made directly for another strategy, it keeps that
+// strategy's small differences:
 //   - httpWinINet: a 200 answer with an empty body is a failure;
 //   - httpIndy: no status check of its own, and no status code reported;
 //   - httpOpenSSL: the Host header never carries the port, and LT_SSHv2 is

@@ -11,10 +11,12 @@
 #include "ZetaDFeCapicom.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeHttpCurl.h"
+#include "ZetaDFeHttpWinHttp.h"
 #include "ZetaDFeOpenSSL.h"
 #include "ZetaDFeSendThread.h"
 #include "ZetaDFeWinCrypt.h"
 #include "ZetaDFeXsLibXml2.h"
+#include "ZetaDFeXsMsXml.h"
 #include "ZetaUtilArquivo.h"
 #include "ZetaUtilTexto.h"
 #include "ZetaUtilXml.h"
@@ -25,14 +27,11 @@ namespace {
 constexpr const char* kMimeSoap = "application/soap+xml; charset=utf-8";
 
 // The strategies of each setting, in the enumeration's order, with the reason
-// this build leaves one out (none when it is built): COM objects do not exist
-// here (the CAPICOM crypto strategy stands on the store); one libcurl
-// transport stands for every HTTP strategy.
+// this build leaves one out (none when it is built).
 struct Estrategia {
   const char* nome;
   const char* ausente;
 };
-constexpr const char* kSemCom = ": não há objetos COM (MSXML, CAPICOM) nesta plataforma";
 constexpr Estrategia kCrypt[] = {
     {"cryNone", nullptr}, {"cryOpenSSL", nullptr}, {"cryCapicom", nullptr}, {"cryWinCrypt", nullptr}};
 constexpr Estrategia kHttp[] = {{"httpNone", nullptr},
@@ -42,8 +41,8 @@ constexpr Estrategia kHttp[] = {{"httpNone", nullptr},
                                 {"httpIndy", nullptr}};
 constexpr Estrategia kXmlSign[] = {{"xsNone", nullptr},
                                    {"xsXmlSec", ": DFE_SEM_XMLSEC, DFE_SEM_OPENSSL"},
-                                   {"xsMsXml", kSemCom},
-                                   {"xsMsXmlCapicom", kSemCom},
+                                   {"xsMsXml", nullptr},
+                                   {"xsMsXmlCapicom", nullptr},
                                    {"xsLibXml2", nullptr}};
 
 // Raises, as for a strategy left out of the build, when this one is.
@@ -64,13 +63,17 @@ std::unique_ptr<TDFeSSLCryptClass> NovaCrypt(TSSLCryptLib lib, TDFeSSL& ssl) {
 
 std::unique_ptr<TDFeSSLHttpClass> NovaHttp(TSSLHttpLib lib, TDFeSSL& ssl) {
   ConferirEstrategia(kHttp, lib);
-  if (lib == httpNone) return std::make_unique<TDFeSSLHttpClass>(ssl);
-  return std::make_unique<TDFeHttpCurl>(ssl, lib);
+  if (lib == httpWinHttp || lib == httpWinINet) return std::make_unique<TDFeHttpWinHttp>(ssl, lib);
+  if (lib == httpIndy) return std::make_unique<TDFeHttpIndy>(ssl);
+  if (lib == httpOpenSSL) return std::make_unique<TDFeHttpCurl>(ssl, lib);
+  return std::make_unique<TDFeSSLHttpClass>(ssl);
 }
 
 std::unique_ptr<TDFeSSLXmlSignClass> NovaXmlSign(TSSLXmlSignLib lib, TDFeSSL& ssl) {
   ConferirEstrategia(kXmlSign, lib);
   if (lib == xsLibXml2) return std::make_unique<TDFeSSLXmlSignLibXml2>(ssl);
+  if (lib == xsMsXml) return std::make_unique<TDFeSSLXmlSignMsXml>(ssl);
+  if (lib == xsMsXmlCapicom) return std::make_unique<TDFeSSLXmlSignMsXmlCapicom>(ssl);
   return std::make_unique<TDFeSSLXmlSignClass>(ssl);
 }
 

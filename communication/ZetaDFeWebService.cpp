@@ -10,6 +10,7 @@
 #include "ZetaDFeConfiguracoes.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
+#include "ZetaIntegrador.h"
 #include "ZetaUtilArquivo.h"
 #include "ZetaUtilXml.h"
 #include "pcnAuxiliarFusoHorario.h"
@@ -39,6 +40,17 @@ void TDFeWebService::Limpar() {
   RespostaBruta.clear();
   RespostaExtraida.clear();
   Mensagem.clear();
+  if (UsaIntegrador()) componente_->Integrador()->Limpar();
+}
+
+bool TDFeWebService::UsaIntegrador() const { return componente_ && componente_->Integrador(); }
+
+void TDFeWebService::PrepararIntegrador() {
+  if (!UsaIntegrador()) return;
+  TZetaIntegrador& integrador = *componente_->Integrador();
+  integrador.Limpar();
+  integrador.AtribuirParametro("versaoDados", VersaoServico);
+  integrador.AtribuirParametro("cUF", std::to_string(configuracoes_->WebServices().UFCodigo()));
 }
 
 void TDFeWebService::AplicarOpcoesGerador(TGeradorOpcoes& opcoes) const {

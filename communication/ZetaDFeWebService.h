@@ -27,7 +27,7 @@ class TDFeWebService {
   // or of the answer's handling are reported through LancarErro with
   // TextoFalha in front; a failure before the post leaves as raised.
   virtual bool Processar();
-  // Clears the message, the answers and Mensagem.
+  // Clears the message, the answers and Mensagem; resets a linked Integrador.
   virtual void Limpar();
 
   std::string PrefixoSoap = "soap12";
@@ -51,8 +51,9 @@ class TDFeWebService {
   // The owner's configuration; null without an owner.
   TConfiguracoes* Configuracoes() const { return configuracoes_; }
 
-  // No Integrador can be linked in this program: always false.
-  bool UsaIntegrador() const { return false; }
+  // True when the owner has an Integrador linked: the envelope then goes
+  // through its file exchange instead of the HTTPS post.
+  bool UsaIntegrador() const;
   // The configuration's generator options (alert format, accents, blanks,
   // indentation, line-break replacement) into the options given; sets the
   // process-wide time-zone settings from the configuration.
@@ -65,7 +66,8 @@ class TDFeWebService {
   virtual void DefinirServicoEAction();
   virtual void DefinirURL();
   virtual void DefinirDadosMsg();
-  virtual void PrepararIntegrador() {}
+  // With an Integrador linked: resets it and sets "versaoDados" and "cUF".
+  virtual void PrepararIntegrador();
   virtual void MontarEnvelope();
   virtual void GuardarRequisicao();
   virtual void Transmitir();
@@ -97,6 +99,9 @@ class TDFeWebService {
   // One attempt; true when the answer came (or OnTransmitError let it go on).
   bool TentarTransmitir(bool& retentar);
   void PostarPelaFachada();
+  // The envelope in Base64 through the Integrador; its answer's seventh entry
+  // (Base64-decoded when it is Base64) becomes RespostaBruta.
+  void TransmitirPeloIntegrador();
   void GuardarArquivos(const std::string& raiz, const std::string& mensagem, const std::string& soap,
                        bool mensagemEhUtf8);
   std::string CarimboLivre(const std::string& carimbo, const std::string& raiz) const;

@@ -1,6 +1,10 @@
 // The post of the web-service template: the certificate's expiry, the UTF-8
-// form of the envelope and the attempts with OnTransmit and OnTransmitError.
+// form of the envelope and the attempts with OnTransmit, the Integrador and
+// OnTransmitError.
 
+#include <vector>
+
+#include "Base64.h"
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "Exception.h"
@@ -10,6 +14,8 @@
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeWebService.h"
+#include "ZetaIntegrador.h"
+#include "ZetaUtilTexto.h"
 #include "ZetaUtilXml.h"
 
 void TDFeWebService::Transmitir() {
@@ -50,6 +56,8 @@ bool TDFeWebService::TentarTransmitir(bool& retentar) {
     if (dono && dono->OnTransmit) {
       dono->OnTransmit(Envelope, URL, SoapAction, MimeType, RespostaBruta, codigoHttp, codigoInterno);
       if (codigoInterno != 0) throw EZetaDFeException("Erro ao Transmitir");
+    } else if (UsaIntegrador()) {
+      TransmitirPeloIntegrador();
     } else {
       if (!dono || !dono->SSL()) throw EZetaDFeException("Componente não definido");
       TDFeSSL& ssl = *dono->SSL();
@@ -73,4 +81,20 @@ bool TDFeWebService::TentarTransmitir(bool& retentar) {
   }
   retentar = false;
   return true;
+}
+
+void TDFeWebService::TransmitirPeloIntegrador() {
+  TZetaIntegrador& integrador = *componente_->Integrador();
+  integrador.AtribuirParametro("dados", crypto::EncodeBase64(Envelope));
+  integrador.EnviarComando(true);
+  const std::vector<std::string>& respostas = integrador.Respostas;
+  if (respostas.size() > 6) {
+    const std::string& payload = respostas[6];
+    RespostaBruta = TextoEhBase64(payload) && crypto::IsBase64(payload) ? crypto::DecodeBase64(payload) : payload;
+    return;
+  }
+  // Fewer than seven entries carry no answer; the third, when there is one,
+  // tells why.
+  if (respostas.size() < 3 || respostas[2].empty()) throw EZetaDFeException("Resposta do Integrador inválida");
+  throw EZetaDFeException(respostas[2]);
 }

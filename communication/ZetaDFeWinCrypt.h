@@ -54,6 +54,15 @@ class TDFeWinCrypt : public TDFeSSLCryptClass {
   void LerCertificadosStore() override;
   bool CarregarCertificadoPublico(const std::string& base64) override;
 
+  // Puts PKCS#12 data (a .pfx/.p12 file's bytes) with its key into the
+  // store's database (BancoCertificados, made when missing) and returns the
+  // serial number of the certificate that has the key, as the store lists it.
+  // Raises EZetaDFeException: a wrong password, data that is no PKCS#12, a
+  // store with a password of its own, NSS's failure.
+  std::string ImportarPFX(const std::string& dados, const std::string& senha);
+  // The bytes of a .pfx/.p12 file. Raises EZetaDFeException when unreadable.
+  static std::string LerArquivoPFX(const std::string& caminho);
+
   // The warning of the last load (an expired certificate), empty when none.
   const std::string& Aviso() const { return aviso_; }
 
@@ -86,7 +95,6 @@ class TDFeWinCrypt : public TDFeSSLCryptClass {
   void DefinirPinSePreciso();
   void DescartarPFX();
   std::string ExportarPFX(const std::string& senha);
-  static std::string LerArquivoPFX(const std::string& caminho);
 
   std::unique_ptr<Impl> impl_;
   std::string banco_;

@@ -88,6 +88,75 @@ fs::path PastaPrivada() {
   return modelo;
 }
 
+// NSS's decoder over PKCS#12 bytes into a slot, the password and the MAC
+// checked. The decoder keeps pointers to the password and the bytes, so they
+// live here with it.
+class TDecodificacaoPFX {
+ public:
+  TDecodificacaoPFX(PK11SlotInfo* slot, const std::string& dados, const std::string& senha)
+      : senha_(SenhaUcs2(senha)), bytes_(dados) {
+    senhaItem_ = Item(senha_);
+    contexto_.reset(SEC_PKCS12DecoderStart(&senhaItem_, slot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    if (!contexto_ || SEC_PKCS12DecoderUpdate(contexto_.get(), reinterpret_cast<unsigned char*>(bytes_.data()),
+                                              bytes_.size()) != SECSuccess)
+      throw EZetaDFeException("PFXDataToCertContextWinApi: DadosPFX informado não são válidos");
+    if (SEC_PKCS12DecoderVerify(contexto_.get()) != SECSuccess) {
+      if (PORT_GetError() == SEC_ERROR_BAD_PASSWORD)
+        throw EZetaDFeException("PFXDataToCertContextWinApi: Senha informada está errada");
+      throw EZetaDFeException("PFXDataToCertContextWinApi: DadosPFX informado não são válidos");
+    }
+  }
+  TDecodificacaoPFX(const TDecodificacaoPFX&) = delete;
+  TDecodificacaoPFX& operator=(const TDecodificacaoPFX&) = delete;
+
+  SEC_PKCS12DecoderContext* Contexto() { return contexto_.get(); }
+
+  // Writes the key and the certificates into the slot, naming each with `apelido`.
+  void Importar(SEC_PKCS12NicknameCollisionCallback apelido) {
+    if (SEC_PKCS12DecoderValidateBags(contexto_.get(), apelido) != SECSuccess ||
+        SEC_PKCS12DecoderImportBags(contexto_.get()) != SECSuccess)
+      throw EZetaDFeException("PFXDataToCertContextWinApi: Falha em \"SEC_PKCS12DecoderImportBags\" Erro: " +
+                              nss::UltimoErro());
+  }
+
+  // The first certificate whose private key is in the slot now, with that key; none: both null.
+  std::pair<nss::CertPtr, nss::PrivateKeyPtr> ComChave() {
+    std::pair<nss::CertPtr, nss::PrivateKeyPtr> achado;
+    const nss::CertListPtr certificados(SEC_PKCS12DecoderGetCerts(contexto_.get()));
+    nss::ParaCada(certificados.get(), [&](CERTCertificate* certificado) {
+      nss::PrivateKeyPtr chave(PK11_FindKeyByAnyCert(certificado, nullptr));
+      if (!chave) return false;
+      achado = {nss::CertPtr(CERT_DupCertificate(certificado)), std::move(chave)};
+      return true;
+    });
+    return achado;
+  }
+
+ private:
+  std::string senha_;
+  SECItem senhaItem_{};
+  std::string bytes_;
+  DecodificadorPtr contexto_;
+};
+
+// A certificate put into the store is named by its holder, so the list of the
+// store (and certutil -L) shows whose it is.
+SECStatus ApelidoDoTitular(const CERTCertificate* certificado, const SECItem* apelidoOriginal, SECItem** apelidoNovo,
+                           void*) {
+  *apelidoNovo = nullptr;
+  if (apelidoOriginal && apelidoOriginal->data && apelidoOriginal->len) return SECSuccess;
+  char* nome = CERT_GetCommonName(&certificado->subject);
+  const std::string apelido = nome ? nome : "Certificado " + winCrypt::NumeroSerie(*certificado);
+  PORT_Free(nome);
+  *apelidoNovo = SECITEM_AllocItem(nullptr, nullptr, static_cast<unsigned int>(apelido.size() + 1));
+  if (!*apelidoNovo) return SECFailure;
+  std::copy(apelido.begin(), apelido.end(), (*apelidoNovo)->data);
+  (*apelidoNovo)->data[apelido.size()] = 0;
+  (*apelidoNovo)->len = static_cast<unsigned int>(apelido.size());
+  (*apelidoNovo)->type = siAsciiString;
+  return SECSuccess;
+}
+
 }  // namespace
 
 void TDFeWinCrypt::LerDoPFX(const std::string& dados, const std::string& senha) {
@@ -101,34 +170,35 @@ void TDFeWinCrypt::LerDoPFX(const std::string& dados, const std::string& senha) 
     throw EZetaDFeException("PFXDataToCertContextWinApi: Falha em \"SECMOD_OpenUserDB\" Erro: " + nss::UltimoErro());
   if (PK11_NeedUserInit(impl_->slotPFX.get())) PK11_InitPin(impl_->slotPFX.get(), nullptr, "");
 
-  std::string ucs2 = SenhaUcs2(senha);
-  SECItem senhaItem = Item(ucs2);
-  DecodificadorPtr decodificador(
-      SEC_PKCS12DecoderStart(&senhaItem, impl_->slotPFX.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-  std::string bytes = dados;
-  if (!decodificador || SEC_PKCS12DecoderUpdate(decodificador.get(), reinterpret_cast<unsigned char*>(bytes.data()),
-                                                bytes.size()) != SECSuccess)
-    throw EZetaDFeException("PFXDataToCertContextWinApi: DadosPFX informado não são válidos");
-  if (SEC_PKCS12DecoderVerify(decodificador.get()) != SECSuccess) {
-    if (PORT_GetError() == SEC_ERROR_BAD_PASSWORD)
-      throw EZetaDFeException("PFXDataToCertContextWinApi: Senha informada está errada");
-    throw EZetaDFeException("PFXDataToCertContextWinApi: DadosPFX informado não são válidos");
-  }
-  if (SEC_PKCS12DecoderValidateBags(decodificador.get(), Apelido) != SECSuccess ||
-      SEC_PKCS12DecoderImportBags(decodificador.get()) != SECSuccess)
-    throw EZetaDFeException("PFXDataToCertContextWinApi: Falha em \"SEC_PKCS12DecoderImportBags\" Erro: " +
-                            nss::UltimoErro());
-  // The first certificate whose private key is there.
-  const nss::CertListPtr certificados(SEC_PKCS12DecoderGetCerts(decodificador.get()));
-  nss::ParaCada(certificados.get(), [&](CERTCertificate* certificado) {
-    nss::PrivateKeyPtr chave(PK11_FindKeyByAnyCert(certificado, nullptr));
-    if (!chave) return false;
-    impl_->chave = std::move(chave);
-    impl_->certificado.reset(CERT_DupCertificate(certificado));
-    return true;
-  });
-  if (impl_->certificado) return;
-  throw EZetaDFeException("PFXDataToCertContextWinApi: Falha ao localizar o Certificado com a Chave Privada.");
+  TDecodificacaoPFX decodificacao(impl_->slotPFX.get(), dados, senha);
+  decodificacao.Importar(Apelido);
+  auto [certificado, chave] = decodificacao.ComChave();
+  if (!certificado)
+    throw EZetaDFeException("PFXDataToCertContextWinApi: Falha ao localizar o Certificado com a Chave Privada.");
+  impl_->certificado = std::move(certificado);
+  impl_->chave = std::move(chave);
+}
+
+std::string TDFeWinCrypt::ImportarPFX(const std::string& dados, const std::string& senha) {
+  PrepararPkcs12();
+  const std::shared_ptr<nss::Banco> banco = nss::Banco::Abrir(BancoCertificados());
+  PK11SlotInfo* slot = banco->Slot();
+  if (!slot) throw EZetaDFeException("Repositório de certificados " + banco->Caminho() + " sem espaço para chaves");
+  // A database just made has no password yet: it gets an empty one, as
+  // certutil -N --empty-password would; one with a password is asked for it.
+  if (PK11_NeedUserInit(slot) && PK11_InitPin(slot, nullptr, "") != SECSuccess)
+    throw EZetaDFeException("Falha ao preparar o repositório " + banco->Caminho() + ": " + nss::UltimoErro());
+  if (PK11_NeedLogin(slot) && PK11_Authenticate(slot, PR_TRUE, nullptr) != SECSuccess)
+    throw EZetaDFeException("O repositório " + banco->Caminho() + " tem senha própria: importe com pk12util (" +
+                            nss::UltimoErro() + ")");
+  TDecodificacaoPFX decodificacao(slot, dados, senha);
+  if (SEC_PKCS12DecoderRenameCertNicknames(decodificacao.Contexto(), ApelidoDoTitular, nullptr) != SECSuccess)
+    throw EZetaDFeException("Falha ao nomear o certificado: " + nss::UltimoErro());
+  decodificacao.Importar(Apelido);
+  const auto [certificado, chave] = decodificacao.ComChave();
+  if (!certificado)
+    throw EZetaDFeException("PFXDataToCertContextWinApi: Falha ao localizar o Certificado com a Chave Privada.");
+  return winCrypt::NumeroSerie(*certificado);
 }
 
 void TDFeWinCrypt::DescartarPFX() {

@@ -39,6 +39,15 @@ void TZetaIntegrador::Limpar() {
   Parametros.clear();
 }
 
+void TZetaIntegrador::AtribuirParametro(const std::string& nome, const std::string& valor) {
+  for (std::string& linha : Parametros)
+    if (utf8::SameText(linha.substr(0, linha.find('=')), nome)) {
+      linha = nome + "=" + valor;
+      return;
+    }
+  Parametros.push_back(nome + "=" + valor);
+}
+
 void TZetaIntegrador::DefinirMetodo(const std::string& nome, bool ambienteTeste) {
   NomeMetodo = ambienteTeste ? "H" + nome : nome;
 }

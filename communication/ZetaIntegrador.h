@@ -11,20 +11,20 @@
 
 #include <chrono>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "Exception.h"
 #include "ZetaBase.h"
 
-class EIntegradorException : public std::runtime_error {
+class EIntegradorException : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
-class EComandoIntegradorException : public std::runtime_error {
+class EComandoIntegradorException : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
 struct TIntegradorResposta {
@@ -114,6 +114,9 @@ class TZetaIntegrador : public TZetaComponent {
   int NumeroSessao = 0;
 
   void Limpar();
+  // The parameter line "nome=valor", in place of one of the same name (any
+  // letter case) or appended.
+  void AtribuirParametro(const std::string& nome, const std::string& valor);
   // "H" + name in the test environment.
   void DefinirMetodo(const std::string& nome, bool ambienteTeste);
   // Runs one exchange and fills Respostas; returns the answer. Raises

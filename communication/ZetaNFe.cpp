@@ -86,6 +86,10 @@ void TZetaNFe::Notification(TZetaComponent* componente, TOperation operacao) {
 
 // ------------------------------------------------------------------ status
 
+const TDFeSSLAntesDeAssinar& TZetaNFe::OnAntesDeAssinar() const { return SSL()->AntesDeAssinar(); }
+
+void TZetaNFe::SetOnAntesDeAssinar(TDFeSSLAntesDeAssinar value) { SSL()->SetAntesDeAssinar(std::move(value)); }
+
 void TZetaNFe::AlterarStatus(TStatusNFe value) {
   if (value == status_) return;
   status_ = value;

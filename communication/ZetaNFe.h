@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ZetaDFeComponente.h"
+#include "ZetaDFeSSL.h"
 #include "ZetaNFeConfiguracoes.h"
 #include "pcnConversaoNFe.h"
 #include "pcnEnvEventoNFe.h"
@@ -81,6 +82,14 @@ class TZetaNFe : public TZetaDFe {
   // Sends the event list (1 to 20 events) as one batch.
   bool TransmitirEventos(std::int64_t numeroLote);
 
+  // --- signing ---
+  // Kept in the facade, which runs it before every signature. With one set, a
+  // note is signed without first checking the loaded certificate against the
+  // emitter (the handler may sign on its own); the certificate the signed
+  // note carries must still be the emitter's.
+  const TDFeSSLAntesDeAssinar& OnAntesDeAssinar() const;
+  void SetOnAntesDeAssinar(TDFeSSLAntesDeAssinar value);
+
   // --- DANFE link ---
   IZetaNFeDANFe* DANFE() const { return danfe_; }
   // Unlinks the old printer (and its back link when it still points here),
@@ -137,8 +146,9 @@ class TZetaNFe : public TZetaDFe {
   // Raises EZetaNFeException naming the state and environment when the
   // address table has none.
   std::string URLConsultaNFCe(int cUF, TpcnTipoAmbiente ambiente, double versaoNota);
-  // The QR-code text of the signed note (its DigestValue read back). Raises
-  // EZetaNFeException when no CSC is configured, EZetaDFeException when the
+  // The QR-code text of the signed note (its DigestValue read back); without a
+  // CSC configured its hash takes CSCSubstituto (and the log says so). Raises
+  // EZetaNFeException when no CSC id is configured, EZetaDFeException when the
   // address table has no QR-code address.
   std::string URLQRCodeNFCe(const TNFe& nfe);
 
@@ -166,6 +176,11 @@ class TZetaNFe : public TZetaDFe {
 // field) becomes `nfe`, which must be an NF-e component or nullptr; the old
 // component is unlinked and the new one linked back to the printer.
 void TrocarNFeDoDANFe(IZetaNFeDANFe& danfe, TZetaComponent*& ligado, TZetaComponent* nfe);
+
+// The 16-character security code a QR code is hashed with while no CSC is
+// configured: upper-case hexadecimal from the setting's secret, the access
+// key's emitter CNPJ, series and number, and the six-digit CSC id.
+std::string CSCSubstituto(const std::string& chave, const std::string& idCSC, const std::string& segredo);
 
 // The 36 digits of the contingency data printed on a DANFE: state, emission
 // mode, recipient document, total in cents, ICMS and ICMS-ST flags, day of

@@ -20,6 +20,9 @@ class TGeralConfNFe : public TGeralConf {
   void SetIdCSC(const std::string& value);
   const std::string& CSC() const { return csc_; }
   void SetCSC(const std::string& value);
+  // Mixed into the substitute security code an NFC-e's QR code takes while no
+  // CSC is configured.
+  std::string ChaveCSCSubstituto;
   TpcnVersaoQrCode VersaoQRCode = veqr000;
   bool CamposFatObrigatorios = true;
   TForcarGeracaoTag ForcarGerarTagRejeicao938 = fgtNunca;

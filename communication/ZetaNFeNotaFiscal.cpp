@@ -4,6 +4,7 @@
 
 #include "ArquivoAtomico.h"
 #include "Clock.h"
+#include "Utf8.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeUtil.h"
@@ -127,11 +128,14 @@ void NotaFiscal::DefinirXMLOriginal(const std::string& xml) {
 
 void NotaFiscal::AssinarNota() {
   TDFeSSL& ssl = *componente_.SSL();
-  // Checked whatever an OnAntesDeAssinar handler does: a note must never go
-  // out signed by another company's certificate.
-  ssl.ConferirCNPJDocumento(nfe_->Emit.CNPJCPF);
+  // A handler may sign on its own, without the loaded certificate: then only
+  // the signed result can tell who signed.
+  const bool comManipulador = static_cast<bool>(ssl.AntesDeAssinar());
+  if (!comManipulador) ssl.ConferirCNPJDocumento(nfe_->Emit.CNPJCPF);
   const std::string xml = EnsureUtf8Xml(MontarXML());
-  xmlAssinado_ = ssl.Assinar(xml, "NFe", "infNFe");
+  std::string assinado = ssl.Assinar(xml, "NFe", "infNFe");
+  if (comManipulador) ConferirTitularAssinado(assinado);
+  xmlAssinado_ = std::move(assinado);
   xmlOriginal_ = xmlAssinado_;
   LerAssinatura();
   // Nor does a protocol outlive a change of the signed content.
@@ -150,6 +154,14 @@ void NotaFiscal::AssinarNota() {
     // authority's answer made it.
     if (ChaveGuardada(destino).empty()) componente_.SalvarArquivo(destino, xmlAssinado_, "", true);
   }
+}
+
+// A note must never go out signed by another company's certificate.
+void NotaFiscal::ConferirTitularAssinado(const std::string& assinado) const {
+  const std::string certificado(utf8::Trim(ExtractTagContent(assinado, "X509Certificate")));
+  if (certificado.empty()) return;
+  if (!ConferirTitular(certificado, nfe_->Emit.CNPJCPF).empty())
+    throw EZetaDFeException("O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
 }
 
 void NotaFiscal::LerAssinatura() {

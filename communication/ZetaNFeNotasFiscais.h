@@ -52,8 +52,9 @@ class NotaFiscal {
   // returns XMLOriginal. When the key changes, a known NomeArq follows it in
   // the same folder. The writer's rule breaches are left in Alertas.
   std::string MontarXML();
-  // Checks the issuer's CNPJ against the certificate (whatever OnAntesDeAssinar
-  // does), builds, signs, reads the signature values back into the model,
+  // Checks the issuer's CNPJ against the loaded certificate (with an
+  // OnAntesDeAssinar handler: against the certificate the signed text
+  // carries, after signing), builds, signs, reads the signature values back into the model,
   // completes an NFC-e's QR code and consultation address, and saves the
   // signed note when the configuration asks for it.
   void AssinarNota();
@@ -110,6 +111,9 @@ class NotaFiscal {
   void AjustarOpcoesEscritor();
   std::string ConferirSignatario(const std::string& elementoNFe, const std::string& certificado);
   void LerAssinatura();
+  // Raises the facade's CNPJ refusal when the signed text carries a
+  // certificate of someone other than the emitter.
+  void ConferirTitularAssinado(const std::string& assinado) const;
   void CompletarNFCe();
   std::string TextoParaValidar() const;
   void LerModelo(const std::string& xml);

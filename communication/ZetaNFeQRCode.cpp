@@ -82,6 +82,12 @@ std::string Sha1Hex(const std::string& texto) { return BytesToHexText(crypto::Di
 
 }  // namespace
 
+std::string CSCSubstituto(const std::string& chave, const std::string& idCSC, const std::string& segredo) {
+  // The emitter's CNPJ and the note's series and number from the key.
+  const std::string pecas = chave.size() == 44 ? chave.substr(6, 14) + chave.substr(22, 12) : chave;
+  return Sha1Hex(segredo + pecas + idCSC).substr(0, 16);
+}
+
 std::string TZetaNFe::URLConsultaNFCe(int cUF, TpcnTipoAmbiente ambiente, double versaoNota) {
   const TpcnVersaoQrCode qr = VersaoQRCodeEfetiva(Configuracoes().Geral().VersaoQRCode, VersaoLayout(versaoNota));
   const std::string uf = SiglaUFDoCodigo(cUF);
@@ -99,12 +105,6 @@ std::string TZetaNFe::URLConsultaNFCe(int cUF, TpcnTipoAmbiente ambiente, double
 
 std::string TZetaNFe::URLQRCodeNFCe(const TNFe& nfe) {
   const TGeralConfNFe& geral = Configuracoes().Geral();
-  // A QR code without the taxpayer's own secret would be refused by the
-  // authority, or worse, accepted with a secret anyone can compute.
-  if (utf8::Trim(geral.CSC()).empty())
-    throw EZetaNFeException(
-        "CSC não configurado: informe o Id e o código de segurança do contribuinte (CSC) da NFC-e para gerar o QR "
-        "Code.");
   // An empty or non-numeric id is kept as zeros, and no code is issued with id 0.
   const std::int64_t numeroId = static_cast<std::int64_t>(TextToFloatOr(geral.IdCSC(), 0));
   if (numeroId <= 0)
@@ -114,16 +114,23 @@ std::string TZetaNFe::URLQRCodeNFCe(const TNFe& nfe) {
   const TpcnVersaoQrCode qr = VersaoQRCodeEfetiva(geral.VersaoQRCode, VersaoLayout(nfe.infNFe.VersaoOuPadrao()));
   TimeZoneConfGlobal().Assign(Configuracoes().WebServices().TimeZoneConf());
   const DadosQRCode dados = LerDados(nfe);
+  std::string csc(utf8::Trim(geral.CSC()));
+  if (csc.empty()) {
+    // The authority cannot check a hash made with it: the note will be refused
+    // unless its state accepts the QR code unchecked.
+    RegistrarLog("CSC não configurado: QR Code da NFC-e " + dados.chave + " gerado com um CSC substituto.");
+    csc = CSCSubstituto(dados.chave, NumeroComZeros(numeroId, 6), geral.ChaveCSCSubstituto);
+  }
   std::string url =
       LerURLServico("NFCe", SiglaUFDoCodigo(nfe.Ide.cUF), VersaoQrCodeParaNumero(qr), "URL-QRCode", nfe.Ide.tpAmb);
   if (qr == veqr200) {
     const std::string idCSC = std::to_string(numeroId);
     const std::string parametros = ParametrosVersao2(dados);
     if (url.find("?p=") == std::string::npos) url += "?p=";
-    return url + parametros + idCSC + "|" + Sha1Hex(parametros + idCSC + geral.CSC());
+    return url + parametros + idCSC + "|" + Sha1Hex(parametros + idCSC + csc);
   }
   const std::string idCSC = NumeroComZeros(numeroId, 6);
   const std::string parametros = ParametrosVersao1(dados);
   url += url.find('?') == std::string::npos ? "?" : "&";
-  return url + parametros + idCSC + "&cHashQRCode=" + Sha1Hex(parametros + idCSC + geral.CSC());
+  return url + parametros + idCSC + "&cHashQRCode=" + Sha1Hex(parametros + idCSC + csc);
 }

@@ -81,8 +81,20 @@ class TNFeWebService : public TDFeWebService {
 
   void PrepararServico() override;
   void DefinirURL() override;
+  // The template's step, then the Integrador's component: "NFE" or "NFCE".
+  void PrepararIntegrador() override;
+  // An NF-e always goes over HTTPS: a linked Integrador is set aside while it
+  // posts and linked again however the post ends.
+  void Transmitir() override;
   std::string GerarVersaoDadosSoap() override;
   void EncerrarServico() override;
+  // What every service's PrepararIntegrador does: the step above, then, with
+  // an Integrador linked, "versaoDados" = the configured layout version and
+  // the service's method ("H" in front in homologation).
+  void PrepararIntegradorDoServico(const std::string& metodo);
+  // With an Integrador linked: the note's version, number, emission moment and
+  // total as the Integrador's parameters.
+  void ParametrosDaNotaIntegrador(const NotaFiscal& nota);
   // The TLS type and the header element as they were before the call.
   void RestaurarConexao();
 
@@ -148,6 +160,7 @@ class TNFeStatusServico : public TNFeWebService {
  protected:
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
+  void PrepararIntegrador() override;
   bool TratarResposta() override;
   std::string ResumoResposta() override;
   std::string TextoFalha(const std::exception&) override;
@@ -178,6 +191,7 @@ class TNFeRecepcao : public TNFeWebService {
   void DefinirURL() override;
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
+  void PrepararIntegrador() override;
   bool TratarResposta() override;
   std::string ResumoResposta() override;
   std::string CarimboArquivo() override;
@@ -212,6 +226,7 @@ class TNFeConsultaRecibo : public TNFeWebService {
   void DefinirURL() override;
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
+  void PrepararIntegrador() override;
   // Reads the reply into the fields; Mensagem = xMotivo.
   void LerResposta();
   std::string ResumoBase(bool comMensagens);
@@ -287,6 +302,7 @@ class TNFeConsulta : public TNFeWebService {
   void DefinirURL() override;
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
+  void PrepararIntegrador() override;
   std::string ElementoUF() override;
   bool TratarResposta() override;
   std::string ResumoResposta() override;
@@ -341,6 +357,7 @@ class TNFeInutilizacao : public TNFeWebService {
   void DefinirURL() override;
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
+  void PrepararIntegrador() override;
   bool TratarResposta() override;
   std::string ResumoResposta() override;
   std::string CarimboArquivo() override;
@@ -380,6 +397,7 @@ class TNFeConsultaCadastro : public TNFeWebService {
   void DefinirURL() override;
   void DefinirServicoEAction() override;
   void DefinirDadosMsg() override;
+  void PrepararIntegrador() override;
   std::string ElementoUF() override;
   bool TratarResposta() override;
   void EncerrarServico() override;
@@ -507,6 +525,7 @@ class TNFeEnvEvento : public TNFeWebService {
   void DefinirServicoEAction() override;
   // Raises EZetaNFeException for a batch or a detail its schema refuses.
   void DefinirDadosMsg() override;
+  void PrepararIntegrador() override;
   bool TratarResposta() override;
   std::string ResumoResposta() override;
   std::string CarimboArquivo() override;

@@ -68,3 +68,8 @@ std::string TInfEvento::CodigoDoEvento() const {
   if (tpEvento < tpevNaoMapeado || tpEvento > tpev110116Outro) return {};
   return TpEventoParaTexto(tpEvento);
 }
+
+std::string TInfEvento::NomeDoTipoEvento() const {
+  if (tpEvento < tpevNaoMapeado || tpEvento > tpev110116Outro) return {};
+  return TpEventoParaNome(tpEvento);
+}

@@ -90,6 +90,9 @@ struct TInfEvento {
   std::string DescricaoDoEvento() const;
   // The six-digit code of tpEvento; empty for a value outside the table.
   std::string CodigoDoEvento() const;
+  // The name of tpEvento in the event-type table ("CCe", "Cancelamento"...);
+  // empty for a type the table names not.
+  std::string NomeDoTipoEvento() const;
 };
 
 // One pending key listed in a result.

@@ -14,8 +14,12 @@
 #include "PastaDados.h"
 #include "RtlErrors.h"
 #include "Utf8.h"
+#include "ZetaDFeException.h"
+#include "ZetaDFeSSL.h"
+#include "ZetaDFeWinCrypt.h"
 #include "ZetaUtilTexto.h"
 #include "pcnConversaoNota.h"
+#include "untFuncoes.h"
 #include "untGerenciarNFE.h"
 
 namespace {
@@ -65,10 +69,11 @@ std::string PastaDeDados(const char* nome) { return (PastaDados() / nome).string
 
 // Where a certificate comes from on this system.
 constexpr const char* kTextoCaminho =
-    "Arquivo do certificado A1 (.pfx ou .p12), com a sua senha abaixo.\n"
-    "Deixe vazio para usar um certificado do repositório do usuário\n"
-    "(~/.pki/nssdb, criado quando falta), de um token ou de um cartão:\n"
-    "escolha-o pelo número de série no botão \"...\" abaixo.";
+    "Arquivo do certificado A1 (.pfx ou .p12), com a sua senha abaixo: usado direto do arquivo,\n"
+    "ou importado uma vez para o repositório de certificados do usuário (~/.pki/nssdb,\n"
+    "criado quando falta) no botão \"Importar\". Para um certificado do repositório,\n"
+    "de um token ou de um cartão, deixe o arquivo vazio e escolha-o pelo número de série\n"
+    "no botão \"...\" abaixo.";
 
 }  // namespace
 
@@ -217,6 +222,28 @@ void TfrmGerenciarNFE::LerEmpresa() {
   }
   qrEmpresa.Close();
   if (!erro.empty()) Dialogos().Excecao("Não foi possível ler os dados da empresa (" + erro + ")");
+}
+
+void TfrmGerenciarNFE::btnImportarCertClick() {
+  const std::string arquivo(utf8::Trim(S(edtCaminho->text())));
+  if (arquivo.empty()) {
+    MsgAtencao("Escolha no botão \"...\" o arquivo do certificado (.pfx ou .p12) e informe a sua senha.", "!");
+    return;
+  }
+  TDFeWinCrypt repositorio(*ZetaNFe1.SSL());
+  std::string serie;
+  try {
+    serie = repositorio.ImportarPFX(TDFeWinCrypt::LerArquivoPFX(arquivo), S(edtSenha->text()));
+  } catch (const EZetaDFeException& e) {
+    MsgAtencao("Não foi possível importar o certificado " + arquivo + ":\n" + e.what(), "!");
+    return;
+  }
+  edtNumSerie->setText(Q(serie));
+  edtCaminho->clear();
+  edtSenha->clear();
+  MsgAtencao("Certificado importado para o repositório " + repositorio.BancoCertificados() +
+                 ".\nNúmero de série: " + serie + "\nClique em \"Salvar Configurações\" para usá-lo.",
+             "!");
 }
 
 void TfrmGerenciarNFE::GravarConfiguracao() {

@@ -265,15 +265,19 @@ QWidget* TfrmGerenciarNFE::MontarCertificado() {
   edtNumSerie = Linha(p, "edtNumSerie");
   sbtnGetCert = Nomeado(new QToolButton(p), "sbtnGetCert");
   sbtnGetCert->setText("...");
+  btnImportarCert =
+      Nomeado(new QPushButton(QStringLiteral("Importar o arquivo para o repositório"), p), "btnImportarCert");
+  connect(btnImportarCert, &QPushButton::clicked, this, [this] { btnImportarCertClick(); });
   l->addWidget(lblCaminho, 0, 0, 1, 2);
   l->addWidget(edtCaminho, 1, 0);
   l->addWidget(sbtnCaminhoCert, 1, 1);
   l->addWidget(lblSenha, 2, 0, 1, 2);
   l->addWidget(edtSenha, 3, 0);
-  l->addWidget(new QLabel(QStringLiteral("Número de Série"), p), 4, 0, 1, 2);
-  l->addWidget(edtNumSerie, 5, 0);
-  l->addWidget(sbtnGetCert, 5, 1);
-  l->setRowStretch(6, 1);
+  l->addWidget(btnImportarCert, 4, 0, Qt::AlignLeft);
+  l->addWidget(new QLabel(QStringLiteral("Número de Série"), p), 5, 0, 1, 2);
+  l->addWidget(edtNumSerie, 6, 0);
+  l->addWidget(sbtnGetCert, 6, 1);
+  l->setRowStretch(7, 1);
   return p;
 }
 

@@ -192,7 +192,7 @@ void TfrmGerenciarNFE::btnSalvarConfigClick() {
 void TfrmGerenciarNFE::sbtnCaminhoCertClick() {
   const QString nome =
       QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o Certificado"), Q(PastaDados().string()),
-                                   QStringLiteral("Arquivos PFX (*.pfx);;Todos os Arquivos (*)"));
+                                   QStringLiteral("Certificados A1 (*.pfx *.p12);;Todos os Arquivos (*)"));
   if (!nome.isEmpty()) edtCaminho->setText(nome);
 }
 

@@ -169,6 +169,7 @@ class TfrmGerenciarNFE : public QDialog {
   QLineEdit* edtSenha;
   QLineEdit* edtNumSerie;
   QToolButton* sbtnGetCert;
+  QPushButton* btnImportarCert;  // puts the file above into the user's store
   QButtonGroup* rgTipoDanfe;
   QButtonGroup* rgFormaEmissao;
   QLineEdit* edtLogoMarca;
@@ -231,6 +232,11 @@ class TfrmGerenciarNFE : public QDialog {
 
   void btnSalvarConfigClick();
   void sbtnCaminhoCertClick();
+  // Imports the file named above, with its password, into the user's
+  // certificate store and takes its serial number; the file and password
+  // fields are emptied, as the store now holds the certificate. A failure
+  // shows its cause and changes nothing.
+  void btnImportarCertClick();
   void sbtnLogoMarcaClick();
   void sbtnPathSalvarClick();
   void SpeedButton1Click();

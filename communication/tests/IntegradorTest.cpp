@@ -7,8 +7,15 @@
 #include <thread>
 
 #include "ArquivosTeste.h"
+#include "Base64.h"
+#include "Currency.h"
 #include "ExcecaoTeste.h"
+#include "ZetaDFeException.h"
 #include "ZetaIntegrador.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "ZetaNFeWebServices.h"
+#include "pcnNFe.h"
 
 namespace fs = std::filesystem;
 
@@ -186,4 +193,184 @@ TEST_F(Integrador, LogFileLinesCarryTheTime) {
   EXPECT_TRUE(
       std::regex_match(ReadFile(pasta.File("integrador.log")),
                        std::regex("[0-9]{2}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3} - linha\r\n")));
+}
+
+// ------------------------------------------- the web services through it
+
+namespace {
+
+constexpr const char* kNamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
+
+std::string RespostaSoap(const std::string& conteudo) {
+  return "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><nfeResultMsg>" + conteudo +
+         "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+std::string StatusEmOperacao() {
+  return RespostaSoap(std::string("<retConsStatServ versao=\"4.00\" xmlns=\"") + kNamespaceNFe +
+                      "\"><tpAmb>2</tpAmb><verAplic>SP_NFCE_1</verAplic><cStat>107</cStat>"
+                      "<xMotivo>Servico em Operacao</xMotivo><cUF>35</cUF>"
+                      "<dhRecbto>2026-12-12T10:31:00-03:00</dhRecbto><tMed>1</tMed></retConsStatServ>");
+}
+
+// The parameters of a command, in order, as name=value.
+std::vector<std::string> Parametros(const std::string& comando) {
+  std::vector<std::string> lista;
+  const std::regex parametro("<Parametro><Nome>([^<]*)</Nome><Valor>([^<]*)</Valor></Parametro>");
+  for (auto it = std::sregex_iterator(comando.begin(), comando.end(), parametro); it != std::sregex_iterator(); ++it)
+    lista.push_back((*it)[1].str() + "=" + (*it)[2].str());
+  return lista;
+}
+
+std::string Valor(const std::vector<std::string>& parametros, const std::string& nome) {
+  for (const std::string& p : parametros)
+    if (p.starts_with(nome + "=")) return p.substr(nome.size() + 1);
+  return "(ausente)";
+}
+
+// An NFC-e component in homologation in São Paulo linked to the Integrador.
+class IntegradorNFCe : public Integrador {
+ protected:
+  void SetUp() override {
+    Integrador::SetUp();
+    auto& c = nfe.Configuracoes();
+    c.WebServices().SetParamsTexto(
+        "[NFCe_SP_H]\nNfeStatusServico_4.00=https://sp.example/status\nNfeAutorizacao_4.00=https://sp.example/aut\n"
+        "[NFe_SP_H]\nNfeStatusServico_4.00=https://sp.example/status55\n");
+    c.WebServices().SetUF("SP");
+    c.WebServices().Ambiente = taHomologacao;
+    c.Geral().SetModeloDF(moNFCe);
+    c.Geral().Salvar = false;
+    c.WebServices().Salvar = false;
+    nfe.SetIntegrador(&integrador);
+  }
+  TZetaNFe nfe;
+};
+
+}  // namespace
+
+TEST_F(IntegradorNFCe, StatusServiceGoesThroughTheFileExchangeAndItsAnswerIsRead) {
+  Responder r(pasta.Path() / "in", pasta.Path() / "out", [](const std::string&, const std::string& s) {
+    return Resposta(s, "AP", "<retorno>0|1|2|3|4|5|" + crypto::EncodeBase64(StatusEmOperacao()) + "</retorno>");
+  });
+  TNFeStatusServico& status = nfe.Servicos().ServicoStatus();
+  ASSERT_TRUE(status.Processar());
+  EXPECT_EQ(status.cStat, 107);
+  EXPECT_EQ(status.xMotivo, "Servico em Operacao");
+  EXPECT_EQ(status.verAplic, "SP_NFCE_1");
+  EXPECT_EQ(status.TMed, 1);
+  EXPECT_EQ(status.RespostaBruta, StatusEmOperacao());
+
+  ASSERT_EQ(r.comandos.size(), 1u);
+  const std::string& comando = r.comandos[0];
+  EXPECT_NE(comando.find("<Componente Nome=\"NFCE\"><Metodo Nome=\"HNfeStatusServico2Soap12\">"), std::string::npos)
+      << comando;
+  const std::vector<std::string> p = Parametros(comando);
+  ASSERT_EQ(p.size(), 4u) << comando;
+  EXPECT_EQ(p[0], "numeroSessao=" + std::to_string(integrador.NumeroSessao));
+  EXPECT_EQ(p[1], "versaoDados=4.00");
+  EXPECT_EQ(p[2], "cUF=35");
+  // The envelope itself, in Base64, as it would have been posted.
+  const std::string envelope = crypto::DecodeBase64(Valor(p, "dados"));
+  EXPECT_EQ(envelope, status.Envelope);
+  EXPECT_NE(envelope.find("<consStatServ"), std::string::npos) << envelope;
+  EXPECT_NE(
+      envelope.find("<soap12:Body><nfeDadosMsg xmlns=\"" + std::string(kNamespaceNFe) + "/wsdl/NFeStatusServico4\">"),
+      std::string::npos)
+      << envelope;
+  EXPECT_EQ(nfe.Status(), stIdle);
+}
+
+TEST_F(IntegradorNFCe, AnswerWithoutTheSeventhEntryIsRefused) {
+  struct Caso {
+    std::string retorno;
+    std::string erro;
+  };
+  const Caso casos[] = {
+      {"1", "Resposta do Integrador inválida"},
+      {"1|2", "Resposta do Integrador inválida"},  // no third entry to tell why
+      {"1|2|Certificado não encontrado", "Certificado não encontrado"},
+      {"1|2|Sessão expirada|4|5|6", "Sessão expirada"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.retorno);
+    Responder r(pasta.Path() / "in", pasta.Path() / "out", [&](const std::string&, const std::string& s) {
+      return Resposta(s, "AP", "<retorno>" + c.retorno + "</retorno>");
+    });
+    const std::string erro = MensagemDe<EZetaDFeException>([&] { nfe.Servicos().ServicoStatus().Processar(); });
+    EXPECT_EQ(erro, "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n" + c.erro);
+    EXPECT_EQ(nfe.Status(), stIdle);
+  }
+}
+
+TEST_F(IntegradorNFCe, BatchReceptionCarriesTheFirstNotesData) {
+  NotaFiscal& nota = nfe.ListaNotas().NovaNota();
+  TNFe& m = nota.NFe();
+  m.infNFe.Id = "NFe35261211222333000181650010000020031202612125";
+  m.infNFe.Versao = 4.0;
+  m.Ide.mod = 65;
+  m.Ide.cUF = 35;
+  m.Ide.tpAmb = taHomologacao;
+  m.Ide.dEmi = EncodeDateTime(2026, 12, 12, 10, 30, 5, 0);
+  m.Total.ICMSTot.vNF = Currency::FromText("30.5");
+  nota.DefinirXMLOriginal(std::string("<NFe xmlns=\"") + kNamespaceNFe +
+                          "\"><infNFe/><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"/></NFe>");
+  nfe.Configuracoes().WebServices().Ambiente = taProducao;  // the method loses its "H"
+  m.Ide.tpAmb = taProducao;
+  nfe.Configuracoes().WebServices().SetParamsTexto("[NFCe_SP_P]\nNfeAutorizacao_4.00=https://sp.example/aut\n");
+  Responder r(pasta.Path() / "in", pasta.Path() / "out", [](const std::string&, const std::string& s) {
+    const std::string recibo = RespostaSoap(std::string("<retEnviNFe versao=\"4.00\" xmlns=\"") + kNamespaceNFe +
+                                            "\"><tpAmb>1</tpAmb><verAplic>SP</verAplic><cStat>103</cStat>"
+                                            "<xMotivo>Lote recebido com sucesso</xMotivo><cUF>35</cUF>"
+                                            "<dhRecbto>2026-12-12T10:31:00-03:00</dhRecbto><infRec>"
+                                            "<nRec>351000000000001</nRec><tMed>1</tMed></infRec></retEnviNFe>");
+    return Resposta(s, "AP", "<retorno>0|1|2|3|4|5|" + crypto::EncodeBase64(recibo) + "</retorno>");
+  });
+  TNFeRecepcao& recepcao = nfe.Servicos().ServicoRecepcao();
+  recepcao.NumeroLote = "7";
+  ASSERT_TRUE(recepcao.Processar());
+  EXPECT_EQ(recepcao.NumeroRecibo, "351000000000001");
+  ASSERT_EQ(r.comandos.size(), 1u);
+  EXPECT_NE(r.comandos[0].find("<Metodo Nome=\"NfeAutorizacaoLote12\">"), std::string::npos) << r.comandos[0];
+  const std::vector<std::string> p = Parametros(r.comandos[0]);
+  EXPECT_EQ(Valor(p, "versaoDados"), "4.00");
+  EXPECT_EQ(Valor(p, "cUF"), "35");
+  EXPECT_EQ(Valor(p, "NumeroNFCe"), "35261211222333000181650010000020031202612125");
+  EXPECT_EQ(Valor(p, "DataHoraNFCeGerado"), "20261212103005");
+  EXPECT_EQ(Valor(p, "ValorNFCe"), "30.50");
+  EXPECT_NE(crypto::DecodeBase64(Valor(p, "dados")).find("<idLote>7</idLote>"), std::string::npos);
+}
+
+TEST_F(IntegradorNFCe, AnNFeIsPostedWithTheIntegradorSetAside) {
+  nfe.Configuracoes().Geral().SetModeloDF(moNFe);
+  TZetaIntegrador* durante = &integrador;
+  nfe.OnTransmit = [&](const std::string&, const std::string& url, const std::string&, const std::string&,
+                       std::string& resposta, int&, int&) {
+    durante = nfe.Integrador();
+    EXPECT_EQ(url, "https://sp.example/status55");
+    resposta = StatusEmOperacao();
+  };
+  EXPECT_TRUE(nfe.Servicos().ServicoStatus().Processar());
+  EXPECT_EQ(durante, nullptr);
+  EXPECT_EQ(nfe.Integrador(), &integrador);
+  EXPECT_TRUE(fs::is_empty(pasta.Path() / "in"));
+
+  // Linked again also when the post fails.
+  nfe.OnTransmit = [&](const std::string&, const std::string&, const std::string&, const std::string&, std::string&,
+                       int&, int& interno) { interno = 1; };
+  EXPECT_NE(
+      MensagemDe<EZetaDFeException>([&] { nfe.Servicos().ServicoStatus().Processar(); }).find("Erro ao Transmitir"),
+      std::string::npos);
+  EXPECT_EQ(nfe.Integrador(), &integrador);
+}
+
+TEST_F(IntegradorNFCe, EachServiceNamesItsMethodAndClearingResetsTheIntegrador) {
+  integrador.Parametros = {"resto=de antes"};
+  nfe.Servicos().ServicoConsulta().Limpar();
+  EXPECT_TRUE(integrador.Parametros.empty());
+  EXPECT_TRUE(integrador.NomeMetodo.empty());
+  nfe.SetIntegrador(nullptr);
+  integrador.Parametros = {"resto=de antes"};
+  nfe.Servicos().ServicoConsulta().Limpar();
+  EXPECT_EQ(integrador.Parametros.size(), 1u);  // not linked: untouched
 }

@@ -132,17 +132,59 @@ TEST_F(NotasFiscais, IssuerOfAnotherCompanyIsRefusedEvenWithAHandler) {
                                     const std::string&, const std::string&) { ++chamadas; });
   NotaFiscal& nota = NotaReferencia();
   nota.NFe().Emit.CNPJCPF = "11444777000161";
+  // The handler runs (it might sign on its own); the signed result is refused.
   EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { nota.AssinarNota(); }),
             "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
-  EXPECT_EQ(chamadas, 0);
+  EXPECT_EQ(chamadas, 1);
   EXPECT_TRUE(nota.XMLAssinado().empty());
   EXPECT_FALSE(std::filesystem::exists(pasta_.File("notas")) && !std::filesystem::is_empty(pasta_.File("notas")));
 
   // With its own company the handler runs and the note is signed.
   nota.NFe().Emit.CNPJCPF = kCnpjEmpresaTeste;
   nota.AssinarNota();
-  EXPECT_EQ(chamadas, 1);
+  EXPECT_EQ(chamadas, 2);
   EXPECT_FALSE(nota.XMLAssinado().empty());
+}
+
+TEST_F(NotasFiscais, HandlerThatSignsOnItsOwnNeedsNoLoadedCertificate) {
+  NotaFiscal& referencia = NotaReferencia();
+  referencia.AssinarNota();
+  const std::string assinado = referencia.XMLAssinado();
+
+  // A component with no certificate at all; its handler hands the signed text.
+  TZetaNFe outro;
+  auto& c = outro.Configuracoes();
+  c.Geral().SetSSLCryptLib(cryOpenSSL);
+  c.Geral().SetSSLXmlSignLib(xsLibXml2);
+  c.Arquivos().PathNFe = pasta_.File("outro");
+  c.RespTec().IdCSRT = notas_referencia::kIdCSRT;
+  c.RespTec().CSRT = notas_referencia::kCSRT;
+  NotaFiscal& nota = outro.ListaNotas().NovaNota();
+  notas_referencia::NotaResponsavelTecnico(nota.NFe());
+  EXPECT_NE(MensagemDe<EZetaDFeException>([&] { nota.AssinarNota(); }), "(nada levantado)");
+
+  int chamadas = 0;
+  outro.SetOnAntesDeAssinar([&](std::string& xml, const std::string& doc, const std::string& inf, const std::string&,
+                                const std::string&, const std::string&) {
+    EXPECT_EQ(doc, "NFe");
+    EXPECT_EQ(inf, "infNFe");
+    xml = assinado;
+    ++chamadas;
+  });
+  ASSERT_TRUE(static_cast<bool>(outro.OnAntesDeAssinar()));
+  ASSERT_TRUE(static_cast<bool>(outro.SSL()->AntesDeAssinar()));  // kept in the facade
+  nota.AssinarNota();
+  EXPECT_EQ(chamadas, 1);
+  EXPECT_EQ(nota.XMLAssinado(), assinado);
+  EXPECT_EQ(nota.NFe().signature.DigestValue(), referencia.NFe().signature.DigestValue());
+
+  // Handed a text signed by the test company for another company's note: refused.
+  NotaFiscal& alheia = outro.ListaNotas().NovaNota();
+  notas_referencia::NotaResponsavelTecnico(alheia.NFe());
+  alheia.NFe().Emit.CNPJCPF = "11444777000161";
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { alheia.AssinarNota(); }),
+            "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+  EXPECT_TRUE(alheia.XMLAssinado().empty());
 }
 
 TEST_F(NotasFiscais, ValidationTexts) {
@@ -359,7 +401,7 @@ TEST(IsolarElementoNFe, CutsTheNoteOutOfItsText) {
   };
   for (const Caso& c : casos) EXPECT_EQ(NotaFiscal::IsolarElementoNFe(c.texto), c.esperado) << c.texto;
   for (const std::string& texto : {decl + "<lote><NFe><infNFe/></NFe></lote>", decl + "<NFe><a>1</a></NFe>",
-                                  decl + "<NFe xmlns=\"ns\"><infNFe/></NFe>", std::string(), decl + "<NFe>"})
+                                   decl + "<NFe xmlns=\"ns\"><infNFe/></NFe>", std::string(), decl + "<NFe>"})
     EXPECT_THROW(NotaFiscal::IsolarElementoNFe(texto), EZetaNFeException) << texto;
 }
 

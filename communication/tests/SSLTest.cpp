@@ -11,9 +11,12 @@
 #include "NotaTeste.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeHttpCurl.h"
+#include "ZetaDFeHttpWinHttp.h"
 #include "ZetaDFeOpenSSL.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeXsLibXml2.h"
+#include "ZetaDFeXsMsXml.h"
+#include "ZetaWinReqResp.h"
 
 namespace {
 
@@ -86,18 +89,26 @@ TEST_F(SSL, EscolhaDasEstrategias) {
             0u);
   EXPECT_EQ(ssl_.SSLXmlSignLib(), xsLibXml2);
   EXPECT_EQ(&ssl_.SSLXmlSignClass(), assinador);
-  for (const auto& recusa : std::initializer_list<std::function<void()>>{
-           [&] { ssl_.SetSSLXmlSignLib(xsMsXml); }, [&] { ssl_.SetSSLXmlSignLib(xsMsXmlCapicom); }}) {
-    EXPECT_EQ(MensagemDe<EZetaDFeException>(recusa).rfind("Suporte a \"", 0), 0u);
-  }
+  ssl_.SetSSLXmlSignLib(xsMsXml);
+  EXPECT_EQ(typeid(ssl_.SSLXmlSignClass()), typeid(TDFeSSLXmlSignMsXml));
+  ssl_.SetSSLXmlSignLib(xsMsXmlCapicom);
+  EXPECT_EQ(typeid(ssl_.SSLXmlSignClass()), typeid(TDFeSSLXmlSignMsXmlCapicom));
   EXPECT_EQ(ssl_.SSLCryptLib(), cryOpenSSL);
-  // Every HTTP strategy is the libcurl transport, keeping the strategy it stands for.
-  for (const TSSLHttpLib lib : {httpWinINet, httpWinHttp, httpOpenSSL, httpIndy}) {
-    ssl_.SetSSLHttpLib(lib);
-    const auto* transporte = dynamic_cast<TDFeHttpCurl*>(&ssl_.SSLHttpClass());
-    ASSERT_NE(transporte, nullptr);
-    EXPECT_EQ(transporte->Estrategia(), lib);
-  }
+  // Each HTTP strategy is its own transport; WinINet and WinHTTP share one with its own client.
+  ssl_.SetSSLHttpLib(httpWinINet);
+  auto* winInet = dynamic_cast<TDFeHttpWinHttp*>(&ssl_.SSLHttpClass());
+  ASSERT_NE(winInet, nullptr);
+  EXPECT_EQ(typeid(winInet->Cliente()), typeid(TZetaWinINetReqResp));
+  ssl_.SetSSLHttpLib(httpWinHttp);
+  auto* winHttp = dynamic_cast<TDFeHttpWinHttp*>(&ssl_.SSLHttpClass());
+  ASSERT_NE(winHttp, nullptr);
+  EXPECT_EQ(typeid(winHttp->Cliente()), typeid(TZetaWinHTTPReqResp));
+  ssl_.SetSSLHttpLib(httpIndy);
+  EXPECT_EQ(typeid(ssl_.SSLHttpClass()), typeid(TDFeHttpIndy));
+  ssl_.SetSSLHttpLib(httpOpenSSL);
+  const auto* openssl = dynamic_cast<TDFeHttpCurl*>(&ssl_.SSLHttpClass());
+  ASSERT_NE(openssl, nullptr);
+  EXPECT_EQ(openssl->Estrategia(), httpOpenSSL);
 
   ssl_.Limpar();
   EXPECT_EQ(ssl_.SSLCryptLib(), cryNone);

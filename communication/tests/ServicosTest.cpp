@@ -7,6 +7,7 @@
 
 #include "ArquivosTeste.h"
 #include "ExcecaoTeste.h"
+#include "IniFile.h"
 #include "ZetaDFeComponente.h"
 #include "ZetaDFeException.h"
 #include "ZetaNFeConfiguracoes.h"
@@ -168,4 +169,61 @@ TEST_F(Servicos, EmbeddedTableIsLogged) {
             "https://nfe.fazenda.sp.gov.br/ws/nfestatusservico4.asmx");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("embutida ZetaNFeServicos"), std::string::npos);
+}
+
+TEST_F(Servicos, ShippedTableHoldsEverySection) {
+  dfe_->CarregarTabelaServicos();
+  const TMemIniFile& tabela = dfe_->TabelaServicos();
+  EXPECT_EQ(tabela.Sections().size(), 127u);
+  const char* estados[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+                           "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+  for (const char* amb : {"P", "H"}) {
+    for (const char* uf : estados) {
+      EXPECT_TRUE(tabela.SectionExists(std::string("NFe_") + uf + "_" + amb)) << uf << amb;
+      EXPECT_TRUE(tabela.SectionExists(std::string("NFCe_") + uf + "_" + amb)) << uf << amb;
+    }
+    for (const char* outra : {"NFe_AN_", "NFe_SVAN_", "NFe_SVRS_", "NFe_SVC-AN_", "NFe_SVC-RS_", "NFCe_SVRS_"})
+      EXPECT_TRUE(tabela.SectionExists(outra + std::string(amb))) << outra << amb;
+    // The virtual authoriser SVAN serves no NFC-e.
+    ASSERT_TRUE(tabela.SectionExists(std::string("NFCe_SVAN_") + amb));
+    EXPECT_TRUE(tabela.ReadSection(std::string("NFCe_SVAN_") + amb).empty());
+  }
+  // One namespace and one action per layout-4.00 service.
+  const std::map<std::string, std::string> v4 = {
+      {"NfeStatusServico", "NFeStatusServico4/nfeStatusServicoNF"},
+      {"NfeAutorizacao", "NFeAutorizacao4/nfeAutorizacaoLote"},
+      {"NfeRetAutorizacao", "NFeRetAutorizacao4/nfeRetAutorizacaoLote"},
+      {"NfeConsultaProtocolo", "NFeConsultaProtocolo4/nfeConsultaNF"},
+      {"NfeInutilizacao", "NFeInutilizacao4/nfeInutilizacaoNF"},
+      {"NfeConsultaCadastro", "CadConsultaCadastro4/consultaCadastro"},
+      {"RecepcaoEvento", "NFeRecepcaoEvento4/nfeRecepcaoEvento"},
+  };
+  const std::string wsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
+  for (const auto& [servico, acao] : v4) {
+    const std::string chave = servico + "_4.00";
+    for (const char* s : {"WSDL_V4", "WSDL_V4_SP"})
+      EXPECT_EQ(tabela.ReadString(s, chave, ""), wsdl + acao.substr(0, acao.find('/'))) << s << " " << chave;
+    for (const char* s : {"SOAP_V4", "SOAP_V4_SP", "SOAP_V4_BA"})
+      EXPECT_EQ(tabela.ReadString(s, chave, ""), wsdl + acao) << s << " " << chave;
+  }
+  // Only Bahia's NF-e sections name an action section, which gives the
+  // actions the services would build themselves.
+  int nomeiam = 0;
+  for (const std::string& secao : tabela.Sections())
+    if (!tabela.ReadString(secao, "SoapAction", "").empty()) ++nomeiam;
+  EXPECT_EQ(nomeiam, 2);
+  double v = 4.0;
+  std::string url, ns, action;
+  dfe_->LocalizarServico("NFe", "BA", taProducao, "NfeStatusServico", v, url, ns, action);
+  EXPECT_EQ(action, wsdl + "NFeStatusServico4/nfeStatusServicoNF");
+}
+
+TEST_F(Servicos, ShippedTableGivesEveryStatesNFCeConsultationAddressAsPublished) {
+  int conferidos = 0;
+  for (const auto& c : LerTsv("nfce-consultation.tsv")) {
+    const TpcnTipoAmbiente amb = c[1] == "P" ? taProducao : taHomologacao;
+    EXPECT_EQ(dfe_->LerURLServico("NFCe", c[0], 2.0, "URL-ConsultaNFCe", amb), c[2]) << c[0] << " " << c[1];
+    ++conferidos;
+  }
+  EXPECT_EQ(conferidos, 54);
 }

@@ -1,12 +1,13 @@
 // Signing consumer notes with the address table the program ships: the QR-code
-// address of each state and environment must be found for the QR-code
-// versions the component asks for, and a state the table gives no
-// consultation address for is refused by name, with no address made up.
+// and consultation addresses of each state and environment must be found for
+// the QR-code versions the component asks for; a table without a state's
+// consultation address is refused by name, with no address made up.
 // Expected addresses are copied from the published reference data.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "ArquivosTeste.h"
@@ -84,19 +85,44 @@ TEST_F(TabelaEmbutidaNFCe, QrCodeAddressOfEveryStateAndQrVersion) {
   }
 }
 
-// The reference data lists no consultation address for any state, so signing
-// stops at the supplement with a message that names what is missing.
-TEST_F(TabelaEmbutidaNFCe, SigningWithoutConsultationAddressNamesStateAndEnvironment) {
+// Each state's consultation page as the reference data publishes it goes to
+// urlChave, beside the QR code.
+TEST_F(TabelaEmbutidaNFCe, SigningTakesEachStatesConsultationAddress) {
+  const std::map<std::string, std::string> consulta = {
+      {"SP H", "https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica"},
+      {"SP P", "https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica"},
+      {"MG H", "http://hnfce.fazenda.mg.gov.br/portalnfce"},
+      {"MG P", "http://nfce.fazenda.mg.gov.br/portalnfce"},
+      {"BA H", "http://hinternet.sefaz.ba.gov.br/nfce/consulta"},
+      {"BA P", "http://www.sefaz.ba.gov.br/nfce/consulta"},
+      {"AC H", "www.sefaznet.ac.gov.br/nfce/consulta"},
+      {"AC P", "www.sefaznet.ac.gov.br/nfce/consulta"},
+  };
   for (const Caso& c : kCasos) {
     NotaFiscal& nota = nfe_->ListaNotas().NovaNota();
     notas_referencia::NotaConsumidor(nota.NFe());
     nota.NFe().Ide.cUF = c.cUF;
     nota.NFe().Ide.tpAmb = c.ambiente;
     nota.NFe().infNFeSupl = TinfNFeSupl();
-    const std::string erro = MensagemDe<EZetaNFeException>([&] { nota.AssinarNota(); });
-    EXPECT_NE(erro.find("URL-ConsultaNFCe"), std::string::npos) << erro;
-    EXPECT_NE(erro.find(std::string("UF ") + c.uf + " em " + c.textoAmbiente), std::string::npos) << erro;
+    nota.AssinarNota();
+    const std::string chave = std::string(c.uf) + (c.ambiente == taProducao ? " P" : " H");
+    EXPECT_EQ(nota.NFe().infNFeSupl.urlChave, consulta.at(chave)) << chave;
     EXPECT_EQ(nota.NFe().infNFeSupl.qrCode.rfind(c.qrCode, 0), 0u) << c.uf << ": " << nota.NFe().infNFeSupl.qrCode;
-    EXPECT_TRUE(nota.NFe().infNFeSupl.urlChave.empty()) << nota.NFe().infNFeSupl.urlChave;
+    EXPECT_NE(nota.XMLAssinado().find("<urlChave>" + consulta.at(chave) + "</urlChave>"), std::string::npos) << chave;
   }
+}
+
+// A replacement table without the state's consultation address stops the
+// signing at the supplement with a message that names what is missing.
+TEST_F(TabelaEmbutidaNFCe, TableWithoutTheConsultationAddressNamesStateAndEnvironment) {
+  nfe_->Configuracoes().WebServices().SetParamsTexto("[NFCe_SP_H]\r\nURL-QRCode=https://sp.example/qrcode\r\n");
+  NotaFiscal& nota = nfe_->ListaNotas().NovaNota();
+  notas_referencia::NotaConsumidor(nota.NFe());
+  nota.NFe().Ide.cUF = 35;
+  nota.NFe().Ide.tpAmb = taHomologacao;
+  nota.NFe().infNFeSupl = TinfNFeSupl();
+  const std::string erro = MensagemDe<EZetaNFeException>([&] { nota.AssinarNota(); });
+  EXPECT_NE(erro.find("URL-ConsultaNFCe"), std::string::npos) << erro;
+  EXPECT_NE(erro.find("UF SP em homologação"), std::string::npos) << erro;
+  EXPECT_TRUE(nota.NFe().infNFeSupl.urlChave.empty()) << nota.NFe().infNFeSupl.urlChave;
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
@@ -123,7 +124,8 @@ void Emitir(const std::string& base, const Emissao& e) {
   Exigir(pfx && i2d_PKCS12_bio(pfx.get(), p12.get()) == 1, "gravar pkcs12");
 }
 
-// The fourth line of a failure text: the description of its cause.
+// The fourth line of a failure text: the description of its cause, after
+// the WinHTTP client's prefix for the step that failed.
 std::string Descricao(const std::string& falha) {
   std::size_t inicio = 0;
   for (int i = 0; i < 3; ++i) {
@@ -131,6 +133,8 @@ std::string Descricao(const std::string& falha) {
     if (p == std::string::npos) return falha;
     inicio = p + 2;
   }
+  constexpr std::string_view kPasso = "Falha Recebendo Dados. Erro:";
+  if (falha.compare(inicio, kPasso.size(), kPasso) == 0) inicio += kPasso.size();
   return falha.substr(inicio);
 }
 

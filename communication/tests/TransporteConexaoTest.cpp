@@ -51,8 +51,10 @@ TEST_F(TransporteConexao, PostNaoEhReenviadoQuandoAConexaoMantidaCai) {
 }
 
 // Settings that change the connection (here the TLS version offered) are never
-// served by a connection made under the old ones.
+// served by a connection made under the old ones. Under httpOpenSSL, whose
+// LT_TLSv1_3 offers 1.3 alone (WinHTTP's flags for it allow 1.2 too).
 TEST_F(TransporteConexao, AjusteNovoNaoUsaAConexaoAntiga) {
+  ssl_.SetSSLHttpLib(httpOpenSSL);
   SefazFalsa ate12(SefazFalsa::Opcoes{"1.2", false});
   EXPECT_EQ(Falha(ate12.URL("/ws/nfestatusservico4.asmx")), "(nada levantado)");
   ssl_.SetSSLType(LT_TLSv1_3);

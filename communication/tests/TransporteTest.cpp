@@ -1,9 +1,12 @@
-// The libcurl transport posting to the fake tax authority over TLS with the
-// test certificates: headers, client certificate, server verification, TLS
-// versions, time-out, break-off and the failure texts of each strategy.
+// The transports posting to the fake tax authority over TLS with the test
+// certificates: headers, user agents, client certificate, server
+// verification, TLS versions, proxies, time-out, break-off and the failure
+// texts of each strategy, and the Windows clients' own tables.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -12,7 +15,9 @@
 #include "SefazFalsa.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeHttpCurl.h"
+#include "ZetaDFeHttpWinHttp.h"
 #include "ZetaDFeSSL.h"
+#include "ZetaWinReqResp.h"
 
 namespace {
 
@@ -31,6 +36,17 @@ std::vector<std::string> Linhas(const std::string& texto) {
     linhas.push_back(texto.substr(inicio, p - inicio));
   linhas.push_back(texto.substr(inicio));
   return linhas;
+}
+
+// The description of a failure: what follows the URL, without the step's
+// prefix the Windows clients put before it.
+std::string Causa(const std::vector<std::string>& linhas) {
+  std::string texto;
+  for (std::size_t i = 3; i < linhas.size(); ++i) texto += (i > 3 ? "\r\n" : "") + linhas[i];
+  for (const std::string prefixo :
+       {"Falha Recebendo Dados. Erro:", "Falha no Envio da Requisição.\r\n", "Erro: Requisição não enviada.\r\n"})
+    if (texto.rfind(prefixo, 0) == 0) return texto.substr(prefixo.size());
+  return texto;
 }
 
 class Transporte : public ::testing::Test {
@@ -141,18 +157,23 @@ TEST_F(Transporte, SemCertificadoDoClienteOServidorRecusa) {
   EXPECT_NE(linhas[0], "Erro Interno: 0");
   EXPECT_EQ(linhas[1], "Erro HTTP: 0");
   EXPECT_EQ(linhas[2], "URL: " + sefaz.URL(kCaminho));
-  EXPECT_EQ(linhas[3].rfind("Erro: ", 0), 0u);
+  EXPECT_EQ(Causa(linhas).rfind("Erro: ", 0), 0u);
   EXPECT_TRUE(sefaz.Requisicoes().empty());
 }
 
 TEST_F(Transporte, CertificadoDoServidorEhVerificado) {
   {
     SefazFalsa estranho(SefazFalsa::Opcoes{"todos", true});
-    const auto linhas = Linhas(Falha(estranho));
-    ASSERT_GE(linhas.size(), 4u);
-    EXPECT_EQ(linhas[0], "Erro Interno: 60");
-    EXPECT_EQ(linhas[3].rfind("Erro: 60 - Certificado raiz não é confiável pelo provedor de confiança", 0), 0u);
+    for (const TSSLHttpLib lib : {httpWinHttp, httpWinINet, httpOpenSSL, httpIndy}) {
+      ssl_.SetSSLHttpLib(lib);
+      const auto linhas = Linhas(Falha(estranho));
+      ASSERT_GE(linhas.size(), 4u) << lib;
+      EXPECT_EQ(linhas[0], "Erro Interno: 60") << lib;
+      EXPECT_EQ(Causa(linhas).rfind("Erro: 60 - Certificado raiz não é confiável pelo provedor de confiança", 0), 0u)
+          << lib;
+    }
     EXPECT_TRUE(estranho.Requisicoes().empty());
+    ssl_.SetSSLHttpLib(httpWinHttp);
   }
   // The test CA is trusted only because the setting names it.
   SefazFalsa sefaz;
@@ -163,6 +184,7 @@ TEST_F(Transporte, CertificadoDoServidorEhVerificado) {
 }
 
 TEST_F(Transporte, VersaoDoTLS) {
+  ssl_.SetSSLHttpLib(httpOpenSSL);
   SefazFalsa so13(SefazFalsa::Opcoes{"1.3", false});
   struct Caso {
     TSSLType tipo;
@@ -225,7 +247,7 @@ TEST_F(Transporte, RespostasRuinsPorEstrategia) {
     const auto linhas = Linhas(Falha(sefaz, "/cai"));
     ASSERT_GE(linhas.size(), 4u);
     EXPECT_EQ(linhas[0], "Erro Interno: 52");
-    EXPECT_EQ(linhas[3].rfind("Erro: 52 - A conexão com o servidor foi redefinida ou encerrada", 0), 0u);
+    EXPECT_EQ(Causa(linhas).rfind("Erro: 52 - A conexão com o servidor foi redefinida ou encerrada", 0), 0u);
   }
 }
 
@@ -233,10 +255,16 @@ TEST_F(Transporte, RespostasRuinsPorEstrategia) {
 TEST_F(Transporte, RespostaAlemDoLimiteEhRecusada) {
   SefazFalsa sefaz;
   sefaz.Cenario(kCaminho, {"tipo=enorme"});
+  ssl_.SetSSLHttpLib(httpOpenSSL);
   const auto linhas = Linhas(Falha(sefaz));
   ASSERT_GE(linhas.size(), 4u);
   EXPECT_EQ(linhas[0], "Erro Interno: 23");
   EXPECT_EQ(linhas[3], "Erro: 23 (Resposta do servidor maior que o limite de 8 MB)");
+  ssl_.SetSSLHttpLib(httpWinHttp);
+  const auto win = Linhas(Falha(sefaz));
+  ASSERT_EQ(win.size(), 4u);
+  EXPECT_EQ(win[0], "Erro Interno: 23");
+  EXPECT_EQ(win[3], "Falha Recebendo Dados. Erro:Erro: 23 - Resposta do servidor maior que o limite de 8 MB");
 }
 
 TEST_F(Transporte, RespostaLentaEsgotaOTempo) {
@@ -250,23 +278,28 @@ TEST_F(Transporte, RespostaLentaEsgotaOTempo) {
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
   ASSERT_GE(linhas.size(), 4u);
   EXPECT_EQ(linhas[0], "Erro Interno: 28");
-  EXPECT_EQ(linhas[3], "Erro: 28 - TimeOut de Requisição");
+  EXPECT_EQ(Causa(linhas), "Erro: 28 - TimeOut de Requisição");
 }
 
 TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
   SefazFalsa sefaz;
   sefaz.Cenario(kCaminho, {"atraso=30"});
   ssl_.SetTimeOut(60000);
+  // Again and again until the post ends: a break-off before it started stops nothing.
+  std::atomic<bool> terminou{false};
   std::thread outra([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ssl_.SSLHttpClass().Interromper();
+    while (!terminou) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ssl_.SSLHttpClass().Interromper();
+    }
   });
   const auto inicio = std::chrono::steady_clock::now();
   const auto linhas = Linhas(Falha(sefaz));
+  terminou = true;
   outra.join();
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
   ASSERT_GE(linhas.size(), 4u);
-  EXPECT_EQ(linhas[3], "Erro: 42 - Conexão foi abortada");
+  EXPECT_EQ(Causa(linhas), "Erro: 42 - Conexão foi abortada");
   // The next post is not affected.
   sefaz.Cenario(kCaminho, {"cStat=107"});
   EXPECT_EQ(Falha(sefaz), "(nada levantado)");
@@ -309,6 +342,172 @@ TEST_F(Transporte, ProxyEhUsado) {
   ssl_.SetProxyPort("1");
   EXPECT_EQ(Linhas(Falha(sefaz))[0], "Erro Interno: 7");
   EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+// The user's proxy setting for the life of the object.
+class ProxyDoUsuario {
+ public:
+  explicit ProxyDoUsuario(const std::string& valor) { ::setenv("https_proxy", valor.c_str(), 1); }
+  ~ProxyDoUsuario() { ::unsetenv("https_proxy"); }
+  ProxyDoUsuario(const ProxyDoUsuario&) = delete;
+  ProxyDoUsuario& operator=(const ProxyDoUsuario&) = delete;
+};
+
+// The Windows strategies, each on a facade set as the fixture's.
+class WinHttp : public Transporte {
+ protected:
+  void Configurar(TSSLHttpLib lib) {
+    ssl_.Limpar();
+    Transporte::Configurar(ssl_, lib);
+  }
+  std::string Falha(const std::string& url) {
+    return MensagemDe<EZetaDFeException>([&] { ssl_.Enviar(kStatus, url, "acao"); });
+  }
+};
+
+TEST_F(WinHttp, CadaClienteFalaComASefazComSeusCabecalhos) {
+  SefazFalsa sefaz;
+  struct Caso {
+    TSSLHttpLib lib;
+    const char* agente;
+  };
+  const std::string acao = "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF";
+  const Caso casos[] = {{httpWinHttp, "WinHTTP Zeta/1.0"}, {httpWinINet, "Fiscora/1.0"}, {httpIndy, "Fiscora/1.0"}};
+  for (const Caso& c : casos) {
+    Configurar(c.lib);
+    EXPECT_NE(ssl_.Enviar(kStatus, sefaz.URL(kCaminho), acao).find("<cStat>107</cStat>"), std::string::npos);
+    EXPECT_EQ(ssl_.CodigoHTTP(), c.lib == httpIndy ? 0 : 200);
+    EXPECT_EQ(ssl_.CodigoErroInterno(), 0);
+  }
+  const auto r = sefaz.Requisicoes();
+  ASSERT_EQ(r.size(), 3u);
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    SCOPED_TRACE(casos[i].lib);
+    EXPECT_EQ(r[i].corpo, kStatus);
+    EXPECT_NE(r[i].sujeito.find("commonName=EMPRESA TESTE LTDA:11222333000181"), std::string::npos);
+    EXPECT_EQ(r[i].Cabecalho("user-agent"), casos[i].agente);
+    EXPECT_EQ(r[i].Cabecalho("soapaction"), "\"" + acao + "\"");
+    EXPECT_EQ(r[i].Cabecalho("content-type"), "application/soap+xml; charset=utf-8");
+    EXPECT_EQ(r[i].Cabecalho("host"), "127.0.0.1:" + std::to_string(sefaz.Porta()));
+  }
+  EXPECT_EQ(r[0].Cabecalho("accept-charset"), "utf-8");
+  EXPECT_FALSE(r[2].Tem("accept-charset"));
+}
+
+TEST_F(WinHttp, TextosDeFalhaDeCadaCliente) {
+  SefazFalsa sefaz;
+  sefaz.Cenario("/cai", {"tipo=derrubar"});
+  Configurar(httpWinHttp);
+  auto linhas = Linhas(Falha(sefaz.URL("/cai")));
+  ASSERT_EQ(linhas.size(), 4u);
+  EXPECT_EQ(linhas[0], "Erro Interno: 52");
+  EXPECT_EQ(linhas[1], "Erro HTTP: 0");
+  EXPECT_EQ(linhas[3].rfind("Falha Recebendo Dados. Erro:Erro: 52 - A conexão com o servidor foi redefinida", 0), 0u);
+  EXPECT_NE(linhas[3].find("(Empty reply from server)"), std::string::npos) << linhas[3];
+
+  Configurar(httpWinINet);
+  linhas = Linhas(Falha(sefaz.URL("/cai")));
+  ASSERT_EQ(linhas.size(), 5u);
+  EXPECT_EQ(linhas[0], "Erro Interno: 52");
+  EXPECT_EQ(linhas[3], "Erro: Requisição não enviada.");
+  EXPECT_EQ(linhas[4].rfind("Erro: 52 - A conexão com o servidor foi redefinida", 0), 0u);
+
+  // Nobody listens on port 1.
+  Configurar(httpIndy);
+  linhas = Linhas(Falha("https://127.0.0.1:1/ws"));
+  ASSERT_EQ(linhas.size(), 4u);
+  EXPECT_EQ(linhas[0], "Erro Interno: 7");
+  EXPECT_EQ(linhas[1], "Erro HTTP: 0");
+  EXPECT_EQ(linhas[2], "URL: https://127.0.0.1:1/ws");
+  EXPECT_EQ(linhas[3].rfind("Erro: 7 - Conexão com o Servidor falhou", 0), 0u);
+}
+
+TEST_F(WinHttp, SemProxyProprioUsaODoUsuario) {
+  SefazFalsa sefaz;
+  ProxyTeste proxy;
+  const ProxyDoUsuario usuario("http://127.0.0.1:" + std::to_string(proxy.Porta()));
+  for (const TSSLHttpLib lib : {httpWinHttp, httpWinINet}) {
+    Configurar(lib);
+    EXPECT_NE(ssl_.Enviar(kStatus, sefaz.URL(kCaminho), "").find("<cStat>107</cStat>"), std::string::npos) << lib;
+  }
+  const std::string tunel = "CONNECT 127.0.0.1:" + std::to_string(sefaz.Porta()) + " HTTP/1.1|\n";
+  EXPECT_EQ(proxy.Log(), tunel + tunel);
+  // A proxy of its own wins over the user's: this one does not exist.
+  Configurar(httpWinHttp);
+  ssl_.SetProxyHost("127.0.0.1");
+  ssl_.SetProxyPort("1");
+  EXPECT_EQ(Linhas(Falha(sefaz.URL(kCaminho)))[0], "Erro Interno: 7");
+}
+
+TEST_F(WinHttp, ProtocolosPorVersao) {
+  struct Caso {
+    TSSLType tipo;
+    unsigned long protocolos;
+  };
+  for (const Caso& c : {Caso{LT_SSLv2, 0x08}, Caso{LT_SSLv3, 0x20}, Caso{LT_TLSv1, 0x80}, Caso{LT_TLSv1_1, 0x200},
+                        Caso{LT_TLSv1_2, 0x800}, Caso{LT_TLSv1_3, 0xA8}, Caso{LT_all, 0xA8}, Caso{LT_SSHv2, 0xA8}})
+    EXPECT_EQ(TZetaWinHTTPReqResp::Protocolos(c.tipo), c.protocolos) << c.tipo;
+}
+
+// The old protocols a setting names are never offered: TLS 1.2 and later in their place.
+TEST_F(WinHttp, NadaAbaixoDeTLS12) {
+  SefazFalsa so13(SefazFalsa::Opcoes{"1.3", false});
+  SefazFalsa ate12(SefazFalsa::Opcoes{"1.2", false});
+  struct Caso {
+    TSSLHttpLib lib;
+    TSSLType tipo;
+    bool passaEm13, passaEm12;
+  };
+  const Caso casos[] = {
+      {httpWinHttp, LT_TLSv1_2, false, true}, {httpWinHttp, LT_all, true, true},
+      {httpWinHttp, LT_TLSv1_3, true, true},  {httpWinHttp, LT_TLSv1, true, true},
+      {httpWinINet, LT_TLSv1_2, true, true},
+  };
+  for (const Caso& c : casos) {
+    Configurar(c.lib);
+    ssl_.SetSSLType(c.tipo);
+    EXPECT_EQ(Falha(so13.URL(kCaminho)) == "(nada levantado)", c.passaEm13) << c.lib << "/" << c.tipo;
+    EXPECT_EQ(Falha(ate12.URL(kCaminho)) == "(nada levantado)", c.passaEm12) << c.lib << "/" << c.tipo;
+  }
+}
+
+TEST(WinReqResp, DescricaoDosCodigos) {
+  TZetaWinHTTPReqResp cliente;
+  struct Caso {
+    unsigned long codigo;
+    const char* texto;
+  };
+  for (const Caso& c :
+       {Caso{12002, "Erro: 12002 - TimeOut de Requisição"},
+        Caso{12045, "Erro: 12045 - Certificado raiz não é confiável pelo provedor de confiança"},
+        Caso{12186, "Erro: 12186 - Falha ao obter a Chave Privada do Certificado para comunicação segura"},
+        Caso{28, "Erro: 28 - TimeOut de Requisição"}, Caso{12001, "Erro: 12001"}, Caso{99999, "Erro: 99999"}})
+    EXPECT_EQ(cliente.DescreverErro(c.codigo), c.texto);
+
+  TZetaWinReqResp base;
+  std::string resposta;
+  EXPECT_EQ(MensagemDe<EZetaWinReqResp>([&] { base.EnviarDados("x", resposta); }),
+            "Metodo \"Execute\" não implementado em TZetaWinReqResp");
+  EXPECT_EQ(base.Corpo, "x");
+}
+
+TEST(WinReqResp, PartesDaURL) {
+  struct Caso {
+    std::string url, protocolo, host, porta, caminho;
+    bool padrao;
+  };
+  for (const Caso& c : {Caso{"https://sefaz.test/ws/a.asmx", "https", "sefaz.test", "443", "/ws/a.asmx", true},
+                        Caso{"HTTPS://sefaz.test:8443/ws?wsdl", "HTTPS", "sefaz.test", "8443", "/ws?wsdl", false},
+                        Caso{"http://sefaz.test", "http", "sefaz.test", "80", "/", true},
+                        Caso{"http://sefaz.test:443/x", "http", "sefaz.test", "443", "/x", false},
+                        Caso{"https://[::1]:444/ws", "https", "::1", "444", "/ws", false}}) {
+    const auto p = TZetaWinReqResp::DividirUrl(c.url);
+    EXPECT_EQ(p.protocolo, c.protocolo) << c.url;
+    EXPECT_EQ(p.host, c.host) << c.url;
+    EXPECT_EQ(p.porta, c.porta) << c.url;
+    EXPECT_EQ(p.caminho, c.caminho) << c.url;
+    EXPECT_EQ(p.PortaPadrao(), c.padrao) << c.url;
+  }
 }
 
 }  // namespace

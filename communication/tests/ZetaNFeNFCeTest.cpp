@@ -173,12 +173,31 @@ TEST_F(QRCode, Version1WithRecipientInUpperCaseHex) {
                                           Sha1(parametros + "000001" + "0123456789ABCDEF0123456789ABCDEF0123"));
 }
 
-TEST_F(QRCode, NoCscIsRefusedAndNoneIsMadeUp) {
-  nfe_.Configuracoes().Geral().SetCSC("");
+TEST_F(QRCode, WithoutACscTheHashTakesASubstituteMadeFromTheKeyTheIdAndTheSetting) {
+  auto& geral = nfe_.Configuracoes().Geral();
+  geral.SetCSC("");
+  geral.VersaoQRCode = veqr200;
+  std::string log;
+  nfe_.OnGerarLog = [&](const std::string& linha, bool&) { log += linha + "\n"; };
   TNFe nota;
   NotaQR(nota, 35);
-  const std::string erro = MensagemDe<EZetaNFeException>([&] { nfe_.URLQRCodeNFCe(nota); });
-  EXPECT_NE(erro.find("CSC não configurado"), std::string::npos) << erro;
+  const std::string chave = kChave;
+  // CNPJ of the emitter, then series and number, as the key holds them.
+  const std::string pecas = "11222333000181" + std::string("001000002003");
+  ASSERT_EQ(chave.substr(6, 14) + chave.substr(22, 12), pecas);
+  const std::string parametros = chave + "|2|2|";
+  for (const std::string segredo : {"", "segredo da casa"}) {
+    SCOPED_TRACE(segredo);
+    geral.ChaveCSCSubstituto = segredo;
+    const std::string substituto = Sha1(segredo + pecas + "000001").substr(0, 16);
+    EXPECT_EQ(CSCSubstituto(chave, "000001", segredo), substituto);
+    EXPECT_EQ(nfe_.URLQRCodeNFCe(nota),
+              "https://sp.example/qrcode?p=" + parametros + "1|" + Sha1(parametros + "1" + substituto));
+  }
+  EXPECT_NE(Sha1("" + pecas + "000001"), Sha1("segredo da casa" + pecas + "000001"));
+  EXPECT_NE(log.find("CSC não configurado: QR Code da NFC-e " + chave + " gerado com um CSC substituto."),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(QRCode, CscIdThatIsNotANumberIsRefused) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "EventoTeste.h"
 #include "pcnEventoNFe.h"
@@ -73,4 +74,25 @@ TEST(EventoNFe, DescriptionsAndCodes) {
   fora.tpEvento = static_cast<TCodigoTpEvento>(tpev110116Outro + 1);
   EXPECT_EQ(fora.CodigoDoEvento(), "");
   EXPECT_EQ(fora.DescricaoDoEvento(), "");
+  EXPECT_EQ(fora.NomeDoTipoEvento(), "");
+}
+
+TEST(EventoNFe, NamesOfTheEventTypes) {
+  const std::pair<TCodigoTpEvento, std::string> casos[] = {
+      {tpevNaoMapeado, "NaoMapeado"},
+      {tpevCCe, "CCe"},
+      {tpevCancelamento, "Cancelamento"},
+      {tpevManifDestOperNaoRealizada, "ManifDestOperNaoRealizada"},
+      {tpevEncerramento, "Encerramento"},
+      {tpevCancelamentoPorSubstituicao, "CancelamentoPorSubstituicao"},
+      {tpevAlteracaoPoltrona, "AlteracaoPoltrona"},
+      // The last types of the table have a code and no name.
+      {tpev110180, ""},
+      {tpev110116Outro, ""},
+  };
+  for (const auto& [tipo, nome] : casos) {
+    TInfEvento ev;
+    ev.tpEvento = tipo;
+    EXPECT_EQ(ev.NomeDoTipoEvento(), nome) << static_cast<int>(tipo);
+  }
 }

@@ -1,10 +1,14 @@
-// The list's colours by note state (the rules, and the grid as drawn) and the
-// certificate-choice window, over a list made here and over a scratch store.
+// The list's colours by note state (the rules, and the grid as drawn), the
+// certificate-choice window, over a list made here and over a scratch store,
+// and a PKCS#12 file imported into a store that does not exist yet.
 
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
+#include "ArquivosTeste.h"
+#include "ComandoTeste.h"
 #include "CoresListaNFe.h"
 #include "ImpressaoTeste.h"
 #include "QtTestApp.h"
@@ -162,6 +166,80 @@ TEST_F(EscolhaCertificado, OKCopiaASerieDoCertificadoEscolhidoNoRepositorio) {
   Escolher(*j, empresa, true);
   EXPECT_EQ(j->edtNumSerie->text().toStdString(), empresa);
   EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+// The store of a new account: FISCORA_NSSDB names a folder that does not exist;
+// the value it had before comes back at the end.
+class ImportacaoCertificado : public JanelaGerenciar {
+ protected:
+  void SetUp() override {
+    JanelaGerenciar::SetUp();
+    if (const char* antes = std::getenv("FISCORA_NSSDB")) antes_ = antes;
+    ::setenv("FISCORA_NSSDB", banco_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (antes_)
+      ::setenv("FISCORA_NSSDB", antes_->c_str(), 1);
+    else
+      ::unsetenv("FISCORA_NSSDB");
+    JanelaGerenciar::TearDown();
+  }
+  std::string Certutil() { return Executar("certutil -K -d 'sql:" + banco_ + "' 2>&1 </dev/null").saida; }
+
+  TempDir pasta_{"conta-nova"};
+  const std::string banco_ = pasta_.File(".pki/nssdb");
+  std::optional<std::string> antes_;
+};
+
+TEST_F(ImportacaoCertificado, OArquivoVaiParaORepositorioEASerieFicaNaTela) {
+  auto j = Abrir();
+  j->edtCaminho->setText(QString::fromStdString(CertificadoTeste("empresa.pfx")));
+  j->edtSenha->setText(kSenhaCertificadosTeste);
+  j->btnImportarCert->click();
+  EXPECT_EQ(j->edtNumSerie->text().toStdString(), SerieOpenssl("empresa.pem"));
+  EXPECT_EQ(j->edtCaminho->text(), "");
+  EXPECT_EQ(j->edtSenha->text(), "");
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha1.find("Certificado importado para o repositório sql:" + banco_),
+            std::string::npos);
+  EXPECT_NE(Certutil().find("EMPRESA TESTE LTDA:11222333000181"), std::string::npos);
+
+  // Then chosen in the certificate window like any other of the store.
+  Textos series;
+  AoAbrirCaixa([&](QWidget* caixa) {
+    auto* janela = qobject_cast<TfrSelecionarCertificado*>(caixa);
+    ASSERT_NE(janela, nullptr);
+    series.push_back(janela->StringGrid1->item(0, 0)->text().toStdString());
+    janela->btnOK->click();
+  });
+  j->sbtnGetCert->click();
+  EXPECT_EQ(series, Textos{SerieOpenssl("empresa.pem")});
+}
+
+TEST_F(ImportacaoCertificado, UmaFalhaDizACausaENaoMudaNada) {
+  auto j = Abrir();
+  j->edtNumSerie->setText("ANTERIOR");
+  struct Caso {
+    std::string arquivo, senha, causa;
+  } const casos[] = {
+      {"", "", "Escolha no botão \"...\" o arquivo do certificado"},
+      {CertificadoTeste("empresa.pfx"), "errada", "Senha informada está errada"},
+      {CertificadoTeste("empresa.pem"), kSenhaCertificadosTeste, "DadosPFX informado não são válidos"},
+      {pasta_.File("nao-existe.pfx"), "x", "Erro ao ler o arquivo: " + pasta_.File("nao-existe.pfx")},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.causa);
+    caixas->Chamadas.clear();
+    j->edtCaminho->setText(QString::fromStdString(c.arquivo));
+    j->edtSenha->setText(QString::fromStdString(c.senha));
+    j->btnImportarCert->click();
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha1.find(c.causa), std::string::npos)
+        << caixas->Chamadas[0].Mensagem.Linha1;
+    EXPECT_EQ(j->edtNumSerie->text(), "ANTERIOR");
+    EXPECT_EQ(j->edtCaminho->text().toStdString(), c.arquivo);
+  }
+  EXPECT_EQ(Certutil().find("EMPRESA"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTabWidget>
 #include <memory>
 
 #include "Aplicacao.h"
@@ -80,6 +81,33 @@ TEST_F(FechamentoJanelasNFe, CadaJanelaDaNFeFechaDepoisDeUsarSuaGrade) {
     LiberarAberta(std::move(j));
   }
   EXPECT_TRUE(SemExcecoes(*caixas));
+}
+
+// A 1366×768 screen, less its title bar and a panel, holds each NF-e window
+// whole, every tab of the management window included.
+TEST_F(FechamentoJanelasNFe, CadaJanelaDaNFeCabeNumaTelaDeNotebook) {
+  const auto cabe = [](QWidget& j, const char* nome) {
+    SCOPED_TRACE(nome);
+    j.show();
+    QApplication::processEvents();
+    EXPECT_LE(j.minimumSizeHint().width(), 1366);
+    EXPECT_LE(j.minimumSizeHint().height(), 720);
+    EXPECT_LE(j.width(), 1366);
+    EXPECT_LE(j.height(), 720);
+    j.hide();
+  };
+  for (const TModoGerenciarNFE modo : {TModoGerenciarNFE::Gerenciar, TModoGerenciarNFE::Configurar}) {
+    TfrmGerenciarNFE j(modo, nullptr, TContaEmailNFe{});
+    for (QTabWidget* abas : j.findChildren<QTabWidget*>())
+      for (int i = 0; i < abas->count(); ++i) {
+        abas->setCurrentIndex(i);
+        cabe(j, abas->tabText(i).toUtf8().constData());
+      }
+  }
+  TfrmNotaEletronica nota;
+  cabe(nota, "nota");
+  TfrmListaRefernciados referenciados;
+  cabe(referenciados, "referenciados");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -351,6 +352,38 @@ TEST_F(ConsultasNFe, AQueryThatFailsIsShownAndStoresNothing) {
   EXPECT_EQ(caixasVistas[0].rfind("erro: ", 0), 0u) << caixasVistas[0];
   EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");
   EXPECT_EQ(Coluna("PROTOCOLO"), "<null>");
+}
+
+// A query or status that cannot reach the authority names why in its box:
+// the server's certificate not trusted, the company's certificate not opened.
+TEST_F(ConsultasNFe, AFailureToReachTheAuthorityShowsItsCause) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TConfiguracoesNFe&)> estragar;
+    const char* causa;
+  } const casos[] = {
+      {"servidor sem CA", [](TConfiguracoesNFe& c) { c.WebServices().SetArquivoCA(""); },
+       "Certificado raiz não é confiável"},
+      {"senha do certificado", [](TConfiguracoesNFe& c) { c.Certificados().SetSenha("errada"); }, "senha está errada"},
+  };
+  for (const Caso& c : casos) {
+    for (QPushButton* TfrmGerenciarNFE::*botao : {&TfrmGerenciarNFE::btnStatusServ, &TfrmGerenciarNFE::btnConsultar}) {
+      SCOPED_TRACE(c.nome);
+      banco.Executar("delete from TBNFE");
+      Nota(", IMPRIMIU_DANFE", ", 'SIM'");
+      Abrir();
+      c.estragar(janela->ZetaNFe1.Configuracoes());
+      (janela.get()->*botao)->click();
+      const Linhas vistas = Caixas();
+      ASSERT_EQ(vistas.size(), 1u);
+      const QString texto = QString::fromStdString(caixas->Chamadas[0].Mensagem.Linha1);
+      EXPECT_TRUE(texto.contains(QString::fromUtf8(c.causa), Qt::CaseInsensitive)) << vistas[0];
+      EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");
+      EXPECT_EQ(Coluna("PROTOCOLO"), "<null>");
+    }
+  }
+  EXPECT_TRUE(Pedidos("consStatServ").empty());
+  EXPECT_TRUE(Pedidos("consSitNFe").empty());
 }
 
 // --- query by key ----------------------------------------------------------

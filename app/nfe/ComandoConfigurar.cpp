@@ -5,6 +5,7 @@
 #include "ConfiguracaoInicial.h"
 #include "CriacaoBanco.h"
 #include "Database.h"
+#include "PerguntasConfiguracao.h"
 #include "PerguntasTerminal.h"
 #include "ReferenciasBanco.h"
 #include "Transaction.h"

@@ -1,0 +1,219 @@
+// The signers that drove MSXML's signature object, over our stand-in: a note
+// signed by each verifies with xmlsec1 and with every other signer, and comes
+// out as the libxml2 signer writes it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ArquivosTeste.h"
+#include "CertificadosTeste.h"
+#include "ComandoTeste.h"
+#include "ExcecaoTeste.h"
+#include "NotaTeste.h"
+#include "RepositorioTeste.h"
+#include "ZetaDFeException.h"
+#include "ZetaDFeSSL.h"
+#include "ZetaDFeSchemas.h"
+#include "ZetaDFeXsMsXml.h"
+
+namespace {
+
+constexpr const char* kDs = "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"";
+
+int Ocorrencias(const std::string& texto, const std::string& parte) {
+  int n = 0;
+  for (std::size_t p = texto.find(parte); p != std::string::npos; p = texto.find(parte, p + 1)) ++n;
+  return n;
+}
+
+class MsXml : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RepositorioDoProcesso(); }
+
+  // A facade signing with the signer given; the certificate from the PKCS#12
+  // file, or for the CAPICOM signer from the store by serial number.
+  static void Configurar(TDFeSSL& ssl, TSSLXmlSignLib assinador) {
+    if (assinador == xsMsXmlCapicom) {
+      ssl.SetSSLCryptLib(cryCapicom);
+      ssl.SetNumeroSerie(SerieOpenssl("empresa.pem"));
+    } else {
+      ssl.SetSSLCryptLib(cryOpenSSL);
+      ssl.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
+      ssl.SetSenha(kSenhaCertificadosTeste);
+    }
+    ssl.SetSSLXmlSignLib(assinador);
+    ssl.SetNameSpaceURI("http://www.portalfiscal.inf.br/nfe");
+  }
+
+  ResultadoComando Xmlsec(const std::string& xml, const std::string& elemento) {
+    const std::string arquivo = pasta_.File("assinado.xml");
+    std::ofstream(arquivo, std::ios::binary) << xml;
+    return Executar("xmlsec1 --verify --id-attr:Id " + elemento + " --trusted-pem '" + CertificadoTeste("ca.pem") +
+                    "' '" + arquivo + "' 2>&1");
+  }
+
+  TempDir pasta_{"msxml"};
+};
+
+TEST_F(MsXml, CadaAssinadorConfereComXmlsecEComOsOutros) {
+  const TSSLXmlSignLib assinadores[] = {xsLibXml2, xsMsXml, xsMsXmlCapicom};
+  const std::string nota = NotaTeste(3);
+  std::vector<std::string> assinados;
+  for (const TSSLXmlSignLib a : assinadores) {
+    TDFeSSL ssl;
+    Configurar(ssl, a);
+    assinados.push_back(ssl.Assinar(nota, "NFe", "infNFe"));
+    const ResultadoComando xmlsec = Xmlsec(assinados.back(), "infNFe");
+    EXPECT_EQ(xmlsec.status, 0) << a << xmlsec.saida;
+    EXPECT_EQ(Ocorrencias(assinados.back(), "<X509Certificate>"), 1) << a;
+  }
+  for (const TSSLXmlSignLib verificador : assinadores) {
+    TDFeSSL ssl;
+    Configurar(ssl, verificador);
+    for (std::size_t i = 0; i < assinados.size(); ++i) {
+      std::string msg;
+      EXPECT_TRUE(ssl.ValidarAssinatura(assinados[i], msg, "infNFe")) << verificador << " <- " << i << ": " << msg;
+      EXPECT_TRUE(ssl.Validar(assinados[i], PastaSchemasPadrao() + "nfe_v4.00.xsd", msg)) << msg;
+    }
+  }
+  // RSA PKCS#1 v1.5 is deterministic and AjustarXMLAssinado takes out the
+  // object's line breaks: the same key writes the same text.
+  EXPECT_EQ(assinados[1], assinados[0]);
+  EXPECT_EQ(assinados[2], assinados[0]);
+}
+
+TEST_F(MsXml, PeloRepositorioComChaveNoBancoOuNoToken) {
+  for (const char* pem : {"empresa.pem", "outra.pem"}) {
+    TDFeSSL ssl;
+    ssl.SetSSLCryptLib(cryWinCrypt);
+    ssl.SetSSLXmlSignLib(xsMsXml);
+    ssl.SetNumeroSerie(SerieOpenssl(pem));
+    ssl.SetSenha(kPinTeste);
+    const std::string assinado = ssl.Assinar(NotaTeste(1), "NFe", "infNFe");
+    const ResultadoComando xmlsec = Xmlsec(assinado, "infNFe");
+    EXPECT_EQ(xmlsec.status, 0) << pem << xmlsec.saida;
+  }
+}
+
+TEST_F(MsXml, DocumentoComAssinaturaEhAssinadoNoLugar) {
+  TDFeSSL ssl;
+  Configurar(ssl, xsMsXml);
+  const std::string modelo = ssl.SSLXmlSignClass().IncluirModeloAssinatura(NotaTeste(2), false, "NFe", "", "");
+  const std::string assinado = ssl.Assinar(modelo, "NFe", "infNFe");
+  EXPECT_EQ(Ocorrencias(assinado, "<Signature "), 1);
+  EXPECT_EQ(Xmlsec(assinado, "infNFe").status, 0);
+  // Another node than the default always gets a template of its own.
+  const std::string outro = ssl.Assinar(modelo, "NFe", "infNFe", "//ds:Signature");
+  EXPECT_EQ(Ocorrencias(outro, "<Signature "), 2);
+}
+
+TEST_F(MsXml, PadroesDoNoEDosEspacosDeNomes) {
+  struct Caso {
+    std::string no, espacos, noEsperado, espacosEsperados;
+  };
+  const std::string ds = kDs;
+  const Caso casos[] = {
+      {"", "", ".//ds:Signature", ds},
+      {"//ds:Signature", ds, "//ds:Signature", ds},
+      {"", "xmlns:n=\"x\"", ".//ds:Signature", ds + " xmlns:n=\"x\""},
+      {"", ds + " xmlns:n=\"x\"", ".//ds:Signature", ds + " xmlns:n=\"x\""},
+  };
+  for (Caso c : casos) {
+    TDFeSSLXmlSignMsXml::AplicarPadroes(c.no, c.espacos);
+    EXPECT_EQ(c.no, c.noEsperado);
+    EXPECT_EQ(c.espacos, c.espacosEsperados);
+  }
+}
+
+TEST_F(MsXml, FalhasDoAssinador) {
+  TDFeSSL ssl;
+  Configurar(ssl, xsMsXmlCapicom);
+  ssl.SetSSLCryptLib(cryOpenSSL);
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Assinar(NotaTeste(1), "NFe", "infNFe"); }),
+            "Erro de configuração. SSLCryptClass não é TDFeCapicom");
+
+  Configurar(ssl, xsMsXml);
+  const std::string quebrado = "<NFe><infNFe Id=\"NFe1\"><a></infNFe></NFe>";
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] {
+              ssl.Assinar(quebrado, "NFe", "infNFe");
+            }).rfind("Não foi possível carregar XML\r\n<NFe><infNFe Id=\"NFe1\"><a></infNFe><Signature", 0),
+            0u);
+  // The default node names a ds prefix the namespaces given do not carry.
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Assinar(NotaTeste(1), "NFe", "infNFe", "//nada"); }),
+            "Erro ao encontrar nó para Assinatura");
+}
+
+TEST_F(MsXml, ConferenciaDaAssinatura) {
+  TDFeSSL ssl;
+  Configurar(ssl, xsMsXml);
+  const std::string assinado = ssl.Assinar(NotaTeste(2), "NFe", "infNFe");
+  const auto trocar = [&](const std::string& de, const std::string& para) {
+    std::string texto = assinado;
+    const std::size_t p = texto.find(de);
+    EXPECT_NE(p, std::string::npos) << de;
+    return p == std::string::npos ? texto : texto.replace(p, de.size(), para);
+  };
+  const std::size_t inicio = assinado.find("<KeyInfo>");
+  const std::string semKeyInfo =
+      assinado.substr(0, inicio) + assinado.substr(assinado.find("</KeyInfo>") + std::string("</KeyInfo>").size());
+  struct Caso {
+    std::string xml, mensagem;
+  };
+  const Caso casos[] = {
+      {trocar("PRODUTO DE TESTE 2", "PRODUTO DE TESTE 3"),
+       "Erro ao verificar assinatura do arquivo: Reference digest does not match"},
+      {trocar("<SignatureValue>", "<SignatureValue>AAAA"),
+       "Erro ao verificar assinatura do arquivo: SignatureValue does not match"},
+      {semKeyInfo, "Erro ao ler <X509Data> da Assinatura"},
+      {trocar("<X509Certificate>", "<X509Certificate>@"), "Erro obter a Chave Publica de <X509Certificate>"},
+      {NotaTeste(2), "Não foi possível ler o nó de Assinatura (.//ds:Signature)"},
+      {"<NFe>", "Não foi possível carregar o arquivo."},
+  };
+  for (const Caso& c : casos) {
+    std::string msg;
+    EXPECT_FALSE(ssl.ValidarAssinatura(c.xml, msg, "infNFe")) << c.mensagem;
+    EXPECT_EQ(msg, c.mensagem);
+  }
+}
+
+// A reader takes the first infNFe: a signature over another one does not pass,
+// nor one whose Id two elements carry.
+TEST_F(MsXml, ElementoForjadoNaoPassa) {
+  TDFeSSL ssl;
+  Configurar(ssl, xsMsXml);
+  const std::string assinado = ssl.Assinar(NotaTeste(1), "NFe", "infNFe");
+  const std::string inicio = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">";
+  const std::string forjado = "<infNFe versao=\"4.00\" Id=\"NFe0\"><ide><nNF>999</nNF></ide></infNFe>";
+  std::string antes = assinado;
+  antes.insert(antes.find(inicio) + inicio.size(), forjado);
+  std::string msg;
+  EXPECT_FALSE(ssl.ValidarAssinatura(antes, msg, "infNFe"));
+  EXPECT_EQ(msg, "Erro ao verificar assinatura do arquivo: a referência não é o elemento infNFe");
+  std::string dois = assinado;
+  dois.insert(dois.find("</infNFe>") + 9, "<infNFe Id=\"NFe" + std::string(kChaveTeste) + "\"/>");
+  EXPECT_FALSE(ssl.ValidarAssinatura(dois, msg, "infNFe"));
+  EXPECT_EQ(msg.rfind("Erro ao verificar assinatura do arquivo: Reference URI not found or not unique", 0), 0u) << msg;
+  EXPECT_TRUE(ssl.ValidarAssinatura(assinado, msg, "infNFe")) << msg;
+}
+
+TEST_F(MsXml, ValidacaoPeloSchema) {
+  TDFeSSL ssl;
+  Configurar(ssl, xsMsXml);
+  const std::string schema = PastaSchemasPadrao() + "nfe_v4.00.xsd";
+  const std::string assinado = ssl.Assinar(NotaTeste(1), "NFe", "infNFe");
+  std::string msg;
+  EXPECT_TRUE(ssl.Validar(assinado, schema, msg)) << msg;
+  EXPECT_EQ(msg, "");
+
+  std::string invalido = assinado;
+  invalido.replace(invalido.find("<tpAmb>2</tpAmb>"), 16, "<tpAmb>9</tpAmb>");
+  EXPECT_FALSE(ssl.Validar(invalido, schema, msg));
+  EXPECT_NE(msg.find("tpAmb"), std::string::npos) << msg;
+
+  EXPECT_FALSE(ssl.Validar("<NFe>\n<a>", schema, msg));
+  EXPECT_EQ(msg.rfind("Não foi possível carregar o arquivo.\r\nErr: ", 0), 0u) << msg;
+  EXPECT_NE(msg.find(", Lin: 2, Pos: "), std::string::npos) << msg;
+}
+
+}  // namespace
