@@ -22,6 +22,7 @@
 #include "ExcecaoTeste.h"
 #include "OpenSslHandles.h"
 #include "SefazFalsa.h"
+#include "StatusServicoTeste.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
 
@@ -33,12 +34,6 @@ using crypto::ossl::PKeyPtr;
 using crypto::ossl::X509Ptr;
 using crypto::ossl::X509StackPtr;
 
-constexpr const char* kCaminho = "/ws/nfestatusservico4.asmx";
-constexpr const char* kStatus =
-    "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
-    "<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
-    "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
-    "<xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body></soap12:Envelope>";
 constexpr const char* kRaizNaoConfiavel = "Certificado raiz não é confiável";
 
 void Exigir(bool ok, const char* passo) {
