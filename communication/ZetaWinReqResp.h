@@ -6,7 +6,8 @@
 // stand-in for those interfaces (WinNet_p.h), which stands on libcurl, so the
 // internal error codes they record are the stand-in's (libcurl's for a failed
 // exchange). The server's certificate is always verified and nothing older
-// than TLS 1.2 is offered. A client holds its handles only while Execute runs;
+// than TLS 1.2 is offered. A client holds its handles only while Execute runs
+// (its open connection and client certificate stay for the next post);
 // Abortar may be called from another thread and stops a post in progress.
 // Failures raise EZetaWinReqResp.
 
