@@ -5,16 +5,22 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "CertificateHandles.h"
 #include "ChaveTokenTls_p.h"
 #include "CryptoError.h"
+#include "Digest.h"
 #include "Utf8.h"
 #include "ZetaDFeException.h"
+#include "ZetaDFeHttpCurlSessao_p.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeWinCrypt.h"
 #include "ZetaUtilTexto.h"
@@ -26,10 +32,8 @@ namespace {
 using Relogio = std::chrono::steady_clock;
 
 struct LiberarCurl {
-  void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); }
   void operator()(curl_slist* l) const noexcept { curl_slist_free_all(l); }
 };
-using CurlPtr = std::unique_ptr<CURL, LiberarCurl>;
 using ListaPtr = std::unique_ptr<curl_slist, LiberarCurl>;
 
 void IniciarCurl() {
@@ -70,9 +74,11 @@ std::string SenhaDescartavel() {
 
 // What one exchange keeps while it runs.
 struct Estado {
-  Estado(const Pedido& p, Resultado& r) : pedido(p), resultado(r) {}
+  Estado(const Pedido& p, Resultado& r, SessaoCurl& s) : pedido(p), resultado(r), sessao(s) {}
   const Pedido& pedido;
   Resultado& resultado;
+  SessaoCurl& sessao;
+  std::size_t enviados = 0;
   Relogio::time_point ultimoMovimento = Relogio::now();
   curl_off_t ultimoTotal = -1;
   std::string erroContexto;
@@ -82,15 +88,18 @@ struct Estado {
 // every post while the file stays as it was (reading the system's list costs
 // more than a whole exchange with a near server); null with the reason when
 // the file cannot be read.
+// What tells a changed CA file: its time and size; empty for none.
+std::string MarcaArquivoCA(const std::string& arquivoCA) {
+  if (arquivoCA.empty()) return {};
+  std::error_code ec;
+  const auto quando = std::filesystem::last_write_time(arquivoCA, ec).time_since_epoch().count();
+  return std::to_string(quando) + "/" + std::to_string(std::filesystem::file_size(arquivoCA, ec));
+}
+
 std::shared_ptr<X509_STORE> Confianca(const std::string& arquivoCA, std::string& erro) {
   static std::mutex trava;
   static std::map<std::string, std::pair<std::string, std::shared_ptr<X509_STORE>>> lidas;
-  std::string marca;
-  if (!arquivoCA.empty()) {
-    std::error_code ec;
-    const auto quando = std::filesystem::last_write_time(arquivoCA, ec).time_since_epoch().count();
-    marca = std::to_string(quando) + "/" + std::to_string(std::filesystem::file_size(arquivoCA, ec));
-  }
+  const std::string marca = MarcaArquivoCA(arquivoCA);
   const std::lock_guard<std::mutex> guarda(trava);
   const auto achada = lidas.find(arquivoCA);
   if (achada != lidas.end() && achada->second.first == marca) return achada->second.second;
@@ -115,6 +124,7 @@ CURLcode PrepararContexto(CURL*, void* contexto, void* dados) {
   const std::shared_ptr<X509_STORE> confianca = Confianca(estado->pedido.arquivoCA, estado->erroContexto);
   if (!confianca) return CURLE_SSL_CACERT_BADFILE;
   SSL_CTX_set1_cert_store(ctx, confianca.get());
+  estado->sessao.VigiarAlertas(ctx);
   const CertificadoTls* tls = estado->pedido.certificado.get();
   X509* certificado = nullptr;
   EVP_PKEY* chave = nullptr;
@@ -149,6 +159,66 @@ size_t Receber(char* bytes, size_t tamanho, size_t quantos, void* dados) {
   }
   corpo.append(bytes, n);
   return n;
+}
+
+// The body, read by libcurl from the request.
+size_t Ler(char* destino, size_t tamanho, size_t quantos, void* dados) {
+  auto* estado = static_cast<Estado*>(dados);
+  const std::string& corpo = estado->pedido.corpo;
+  const std::size_t n = std::min(tamanho * quantos, corpo.size() - estado->enviados);
+  corpo.copy(destino, n, estado->enviados);
+  estado->enviados += n;
+  return n;
+}
+
+// libcurl sends a post again on a new connection when a kept one dies with
+// no answer, by going back to the body's start; that post may have reached
+// the server and been acted on (a note sent twice), so it is refused.
+int Voltar(void* dados, curl_off_t posicao, int) {
+  const auto* estado = static_cast<const Estado*>(dados);
+  return posicao == 0 && estado->enviados == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+
+// Everything an open connection depends on, as one digest: a connection
+// made under other settings (trust, client certificate, TLS version, proxy)
+// is never used again.
+std::string AjustesConexao(const Pedido& p) {
+  std::string cliente;
+  if (const CertificadoTls* tls = p.certificado.get(); tls && tls->chaveToken)
+    cliente = tls->certificadoToken.Der();
+  else if (tls && tls->certificado)
+    cliente = tls->certificado->certificate.Der();
+  const std::string partes[] = {p.arquivoCA,
+                                MarcaArquivoCA(p.arquivoCA),
+                                std::to_string(p.versaoTls),
+                                p.proxy,
+                                p.proxyDoAmbiente ? "ambiente" : "",
+                                p.proxyUsuario,
+                                p.proxySenha,
+                                cliente};
+  crypto::THasher resumo(crypto::TDigest::Sha256);
+  for (const std::string& parte : partes) {
+    resumo.Update(std::to_string(parte.size()) + ":");
+    resumo.Update(parte);
+  }
+  return resumo.Final();
+}
+
+// Under TLS 1.3 the server judges the client certificate after the client's
+// handshake ended, and its alert may come after the connection is already
+// seen closed: then the certificate's own dates tell the likely cause.
+bool SemResposta(CURLcode codigo) {
+  return codigo == CURLE_SSL_CONNECT_ERROR || codigo == CURLE_GOT_NOTHING || codigo == CURLE_SEND_ERROR ||
+         codigo == CURLE_RECV_ERROR;
+}
+
+bool CertificadoVencido(const Pedido& p) {
+  const CertificadoTls* tls = p.certificado.get();
+  const crypto::Certificate* cliente = !tls               ? nullptr
+                                       : tls->chaveToken  ? &tls->certificadoToken
+                                       : tls->certificado ? &tls->certificado->certificate
+                                                          : nullptr;
+  return cliente && !cliente->Empty() && cliente->NotAfter() < static_cast<std::int64_t>(std::time(nullptr));
 }
 
 // Stops the exchange when asked to, or when nothing moved for the inactivity time.
@@ -197,26 +267,36 @@ void DefinirProxy(CURL* curl, const Pedido& p) {
 
 }  // namespace
 
-std::shared_ptr<const CertificadoTls> CertificadoDoFacade(TDFeSSL& ssl) {
+std::shared_ptr<const CertificadoTls> CertificadoDoFacade(TDFeSSL& ssl, SessaoCurl* sessao) {
   if (!ssl.UseCertificateHTTP()) return nullptr;
   if (!ssl.ContextoCertificado()) return nullptr;
   auto tls = std::make_shared<CertificadoTls>();
-  std::string dados, senha;
+  // Reading PKCS#12 costs more than a whole exchange: the session keeps what
+  // it read while the same bytes and password (or store certificate) come.
+  std::function<crypto::Pkcs12Contents()> ler;
+  std::string marca;
   if (auto* loja = dynamic_cast<TDFeWinCrypt*>(&ssl.SSLCryptClass()); loja && ssl.DadosPFX().empty()) {
     if (loja->ChaveEmHardware()) {
       tls->certificadoToken = loja->CertificadoCarregado();
       tls->chaveToken = chaveToken::ChaveTls(*loja);
       return tls;
     }
-    senha = SenhaDescartavel();
-    dados = loja->PFXEmMemoria(senha);
+    const crypto::Certificate& escolhido = loja->CertificadoCarregado();
+    if (escolhido.Empty()) return nullptr;
+    marca = "loja\n" + escolhido.Der();
+    ler = [loja] {
+      const std::string senha = SenhaDescartavel();
+      return crypto::LoadPkcs12(loja->PFXEmMemoria(senha), senha);
+    };
   } else {
-    dados = ssl.SSLCryptClass().ObterDadosPFX();
-    senha = ssl.Senha();
+    const std::string dados = ssl.SSLCryptClass().ObterDadosPFX();
+    if (dados.empty()) return nullptr;
+    const std::string senha = ssl.Senha();
+    marca = "pfx\n" + crypto::Digest(crypto::TDigest::Sha256, senha) + dados;
+    ler = [dados, senha] { return crypto::LoadPkcs12(dados, senha); };
   }
-  if (dados.empty()) return nullptr;
   try {
-    tls->certificado = crypto::LoadPkcs12(dados, senha);
+    tls->certificado = sessao ? sessao->Certificado(marca, ler) : ler();
   } catch (const crypto::ECryptoError& e) {
     throw EZetaDFeException(std::string("Erro ao ler informações do Certificado.\r\n") + e.what());
   }
@@ -226,14 +306,18 @@ std::shared_ptr<const CertificadoTls> CertificadoDoFacade(TDFeSSL& ssl) {
 Resultado Executar(const Pedido& p) {
   IniciarCurl();
   Resultado r;
-  CurlPtr curl(curl_easy_init());
-  if (!curl) {
+  // Without a session of the caller's, one for this post alone.
+  std::optional<SessaoCurl> propria;
+  SessaoCurl& sessao = p.sessao ? *p.sessao : propria.emplace();
+  CURL* c = sessao.Handle(AjustesConexao(p));
+  if (!c) {
     r.codigo = CURLE_FAILED_INIT;
     return r;
   }
-  Estado estado(p, r);
+  // Nothing of this post stays pointed at by the kept handle afterwards.
+  const std::unique_ptr<CURL, void (*)(CURL*)> esquecer(c, curl_easy_reset);
+  Estado estado(p, r, sessao);
   char detalhe[CURL_ERROR_SIZE] = {};
-  CURL* c = curl.get();
   const ListaPtr cabecalhos = Cabecalhos(p);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalhe);
   curl_easy_setopt(c, CURLOPT_URL, p.url.c_str());
@@ -242,7 +326,10 @@ Resultado Executar(const Pedido& p) {
   curl_easy_setopt(c, CURLOPT_USERAGENT, p.agente.c_str());
   curl_easy_setopt(c, CURLOPT_POST, 1L);
   if (p.metodo != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, p.metodo.c_str());
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, p.corpo.data());
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, Ler);
+  curl_easy_setopt(c, CURLOPT_READDATA, &estado);
+  curl_easy_setopt(c, CURLOPT_SEEKFUNCTION, Voltar);
+  curl_easy_setopt(c, CURLOPT_SEEKDATA, &estado);
   curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(p.corpo.size()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Receber);
@@ -256,6 +343,8 @@ Resultado Executar(const Pedido& p) {
   // libcurl reads no list of its own: PrepararContexto gives the one kept.
   curl_easy_setopt(c, CURLOPT_CAINFO, nullptr);
   curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+  // A connection idle for long is likely closed by the server: a new one.
+  curl_easy_setopt(c, CURLOPT_MAXAGE_CONN, 30L);
   DefinirProxy(c, p);
   if (p.tempoConexao > 0) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(p.tempoConexao));
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progresso);
@@ -267,8 +356,18 @@ Resultado Executar(const Pedido& p) {
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   r.status = static_cast<int>(status);
   if (codigo == CURLE_ABORTED_BY_CALLBACK && r.tempoEsgotado) codigo = CURLE_OPERATION_TIMEDOUT;
+  // The kept connection closed with the post sent and no answer: as on a new one.
+  if (codigo == CURLE_SEND_FAIL_REWIND) codigo = CURLE_GOT_NOTHING;
   r.codigo = static_cast<int>(codigo);
-  if (codigo != CURLE_OK) r.causa = !estado.erroContexto.empty() ? estado.erroContexto : std::string(detalhe);
+  if (codigo == CURLE_OK) return r;
+  r.causa = !estado.erroContexto.empty() ? estado.erroContexto : std::string(detalhe);
+  // libcurl words a server's refusal of the client certificate as a failed
+  // verification of the server; the alert the server sent tells which it was.
+  if (const std::string alerta = sessao.UltimoAlerta();
+      !alerta.empty() && estado.erroContexto.empty() && r.causa.find(alerta) == std::string::npos)
+    r.causa += (r.causa.empty() ? "" : "; ") + std::string("alert ") + alerta;
+  else if (alerta.empty() && SemResposta(codigo) && CertificadoVencido(p))
+    r.causa += (r.causa.empty() ? "" : "; ") + std::string("client certificate expired");
   return r;
 }
 
@@ -292,6 +391,7 @@ std::string TextoDaFalha(int codigo, const std::string& detalhe) {
       {"target host name", "O nome do servidor não confere com o certificado apresentado por ele"},
       {"does not match target host", "O nome do servidor não confere com o certificado apresentado por ele"},
       {"certificate has expired", "O certificado do servidor está vencido"},
+      {"client certificate expired", "O servidor encerrou a conexão: o certificado do cliente está vencido"},
   };
   const std::string minusculo = utf8::AsciiLower(detalhe);
   for (const Causa& c : kCausas)

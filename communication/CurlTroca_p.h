@@ -5,7 +5,8 @@
 // and the server's certificate is always verified against the system's CA
 // bundle plus a CA file. The answer is kept whole (up to a limit). A post is
 // broken off when asked from another thread, or when nothing moved for the
-// inactivity time.
+// inactivity time. A post is never sent again on its own when a kept
+// connection dies under it; a fatal alert of the server is added to the cause.
 
 #include <openssl/evp.h>
 
@@ -19,6 +20,7 @@
 #include "OpenSslHandles.h"
 
 class TDFeSSL;
+class SessaoCurl;
 
 namespace curltroca {
 
@@ -31,8 +33,9 @@ struct CertificadoTls {
 };
 
 // The facade's certificate, loaded when needed; null when UseCertificateHTTP is
-// off or there is none. Raises EZetaDFeException when it does not load.
-std::shared_ptr<const CertificadoTls> CertificadoDoFacade(TDFeSSL& ssl);
+// off or there is none. Raises EZetaDFeException when it does not load. With a
+// session, what it read last is used again while the same certificate comes.
+std::shared_ptr<const CertificadoTls> CertificadoDoFacade(TDFeSSL& ssl, SessaoCurl* sessao = nullptr);
 
 struct Pedido {
   std::string url;
@@ -54,6 +57,9 @@ struct Pedido {
   int tempoConexao = 0;
   int tempoInatividade = 0;
   const std::atomic<bool>* interromper = nullptr;
+  // The connection kept from the caller's last post, reused under the same
+  // settings; null: a connection for this post alone. One post at a time.
+  SessaoCurl* sessao = nullptr;
 };
 
 struct Resultado {

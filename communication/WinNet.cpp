@@ -188,6 +188,7 @@ bool Requisicao::ReceberResposta() {
   p.tempoConexao = sessao.tempoConexao;
   p.tempoInatividade = std::max(sessao.tempoEnvio, sessao.tempoRecepcao);
   p.interromper = &fechada_;
+  p.sessao = sessao.conexoes.get();
   curltroca::Resultado r = curltroca::Executar(p);
   respondida_ = true;
   status_ = r.status;

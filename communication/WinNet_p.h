@@ -52,6 +52,8 @@ struct Sessao {
   unsigned long protocolos = 0;  // 0: the library's choice from TLS 1.2 up
   // Certification authorities trusted besides the system's (a PEM file); empty: none.
   std::string arquivoCA;
+  // The open connection kept by the client from its last post; null: none.
+  std::shared_ptr<SessaoCurl> conexoes;
 };
 
 struct Conexao {

@@ -6,6 +6,7 @@
 #include "CurlTroca_p.h"
 #include "Utf8.h"
 #include "ZetaDFeException.h"
+#include "ZetaDFeHttpCurlSessao_p.h"
 #include "ZetaDFeSSL.h"
 
 namespace {
@@ -53,7 +54,10 @@ struct TDFeHttpCurl::Requisicao {
 };
 
 TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ssl, TSSLHttpLib estrategia)
-    : TDFeSSLHttpClass(ssl), estrategia_(estrategia), requisicao_(std::make_unique<Requisicao>()) {}
+    : TDFeSSLHttpClass(ssl),
+      estrategia_(estrategia),
+      sessao_(std::make_unique<SessaoCurl>()),
+      requisicao_(std::make_unique<Requisicao>()) {}
 
 TDFeHttpCurl::~TDFeHttpCurl() = default;
 
@@ -95,7 +99,8 @@ void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soa
   if (estrategia_ == httpOpenSSL && ssl_.SSLType() == LT_SSHv2)
     throw EZetaDFeException(crypto::LibraryVersion() + ", não suporta LT_SSHv2");
   curltroca::Pedido& p = req->pedido;
-  p.certificado = curltroca::CertificadoDoFacade(ssl_);
+  p.certificado = curltroca::CertificadoDoFacade(ssl_, sessao_.get());
+  p.sessao = sessao_.get();
   p.versaoTls = VersaoTls(ssl_.SSLType());
   if (!ssl_.ProxyHost().empty()) {
     p.proxy = ssl_.ProxyHost();

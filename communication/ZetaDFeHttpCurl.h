@@ -11,16 +11,21 @@
 // facade's certificate as TLS client certificate: its key is handed to OpenSSL
 // in memory and never written anywhere. The server's certificate is verified
 // against the system's CA bundle plus the facade's ArquivoCA; TLS 1.2 is the
-// least version ever offered. A status outside 200 to 202 fails, keeping the
-// body. Every failure of the exchange raises EZetaDFeException with the text
-// "Erro Interno: <code>\r\nErro HTTP: <status>\r\nURL: <url>\r\n" followed by
-// the description of the failure; the internal code is libcurl's.
+// least version ever offered. The connection stays open for the next post to
+// the same server while the settings stay the same; a post that may have
+// reached the server is never sent again by the transport on its own. A status
+// outside 200 to 202 fails, keeping the body. Every failure of the exchange
+// raises EZetaDFeException with the text "Erro Interno: <code>\r\nErro HTTP:
+// <status>\r\nURL: <url>\r\n" followed by the description of the failure;
+// the internal code is libcurl's.
 
 #include <atomic>
 #include <memory>
 #include <string>
 
 #include "ZetaDFeSSLClasses.h"
+
+class SessaoCurl;
 
 class TDFeHttpCurl : public TDFeSSLHttpClass {
  public:
@@ -63,6 +68,8 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
   std::string MensagemFalha(const std::string& descricao) const;
 
   TSSLHttpLib estrategia_;
+  // The connection and client certificate kept between posts.
+  std::unique_ptr<SessaoCurl> sessao_;
   std::unique_ptr<Requisicao> requisicao_;
   int codigoHTTP_ = 0;
   int codigoErroInterno_ = 0;

@@ -42,7 +42,7 @@ int TDFeHttpWinHttp::CodigoErroInterno() { return cliente_->CodigoErroInterno();
 void TDFeHttpWinHttp::ConfigurarHTTP(const std::string& url, const std::string& soapAction,
                                      const std::string& mimeType) {
   TZetaWinReqResp& c = *cliente_;
-  c.CertificadoCliente = ssl_.UseCertificateHTTP() ? curltroca::CertificadoDoFacade(ssl_) : nullptr;
+  c.CertificadoCliente = ssl_.UseCertificateHTTP() ? curltroca::CertificadoDoFacade(ssl_, c.Conexoes.get()) : nullptr;
   c.TipoSSL = ssl_.SSLType();
   c.ProxyHost = ssl_.ProxyHost();
   c.ProxyPort = ssl_.ProxyPort();

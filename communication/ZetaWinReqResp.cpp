@@ -3,6 +3,7 @@
 #include "CurlTroca_p.h"
 #include "Utf8.h"
 #include "WinNet_p.h"
+#include "ZetaDFeHttpCurlSessao_p.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr TextoCodigo kTextos[] = {
 constexpr std::size_t kPedaco = 4097;
 
 }  // namespace
+
+TZetaWinReqResp::TZetaWinReqResp() : Conexoes(std::make_shared<SessaoCurl>()) {}
 
 TZetaWinReqResp::~TZetaWinReqResp() { TZetaWinReqResp::Abortar(); }
 

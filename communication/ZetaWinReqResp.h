@@ -6,7 +6,8 @@
 // stand-in for those interfaces (WinNet_p.h), which stands on libcurl, so the
 // internal error codes they record are the stand-in's (libcurl's for a failed
 // exchange). The server's certificate is always verified and nothing older
-// than TLS 1.2 is offered. A client holds its handles only while Execute runs;
+// than TLS 1.2 is offered. A client holds its handles only while Execute runs
+// (its open connection and client certificate stay for the next post);
 // Abortar may be called from another thread and stops a post in progress.
 // Failures raise EZetaWinReqResp.
 
@@ -25,6 +26,7 @@ class Requisicao;
 namespace curltroca {
 struct CertificadoTls;
 }
+class SessaoCurl;
 
 class EZetaWinReqResp : public std::runtime_error {
  public:
@@ -33,7 +35,7 @@ class EZetaWinReqResp : public std::runtime_error {
 
 class TZetaWinReqResp {
  public:
-  TZetaWinReqResp() = default;
+  TZetaWinReqResp();
   // Runs Abortar.
   virtual ~TZetaWinReqResp();
   TZetaWinReqResp(const TZetaWinReqResp&) = delete;
@@ -41,6 +43,8 @@ class TZetaWinReqResp {
 
   // --- what one post needs ---
   std::shared_ptr<const curltroca::CertificadoTls> CertificadoCliente;
+  // The connection and client certificate kept from one post to the next.
+  const std::shared_ptr<SessaoCurl> Conexoes;
   // The text is UTF-8 already: nothing to convert.
   bool ConverterUTF8 = false;
   std::string AcaoSOAP;

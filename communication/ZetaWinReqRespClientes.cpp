@@ -51,6 +51,7 @@ void TZetaWinHTTPReqResp::Execute(std::string& resposta) {
                                     proxy.empty() ? winnet::Acesso::Padrao : winnet::Acesso::ProxyNomeado, proxy);
   if (!sessao) Falhar("Falha abrindo HTTP ou Proxy. Erro:");
   sessao->arquivoCA = ArquivoCA;
+  sessao->conexoes = Conexoes;
   Guardar(sessao);
   if (TimeOut > 0) {
     const auto s = SessaoAberta();
@@ -98,6 +99,7 @@ void TZetaWinINetReqResp::Execute(std::string& resposta) {
       "Fiscora/1.0", proxy.empty() ? winnet::Acesso::Preconfigurado : winnet::Acesso::ProxyNomeado, proxy);
   if (!sessao) throw EZetaWinReqResp("Erro: Internet Open or Proxy");
   sessao->arquivoCA = ArquivoCA;
+  sessao->conexoes = Conexoes;
   Guardar(sessao);
   if (TimeOut > 0) {
     const auto s = SessaoAberta();

@@ -13,6 +13,7 @@
 #include "CertificadosTeste.h"
 #include "ExcecaoTeste.h"
 #include "SefazFalsa.h"
+#include "StatusServicoTeste.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeHttpCurl.h"
 #include "ZetaDFeHttpWinHttp.h"
@@ -20,13 +21,6 @@
 #include "ZetaWinReqResp.h"
 
 namespace {
-
-constexpr const char* kCaminho = "/ws/nfestatusservico4.asmx";
-constexpr const char* kStatus =
-    "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
-    "<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
-    "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
-    "<xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body></soap12:Envelope>";
 
 // The lines of a failure text, split at CR LF.
 std::vector<std::string> Linhas(const std::string& texto) {

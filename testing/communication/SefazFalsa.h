@@ -38,14 +38,20 @@ class SefazFalsa {
   struct Opcoes {
     std::string tls = "todos";      // "1.2" (at most), "1.3" (only) or "todos"
     bool servidorEstranho = false;  // a server certificate from an untrusted CA
+    // The server's own certificate and key (PEM files) in place of the test CA's.
+    std::string certificado = {};
+    std::string chave = {};
   };
 
   SefazFalsa() : SefazFalsa(Opcoes{}) {}
   explicit SefazFalsa(const Opcoes& opcoes) : pasta_("sefaz-falsa") {
     const std::string servidor = opcoes.servidorEstranho ? "servidor-estranho" : "servidor";
+    const std::string certificado =
+        opcoes.certificado.empty() ? CertificadoTeste(servidor + ".pem") : opcoes.certificado;
+    const std::string chave = opcoes.chave.empty() ? CertificadoTeste(servidor + ".key") : opcoes.chave;
     const std::vector<std::string> argumentos = {"python3",       std::string(FISCORA_SEFAZ_FALSA),
-                                                 "--certificado", CertificadoTeste(servidor + ".pem"),
-                                                 "--chave",       CertificadoTeste(servidor + ".key"),
+                                                 "--certificado", certificado,
+                                                 "--chave",       chave,
                                                  "--ca",          CertificadoTeste("ca.pem"),
                                                  "--log",         pasta_.File("log"),
                                                  "--cenarios",    pasta_.File("cenarios.txt"),
@@ -88,8 +94,9 @@ class SefazFalsa {
     std::ofstream(arquivo, std::ios::binary) << saida + tabela.substr(inicio);
   }
 
-  // The server's share of each answer so far (from the connection's accept to
-  // the answer written), in microseconds, in the order they went.
+  // The server's share of each answer so far (from the connection's accept, or
+  // on a kept connection from the request's first line, to the answer ready;
+  // noted before the answer goes), in microseconds, in the order they went.
   std::vector<long> TemposServidor() const {
     std::vector<long> tempos;
     std::istringstream linhas(ReadFile(pasta_.File("log/tempos.txt")));

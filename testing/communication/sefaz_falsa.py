@@ -10,8 +10,9 @@ started it.
 
 Each request is logged in the log folder as NNNN-cabecalho.txt (path, client
 subject, then the headers as received) and NNNN-corpo.xml (the body's bytes);
-tempos.txt gets a line per answer: the microseconds from the connection's
-accept to the answer written.
+tempos.txt gets a line per answer, written before the answer goes: the
+microseconds from the connection's accept (on a kept connection, from the
+request's first line) to the answer ready.
 
 Scenarios: the file named by --cenarios is read at every request; each line is
 "<path> <step>;<step>;..." and a step is a list of key=value separated by ",":
@@ -390,12 +391,14 @@ class Registro:
 
     def anotar_tempo(self, conexao):
         """Appends to tempos.txt the microseconds from the connection's accept
-        to the answer written: the server's share of a round trip."""
+        (or the kept connection's request) to the answer ready: the server's
+        share of a round trip."""
         inicio = getattr(conexao, "inicio_fiscora", None)
         if inicio is None:
             return
         with self.trava, open(os.path.join(self.pasta, "tempos.txt"), "a", encoding="utf-8") as f:
             f.write("%d\n" % int((time.perf_counter() - inicio) * 1e6))
+        conexao.inicio_fiscora = None
 
     def gravar(self, caminho, sujeito, cabecalhos, corpo):
         with self.trava:
@@ -421,6 +424,12 @@ class Atendente(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def parse_request(self):
+        # A kept connection's next request: the server's share starts with its first line.
+        if getattr(self.connection, "inicio_fiscora", None) is None:
+            self.connection.inicio_fiscora = time.perf_counter()
+        return super().parse_request()
+
     def do_POST(self):
         tamanho = int(self.headers.get("Content-Length") or 0)
         corpo = self.rfile.read(tamanho)
@@ -443,13 +452,14 @@ class Atendente(BaseHTTPRequestHandler):
         self.responder(200, envelope(resultado(raiz, mensagem, tipo == "escapado")).encode())
 
     def responder(self, status, dados):
+        # Noted before the answer goes: a client that has it finds its time.
+        self.server.registro.anotar_tempo(self.connection)
         self.send_response(status)
         self.send_header("Content-Type", "application/soap+xml; charset=utf-8")
         self.send_header("Content-Length", str(len(dados)))
         self.end_headers()
         self.wfile.write(dados)
         self.wfile.flush()
-        self.server.registro.anotar_tempo(self.connection)
 
 
 def contexto_tls(args):
