@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "DBGrade.h"
@@ -27,9 +28,17 @@ inline int UsarGrade(QWidget& janela, TDBGrid* grade) {
   return linhas;
 }
 
+// Frees the shown window right after its grids' datasets close, with no event
+// processed in between: each grid's header is left its layout to do, which it
+// does as the window's base class hides it, after the window's own members
+// (its data sources) are gone.
 template <class Janela>
-void LiberarAberta(std::unique_ptr<Janela> janela) {
+void LiberarAberta(std::unique_ptr<Janela>& janela, std::initializer_list<TDBGrid*> grades) {
   ASSERT_TRUE(janela->isVisible());
+  for (TDBGrid* grade : grades) {
+    ASSERT_TRUE(grade->Modelo() != nullptr && grade->Modelo()->Fonte() != nullptr);
+    grade->Modelo()->Fonte()->DataSet().Close();
+  }
   janela.reset();
   QApplication::processEvents();
 }
