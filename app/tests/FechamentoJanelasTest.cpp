@@ -56,6 +56,15 @@ TEST_F(FechamentoJanelas, ComposicaoFechaDepoisDeUsarSuaGrade) {
   EXPECT_TRUE(SemExcecoes(*caixas));
 }
 
+TEST_F(FechamentoJanelas, CadastroDeProdutosFechaDepoisDeUsarAGradeDeCustos) {
+  auto j = Abrir();
+  j->AbrirProduto("00000010");
+  EXPECT_EQ(UsarGrade(*j, j->gradeCusto), 2);
+  EXPECT_EQ(j->qrCusto.FieldByName("DESCRICAO").AsString(), "EMBALAGEM");
+  LiberarAberta(j, {j->gradeCusto});
+  EXPECT_TRUE(SemExcecoes(*caixas));
+}
+
 TEST_F(FechamentoJanelas, CadastroDeProdutosFechaDepoisDeUsarSuasGrades) {
   auto j = Abrir();
   j->AbrirProduto("00000010");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTabWidget>
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
@@ -14,9 +15,12 @@
 #include "DBGrade.h"
 #include "DialogosRoteiro.h"
 
-// Shows the window, picks the grid's last row as a click does and reads every
-// cell; gives the rows shown.
+// Shows the window with the grid's tab pages in front, picks the grid's last
+// row as a click does and reads every cell; gives the rows shown.
 inline int UsarGrade(QWidget& janela, TDBGrid* grade) {
+  for (QTabWidget* abas : janela.findChildren<QTabWidget*>())
+    for (int i = 0; i < abas->count(); ++i)
+      if (abas->widget(i)->isAncestorOf(grade)) abas->setCurrentIndex(i);
   janela.show();
   QApplication::processEvents();
   const QAbstractItemModel* m = grade->model();
