@@ -1,7 +1,9 @@
 // Each register window with a grid, its grid used and the window then freed
-// while still shown, as when its owner goes with it open. A window frees its
-// data sources before its base class hides it and frees the grids: the
-// sanitizer build of this test sees any read of a freed source.
+// while still shown, as when its owner goes with it open, right after its
+// dataset closes (the grid's header is left a layout to do). A window frees its
+// data sources before its base class hides it and frees the grids; hiding the
+// grid then has the header count the rows: the sanitizer build of this test
+// sees any read of a freed source.
 
 #include <gtest/gtest.h>
 
@@ -37,29 +39,40 @@ class FechamentoJanelas : public CadProdutos {
   }
 };
 
-TEST_F(FechamentoJanelas, CadaJanelaDeCadastroFechaDepoisDeUsarSuaGrade) {
-  {
-    auto j = std::make_unique<TfrmCadGrade>();
-    j->CarregarProduto("00000010", "CAMISETA");
-    EXPECT_EQ(UsarGrade(*j, j->gdItens), 2);
-    EXPECT_EQ(j->qrGrade.FieldByName("DESCRICAO").AsString(), "M AZUL");
-    LiberarAberta(std::move(j));
-  }
-  {
-    auto j = std::make_unique<TfrmComposicao>();
-    j->Abrir("00000020");
-    EXPECT_EQ(UsarGrade(*j, j->gdItens), 2);
-    LiberarAberta(std::move(j));
-  }
-  {
-    auto j = Abrir();
-    j->AbrirProduto("00000010");
-    EXPECT_EQ(UsarGrade(*j, j->gradeCusto), 2);
-    EXPECT_EQ(j->qrCusto.FieldByName("DESCRICAO").AsString(), "EMBALAGEM");
-    j->btListarEntradas->click();
-    EXPECT_EQ(UsarGrade(*j, j->gradeEntradas), 1);
-    LiberarAberta(std::move(j));
-  }
+TEST_F(FechamentoJanelas, GradeDoProdutoFechaDepoisDeUsarSuaGrade) {
+  auto j = std::make_unique<TfrmCadGrade>();
+  j->CarregarProduto("00000010", "CAMISETA");
+  EXPECT_EQ(UsarGrade(*j, j->gdItens), 2);
+  EXPECT_EQ(j->qrGrade.FieldByName("DESCRICAO").AsString(), "M AZUL");
+  LiberarAberta(j, {j->gdItens});
+  EXPECT_TRUE(SemExcecoes(*caixas));
+}
+
+TEST_F(FechamentoJanelas, ComposicaoFechaDepoisDeUsarSuaGrade) {
+  auto j = std::make_unique<TfrmComposicao>();
+  j->Abrir("00000020");
+  EXPECT_EQ(UsarGrade(*j, j->gdItens), 2);
+  LiberarAberta(j, {j->gdItens});
+  EXPECT_TRUE(SemExcecoes(*caixas));
+}
+
+TEST_F(FechamentoJanelas, CadastroDeProdutosFechaDepoisDeUsarAGradeDeCustos) {
+  auto j = Abrir();
+  j->AbrirProduto("00000010");
+  EXPECT_EQ(UsarGrade(*j, j->gradeCusto), 2);
+  EXPECT_EQ(j->qrCusto.FieldByName("DESCRICAO").AsString(), "EMBALAGEM");
+  LiberarAberta(j, {j->gradeCusto});
+  EXPECT_TRUE(SemExcecoes(*caixas));
+}
+
+TEST_F(FechamentoJanelas, CadastroDeProdutosFechaDepoisDeUsarSuasGrades) {
+  auto j = Abrir();
+  j->AbrirProduto("00000010");
+  EXPECT_EQ(UsarGrade(*j, j->gradeCusto), 2);
+  EXPECT_EQ(j->qrCusto.FieldByName("DESCRICAO").AsString(), "EMBALAGEM");
+  j->btListarEntradas->click();
+  EXPECT_EQ(UsarGrade(*j, j->gradeEntradas), 1);
+  LiberarAberta(j, {j->gradeCusto, j->gradeEntradas});
   EXPECT_TRUE(SemExcecoes(*caixas));
 }
 

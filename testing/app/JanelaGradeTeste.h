@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTabWidget>
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "DBGrade.h"
 #include "DialogosRoteiro.h"
 
-// Shows the window, picks the grid's last row as a click does and reads every
-// cell; gives the rows shown.
+// Shows the window with the grid's tab pages in front, picks the grid's last
+// row as a click does and reads every cell; gives the rows shown.
 inline int UsarGrade(QWidget& janela, TDBGrid* grade) {
+  for (QTabWidget* abas : janela.findChildren<QTabWidget*>())
+    for (int i = 0; i < abas->count(); ++i)
+      if (abas->widget(i)->isAncestorOf(grade)) abas->setCurrentIndex(i);
   janela.show();
   QApplication::processEvents();
   const QAbstractItemModel* m = grade->model();
@@ -27,9 +32,17 @@ inline int UsarGrade(QWidget& janela, TDBGrid* grade) {
   return linhas;
 }
 
+// Frees the shown window right after its grids' datasets close, with no event
+// processed in between: each grid's header is left its layout to do, which it
+// does as the window's base class hides it, after the window's own members
+// (its data sources) are gone.
 template <class Janela>
-void LiberarAberta(std::unique_ptr<Janela> janela) {
+void LiberarAberta(std::unique_ptr<Janela>& janela, std::initializer_list<TDBGrid*> grades) {
   ASSERT_TRUE(janela->isVisible());
+  for (TDBGrid* grade : grades) {
+    ASSERT_TRUE(grade->Modelo() != nullptr && grade->Modelo()->Fonte() != nullptr);
+    grade->Modelo()->Fonte()->DataSet().Close();
+  }
   janela.reset();
   QApplication::processEvents();
 }

@@ -1,7 +1,9 @@
-// Each NF-e window with a grid, its grid used and the window then freed while
-// still shown, as when its owner goes with it open. A window frees its data
-// sources before its base class hides it and frees the grids: the sanitizer
-// build of this test sees any read of a freed source.
+// Each NF-e window with a grid, its grid used and the window then freed
+// while still shown, as when its owner goes with it open, right after its
+// dataset closes (the grid's header is left a layout to do). A window frees its
+// data sources before its base class hides it and frees the grids; hiding the
+// grid then has the header count the rows: the sanitizer build of this test
+// sees any read of a freed source.
 
 #include <Clock.h>
 #include <DateTime.h>
@@ -53,33 +55,35 @@ class FechamentoJanelasNFe : public ::testing::Test {
   }
 };
 
-TEST_F(FechamentoJanelasNFe, CadaJanelaDaNFeFechaDepoisDeUsarSuaGrade) {
-  {
-    auto j = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
-    EXPECT_EQ(UsarGrade(*j, j->RxDBGrid1), 2);
-    EXPECT_EQ(j->qrNFe.FieldByName("NUMERO").AsInteger(), 13);
-    LiberarAberta(std::move(j));
-  }
-  {
-    auto j = std::make_unique<TfrmNotaEletronica>();
-    j->show();
-    j->btNovo->click();
-    notateste::Destinatario(*j, "00000001");
-    notateste::Item(*j, "00000001", 3, 10);
-    notateste::Item(*j, "00000002", 1, 5);
-    EXPECT_EQ(UsarGrade(*j, j->Itens->DBGrid1), 2);
-    LiberarAberta(std::move(j));
-  }
-  {
-    auto j = std::make_unique<TfrmListaRefernciados>();
-    j->qrRef.SetDatabase(&dmDados->BDValdrin);
-    j->qrRef.SetTransaction(&dmDados->BDTrans);
-    j->qrRef.ParamByName("IDNFE").SetAsInteger(1);
-    j->qrRef.Open();
-    EXPECT_EQ(UsarGrade(*j, j->DBGrid1), 2);
-    EXPECT_EQ(j->qrRef.FieldByName("NCOO").AsString(), "000123");
-    LiberarAberta(std::move(j));
-  }
+TEST_F(FechamentoJanelasNFe, GerenciarNFeFechaDepoisDeUsarSuaGrade) {
+  auto j = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
+  EXPECT_EQ(UsarGrade(*j, j->RxDBGrid1), 2);
+  EXPECT_EQ(j->qrNFe.FieldByName("NUMERO").AsInteger(), 13);
+  LiberarAberta(j, {j->RxDBGrid1});
+  EXPECT_TRUE(SemExcecoes(*caixas));
+}
+
+TEST_F(FechamentoJanelasNFe, ItensDaNotaFechamDepoisDeUsarSuaGrade) {
+  auto j = std::make_unique<TfrmNotaEletronica>();
+  j->show();
+  j->btNovo->click();
+  notateste::Destinatario(*j, "00000001");
+  notateste::Item(*j, "00000001", 3, 10);
+  notateste::Item(*j, "00000002", 1, 5);
+  EXPECT_EQ(UsarGrade(*j, j->Itens->DBGrid1), 2);
+  LiberarAberta(j, {j->Itens->DBGrid1});
+  EXPECT_TRUE(SemExcecoes(*caixas));
+}
+
+TEST_F(FechamentoJanelasNFe, ReferenciadosFechaDepoisDeUsarSuaGrade) {
+  auto j = std::make_unique<TfrmListaRefernciados>();
+  j->qrRef.SetDatabase(&dmDados->BDValdrin);
+  j->qrRef.SetTransaction(&dmDados->BDTrans);
+  j->qrRef.ParamByName("IDNFE").SetAsInteger(1);
+  j->qrRef.Open();
+  EXPECT_EQ(UsarGrade(*j, j->DBGrid1), 2);
+  EXPECT_EQ(j->qrRef.FieldByName("NCOO").AsString(), "000123");
+  LiberarAberta(j, {j->DBGrid1});
   EXPECT_TRUE(SemExcecoes(*caixas));
 }
 
