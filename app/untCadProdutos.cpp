@@ -336,7 +336,7 @@ void TfrmCadProdutos::Apagar() {
 // ---- checking and saving
 
 bool TfrmCadProdutos::CriticarCadastro() {
-  auto recusar = [this](const std::string& texto, QWidget* foco) {
+  auto recusar = [](const std::string& texto, QWidget* foco) {
     Informar(texto);
     foco->setFocus();
     return false;

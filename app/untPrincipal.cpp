@@ -104,7 +104,7 @@ void TfrmPrincipal::MontarMenu() {
     if (AbrirGerenciarNFE) AbrirGerenciarNFE(this, true);
   });
   QMenu* sobre = menuBar()->addMenu(QStringLiteral("Sobre"));
-  ValdrinNFe1 = acao(sobre, "ValdrinNFe1", QStringLiteral("Valdrin - NFe"), [this] {
+  ValdrinNFe1 = acao(sobre, "ValdrinNFe1", QStringLiteral("Valdrin - NFe"), [] {
     if (frmSobre) frmSobre->exec();
   });
   Atualizar1 = acao(sobre, "Atualizar1", QStringLiteral("Atualizar"), nullptr);

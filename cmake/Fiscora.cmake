@@ -42,10 +42,12 @@ function(fiscora_tests target)
   set(environment QT_QPA_PLATFORM=offscreen ${lock} ${ARG_ENV})
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${environment}")
   # Listing the tests starts the binary, which a loaded machine may make slow.
+  # The slowest test takes well under a minute even under the sanitizers on a
+  # loaded machine; a hang fails after five instead of stalling the run.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT LC_ALL=C.UTF-8)
+    PROPERTIES ENVIRONMENT LC_ALL=C.UTF-8 TIMEOUT 300)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_SUFFIX .pt_BR
-    PROPERTIES ENVIRONMENT LC_ALL=pt_BR.UTF-8 ENVIRONMENT_MODIFICATION LANG=set:pt_BR.UTF-8)
+    PROPERTIES ENVIRONMENT LC_ALL=pt_BR.UTF-8 ENVIRONMENT_MODIFICATION LANG=set:pt_BR.UTF-8 TIMEOUT 300)
 endfunction()
 
 # fiscora_exclude_benchmarks()

@@ -11,24 +11,6 @@
 
 namespace {
 
-// The strategy's name in the refusals, and its user agent.
-struct PerfilEstrategia {
-  const char* classe;
-  const char* agente;
-};
-PerfilEstrategia Perfil(TSSLHttpLib estrategia) {
-  switch (estrategia) {
-    case httpOpenSSL:
-      return {"TDFeHttpOpenSSL", "Synapse OpenSSL Zeta/1.0"};
-    case httpIndy:
-      return {"TDFeHttpIndy", "Fiscora/1.0"};
-    case httpWinINet:
-      return {"TDFeHttpWinHttp", "Fiscora/1.0"};
-    default:
-      return {"TDFeHttpWinHttp", "WinHTTP Zeta/1.0"};
-  }
-}
-
 // TLS 1.2 is the least offered: an older version asked becomes 1.2 only;
 // "all" lets the library choose from 1.2 up.
 long VersaoTls(TSSLType tipo) {
@@ -53,21 +35,20 @@ struct TDFeHttpCurl::Requisicao {
   std::string charset = "utf-8";
 };
 
-TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ssl, TSSLHttpLib estrategia)
+TDFeHttpCurl::TDFeHttpCurl(TDFeSSL& ssl)
     : TDFeSSLHttpClass(ssl),
-      estrategia_(estrategia),
       sessao_(std::make_unique<SessaoCurl>()),
       requisicao_(std::make_unique<Requisicao>()) {}
 
 TDFeHttpCurl::~TDFeHttpCurl() = default;
 
 std::unique_ptr<TDFeSSLHttpClass> TDFeHttpCurl::NovaInstancia(TDFeSSL& ssl) const {
-  return std::make_unique<TDFeHttpCurl>(ssl, estrategia_);
+  return std::make_unique<TDFeHttpCurl>(ssl);
 }
 
-const char* TDFeHttpCurl::NomeClasse() const { return Perfil(estrategia_).classe; }
+const char* TDFeHttpCurl::NomeClasse() const { return "TDFeHttpOpenSSL"; }
 
-int TDFeHttpCurl::CodigoHTTP() { return estrategia_ == httpIndy ? 0 : codigoHTTP_; }
+int TDFeHttpCurl::CodigoHTTP() { return codigoHTTP_; }
 
 std::string TDFeHttpCurl::CabecalhoHost(const std::string& url, bool comPorta) {
   std::string resto = url;
@@ -92,11 +73,9 @@ std::string TDFeHttpCurl::DescreverFalha(int codigo, const std::string& detalhe)
   return curltroca::DescreverFalha(codigo, detalhe);
 }
 
-std::string TDFeHttpCurl::DescreverErro(int codigo) { return curltroca::DescreverFalha(codigo, ""); }
-
 void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soapAction, const std::string& mimeType) {
   auto req = std::make_unique<Requisicao>();
-  if (estrategia_ == httpOpenSSL && ssl_.SSLType() == LT_SSHv2)
+  if (ssl_.SSLType() == LT_SSHv2)
     throw EZetaDFeException(crypto::LibraryVersion() + ", não suporta LT_SSHv2");
   curltroca::Pedido& p = req->pedido;
   p.certificado = curltroca::CertificadoDoFacade(ssl_, sessao_.get());
@@ -113,10 +92,10 @@ void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soa
   p.tempoConexao = p.tempoInatividade = ssl_.TimeOut();
   p.arquivoCA = ssl_.ArquivoCA();
   p.url = url;
-  p.agente = Perfil(estrategia_).agente;
+  p.agente = "Synapse OpenSSL Zeta/1.0";
   req->tipoConteudo = mimeType.empty() ? "application/soap+xml" : mimeType;
   p.cabecalhos = {
-      "Host: " + CabecalhoHost(url, estrategia_ != httpOpenSSL),
+      "Host: " + CabecalhoHost(url, false),
       "Content-Type: " + curltroca::TipoComCharset(req->tipoConteudo, req->charset),
       "Accept-Charset: " + req->charset,
   };
@@ -127,7 +106,7 @@ void TDFeHttpCurl::ConfigurarHTTP(const std::string& url, const std::string& soa
 
 std::string TDFeHttpCurl::MensagemFalha(const std::string& descricao) const {
   return "Erro Interno: " + std::to_string(codigoErroInterno_) +
-         "\r\nErro HTTP: " + std::to_string(estrategia_ == httpIndy ? 0 : codigoHTTP_) +
+         "\r\nErro HTTP: " + std::to_string(codigoHTTP_) +
          "\r\nURL: " + requisicao_->pedido.url + "\r\n" + descricao;
 }
 
@@ -140,9 +119,7 @@ std::string TDFeHttpCurl::Enviar(const std::string& conteudoXml, const std::stri
   const std::string falha = Executar(conteudoXml, resposta);
   interromper_ = false;
   if (!falha.empty()) throw EZetaDFeException(MensagemFalha(falha));
-  if (estrategia_ == httpWinINet && resposta.empty())
-    throw EZetaDFeException(MensagemFalha("Erro: Requisição não enviada.\r\n" + DescreverErro(codigoErroInterno_)));
-  if (estrategia_ != httpIndy && (codigoHTTP_ < 200 || codigoHTTP_ > 202)) throw EZetaDFeException(MensagemFalha(""));
+  if (codigoHTTP_ < 200 || codigoHTTP_ > 202) throw EZetaDFeException(MensagemFalha(""));
   return resposta;
 }
 

@@ -1,12 +1,8 @@
 #pragma once
 // TDFeHttpCurl: the HTTPS transport of the facade on libcurl over OpenSSL, the
 // facade's httpOpenSSL (the Windows strategies have their own classes, see
-// ZetaDFeHttpWinHttp.h). Made directly for another strategy, it keeps that
-// strategy's small differences:
-//   - httpWinINet: a 200 answer with an empty body is a failure;
-//   - httpIndy: no status check of its own, and no status code reported;
-//   - httpOpenSSL: the Host header never carries the port, and LT_SSHv2 is
-//     refused before any connection.
+// ZetaDFeHttpWinHttp.h). The Host header never carries the port, and LT_SSHv2
+// is refused before any connection.
 // A post is an HTTP/1.1 POST of the text with the SOAP headers, presenting the
 // facade's certificate as TLS client certificate: its key is handed to OpenSSL
 // in memory and never written anywhere. The server's certificate is verified
@@ -29,7 +25,7 @@ class SessaoCurl;
 
 class TDFeHttpCurl : public TDFeSSLHttpClass {
  public:
-  TDFeHttpCurl(TDFeSSL& ssl, TSSLHttpLib estrategia);
+  explicit TDFeHttpCurl(TDFeSSL& ssl);
   ~TDFeHttpCurl() override;
 
   std::unique_ptr<TDFeSSLHttpClass> NovaInstancia(TDFeSSL& ssl) const override;
@@ -45,14 +41,11 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
   // stops with "Conexão foi abortada".
   void Interromper() override { interromper_ = true; }
 
-  TSSLHttpLib Estrategia() const { return estrategia_; }
-
   // The Host header's value for the URL: the host, with ":" and the port only
   // when comPorta is set and the port is not the scheme's default (80, 443).
   static std::string CabecalhoHost(const std::string& url, bool comPorta);
-  // "Erro: <code>" and, when known, " - " and a Portuguese description.
-  static std::string DescreverErro(int codigo);
-  // The same, naming the real cause when the TLS library's detail tells it
+  // "Erro: <code>" and, when known, " - " and a Portuguese description naming
+  // the real cause when the TLS library's detail tells it
   // (a client certificate the server refused, a host name or an expiry of the
   // server's certificate) rather than the code's general text.
   static std::string DescreverFalha(int codigo, const std::string& detalhe);
@@ -67,7 +60,6 @@ class TDFeHttpCurl : public TDFeSSLHttpClass {
   std::string Executar(const std::string& corpo, std::string& resposta);
   std::string MensagemFalha(const std::string& descricao) const;
 
-  TSSLHttpLib estrategia_;
   // The connection and client certificate kept between posts.
   std::unique_ptr<SessaoCurl> sessao_;
   std::unique_ptr<Requisicao> requisicao_;

@@ -65,7 +65,7 @@ std::unique_ptr<TDFeSSLHttpClass> NovaHttp(TSSLHttpLib lib, TDFeSSL& ssl) {
   ConferirEstrategia(kHttp, lib);
   if (lib == httpWinHttp || lib == httpWinINet) return std::make_unique<TDFeHttpWinHttp>(ssl, lib);
   if (lib == httpIndy) return std::make_unique<TDFeHttpIndy>(ssl);
-  if (lib == httpOpenSSL) return std::make_unique<TDFeHttpCurl>(ssl, lib);
+  if (lib == httpOpenSSL) return std::make_unique<TDFeHttpCurl>(ssl);
   return std::make_unique<TDFeSSLHttpClass>(ssl);
 }
 

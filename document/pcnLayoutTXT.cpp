@@ -35,7 +35,6 @@ constexpr std::string_view kMedicamento = "|nLote¨|qLote¨|dFab¨|dVal¨|vPMC¨
 constexpr std::string_view kCamposArma = "|tpArma¨|nSerie¨|nCano¨|descr¨";
 constexpr std::string_view kCIDE = "|qBCProd¨|vAliqProd¨|vCIDE¨";
 constexpr std::string_view kCSOSN = "|orig¨|CSOSN¨";
-constexpr std::string_view kDesonerado = "|vICMSDeson¨|motDesICMS¨";
 
 // The A record carries the version as a literal.
 constexpr TRegistroTXT A(std::string_view campos) { return {"B01", "A", campos}; }

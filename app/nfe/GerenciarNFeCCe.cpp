@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kCodigoCCe = "110110";
 constexpr int kEventoDuplicado = 573;
 
 // The authority registered the letter (and linked it to the note, or not).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <typeinfo>
 
 #include "CertificadosTeste.h"
 #include "Clock.h"
@@ -19,6 +20,9 @@
 #include "ZetaWinReqResp.h"
 
 namespace {
+
+// The dynamic type of a strategy the facade holds.
+const std::type_info& Tipo(const auto& estrategia) { return typeid(estrategia); }
 
 class SSL : public ::testing::Test {
  protected:
@@ -90,25 +94,23 @@ TEST_F(SSL, EscolhaDasEstrategias) {
   EXPECT_EQ(ssl_.SSLXmlSignLib(), xsLibXml2);
   EXPECT_EQ(&ssl_.SSLXmlSignClass(), assinador);
   ssl_.SetSSLXmlSignLib(xsMsXml);
-  EXPECT_EQ(typeid(ssl_.SSLXmlSignClass()), typeid(TDFeSSLXmlSignMsXml));
+  EXPECT_EQ(Tipo(ssl_.SSLXmlSignClass()), typeid(TDFeSSLXmlSignMsXml));
   ssl_.SetSSLXmlSignLib(xsMsXmlCapicom);
-  EXPECT_EQ(typeid(ssl_.SSLXmlSignClass()), typeid(TDFeSSLXmlSignMsXmlCapicom));
+  EXPECT_EQ(Tipo(ssl_.SSLXmlSignClass()), typeid(TDFeSSLXmlSignMsXmlCapicom));
   EXPECT_EQ(ssl_.SSLCryptLib(), cryOpenSSL);
   // Each HTTP strategy is its own transport; WinINet and WinHTTP share one with its own client.
   ssl_.SetSSLHttpLib(httpWinINet);
   auto* winInet = dynamic_cast<TDFeHttpWinHttp*>(&ssl_.SSLHttpClass());
   ASSERT_NE(winInet, nullptr);
-  EXPECT_EQ(typeid(winInet->Cliente()), typeid(TZetaWinINetReqResp));
+  EXPECT_EQ(Tipo(winInet->Cliente()), typeid(TZetaWinINetReqResp));
   ssl_.SetSSLHttpLib(httpWinHttp);
   auto* winHttp = dynamic_cast<TDFeHttpWinHttp*>(&ssl_.SSLHttpClass());
   ASSERT_NE(winHttp, nullptr);
-  EXPECT_EQ(typeid(winHttp->Cliente()), typeid(TZetaWinHTTPReqResp));
+  EXPECT_EQ(Tipo(winHttp->Cliente()), typeid(TZetaWinHTTPReqResp));
   ssl_.SetSSLHttpLib(httpIndy);
-  EXPECT_EQ(typeid(ssl_.SSLHttpClass()), typeid(TDFeHttpIndy));
+  EXPECT_EQ(Tipo(ssl_.SSLHttpClass()), typeid(TDFeHttpIndy));
   ssl_.SetSSLHttpLib(httpOpenSSL);
-  const auto* openssl = dynamic_cast<TDFeHttpCurl*>(&ssl_.SSLHttpClass());
-  ASSERT_NE(openssl, nullptr);
-  EXPECT_EQ(openssl->Estrategia(), httpOpenSSL);
+  EXPECT_EQ(Tipo(ssl_.SSLHttpClass()), typeid(TDFeHttpCurl));
 
   ssl_.Limpar();
   EXPECT_EQ(ssl_.SSLCryptLib(), cryNone);

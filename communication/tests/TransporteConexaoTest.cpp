@@ -5,29 +5,19 @@
 
 #include <string>
 
-#include "CertificadosTeste.h"
 #include "ExcecaoTeste.h"
 #include "SefazFalsa.h"
+#include "StatusServicoTeste.h"
 #include "ZetaDFeException.h"
-#include "ZetaDFeSSL.h"
 
 namespace {
 
-constexpr const char* kCorpo = "<consStatServ versao=\"4.00\"><tpAmb>2</tpAmb></consStatServ>";
-
 class TransporteConexao : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ssl_.SetSSLCryptLib(cryOpenSSL);
-    ssl_.SetSSLHttpLib(httpWinHttp);
-    ssl_.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
-    ssl_.SetSenha(kSenhaCertificadosTeste);
-    ssl_.SetArquivoCA(CertificadoTeste("ca.pem"));
-    ssl_.SetSSLType(LT_TLSv1_2);
-  }
+  void SetUp() override { ConfigurarTransporteTeste(ssl_, httpWinHttp); }
 
   std::string Falha(const std::string& url) {
-    return MensagemDe<EZetaDFeException>([&] { ssl_.Enviar(kCorpo, url, "acao"); });
+    return MensagemDe<EZetaDFeException>([&] { ssl_.Enviar(kStatus, url, "acao"); });
   }
 
   TDFeSSL ssl_;
@@ -37,8 +27,8 @@ TEST_F(TransporteConexao, PostNaoEhReenviadoQuandoAConexaoMantidaCai) {
   SefazFalsa sefaz;
   sefaz.Cenario("/cai", {"tipo=derrubar"});
   // Each answered post leaves the connection open for the next.
-  EXPECT_EQ(Falha(sefaz.URL("/ws/nfestatusservico4.asmx")), "(nada levantado)");
-  EXPECT_EQ(Falha(sefaz.URL("/ws/nfestatusservico4.asmx")), "(nada levantado)");
+  EXPECT_EQ(Falha(sefaz.URL(kCaminho)), "(nada levantado)");
+  EXPECT_EQ(Falha(sefaz.URL(kCaminho)), "(nada levantado)");
   const std::string falha = Falha(sefaz.URL("/cai"));
   EXPECT_EQ(falha.rfind("Erro Interno: 52\r\n", 0), 0u) << falha;
   EXPECT_NE(falha.find("Erro: 52 - A conexão com o servidor foi redefinida ou encerrada"), std::string::npos) << falha;
@@ -46,7 +36,7 @@ TEST_F(TransporteConexao, PostNaoEhReenviadoQuandoAConexaoMantidaCai) {
   for (const RequisicaoFalsa& r : sefaz.Requisicoes()) caidas += r.caminho == "/cai" ? 1 : 0;
   EXPECT_EQ(caidas, 1);
   // The next post opens a connection of its own.
-  EXPECT_EQ(Falha(sefaz.URL("/ws/nfestatusservico4.asmx")), "(nada levantado)");
+  EXPECT_EQ(Falha(sefaz.URL(kCaminho)), "(nada levantado)");
   EXPECT_EQ(sefaz.Requisicoes().size(), 4u);
 }
 
@@ -56,9 +46,9 @@ TEST_F(TransporteConexao, PostNaoEhReenviadoQuandoAConexaoMantidaCai) {
 TEST_F(TransporteConexao, AjusteNovoNaoUsaAConexaoAntiga) {
   ssl_.SetSSLHttpLib(httpOpenSSL);
   SefazFalsa ate12(SefazFalsa::Opcoes{"1.2", false});
-  EXPECT_EQ(Falha(ate12.URL("/ws/nfestatusservico4.asmx")), "(nada levantado)");
+  EXPECT_EQ(Falha(ate12.URL(kCaminho)), "(nada levantado)");
   ssl_.SetSSLType(LT_TLSv1_3);
-  EXPECT_NE(Falha(ate12.URL("/ws/nfestatusservico4.asmx")), "(nada levantado)");
+  EXPECT_NE(Falha(ate12.URL(kCaminho)), "(nada levantado)");
   EXPECT_EQ(ate12.Requisicoes().size(), 1u);
 }
 

@@ -45,14 +45,7 @@ std::string Causa(const std::vector<std::string>& linhas) {
 
 class Transporte : public ::testing::Test {
  protected:
-  void Configurar(TDFeSSL& ssl, TSSLHttpLib estrategia = httpWinHttp) {
-    ssl.SetSSLCryptLib(cryOpenSSL);
-    ssl.SetSSLHttpLib(estrategia);
-    ssl.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
-    ssl.SetSenha(kSenhaCertificadosTeste);
-    ssl.SetArquivoCA(CertificadoTeste("ca.pem"));
-    ssl.SetSSLType(LT_TLSv1_2);
-  }
+  void Configurar(TDFeSSL& ssl, TSSLHttpLib estrategia = httpWinHttp) { ConfigurarTransporteTeste(ssl, estrategia); }
   void SetUp() override { Configurar(ssl_); }
 
   // The message of the post's failure ("(nada levantado)" when it went through).

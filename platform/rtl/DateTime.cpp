@@ -7,9 +7,6 @@
 
 namespace {
 
-// Days from 0001-01-01 (day 1) using the proleptic Gregorian calendar.
-constexpr std::int64_t DateDelta = 693594;  // days from 0001-01-01 to 1899-12-30
-
 std::int64_t DaysFromCivil(int y, int m, int d) {
   // Howard Hinnant's algorithm, days since 1970-01-01.
   y -= m <= 2 ? 1 : 0;

@@ -20,7 +20,14 @@
 // buffer when an acquisition ends, and is unloaded before LeakSanitizer looks,
 // so the leak cannot be suppressed by name: under the sanitizers the tests that
 // acquire through it are skipped (the frame and file tests still run).
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FISCORA_COM_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define FISCORA_COM_ASAN 1
+#endif
+#if defined(FISCORA_COM_ASAN)
 #define PULAR_AQUISICAO_SANE() GTEST_SKIP() << "SANE's test backend leaks under LeakSanitizer"
 #else
 #define PULAR_AQUISICAO_SANE() static_cast<void>(0)
