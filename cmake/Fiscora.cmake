@@ -17,14 +17,16 @@ function(fiscora_library target)
   endif()
 endfunction()
 
-# fiscora_tests(<target> [DEPS <targets>...] [ENV <VAR=value>...])
-# Every test runs twice, each run its own CTest test so both spread over the
-# cores: once under the C locale and once more under a Brazilian one (named
-# <suite>.<test>.pt_BR), so nothing in the tested code may depend on LC_ALL/LANG.
-# The embedded database engine keeps its lock files in the build folder, so an
-# ordinary user runs the tests without a shared system folder.
+# fiscora_tests(<target> [DEPS <targets>...])
+# One GoogleTest binary; CTest runs each of its suites as a test named
+# <prefix>.<suite> (the prefix is the target's name between "fiscora_" and
+# "_tests") and once more under a Brazilian locale (<prefix>.<suite>.pt_BR),
+# so nothing in the tested code may depend on LC_ALL/LANG. The suites are listed
+# when CTest starts (cmake/FiscoraSuites.cmake). The embedded database engine
+# keeps its lock files in the build folder, so an ordinary user runs the tests
+# without a shared system folder.
 function(fiscora_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
@@ -34,20 +36,20 @@ function(fiscora_tests target)
   target_compile_definitions(${target} PRIVATE
     FISCORA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     FISCORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set(lock "FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock")
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/firebird-lock)
-  # The discovered tests get their common environment through env(1) as the
-  # test executor: a list-valued ENVIRONMENT property does not survive
-  # discovery, so each run's locale comes in single-valued properties.
-  set(environment QT_QPA_PLATFORM=offscreen ${lock} ${ARG_ENV})
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${environment}")
-  # Listing the tests starts the binary, which a loaded machine may make slow.
-  # The slowest test takes well under a minute even under the sanitizers on a
-  # loaded machine; a hang fails after five instead of stalling the run.
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT LC_ALL=C.UTF-8 TIMEOUT 300)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_SUFFIX .pt_BR
-    PROPERTIES ENVIRONMENT LC_ALL=pt_BR.UTF-8 ENVIRONMENT_MODIFICATION LANG=set:pt_BR.UTF-8 TIMEOUT 300)
+  string(REGEX REPLACE "^fiscora_(.*)_tests$" "\\1" prefix ${target})
+  # A suite's tests take well under five minutes even under the sanitizers on a
+  # loaded machine; a hang fails after fifteen instead of stalling the run.
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(GENERATE OUTPUT ${include} CONTENT
+"set(FISCORA_SUITES_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(FISCORA_SUITES_PREFIX ${prefix})
+set(FISCORA_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(FISCORA_SUITES_ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;FIREBIRD_LOCK=${CMAKE_BINARY_DIR}/firebird-lock]==])
+set(FISCORA_SUITES_TIMEOUT 900)
+include([==[${PROJECT_SOURCE_DIR}/cmake/FiscoraSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # fiscora_exclude_benchmarks()

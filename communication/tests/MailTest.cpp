@@ -67,7 +67,7 @@ void ComLogin(TZetaMail& mail) {
 
 // The MIME tree as Python's email package reads it.
 std::string Arvore(const std::string& arquivo) {
-  std::string s = Executar("python3 '" + kServidorSmtpScript + "' --arvore '" + arquivo + "'").saida;
+  std::string s = Executar(kPython3 + " '" + kServidorSmtpScript + "' --arvore '" + arquivo + "'").saida;
   while (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }
@@ -87,7 +87,7 @@ std::string LidoPeloPython(const std::string& mensagem, const std::string& print
       "import email,email.policy,sys;m=email.message_from_binary_file(open(sys.argv[1],'rb'),"
       "policy=email.policy.default);" +
       prints;
-  return Executar("python3 -c \"" + py + "\" '" + d.File("m.eml") + "'").saida;
+  return Executar(kPython3 + " -c \"" + py + "\" '" + d.File("m.eml") + "'").saida;
 }
 
 // The header lines of a message (up to the first empty line).

@@ -18,6 +18,7 @@
 
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
+#include "ComandoTeste.h"
 #include "ServidorTeste.h"
 
 struct RequisicaoFalsa {
@@ -49,7 +50,7 @@ class SefazFalsa {
     const std::string certificado =
         opcoes.certificado.empty() ? CertificadoTeste(servidor + ".pem") : opcoes.certificado;
     const std::string chave = opcoes.chave.empty() ? CertificadoTeste(servidor + ".key") : opcoes.chave;
-    const std::vector<std::string> argumentos = {"python3",       std::string(FISCORA_SEFAZ_FALSA),
+    const std::vector<std::string> argumentos = {kPython3,        std::string(FISCORA_SEFAZ_FALSA),
                                                  "--certificado", certificado,
                                                  "--chave",       chave,
                                                  "--ca",          CertificadoTeste("ca.pem"),
@@ -155,7 +156,7 @@ class SefazFalsa {
 class ProxyTeste {
  public:
   ProxyTeste() : pasta_("proxy-teste") {
-    porta_ = processo_.Iniciar({"python3", FISCORA_PROXY_TESTE, pasta_.File("log.txt")});
+    porta_ = processo_.Iniciar({kPython3, FISCORA_PROXY_TESTE, pasta_.File("log.txt")});
   }
   int Porta() const { return porta_; }
   // "CONNECT host:port HTTP/1.1|<Proxy-Authorization value>" per tunnel.

@@ -14,7 +14,7 @@ inline const std::string kServidorSmtpScript = FISCORA_SERVIDOR_SMTP;
 class ServidorSmtp {
  public:
   explicit ServidorSmtp(std::vector<std::string> opcoes = {}) {
-    std::vector<std::string> args{"python3", kServidorSmtpScript, "--pasta", pasta_.Path().string()};
+    std::vector<std::string> args{kPython3, kServidorSmtpScript, "--pasta", pasta_.Path().string()};
     args.insert(args.end(), opcoes.begin(), opcoes.end());
     porta_ = std::to_string(processo_.Iniciar(args));
   }
@@ -26,7 +26,7 @@ class ServidorSmtp {
   // The n-th message as Python's e-mail parser reads it: a "PARTE <type>
   // <file name>" line per part, each text part's decoded text after its line.
   std::string Partes(int n) const {
-    return Executar("python3 '" + kServidorSmtpScript + "' --partes '" + ArquivoMensagem(n) + "'").saida;
+    return Executar(kPython3 + " '" + kServidorSmtpScript + "' --partes '" + ArquivoMensagem(n) + "'").saida;
   }
 
  private:

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+// The interpreter of the test servers and checks written in Python.
+inline const std::string kPython3 = FISCORA_PYTHON3;
+
 struct ResultadoComando {
   int status = -1;    // as pclose gives it; 0 when the command succeeded
   std::string saida;  // standard output (and error, when the command sends it there)

@@ -68,7 +68,7 @@ bool Tem(const std::vector<std::string>& linhas, const std::string& linha) {
 
 // What Python's HTML parser reads back (conferir_html.py); pictures land in `pasta`.
 std::vector<std::string> Lido(const std::string& html, const TempDir& pasta) {
-  const ResultadoComando r = Executar("python3 '" + std::string(FISCORA_TEST_DATA) + "/conferir_html.py' '" + html +
+  const ResultadoComando r = Executar(kPython3 + " '" + std::string(FISCORA_TEST_DATA) + "/conferir_html.py' '" + html +
                                       "' '" + pasta.Path().string() + "' 2>&1");
   EXPECT_EQ(r.status, 0) << r.saida;
   return Linhas(r.saida);
