@@ -16,6 +16,7 @@ struct UltimaFalha {
   unsigned long codigo = 0;
   std::string causa;
   bool semCausa = false;  // a break-off or a time-out needs no cause in the text
+  bool propria = false;   // one of the stand-in's codes, not libcurl's (6 is both)
 };
 thread_local UltimaFalha ultima;
 
@@ -43,11 +44,13 @@ std::string Url(const Conexao& c, bool seguro, const std::string& caminho) {
 
 unsigned long UltimoErro() { return ultima.codigo; }
 
-void DefinirUltimoErro(unsigned long codigo) { ultima = {codigo, {}, false}; }
+void DefinirUltimoErro(unsigned long codigo) { ultima = {codigo, {}, false, true}; }
 
 std::string TextoDoSistema(unsigned long codigo) {
   if (codigo == 0) return {};
   const bool daUltima = codigo == ultima.codigo;
+  // A handle closed by a break-off from another thread: the system's words for it.
+  if (daUltima && ultima.propria) return codigo == kErroHandleInvalido ? "O identificador é inválido." : "";
   std::string texto = curltroca::TextoDaFalha(static_cast<int>(codigo), daUltima ? ultima.causa : "");
   if (!daUltima || ultima.causa.empty() || ultima.semCausa) return texto;
   return texto.empty() ? ultima.causa : texto + " (" + ultima.causa + ")";

@@ -14,6 +14,7 @@
 #include "ExcecaoTeste.h"
 #include "SefazFalsa.h"
 #include "StatusServicoTeste.h"
+#include "WinNet_p.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeHttpCurl.h"
 #include "ZetaDFeHttpWinHttp.h"
@@ -286,7 +287,11 @@ TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
   outra.join();
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
   ASSERT_GE(linhas.size(), 4u);
-  EXPECT_EQ(Causa(linhas), "Erro: 42 - Conexão foi abortada");
+  // Broken off during the exchange, or between two steps: the step then finds
+  // its request handle closed.
+  const std::string causa = Causa(linhas);
+  EXPECT_TRUE(causa == "Erro: 42 - Conexão foi abortada" || causa == "Erro: 6 - O identificador é inválido.")
+      << causa;
   // The next post is not affected.
   sefaz.Cenario(kCaminho, {"cStat=107"});
   EXPECT_EQ(Falha(sefaz), "(nada levantado)");
@@ -476,6 +481,23 @@ TEST(WinReqResp, DescricaoDosCodigos) {
   EXPECT_EQ(MensagemDe<EZetaWinReqResp>([&] { base.EnviarDados("x", resposta); }),
             "Metodo \"Execute\" não implementado em TZetaWinReqResp");
   EXPECT_EQ(base.Corpo, "x");
+}
+
+// A step on a request handle that a break-off closed: the handle's code has the
+// system's text, not libcurl's for its own code 6.
+TEST(WinReqResp, PassoNumaRequisicaoFechada) {
+  const auto sessao = winnet::AbrirSessao("teste", winnet::Acesso::Padrao, "");
+  winnet::Requisicao requisicao(winnet::Conectar(sessao, "127.0.0.1", 443, "", ""), "POST", "/", true);
+  requisicao.Fechar();
+  EXPECT_FALSE(requisicao.Enviar("Host: 127.0.0.1\r\n", 0));
+  EXPECT_EQ(winnet::UltimoErro(), winnet::kErroHandleInvalido);
+  EXPECT_EQ(TZetaWinHTTPReqResp().DescreverErro(winnet::kErroHandleInvalido), "Erro: 6 - O identificador é inválido.");
+  // After a failed exchange, 6 is libcurl's: the server's name was not resolved.
+  winnet::Requisicao outra(winnet::Conectar(sessao, "nome-que-nao-existe.invalid", 443, "", ""), "POST", "/", true);
+  ASSERT_TRUE(outra.Enviar("", 0));
+  EXPECT_FALSE(outra.ReceberResposta());
+  EXPECT_EQ(winnet::UltimoErro(), 6u);
+  EXPECT_EQ(winnet::TextoDoSistema(6).rfind("O nome do servidor não pode ser resolvido", 0), 0u);
 }
 
 TEST(WinReqResp, PartesDaURL) {
