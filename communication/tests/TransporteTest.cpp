@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "CertificadosTeste.h"
@@ -287,11 +288,11 @@ TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
   outra.join();
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
   ASSERT_GE(linhas.size(), 4u);
-  // Broken off during the exchange, or between two steps: the step then finds
-  // its request handle closed.
-  const std::string causa = Causa(linhas);
-  EXPECT_TRUE(causa == "Erro: 42 - Conexão foi abortada" || causa == "Erro: 6 - O identificador é inválido.")
-      << causa;
+  // Where the break-off lands decides the words: during the exchange; before a
+  // step, which finds the handles gone; or inside a step, on its closed handle.
+  const std::set<std::string> interrompido{"Erro: 42 - Conexão foi abortada", "Conexão foi abortada",
+                                           "Erro: 6 - O identificador é inválido."};
+  EXPECT_TRUE(interrompido.contains(Causa(linhas))) << Causa(linhas);
   // The next post is not affected.
   sefaz.Cenario(kCaminho, {"cStat=107"});
   EXPECT_EQ(Falha(sefaz), "(nada levantado)");
