@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "BancoTeste.h"
+#include "FormatoNumero.h"
 #include "Query.h"
 
 namespace {
@@ -107,4 +109,34 @@ TEST(NumerosNoBanco, ColunasDePontoFlutuanteSobOLocaleBrasileiro) {
   }
   tr.Rollback();
   base.Close();
+}
+
+// Attaching and querying leave the process's locale as the desktop set it:
+// what the program formats afterwards still runs under pt_BR, where the C
+// library's own formatting differs, and its own formatting ignores that.
+TEST(NumerosNoBanco, OLocaleDoProcessoSobreviveAConexao) {
+  const LocaleBrasileiro locale;
+  if (!locale.Ativo()) GTEST_SKIP() << "pt_BR locale missing";
+  TBancoTeste banco;
+  db::TDatabase base;
+  db::TTransaction tr;
+  banco.Conectar(base, tr);
+  db::TQuery q;
+  q.SetDatabase(&base);
+  q.SetSQL("select cast(cast(1234.5625 as double precision) as varchar(40)) from RDB$DATABASE");
+  q.Open();
+  const std::string doMotor = q.Fields(0).AsString();
+  q.Close();
+  tr.Rollback();
+
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+  char pelaBiblioteca[32];
+  std::snprintf(pelaBiblioteca, sizeof pelaBiblioteca, "%.2f", 1234.5625);
+  EXPECT_STREQ(pelaBiblioteca, "1234,56");
+  EXPECT_EQ(FormatWithMask(1234.5625, "#,##0.00", '.', ','), "1,234.56");
+  EXPECT_EQ(FormatWithMask(1234.5625, "#,##0.00", ',', '.'), "1.234,56");
+  EXPECT_EQ(doMotor.rfind("1234.5625", 0), 0u) << doMotor;
+
+  base.Close();
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
 }

@@ -1,7 +1,6 @@
 #include "Database.h"
 
 #include <algorithm>
-#include <clocale>
 #include <exception>
 
 #include "FbApi.h"
@@ -66,11 +65,6 @@ void TDatabase::Attach(bool create, std::string_view characterSet, int pageSize)
   dpb.String(isc_dpb_lc_ctype, "UTF8");
   // A plain path is opened by the embedded engine only, never by a server.
   dpb.String(isc_dpb_config, IsLocalPath(DatabaseName) ? "Providers=Engine12" : "Providers=Remote");
-
-  // The embedded engine writes and reads numbers as text by the process's
-  // numeric locale: under a desktop's pt_BR a double would come out "1,5".
-  // Numbers are never shown through it, so it stays the C one.
-  std::setlocale(LC_NUMERIC, "C");
 
   fb::Status st;
   Firebird::IAttachment* att = nullptr;

@@ -33,9 +33,33 @@ Firebird::IProvider* Provider() {
   return provider;
 }
 
-Status::Status() : BaseStatusWrapper(Master()->getStatus()) {}
+namespace {
 
-Status::~Status() { status->dispose(); }
+// The process's locale as it was when the data layer was first used, with the
+// C numbers; built once and kept for the life of the process.
+locale_t EngineLocale() {
+  static const locale_t engine = [] {
+    const locale_t copy = duplocale(LC_GLOBAL_LOCALE);
+    const locale_t numeric = copy ? newlocale(LC_NUMERIC_MASK, "C", copy) : nullptr;
+    if (!numeric) {
+      if (copy) freelocale(copy);
+      throw EDatabaseError("Não foi possível preparar o locale numérico do banco de dados");
+    }
+    return numeric;
+  }();
+  return engine;
+}
+
+}  // namespace
+
+// The locale is made before the status is taken, so a failure leaks nothing.
+Status::Status()
+    : BaseStatusWrapper((EngineLocale(), Master()->getStatus())), previousLocale_(uselocale(EngineLocale())) {}
+
+Status::~Status() {
+  uselocale(previousLocale_);
+  status->dispose();
+}
 
 void Status::checkException(Status* s) {
   if (!s->dirty || !(s->getState() & Firebird::IStatus::STATE_ERRORS)) return;

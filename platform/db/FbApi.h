@@ -4,6 +4,7 @@
 // db::EDatabaseError with Firebird's own message, and owners for its handles.
 
 #include <firebird/Interface.h>
+#include <locale.h>
 
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ Firebird::IUtil* Util();
 Firebird::IProvider* Provider();
 
 // Status for one call: raises EDatabaseError as soon as Firebird reports an error.
+// While it lives, the calling thread reads and writes numbers with the C locale's
+// decimal point: the embedded engine runs on the caller's thread and turns numbers
+// into text and back by the thread's numeric locale. The process's own locale is
+// left alone, so what the program formats meanwhile still sees the user's.
 class Status : public Firebird::BaseStatusWrapper<Status> {
  public:
   Status();
@@ -26,6 +31,9 @@ class Status : public Firebird::BaseStatusWrapper<Status> {
   Status& operator=(const Status&) = delete;
 
   static void checkException(Status* status);
+
+ private:
+  locale_t previousLocale_;
 };
 
 // Owner of a Firebird handle. `End` is the call that ends the object normally
