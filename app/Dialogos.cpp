@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <limits>
@@ -75,6 +76,7 @@ class TDialogosQt : public TDialogos {
     caixa.setWindowTitle(Q(pedido.Legenda));
     caixa.setLabelText(Q(pedido.Rotulo));
     caixa.setTextValue(Q(pedido.Padrao));
+    if (pedido.Senha) caixa.setTextEchoMode(QLineEdit::Password);
     if (caixa.exec() != QDialog::Accepted) return {2, {}};
     return {1, caixa.textValue().toStdString()};
   }

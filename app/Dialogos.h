@@ -23,6 +23,7 @@ struct TPedidoTexto {
   std::string Padrao;   // initial text
   std::string Legenda;  // window caption
   int MaxLength = 0;    // 0 = unlimited
+  bool Senha = false;   // what is typed is not shown (a password)
 };
 
 struct TRespostaTexto {

@@ -53,6 +53,12 @@ void Acrescentar(std::vector<std::string>& lista, const std::string& email, cons
 
 std::function<void(const std::function<void()>&)> TZetaMail::Sincronizar;
 
+EZetaMailException::EZetaMailException(const std::string& texto, const std::string& causa, bool loginRecusado)
+    : std::runtime_error(causa.empty() ? texto : texto + (texto.ends_with("\r\n") ? "" : "\r\n") + causa),
+      texto_(texto),
+      causa_(causa),
+      loginRecusado_(loginRecusado) {}
+
 void TMailAttachment::Limpar() {
   NomeArquivo.clear();
   Descricao.clear();
@@ -168,11 +174,12 @@ void TZetaMail::TratarExcecao(const EZetaMailException& e) {
   throw e;
 }
 
-void TZetaMail::RegistrarFalha(const std::string& texto) {
-  ultimoErro_ = texto;
+void TZetaMail::RegistrarFalha(const std::string& texto, const std::string& causa, bool loginRecusado) {
+  const EZetaMailException falha(texto, causa, loginRecusado);
+  ultimoErro_ = falha.what();
   try {
     Processo(pmsError);
-    TratarExcecao(EZetaMailException(texto));
+    TratarExcecao(falha);
   } catch (...) {
     LimparMensagem();
     throw;
@@ -186,14 +193,15 @@ void TZetaMail::Despachar(bool usarThread) {
     EnviarDireto();
 }
 
-void TZetaMail::Tentar(const std::string& textoFalha, std::string& respostas, const std::function<bool()>& passo,
-                       const std::function<std::string()>& resposta) {
+void TZetaMail::Tentar(const std::string& textoFalha, TEtapaSmtp etapa, const std::string& endereco,
+                       std::string& respostas, TSmtpSessao& smtp, const std::function<bool()>& passo) {
   for (int i = 0; i < attempts_; ++i) {
     if (passo()) return;
-    const std::string r(utf8::Trim(resposta()));
+    const std::string r(utf8::Trim(smtp.UltimaResposta()));
     if (!r.empty() && respostas.find(r) == std::string::npos) respostas += (respostas.empty() ? "" : "\r\n") + r;
+    if (!smtp.Repetir()) break;
   }
-  RegistrarFalha(textoFalha + respostas);
+  RegistrarFalha(textoFalha + respostas, smtp.Causa(etapa, endereco), smtp.Falha() == TFalhaSmtp::Autenticacao);
 }
 
 void TZetaMail::EnviarDireto() {
@@ -201,33 +209,33 @@ void TZetaMail::EnviarDireto() {
   MontarMensagem();
   TSmtpConfig config{Host, Port, Username, Password, SetSSL, SetTLS, ArquivoCA, TimeOut > 0 ? TimeOut : 60000};
   TSmtpSessao smtp(std::move(config));
-  const auto resposta = [&smtp] { return smtp.UltimaResposta(); };
   Processo(pmsLoginSMTP);
-  if (Host.empty()) RegistrarFalha("SMTP Error: Server not informed");
-  Tentar(
-      "SMTP Error: Unable to Login.\r\n", respostas, [&] { return smtp.Login(); }, resposta);
+  if (Host.empty()) RegistrarFalha("SMTP Error: Server not informed", "O servidor SMTP do e-mail não foi informado.");
+  Tentar("SMTP Error: Unable to Login.\r\n", TEtapaSmtp::Login, "", respostas, smtp, [&] { return smtp.Login(); });
   if (DeliveryConfirmation && !smtp.TemExtensao("DSN"))
-    RegistrarFalha("SMTP Error: The SMTP Server does not support Delivery Status Notification");
+    RegistrarFalha("SMTP Error: The SMTP Server does not support Delivery Status Notification",
+                   "O servidor SMTP não oferece o aviso de entrega (DSN).");
   Processo(pmsStartSends);
-  Tentar(
-      "SMTP Error: Unable to send MailFrom.\r\n", respostas,
-      [&] { return smtp.MailFrom(From, mensagemGerada_.size()); }, resposta);
+  Tentar("SMTP Error: Unable to send MailFrom.\r\n", TEtapaSmtp::Remetente, From, respostas, smtp,
+         [&] { return smtp.MailFrom(From, mensagemGerada_.size()); });
   const auto destinos = [&](const std::vector<std::string>& lista, TMailStatus status, const char* texto) {
     if (lista.empty() && status != pmsSendTo) return;
     Processo(status);
-    for (const std::string& e : lista)
-      Tentar(
-          texto, respostas, [&] { return smtp.RcptTo(EnderecoPuro(e), DeliveryConfirmation); }, resposta);
+    for (const std::string& e : lista) {
+      const std::string endereco = EnderecoPuro(e);
+      Tentar(texto, TEtapaSmtp::Destinatario, endereco, respostas, smtp,
+             [&] { return smtp.RcptTo(endereco, DeliveryConfirmation); });
+    }
   };
   destinos(Para, pmsSendTo, "SMTP Error: Unable to send MailTo.\r\n");
   destinos(Copia, pmsSendCC, "SMTP Error: Unable to send CC list.\r\n");
   destinos(CopiaOculta, pmsSendBCC, "SMTP Error: Unable to send BCC list.\r\n");
   Processo(pmsSendData);
-  Tentar(
-      "SMTP Error: Unable to send Mail data.\r\n", respostas, [&] { return smtp.Data(mensagemGerada_); }, resposta);
+  Tentar("SMTP Error: Unable to send Mail data.\r\n", TEtapaSmtp::Mensagem, "", respostas, smtp,
+         [&] { return smtp.Data(mensagemGerada_); });
   Processo(pmsLogoutSMTP);
-  Tentar(
-      "SMTP Error: Unable to Logout.\r\n", respostas, [&] { return smtp.Logout(); }, resposta);
+  Tentar("SMTP Error: Unable to Logout.\r\n", TEtapaSmtp::Encerramento, "", respostas, smtp,
+         [&] { return smtp.Logout(); });
   try {
     Processo(pmsDone);
     if (OnAfterMailProcess) OnAfterMailProcess(*this);

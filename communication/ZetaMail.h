@@ -6,13 +6,17 @@
 // exchange runs over libcurl (implicit TLS or STARTTLS, login).
 //
 // Safety: the server's certificate is always verified (system CA bundle plus
-// ArquivoCA); with a user name and STARTTLS asked, a server that does not offer
-// STARTTLS is refused instead of receiving the password in clear. The password
-// lives in memory only: nothing here stores it.
+// ArquivoCA). Without SetSSL the connection switches to TLS (STARTTLS) whenever
+// the server offers it; with SetTLS or a user name that switch is required, so
+// a server that cannot make it is refused instead of receiving the password or
+// the message in clear. The password lives in memory only: nothing here stores it.
 //
-// Failures raise EZetaMailException with the texts of each SMTP step, unless an
-// OnMailException handler turns them into EZetaMailAbortSilencioso (which the
-// caller lets pass without showing anything).
+// Failures raise EZetaMailException with the texts of each SMTP step and their
+// cause in the user's words, unless an OnMailException handler turns them into
+// EZetaMailAbortSilencioso (which the caller lets pass without showing
+// anything). A step is tried again (up to Attempts) only when that can help: a
+// connection not made or a temporary (4xx) refusal; a permanent refusal, a
+// refused login, a silent server or a security failure end the send at once.
 
 #include <cstdint>
 #include <functional>
@@ -45,14 +49,29 @@ enum TMailStatus {
 };
 
 class TZetaMail;
+class TSmtpSessao;
+enum class TEtapaSmtp;
 using TNotifyEvent = std::function<void(TZetaMail& sender)>;
 using TZetaOnMailProcess = std::function<void(TZetaMail& mail, TMailStatus status)>;
 using TZetaOnMailException = std::function<void(TZetaMail& mail, const std::exception& e, bool& throwIt)>;
 
-// Every failure of the component.
+// Every failure of the component. The message is the step's text followed,
+// on a line of its own, by the cause (when there is one), also kept apart.
 class EZetaMailException : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EZetaMailException(const std::string& texto) : std::runtime_error(texto), texto_(texto) {}
+  EZetaMailException(const std::string& texto, const std::string& causa, bool loginRecusado = false);
+  // The step's text with the server's replies, without the cause.
+  const std::string& Texto() const { return texto_; }
+  // What went wrong in the user's words; empty for the attachment errors.
+  const std::string& Causa() const { return causa_; }
+  // The server refused the user name or the password.
+  bool LoginRecusado() const { return loginRecusado_; }
+
+ private:
+  std::string texto_;
+  std::string causa_;
+  bool loginRecusado_ = false;
 };
 
 // Raised instead of the failure when OnMailException set throwIt to false: the
@@ -83,7 +102,7 @@ class TZetaMail : public TZetaComponent {
   // --- SMTP settings ---
   std::string Host, Port, Username, Password;
   bool SetSSL = false;  // TLS from the start
-  bool SetTLS = false;  // STARTTLS
+  bool SetTLS = false;  // STARTTLS required (used whenever offered anyway)
   // CA file trusted besides the system's bundle for the server's certificate.
   std::string ArquivoCA;
   TMessPriority Priority = MP_normal;
@@ -91,7 +110,7 @@ class TZetaMail : public TZetaComponent {
   bool DeliveryConfirmation = false;
   bool IsHTML = false;
   bool UseThread = false;
-  int TimeOut = 0;  // ms; 0 keeps the client's own (60 s)
+  int TimeOut = 0;  // ms, of the connection and of each wait for the server; 0 keeps the client's own (60 s)
   std::uint8_t Attempts() const { return attempts_; }
   // 0 is stored as 1.
   void SetAttempts(std::uint8_t value);
@@ -152,12 +171,14 @@ class TZetaMail : public TZetaComponent {
   static int EnviosPorThreadEmCurso();
 
  private:
-  // One SMTP step tried Attempts times; each failure's reply joins the
-  // collected text, and the last one raises the step's text with it.
-  void Tentar(const std::string& textoFalha, std::string& respostas, const std::function<bool()>& passo,
-              const std::function<std::string()>& resposta);
+  // One SMTP step tried up to Attempts times while another try can help; each
+  // failure's reply joins the collected text, and the last one raises the
+  // step's text with it and the cause.
+  void Tentar(const std::string& textoFalha, TEtapaSmtp etapa, const std::string& endereco, std::string& respostas,
+              TSmtpSessao& smtp, const std::function<bool()>& passo);
   void Processo(TMailStatus status);
-  [[noreturn]] void RegistrarFalha(const std::string& texto);
+  [[noreturn]] void RegistrarFalha(const std::string& texto, const std::string& causa = "",
+                                   bool loginRecusado = false);
   // OnMailException first; raises the failure or the silent abort.
   [[noreturn]] void TratarExcecao(const EZetaMailException& e);
 

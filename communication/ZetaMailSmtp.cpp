@@ -3,7 +3,7 @@
 #include <openssl/x509.h>
 #include <poll.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 
 #include "Utf8.h"
@@ -26,12 +26,22 @@ int Depurar(CURL*, curl_infotype tipo, char* dados, size_t tamanho, void* sessao
   std::string texto(dados, tamanho);
   if (tipo == CURLINFO_HEADER_IN) s->Recebido(texto);
   if (tipo == CURLINFO_HEADER_OUT) s->Enviado(texto);
+  // TLS records crossed: the handshake ran on this connection.
+  if (tipo == CURLINFO_SSL_DATA_IN || tipo == CURLINFO_SSL_DATA_OUT) s->Cifrou();
   return 0;
 }
 
 std::string SemQuebra(std::string texto) {
   while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r')) texto.pop_back();
   return texto;
+}
+
+// The three-digit code a reply line starts with; 0 for any other text.
+int CodigoDaResposta(const std::string& linha) {
+  if (linha.size() < 3 || !std::all_of(linha.begin(), linha.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  if (linha.size() > 3 && linha[3] != ' ' && linha[3] != '-') return 0;
+  return std::stoi(linha.substr(0, 3));
 }
 
 }  // namespace
@@ -56,26 +66,15 @@ void TSmtpSessao::Recebido(const std::string& linha) {
   if (lendoEhlo_ && ultimaResposta_.size() > 4 && ultimaResposta_.starts_with("250")) {
     const std::string ext = ultimaResposta_.substr(4);
     extensoes_.insert(utf8::AsciiUpper(ext.substr(0, ext.find(' '))));
+    // Kept past the EHLO that follows the switch, whose list no longer has it.
+    if (utf8::AsciiUpper(ext) == "STARTTLS") ofereceuStartTls_ = true;
   }
 }
 
 bool TSmtpSessao::TemExtensao(const std::string& nome) const { return extensoes_.contains(utf8::AsciiUpper(nome)); }
 
-bool TSmtpSessao::Login() {
-  // A password over a plain connection would travel in clear: no login then.
-  if (!config_.usuario.empty() && !config_.ssl && !config_.tls) {
-    ultimaResposta_ = kSemCriptografia;
-    return false;
-  }
-  curl_ = std::make_unique<Curl>();
-  curl_->handle.reset(curl_easy_init());
-  ultimaResposta_.clear();
-  extensoes_.clear();
+void TSmtpSessao::ConfigurarCurl() {
   CURL* c = curl_->handle.get();
-  if (c == nullptr) {
-    ultimaResposta_ = "curl_easy_init";
-    return false;
-  }
   const std::string url = (config_.ssl ? "smtps://" : "smtp://") + config_.host +
                           (config_.porta.empty() ? "" : ":" + config_.porta) + "/localhost";
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -90,10 +89,12 @@ bool TSmtpSessao::Login() {
     curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AcrescentarCA);
     curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, config_.arquivoCA.c_str());
   }
-  // STARTTLS when offered; with a login it is required, so the password never
-  // travels in clear.
-  if (config_.tls)
-    curl_easy_setopt(c, CURLOPT_USE_SSL, config_.usuario.empty() ? long{CURLUSESSL_TRY} : long{CURLUSESSL_ALL});
+  // STARTTLS whenever the server offers it; with TLS asked or a login it is
+  // required, so neither the password nor the message travels in clear.
+  if (!config_.ssl) {
+    const bool exigir = config_.tls || !config_.usuario.empty();
+    curl_easy_setopt(c, CURLOPT_USE_SSL, exigir ? long{CURLUSESSL_ALL} : long{CURLUSESSL_TRY});
+  }
   if (!config_.usuario.empty()) {
     curl_easy_setopt(c, CURLOPT_USERNAME, config_.usuario.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, config_.senha.c_str());
@@ -101,23 +102,93 @@ bool TSmtpSessao::Login() {
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Depurar);
   curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-  const CURLcode r = curl_easy_perform(c);
+}
+
+bool TSmtpSessao::Login() {
+  curl_ = std::make_unique<Curl>();
+  curl_->handle.reset(curl_easy_init());
+  ultimaResposta_.clear();
+  extensoes_.clear();
+  ofereceuStartTls_ = false;
+  cifrada_ = false;
+  buffer_.clear();
+  falha_ = TFalhaSmtp::Nenhuma;
+  if (!curl_->handle) {
+    FalhaDeConexao(TFalhaSmtp::Conexao, "curl_easy_init");
+    return false;
+  }
+  ConfigurarCurl();
+  const CURLcode r = curl_easy_perform(curl_->handle.get());
   if (r != CURLE_OK) {
-    // The server's refusal when it gave one, else the connection's error.
-    const std::string erro = curl_->erro[0] != '\0' ? curl_->erro : curl_easy_strerror(r);
-    if (ultimaResposta_.empty() || ultimaResposta_.starts_with("2") || ultimaResposta_.starts_with("3"))
-      ultimaResposta_ = erro;
+    FalhaDoLogin(r);
+    return false;
+  }
+  // Offered but refused: libcurl would go on in clear; nothing is sent then.
+  if (!config_.ssl && ofereceuStartTls_ && !cifrada_) {
+    falha_ = TFalhaSmtp::SemStartTls;
     curl_.reset();
     return false;
   }
-  curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &curl_->socket);
+  curl_easy_getinfo(curl_->handle.get(), CURLINFO_ACTIVESOCKET, &curl_->socket);
   return true;
+}
+
+void TSmtpSessao::FalhaDoLogin(int codigoCurl) {
+  const auto r = static_cast<CURLcode>(codigoCurl);
+  // The server's refusal when it gave one, else the connection's error.
+  const std::string erro = curl_->erro[0] != '\0' ? curl_->erro : curl_easy_strerror(r);
+  const int codigo = CodigoDaResposta(ultimaResposta_);
+  if (codigo < 400) ultimaResposta_ = erro;
+  curl_.reset();
+  switch (r) {
+    case CURLE_URL_MALFORMAT:
+      falha_ = TFalhaSmtp::Endereco;
+      return;
+    case CURLE_OPERATION_TIMEDOUT:
+      falha_ = TFalhaSmtp::TempoEsgotado;
+      return;
+    case CURLE_PEER_FAILED_VERIFICATION:
+      falha_ = TFalhaSmtp::Certificado;
+      return;
+    case CURLE_USE_SSL_FAILED:
+      falha_ = TFalhaSmtp::SemStartTls;
+      return;
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+      falha_ = TFalhaSmtp::Autenticacao;
+      return;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_CACERT_BADFILE:
+      falha_ = TFalhaSmtp::Seguranca;
+      return;
+    default:
+      break;
+  }
+  if (codigo >= 400) {
+    FalhaDaResposta(codigo);
+    return;
+  }
+  falha_ = TFalhaSmtp::Conexao;
+}
+
+void TSmtpSessao::FalhaDeConexao(TFalhaSmtp falha, const std::string& texto) {
+  falha_ = falha;
+  ultimaResposta_ = texto;
+}
+
+void TSmtpSessao::FalhaDaResposta(int codigo) {
+  // Only a 4xx reply is temporary; anything unexpected is not worth a retry.
+  falha_ = codigo >= 400 && codigo < 500 ? TFalhaSmtp::Temporaria : TFalhaSmtp::Permanente;
 }
 
 bool TSmtpSessao::Esperar(bool escrita) {
   pollfd p{curl_->socket, static_cast<short>(escrita ? POLLOUT : POLLIN), 0};
   const int r = ::poll(&p, 1, static_cast<int>(config_.timeOutMs));
-  if (r <= 0) ultimaResposta_ = r == 0 ? "Timeout" : std::strerror(errno);
+  if (r == 0) FalhaDeConexao(TFalhaSmtp::TempoEsgotado, "Timeout");
+  if (r < 0) FalhaDeConexao(TFalhaSmtp::Interrompida, std::strerror(errno));
   return r > 0;
 }
 
@@ -131,7 +202,7 @@ bool TSmtpSessao::Escrever(const std::string& texto) {
       continue;
     }
     if (r != CURLE_OK) {
-      ultimaResposta_ = curl_easy_strerror(r);
+      FalhaDeConexao(TFalhaSmtp::Interrompida, curl_easy_strerror(r));
       return false;
     }
     feito += n;
@@ -146,7 +217,7 @@ bool TSmtpSessao::LerResposta(int& codigo) {
       buffer_.erase(0, fim + 2);
       Recebido(linha);
       if (linha.size() < 4 || linha[3] == ' ') {
-        codigo = linha.size() >= 3 ? std::atoi(linha.substr(0, 3).c_str()) : 0;
+        codigo = CodigoDaResposta(linha);
         return true;
       }
     }
@@ -158,7 +229,7 @@ bool TSmtpSessao::LerResposta(int& codigo) {
       continue;
     }
     if (r != CURLE_OK || n == 0) {
-      ultimaResposta_ = r != CURLE_OK ? curl_easy_strerror(r) : "Connection closed";
+      FalhaDeConexao(TFalhaSmtp::Interrompida, r != CURLE_OK ? curl_easy_strerror(r) : "Connection closed");
       return false;
     }
     buffer_.append(dados, n);
@@ -167,13 +238,16 @@ bool TSmtpSessao::LerResposta(int& codigo) {
 
 bool TSmtpSessao::Comando(const std::string& linha, int esperado, int outroEsperado) {
   if (!curl_) {
-    ultimaResposta_ = "Not connected";
+    FalhaDeConexao(TFalhaSmtp::Interrompida, "Not connected");
     return false;
   }
   lendoEhlo_ = false;
+  falha_ = TFalhaSmtp::Nenhuma;
   int codigo = 0;
   if (!Escrever(linha + "\r\n") || !LerResposta(codigo)) return false;
-  return codigo == esperado || (outroEsperado != 0 && codigo == outroEsperado);
+  if (codigo == esperado || (outroEsperado != 0 && codigo == outroEsperado)) return true;
+  FalhaDaResposta(codigo);
+  return false;
 }
 
 bool TSmtpSessao::MailFrom(const std::string& endereco, std::size_t tamanho) {

@@ -100,6 +100,7 @@ void TfrmGerenciarNFE::LerConfiguracao() {
   LerWebService(ini);
   LerEmail(ini);
   LerEmpresa();
+  AplicarEmail();
 }
 
 void TfrmGerenciarNFE::LerCertificado(const TMemIniFile& ini) {

@@ -43,10 +43,10 @@ struct TRetInfEvento;
 
 enum class TModoGerenciarNFE { Gerenciar, Configurar };
 
-// The e-mail account the e-mail component sends from and the address every
-// note e-mail is copied to: one installation's values, from FISCORA_EMAIL_HOST,
-// FISCORA_EMAIL_USUARIO, FISCORA_EMAIL_REMETENTE and FISCORA_EMAIL_COPIA.
-// Empty means none.
+// The installation's e-mail defaults, from FISCORA_EMAIL_HOST,
+// FISCORA_EMAIL_USUARIO, FISCORA_EMAIL_REMETENTE and FISCORA_EMAIL_COPIA: the
+// server, user and sender used where the e-mail tab and the company row give
+// none, and the address every note e-mail is copied to. Empty means none.
 struct TContaEmailNFe {
   std::string Host;
   std::string Usuario;
@@ -316,6 +316,11 @@ class TfrmGerenciarNFE : public QDialog {
   // --- printing, PDF, checks, e-mail, certificate choice (GerenciarNFeEmail.cpp)
   // The note's e-mail address, or the one the operator types; empty: send nothing.
   std::string DestinoEmail();
+  // The e-mail tab's account into the e-mail component, the company as sender.
+  void AplicarEmail();
+  // The account's password into the e-mail component: the session's, or asked
+  // for now and kept for the session. False when the operator gives none.
+  bool SenhaEmail();
 
   // --- contingency (GerenciarNFeContingencia.cpp)
   // The recorded contingency of the configured mode (empty for "Normal"),

@@ -4,66 +4,20 @@
 #include <chrono>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <thread>
 
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "ComandoTeste.h"
 #include "ExcecaoTeste.h"
-#include "PortaFechada.h"
+#include "MailTeste.h"
 #include "ServidorSmtp.h"
 #include "ZetaDFeComponente.h"
 #include "ZetaDFeException.h"
 #include "ZetaIntegrador.h"
 #include "ZetaMail.h"
-#include "ZetaMailSmtp_p.h"
 
 namespace {
-
-// A server certificate for 127.0.0.1: signed by the test CA, or self-signed.
-struct CertificadoServidor {
-  TempDir pasta{"smtp-cert"};
-  std::string cert = pasta.File("servidor.pem");
-  std::string chave = pasta.File("servidor.key");
-  explicit CertificadoServidor(bool daCA) {
-    const std::string ext = pasta.File("ext");
-    std::ofstream(ext) << "subjectAltName=IP:127.0.0.1,DNS:localhost\n";
-    const std::string csr = pasta.File("servidor.csr");
-    std::string cmd;
-    if (daCA) {
-      cmd = "openssl req -newkey rsa:2048 -nodes -keyout '" + chave + "' -out '" + csr +
-            "' -subj /CN=127.0.0.1 2>&1 && openssl x509 -req -in '" + csr + "' -CA '" + CertificadoTeste("ca.pem") +
-            "' -CAkey '" + CertificadoTeste("ca.key") + "' -set_serial 0x5A -days 2 -extfile '" + ext + "' -out '" +
-            cert + "' 2>&1";
-    } else {
-      cmd = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + chave + "' -out '" + cert +
-            "' -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 2>&1";
-    }
-    const ResultadoComando r = Executar(cmd);
-    if (r.status != 0) throw std::runtime_error(r.saida);
-  }
-};
-
-// The server's address, a sender, the test CA and a one-line message to one
-// recipient.
-void Configurar(TZetaMail& mail, const ServidorSmtp& servidor) {
-  mail.IncluirDestinatario("para@x.test");
-  mail.CorpoTexto = {"x"};
-  mail.Host = "127.0.0.1";
-  mail.Port = servidor.Porta();
-  mail.From = "emissor@empresa.test";
-  mail.FromName = "Empresa Teste";
-  mail.ArquivoCA = CertificadoTeste("ca.pem");
-  mail.TimeOut = 5000;
-}
-
-// STARTTLS and the login the test server takes.
-void ComLogin(TZetaMail& mail) {
-  mail.SetTLS = true;
-  mail.Username = "emissor";
-  mail.Password = "s3nha";
-}
 
 // The MIME tree as Python's email package reads it.
 std::string Arvore(const std::string& arquivo) {
@@ -92,14 +46,6 @@ std::string LidoPeloPython(const std::string& mensagem, const std::string& print
 
 // The header lines of a message (up to the first empty line).
 std::string Cabecalho(const std::string& mensagem) { return mensagem.substr(0, mensagem.find("\r\n\r\n") + 2); }
-
-std::vector<std::string> LinhasQueComecam(const std::string& texto, const std::string& prefixo) {
-  std::vector<std::string> r;
-  std::istringstream in(texto);
-  for (std::string l; std::getline(in, l);)
-    if (l.rfind(prefixo, 0) == 0) r.push_back(l);
-  return r;
-}
 
 }  // namespace
 
@@ -274,148 +220,6 @@ TEST(Mail, NoSizeWhenTheServerDoesNotAnnounceIt) {
   EXPECT_EQ(LinhasQueComecam(servidor.Log(), "MAIL"), (std::vector<std::string>{"MAIL FROM:<emissor@empresa.test>"}));
 }
 
-TEST(Mail, StartTlsEncryptsBeforeTheLogin) {
-  CertificadoServidor cert(true);
-  ServidorSmtp servidor(
-      {"--starttls", "--cert", cert.cert, "--chave", cert.chave, "--auth", "--usuario", "emissor", "--senha", "s3nha"});
-  TZetaMail mail;
-  Configurar(mail, servidor);
-  ComLogin(mail);
-  mail.EnviarMensagem();
-  const std::string log = servidor.Log();
-  const auto tls = log.find("TLS TLSv1.");
-  const auto login = log.find("LOGIN emissor");
-  ASSERT_NE(tls, std::string::npos) << log;
-  ASSERT_NE(login, std::string::npos) << log;
-  EXPECT_LT(tls, login);
-  EXPECT_NE(log.find("STARTTLS"), std::string::npos);
-  EXPECT_FALSE(servidor.Mensagem(1).empty());
-}
-
-TEST(Mail, ImplicitTlsWithTheTestCa) {
-  CertificadoServidor cert(true);
-  ServidorSmtp servidor({"--implicito", "--cert", cert.cert, "--chave", cert.chave});
-  TZetaMail mail;
-  Configurar(mail, servidor);
-  mail.SetSSL = true;
-  mail.EnviarMensagem();
-  EXPECT_EQ(servidor.Log().rfind("TLS TLSv1.", 0), 0u);
-  EXPECT_FALSE(servidor.Mensagem(1).empty());
-}
-
-TEST(Mail, UntrustedServerCertificatesAreRefused) {
-  struct Caso {
-    bool daCA;
-    bool comArquivoCA;
-  };
-  for (const Caso c : {Caso{false, true}, Caso{true, false}}) {
-    CertificadoServidor cert(c.daCA);
-    ServidorSmtp servidor({"--implicito", "--cert", cert.cert, "--chave", cert.chave});
-    TZetaMail mail;
-    Configurar(mail, servidor);
-    if (!c.comArquivoCA) mail.ArquivoCA.clear();
-    mail.SetSSL = true;
-    mail.SetAttempts(1);
-    const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
-    EXPECT_EQ(erro.rfind("SMTP Error: Unable to Login.\r\n", 0), 0u) << erro;
-    EXPECT_EQ(servidor.Log().find("MAIL"), std::string::npos);
-  }
-}
-
-TEST(Mail, PasswordNeverGoesInClearWhenStartTlsIsMissing) {
-  ServidorSmtp servidor({"--auth", "--usuario", "emissor", "--senha", "s3nha"});
-  TZetaMail mail;
-  Configurar(mail, servidor);
-  ComLogin(mail);
-  const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
-  EXPECT_EQ(erro.rfind("SMTP Error: Unable to Login.\r\n", 0), 0u) << erro;
-  EXPECT_EQ(servidor.Log().find("AUTH"), std::string::npos);
-  EXPECT_EQ(servidor.Log().find("MAIL"), std::string::npos);
-}
-
-// Without SSL or STARTTLS asked for, a login is refused before connecting:
-// the password would go in clear.
-TEST(Mail, LoginOverAPlainConnectionIsRefusedNamingTheSetting) {
-  ServidorSmtp servidor({"--auth", "--usuario", "emissor", "--senha", "s3nha"});
-  TZetaMail mail;
-  Configurar(mail, servidor);
-  ComLogin(mail);
-  mail.SetTLS = false;
-  mail.SetSSL = false;
-  mail.SetAttempts(1);
-  const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
-  EXPECT_EQ(erro, std::string("SMTP Error: Unable to Login.\r\n") + kSemCriptografia);
-  EXPECT_EQ(servidor.Log().find("AUTH"), std::string::npos);
-  EXPECT_EQ(servidor.Log().find("SESSAO"), std::string::npos);
-}
-
-TEST(Mail, LoginTriedAttemptsTimesThenClearsTheMessage) {
-  // A server that refuses every session counts the tries.
-  ServidorSmtp servidor({"--recusar"});
-  TZetaMail mail;
-  Configurar(mail, servidor);
-  std::vector<TMailStatus> etapas;
-  mail.OnMailProcess = [&](TZetaMail&, TMailStatus s) { etapas.push_back(s); };
-  const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
-  EXPECT_EQ(erro, "SMTP Error: Unable to Login.\r\n554 servico indisponivel");
-  EXPECT_EQ(mail.UltimoErro(), erro);
-  EXPECT_EQ(LinhasQueComecam(servidor.Log(), "SESSAO").size(), 3u);
-  EXPECT_EQ(etapas.back(), pmsError);
-  EXPECT_TRUE(mail.Para.empty());
-  EXPECT_TRUE(mail.CorpoTexto.empty());
-}
-
-TEST(Mail, DeadPortGivesTheLoginTextAndTheReplyOnce) {
-  const PortaFechada morta;
-  TZetaMail mail;
-  mail.Host = "127.0.0.1";
-  mail.Port = std::to_string(morta.Porta());
-  mail.From = "a@x.test";
-  mail.IncluirDestinatario("para@x.test");
-  mail.CorpoTexto = {"x"};
-  const std::string erro = MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); });
-  ASSERT_EQ(erro.rfind("SMTP Error: Unable to Login.\r\n", 0), 0u);
-  // One line per distinct reply of the tries: the connection's own text may
-  // differ from try to try (it can carry the time it took), so only its
-  // presence, the count and that no line repeats are promised.
-  std::vector<std::string> respostas;
-  for (std::size_t i = 30, fim; i <= erro.size(); i = fim + 2) {
-    fim = std::min(erro.find("\r\n", i), erro.size());
-    respostas.push_back(erro.substr(i, fim - i));
-  }
-  ASSERT_FALSE(respostas.empty());
-  EXPECT_LE(respostas.size(), std::size_t{mail.Attempts()}) << erro;
-  EXPECT_EQ(std::set<std::string>(respostas.begin(), respostas.end()).size(), respostas.size()) << erro;
-  for (const std::string& r : respostas) EXPECT_FALSE(r.empty()) << erro;
-  EXPECT_EQ(mail.UltimoErro(), erro);
-  EXPECT_TRUE(mail.Para.empty());
-  EXPECT_TRUE(mail.MensagemGerada().empty());
-}
-
-TEST(Mail, EmptyHostIsRefused) {
-  TZetaMail mail;
-  mail.CorpoTexto = {"x"};
-  EXPECT_EQ(MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); }), "SMTP Error: Server not informed");
-}
-
-TEST(Mail, DeliveryNotification) {
-  {
-    ServidorSmtp servidor;
-    TZetaMail mail;
-    Configurar(mail, servidor);
-    mail.DeliveryConfirmation = true;
-    EXPECT_EQ(MensagemDe<EZetaMailException>([&] { mail.EnviarMensagem(); }),
-              "SMTP Error: The SMTP Server does not support Delivery Status Notification");
-  }
-  ServidorSmtp servidor({"--dsn"});
-  TZetaMail mail;
-  Configurar(mail, servidor);
-  mail.DeliveryConfirmation = true;
-  mail.EnviarMensagem();
-  EXPECT_EQ(LinhasQueComecam(servidor.Log(), "RCPT"),
-            (std::vector<std::string>{"RCPT TO:<para@x.test> NOTIFY=SUCCESS,FAILURE"}));
-}
-
 TEST(Mail, ExceptionHandlerCanSilenceTheFailure) {
   TZetaMail mail;
   mail.CorpoTexto = {"x"};
@@ -425,7 +229,7 @@ TEST(Mail, ExceptionHandlerCanSilenceTheFailure) {
     throwIt = false;
   };
   EXPECT_THROW(mail.EnviarMensagem(), EZetaMailAbortSilencioso);
-  EXPECT_EQ(visto, "SMTP Error: Server not informed");
+  EXPECT_EQ(visto, "SMTP Error: Server not informed\r\nO servidor SMTP do e-mail não foi informado.");
   EXPECT_EQ(mail.UltimoErro(), visto);
   EXPECT_TRUE(mail.CorpoTexto.empty());
 }

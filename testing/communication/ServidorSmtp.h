@@ -20,6 +20,8 @@ class ServidorSmtp {
   }
   const std::string& Porta() const { return porta_; }
   std::string Log() const { return ReadFile(pasta_.File("sessoes.log")); }
+  // Every byte clients sent before their session was encrypted, as received.
+  std::string Claro() const { return ReadFile(pasta_.File("claro.bin")); }
   // The n-th message received (1-based), as received.
   std::string Mensagem(int n) const { return ReadFile(ArquivoMensagem(n)); }
   std::string ArquivoMensagem(int n) const { return pasta_.File("mensagem-" + std::to_string(n) + ".eml"); }

@@ -4,7 +4,9 @@
 It prints the port it listens on as its first line, then serves until it is
 ended. Each session is logged to <pasta>/sessoes.log (commands as received,
 the password never, the TLS version once a session is encrypted); each message
-is written as received (dot-stuffing undone) to <pasta>/mensagem-N.eml.
+is written as received (dot-stuffing undone) to <pasta>/mensagem-N.eml. Every
+byte a client sent before its session was encrypted is kept, raw, in
+<pasta>/claro.bin: what anyone on the network could have read.
 With --arvore FILE it prints the MIME tree of a saved message and exits; with
 --partes FILE it prints each leaf part's type and file name, and the decoded
 text of the text parts.
@@ -46,6 +48,14 @@ class Sessao(socketserver.StreamRequestHandler):
             with open(self.server.opcoes.pasta + "/sessoes.log", "a", encoding="utf-8") as f:
                 f.write(texto + "\n")
 
+    def ler(self):
+        linha = self.rfile.readline()
+        if not self.tls:
+            with trava:
+                with open(self.server.opcoes.pasta + "/claro.bin", "ab") as f:
+                    f.write(linha)
+        return linha
+
     def responder(self, texto):
         self.wfile.write((texto + "\r\n").encode())
         self.wfile.flush()
@@ -73,16 +83,23 @@ class Sessao(socketserver.StreamRequestHandler):
     def handle(self):
         o = self.server.opcoes
         self.tls = False
+        # Before any TLS handshake, so a refused one is counted too.
+        self.registrar("CONEXAO")
         if o.implicito:
             self.cifrar()
             self.tls = True
         self.registrar("SESSAO")
+        if o.mudo:
+            # Never greets: waits for the client to give up.
+            while self.ler():
+                pass
+            return
         if o.recusar:
-            self.responder("554 servico indisponivel")
+            self.responder(o.recusar)
             return
         self.responder("220 localhost ESMTP teste")
         while True:
-            linha = self.rfile.readline()
+            linha = self.ler()
             if not linha:
                 return
             cmd = linha.decode("utf-8", "replace").rstrip("\r\n")
@@ -95,12 +112,16 @@ class Sessao(socketserver.StreamRequestHandler):
                 self.responder("250 " + ext[-1])
             elif verbo == "HELO":
                 self.responder("250 localhost")
+            elif verbo == "STARTTLS" and o.starttls and o.negar_starttls:
+                self.responder("454 TLS indisponivel agora")
             elif verbo == "STARTTLS" and o.starttls and not self.tls:
                 self.responder("220 pronto para TLS")
                 self.cifrar()
                 self.tls = True
             elif verbo == "AUTH" and o.auth:
                 self.autenticar(cmd)
+            elif verbo == "RCPT" and o.recusar_rcpt:
+                self.responder(o.recusar_rcpt)
             elif verbo in ("MAIL", "RCPT", "RSET", "NOOP"):
                 self.responder("250 ok")
             elif verbo == "DATA":
@@ -119,14 +140,14 @@ class Sessao(socketserver.StreamRequestHandler):
             dado = partes[2] if len(partes) > 2 else None
             if dado is None:
                 self.responder("334 ")
-                dado = self.rfile.readline().decode().strip()
+                dado = self.ler().decode().strip()
             campos = base64.b64decode(dado).split(b"\0")
             usuario, senha = campos[1].decode(), campos[2].decode()
         else:
             self.responder("334 VXNlcm5hbWU6")
-            usuario = base64.b64decode(self.rfile.readline().strip()).decode()
+            usuario = base64.b64decode(self.ler().strip()).decode()
             self.responder("334 UGFzc3dvcmQ6")
-            senha = base64.b64decode(self.rfile.readline().strip()).decode()
+            senha = base64.b64decode(self.ler().strip()).decode()
         o = self.server.opcoes
         if usuario == o.usuario and senha == o.senha:
             self.registrar("LOGIN " + usuario)
@@ -138,7 +159,7 @@ class Sessao(socketserver.StreamRequestHandler):
         global contador
         dados = bytearray()
         while True:
-            linha = self.rfile.readline()
+            linha = self.ler()
             if not linha or linha == b".\r\n":
                 break
             if linha.startswith(b".."):
@@ -174,7 +195,14 @@ def main():
     p.add_argument("--senha", default="")
     p.add_argument("--dsn", action="store_true")
     p.add_argument("--size", action="store_true")
-    p.add_argument("--recusar", action="store_true")
+    # The greeting's refusal (a 4xx one is temporary, a 5xx one permanent).
+    p.add_argument("--recusar", nargs="?", const="554 servico indisponivel")
+    # The answer to every RCPT, in place of 250.
+    p.add_argument("--recusar-rcpt")
+    # Offers STARTTLS but refuses it when asked.
+    p.add_argument("--negar-starttls", action="store_true")
+    # Accepts the connection and never says a word.
+    p.add_argument("--mudo", action="store_true")
     p.add_argument("--arvore")
     p.add_argument("--partes")
     o = p.parse_args()

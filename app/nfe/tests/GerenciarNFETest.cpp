@@ -299,8 +299,10 @@ TEST_F(GerenciarNFE, FileSettingsReachTheComponents) {
   EXPECT_EQ(j->edtSmtpHost->text(), "smtp.local");
   EXPECT_TRUE(j->cbEmailSSL->isChecked());
   EXPECT_EQ(j->mmEmailMsg->toPlainText(), QString::fromUtf8("Olá,\nnota"));
-  // The e-mail fields stay in the window: the component keeps its own account.
-  EXPECT_TRUE(j->ZetaMail1.Host.empty());
+  // The e-mail tab's account reaches the e-mail component: SSL ticked, its port.
+  EXPECT_EQ(j->ZetaMail1.Host, "smtp.local");
+  EXPECT_TRUE(j->ZetaMail1.SetSSL);
+  EXPECT_EQ(j->ZetaMail1.Port, "465");
 }
 
 TEST_F(GerenciarNFE, SavingKeepsUnknownKeysAndNeverWritesPasswords) {

@@ -1,20 +1,53 @@
-// "Enviar NFe por Email" against the test SMTP server on 127.0.0.1: what
-// arrives, who receives a copy, and what the note's row records.
+// "Enviar NFe por Email" against the test SMTP server on 127.0.0.1: the
+// account of the e-mail tab, the company as sender, the password asked once
+// per session, what arrives and who receives a copy, what the note's row
+// records, what a failure says, and the window alive while the send waits.
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
 
 #include "ImpressaoTeste.h"
+#include "MailTeste.h"
 #include "PdfTeste.h"
-#include "ServidorSmtp.h"
+#include "untAguarde.h"
 
 namespace {
 
 using Textos = std::vector<std::string>;
 
+// The e-mail tab as saved in nfecfg.ini.
+struct TAbaEmail {
+  std::string Porta;
+  bool SSL = false;
+  std::string Usuario;
+};
+
 class EmailNFe : public JanelaGerenciar {
  protected:
-  // The window sending through the test server from the installation's account.
-  std::unique_ptr<TfrmGerenciarNFE> AbrirCom(const ServidorSmtp& servidor, const std::string& copia = "") {
-    auto j = Abrir({"127.0.0.1", "", "emissor@empresa.test", copia});
-    j->ZetaMail1.Port = servidor.Porta();
+  CertificadoServidor cert;
+
+  void SetUp() override {
+    JanelaGerenciar::SetUp();
+    banco.Executar("update TB_SPEDF_EMPRESA set EMAIL = 'vendas@mercearia.test', FANTASIA = 'Mercearia Ação'");
+  }
+
+  // The test server behind STARTTLS with the test CA's certificate.
+  ServidorSmtp Servidor(const std::vector<std::string>& opcoes = {"--starttls"}) {
+    return ServidorSmtp(cert.Opcoes(opcoes));
+  }
+  // The tab's account saved before the window opens; the authorities' CA
+  // file (the test CA) vouches for the mail server too.
+  void SalvarAba(const TAbaEmail& aba) const {
+    std::ofstream(ArquivoConfiguracaoNFe()) << "[WebService]\nArquivoCA=" << CertificadoTeste("ca.pem")
+                                            << "\n[Email]\nHost=127.0.0.1\nPort=" << aba.Porta
+                                            << "\nUser=" << aba.Usuario << "\nSSL=" << (aba.SSL ? 1 : 0) << "\n";
+  }
+  std::unique_ptr<TfrmGerenciarNFE> AbrirCom(const ServidorSmtp& servidor, const std::string& copia = "",
+                                             TAbaEmail aba = {}) {
+    aba.Porta = servidor.Porta();
+    SalvarAba(aba);
+    auto j = Abrir({"", "", "", copia});
     j->ZetaMail1.TimeOut = 5000;
     j->mmEmailMsg->setPlainText("Prezado cliente,\nsegue a sua nota.");
     return j;
@@ -25,10 +58,41 @@ class EmailNFe : public JanelaGerenciar {
   static bool Recebida(const ServidorSmtp& servidor, int n) {
     return std::filesystem::exists(servidor.ArquivoMensagem(n));
   }
+  // The password boxes asked so far.
+  std::size_t PedidosDeSenha() {
+    std::size_t n = 0;
+    for (const TChamadaDialogo& c : caixas->Chamadas) n += c.Tipo == TTipoDialogo::ConsultaTexto && c.Texto.Senha;
+    return n;
+  }
 };
 
+TEST_F(EmailNFe, AContaDaAbaChegaAoComponenteEAEmpresaEORemetente) {
+  struct Caso {
+    TAbaEmail aba;
+    const char* porta;
+    bool ssl, tls;
+  };
+  const Caso casos[] = {
+      {{"2525", false, "conta@provedor.test"}, "2525", false, true},
+      {{"", false, ""}, "587", false, true},
+      {{"", true, ""}, "465", true, false},
+  };
+  for (const Caso& c : casos) {
+    SalvarAba(c.aba);
+    auto j = Abrir();
+    EXPECT_EQ(j->ZetaMail1.Host, "127.0.0.1");
+    EXPECT_EQ(j->ZetaMail1.Port, c.porta);
+    EXPECT_EQ(j->ZetaMail1.Username, c.aba.Usuario);
+    EXPECT_EQ(j->ZetaMail1.SetSSL, c.ssl);
+    EXPECT_EQ(j->ZetaMail1.SetTLS, c.tls);
+    EXPECT_EQ(j->ZetaMail1.From, "vendas@mercearia.test");
+    EXPECT_EQ(j->ZetaMail1.FromName, "Mercearia Ação");
+    EXPECT_TRUE(j->ZetaMail1.Password.empty());
+  }
+}
+
 TEST_F(EmailNFe, ANotaChegaComOProtocoloOsAnexosEACopiaConfigurada) {
-  ServidorSmtp servidor;
+  ServidorSmtp servidor = Servidor();
   NotaAutorizada(1, "'cliente@x.test'");
   auto j = AbrirCom(servidor, "copia@empresa.test");
   j->edtEmailAssunto->setText("Sua NF-e");
@@ -45,6 +109,10 @@ TEST_F(EmailNFe, ANotaChegaComOProtocoloOsAnexosEACopiaConfigurada) {
   const std::string log = servidor.Log();
   EXPECT_NE(log.find("RCPT TO:<cliente@x.test>"), std::string::npos) << log;
   EXPECT_NE(log.find("RCPT TO:<copia@empresa.test>"), std::string::npos) << log;
+  // The company sends, over the connection STARTTLS made secure.
+  EXPECT_EQ(LinhasQueComecam(log, "MAIL FROM"), Textos{"MAIL FROM:<vendas@mercearia.test>"});
+  EXPECT_LT(log.find("TLS TLSv1."), log.find("MAIL FROM")) << log;
+  EXPECT_EQ(servidor.Claro(), "EHLO localhost\r\nSTARTTLS\r\n");
 
   EXPECT_EQ(Coluna(1, "MANDOU_EMAIL"), "SIM");
   ASSERT_EQ(caixas->Chamadas.size(), 1u);
@@ -52,10 +120,108 @@ TEST_F(EmailNFe, ANotaChegaComOProtocoloOsAnexosEACopiaConfigurada) {
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha2, "E-mail enviado");
 }
 
+// The password is asked for at the first send only, never shown, never
+// written, and never crosses the network in clear.
+TEST_F(EmailNFe, ComLoginASenhaEPedidaUmaVezPorSessao) {
+  ServidorSmtp servidor = Servidor({"--starttls", "--auth", "--usuario", "emissor", "--senha", "s3nha"});
+  NotaAutorizada(1, "'cliente@x.test'");
+  NotaAutorizada(2, "'outro@x.test'");
+  auto j = AbrirCom(servidor, "", {"", false, "emissor"});
+
+  // Cancelled: nothing is sent, nothing is said.
+  caixas->Responder(2);
+  j->btnEnviarEmail->click();
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  const TPedidoTexto& pedido = caixas->Chamadas[0].Texto;
+  EXPECT_TRUE(pedido.Senha);
+  EXPECT_EQ(pedido.Legenda, "Enviar Email");
+  EXPECT_EQ(pedido.Rotulo, "Senha do e-mail emissor em 127.0.0.1");
+  EXPECT_FALSE(Recebida(servidor, 1));
+
+  caixas->Chamadas.clear();
+  caixas->Responder(1, "s3nha");
+  j->btnEnviarEmail->click();
+  ASSERT_TRUE(Recebida(servidor, 1)) << servidor.Log();
+  EXPECT_EQ(PedidosDeSenha(), 1u);
+  j->qrNFe.Next();
+  j->btnEnviarEmail->click();
+  ASSERT_TRUE(Recebida(servidor, 2)) << servidor.Log();
+  EXPECT_EQ(PedidosDeSenha(), 1u);  // not asked again
+  EXPECT_EQ(Coluna(2, "MANDOU_EMAIL"), "SIM");
+
+  EXPECT_EQ(LinhasQueComecam(servidor.Log(), "LOGIN"), (Textos{"LOGIN emissor", "LOGIN emissor"}));
+  EXPECT_EQ(servidor.Claro(), "EHLO localhost\r\nSTARTTLS\r\nEHLO localhost\r\nSTARTTLS\r\n");
+  EXPECT_TRUE(j->ZetaMail1.Password.empty());
+  EXPECT_EQ(ReadFile(ArquivoConfiguracaoNFe()).find("s3nha"), std::string::npos);
+}
+
+TEST_F(EmailNFe, SenhaRecusadaDizACausaEPedeDeNovo) {
+  ServidorSmtp servidor = Servidor({"--starttls", "--auth", "--usuario", "emissor", "--senha", "s3nha"});
+  NotaAutorizada(1, "'cliente@x.test'");
+  auto j = AbrirCom(servidor, "", {"", false, "emissor"});
+  caixas->Responder(1, "errada");
+  j->btnEnviarEmail->click();
+  ASSERT_EQ(caixas->Chamadas.size(), 2u);
+  const TPedidoMensagem& caixa = caixas->Chamadas[1].Mensagem;
+  EXPECT_EQ(caixa.Linha1, "Erro ao enviar e-mail...");
+  EXPECT_EQ(caixa.Linha2, "SMTP Error: Unable to Login.\r\n535 credenciais recusadas");
+  EXPECT_EQ(caixa.Linha3, "O servidor SMTP recusou o usuário ou a senha do e-mail.");
+  EXPECT_EQ(Coluna(1, "MANDOU_EMAIL"), "null");
+  EXPECT_EQ(LinhasQueComecam(servidor.Log(), "AUTH").size(), 1u);  // a refused login is not tried again
+
+  caixas->Chamadas.clear();
+  caixas->Responder(1, "s3nha");
+  j->btnEnviarEmail->click();
+  EXPECT_EQ(PedidosDeSenha(), 1u);
+  ASSERT_TRUE(Recebida(servidor, 1)) << servidor.Log();
+  EXPECT_EQ(Coluna(1, "MANDOU_EMAIL"), "SIM");
+}
+
+TEST_F(EmailNFe, ConexaoSeguraMarcadaUsaSSLDesdeOInicio) {
+  ServidorSmtp servidor = Servidor({"--implicito"});
+  NotaAutorizada(1, "'cliente@x.test'");
+  auto j = AbrirCom(servidor, "", {"", true, ""});
+  j->btnEnviarEmail->click();
+  ASSERT_TRUE(Recebida(servidor, 1)) << servidor.Log();
+  EXPECT_EQ(servidor.Log().rfind("CONEXAO\nTLS TLSv1.", 0), 0u) << servidor.Log();
+  EXPECT_EQ(servidor.Claro(), "");
+}
+
+// A server that never answers: the send waits off the window's thread behind
+// the wait window, ends after one short time-out and says which setting to check.
+TEST_F(EmailNFe, ServidorMudoNaoTravaAJanela) {
+  ServidorSmtp servidor = Servidor({"--mudo"});
+  NotaAutorizada(1, "'cliente@x.test'");
+  auto j = AbrirCom(servidor);
+  j->ZetaMail1.TimeOut = 800;
+  frmAguarde = std::make_unique<TfrmAguarde>();
+  bool viva = false;
+  QString aguarde;
+  QTimer::singleShot(200, [&] {
+    viva = true;
+    if (frmAguarde->isVisible()) aguarde = frmAguarde->GradientGauge2->Texto();
+  });
+  const auto inicio = std::chrono::steady_clock::now();
+  j->btnEnviarEmail->click();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
+  EXPECT_TRUE(viva);
+  EXPECT_EQ(aguarde.toStdString(), "Enviando o e-mail! Aguarde...");
+  EXPECT_FALSE(frmAguarde->isVisible());
+  frmAguarde.reset();
+  EXPECT_LT(ms, 2000);
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Erro ao enviar e-mail...");
+  EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha3.find("não respondeu em 1 s"), std::string::npos)
+      << caixas->Chamadas[0].Mensagem.Linha3;
+  EXPECT_EQ(LinhasQueComecam(servidor.Log(), "CONEXAO").size(), 1u);
+  EXPECT_EQ(Coluna(1, "MANDOU_EMAIL"), "null");
+}
+
 // The DANFE sent of a cancelled note says so, though its file holds the
 // authorisation only: the mark follows the row.
 TEST_F(EmailNFe, ODANFEDeUmaNotaCanceladaVaiComAMarca) {
-  ServidorSmtp servidor;
+  ServidorSmtp servidor = Servidor();
   Nota(1, {{"TRANSMITIDA", "'SIM'"},
            {"CANCELADA", "'SIM'"},
            {"XMLPATH", CaminhoAutorizada()},
@@ -73,22 +239,19 @@ TEST_F(EmailNFe, ODANFEDeUmaNotaCanceladaVaiComAMarca) {
 }
 
 TEST_F(EmailNFe, SemCopiaConfiguradaSoOClienteRecebe) {
-  ServidorSmtp servidor;
+  ServidorSmtp servidor = Servidor();
   NotaAutorizada(1, "'cliente@x.test'");
   auto j = AbrirCom(servidor);
   j->btnEnviarEmail->click();
   ASSERT_TRUE(Recebida(servidor, 1)) << servidor.Log();
-  const std::string log = servidor.Log();
-  std::size_t destinatarios = 0;
-  for (std::size_t p = 0; (p = log.find("RCPT TO:", p)) != std::string::npos; ++p) ++destinatarios;
-  EXPECT_EQ(destinatarios, 1u) << log;
+  EXPECT_EQ(LinhasQueComecam(servidor.Log(), "RCPT TO:").size(), 1u) << servidor.Log();
   EXPECT_EQ(servidor.Mensagem(1).find("\r\nCc:"), std::string::npos);
   // With no subject configured the subject names the note.
   EXPECT_NE(servidor.Mensagem(1).find(std::string("Subject: NF-e ") + kChaveTeste), std::string::npos);
 }
 
 TEST_F(EmailNFe, SemEmailCadastradoPerguntaEDigitaOuNadaEnvia) {
-  ServidorSmtp servidor;
+  ServidorSmtp servidor = Servidor();
   NotaAutorizada(1, "null");
   NotaAutorizada(2, "'  '");
   auto j = AbrirCom(servidor);
@@ -110,6 +273,7 @@ TEST_F(EmailNFe, SemEmailCadastradoPerguntaEDigitaOuNadaEnvia) {
   EXPECT_EQ(caixas->Chamadas[1].Texto.Legenda, "Enviar Email");
   EXPECT_EQ(caixas->Chamadas[1].Texto.Rotulo, "Email de destino");
   EXPECT_EQ(caixas->Chamadas[1].Texto.Padrao, "");
+  EXPECT_FALSE(caixas->Chamadas[1].Texto.Senha);
   EXPECT_FALSE(Recebida(servidor, 1));
 
   // A blank address asks too; the typed one receives the note.
@@ -125,7 +289,7 @@ TEST_F(EmailNFe, SemEmailCadastradoPerguntaEDigitaOuNadaEnvia) {
 }
 
 TEST_F(EmailNFe, NadaSaiDeUmaNotaNaoTransmitidaENadaSeGravaQuandoOEnvioFalha) {
-  ServidorSmtp recusa({"--recusar"});
+  ServidorSmtp recusa = Servidor({"--recusar"});
   Nota(1, {{"TRANSMITIDA", "null"}, {"XMLPATH", CaminhoAutorizada()}, {"EMAIL_CLIENTE", "'cliente@x.test'"}});
   NotaAutorizada(2, "'cliente@x.test'");
   auto j = AbrirCom(recusa);
@@ -138,8 +302,11 @@ TEST_F(EmailNFe, NadaSaiDeUmaNotaNaoTransmitidaENadaSeGravaQuandoOEnvioFalha) {
   j->qrNFe.Next();
   j->btnEnviarEmail->click();
   ASSERT_EQ(caixas->Chamadas.size(), 1u);
-  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Erro ao enviar e-mail...");
-  EXPECT_FALSE(caixas->Chamadas[0].Mensagem.Linha2.empty());  // the reason
+  const TPedidoMensagem& caixa = caixas->Chamadas[0].Mensagem;
+  EXPECT_EQ(caixa.Linha1, "Erro ao enviar e-mail...");
+  EXPECT_EQ(caixa.Linha2, "SMTP Error: Unable to Login.\r\n554 servico indisponivel");
+  EXPECT_EQ(caixa.Linha3, "O servidor SMTP 127.0.0.1:" + recusa.Porta() + " recusou a conexão.");
+  EXPECT_EQ(LinhasQueComecam(recusa.Log(), "CONEXAO").size(), 1u);  // a permanent refusal is not tried again
   EXPECT_EQ(Coluna(2, "MANDOU_EMAIL"), "null");
 }
 
