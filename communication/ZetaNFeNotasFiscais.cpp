@@ -188,9 +188,10 @@ bool NotaFiscal::CarregarXML(const std::string& xml, bool exigirResumo) {
     return true;
   }
   // A protocol that does not belong to this note authorises nothing: neither
-  // the model nor the text kept (which a save writes back) holds it.
+  // the model nor the text kept (which a save writes back) holds it. A text
+  // read only to be checked stays whole, so the check tells what is wrong.
   LimparProtocolo(nfe_->procNFe);
-  DefinirXMLOriginal(std::string(kDeclaracaoXmlUtf8) + lida.ElementoNFe);
+  DefinirXMLOriginal(exigirResumo ? std::string(kDeclaracaoXmlUtf8) + lida.ElementoNFe : xml);
   erroValidacao_ = "Protocolo de autorização desconsiderado na NF-e " + lida.Chave + ": " + lida.FalhaProtocolo;
   erroValidacaoCompleto_ = erroValidacao_;
   componente_.RegistrarLog(erroValidacao_);

@@ -77,7 +77,8 @@ class NotaFiscal {
   // signed note whose signature does not vouch for it: digest, SignatureValue,
   // or a signer whose CNPJ root is not the emitter's. A protocol that is not
   // this note's (key, digest, its own signature) is dropped from the model and
-  // the text kept, and said in ErroValidacao, the log and ExibirMensagem.
+  // (unless only checking) from the text kept, and said in ErroValidacao, the
+  // log and ExibirMensagem.
   bool CarregarXML(const std::string& xml, bool exigirResumo = true);
   // XMLOriginal = the text as UTF-8 with its declaration; XMLAssinado the same
   // when it holds a signature, else empty.

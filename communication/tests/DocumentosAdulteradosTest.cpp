@@ -374,6 +374,13 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
         EXPECT_EQ(carregado, lido);
         EXPECT_NE(aviso_.find("Protocolo de autorização desconsiderado"), std::string::npos) << aviso_;
         EXPECT_NE(aviso_.find(c.motivo), std::string::npos) << aviso_;
+        {
+          // Read only to be checked (the window's signature check), the text stays whole and fails.
+          NotaFiscal& conferida = destino_.ListaNotas().NovaNota();
+          ASSERT_TRUE(conferida.CarregarXML(xml, false));
+          EXPECT_FALSE(conferida.ConferirAssinatura());
+          EXPECT_NE(conferida.ErroValidacao().find(c.motivo), std::string::npos) << conferida.ErroValidacao();
+        }
         break;
       case kRecusa:
         EXPECT_EQ(carregado.rfind("recusado: ", 0), 0u) << carregado;
