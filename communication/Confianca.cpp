@@ -6,7 +6,6 @@
 #include <map>
 #include <mutex>
 
-
 std::string_view RecursoRaizesICPBrasil();
 
 namespace confianca {

@@ -132,8 +132,7 @@ TEST(Confianca, ConnectionTrustsTheDefaultStorePlusTheFileNamed) {
     SefazFalsa::Opcoes opcoes;
     opcoes.servidorEstranho = c.servidorEstranho;
     SefazFalsa sefaz(opcoes);
-    const std::string falha =
-        MensagemDe<EZetaDFeException>([&] { ssl.Enviar(kStatus, sefaz.URL(kCaminho), "acao"); });
+    const std::string falha = MensagemDe<EZetaDFeException>([&] { ssl.Enviar(kStatus, sefaz.URL(kCaminho), "acao"); });
     if (c.passa) {
       EXPECT_EQ(falha, "(nada levantado)");
       EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
