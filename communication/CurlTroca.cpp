@@ -1,5 +1,7 @@
 #include "CurlTroca_p.h"
 
+#include "Confianca_p.h"
+
 #include <curl/curl.h>
 #include <openssl/rand.h>
 #include <openssl/ssl.h>
@@ -84,44 +86,15 @@ struct Estado {
   std::string erroContexto;
 };
 
-// The system's CAs plus the CA file of the setting, read once and shared by
-// every post while the file stays as it was (reading the system's list costs
-// more than a whole exchange with a near server); null with the reason when
-// the file cannot be read.
-// What tells a changed CA file: its time and size; empty for none.
-std::string MarcaArquivoCA(const std::string& arquivoCA) {
-  if (arquivoCA.empty()) return {};
-  std::error_code ec;
-  const auto quando = std::filesystem::last_write_time(arquivoCA, ec).time_since_epoch().count();
-  return std::to_string(quando) + "/" + std::to_string(std::filesystem::file_size(arquivoCA, ec));
-}
-
-std::shared_ptr<X509_STORE> Confianca(const std::string& arquivoCA, std::string& erro) {
-  static std::mutex trava;
-  static std::map<std::string, std::pair<std::string, std::shared_ptr<X509_STORE>>> lidas;
-  const std::string marca = MarcaArquivoCA(arquivoCA);
-  const std::lock_guard<std::mutex> guarda(trava);
-  const auto achada = lidas.find(arquivoCA);
-  if (achada != lidas.end() && achada->second.first == marca) return achada->second.second;
-  std::shared_ptr<X509_STORE> lista(X509_STORE_new(), X509_STORE_free);
-  if (!lista || X509_STORE_set_default_paths(lista.get()) != 1) {
-    erro = "A lista de Autoridades Certificadoras do sistema não pôde ser lida";
-    return nullptr;
-  }
-  if (!arquivoCA.empty() && X509_STORE_load_file(lista.get(), arquivoCA.c_str()) != 1) {
-    erro = "Arquivo de Autoridades Certificadoras inválido: " + arquivoCA;
-    return nullptr;
-  }
-  lidas[arquivoCA] = {marca, lista};
-  return lista;
-}
-
 // Called by libcurl with the TLS context it made: the trusted list goes in,
 // and the client certificate and key from memory.
 CURLcode PrepararContexto(CURL*, void* contexto, void* dados) {
   auto* ctx = static_cast<SSL_CTX*>(contexto);
   auto* estado = static_cast<Estado*>(dados);
-  const std::shared_ptr<X509_STORE> confianca = Confianca(estado->pedido.arquivoCA, estado->erroContexto);
+  // The system's bundle, the ICP-Brasil roots and the CA file of the setting,
+  // read once and shared (reading the system's list costs more than a whole
+  // exchange with a near server).
+  const std::shared_ptr<X509_STORE> confianca = confianca::Loja(estado->pedido.arquivoCA, estado->erroContexto);
   if (!confianca) return CURLE_SSL_CACERT_BADFILE;
   SSL_CTX_set1_cert_store(ctx, confianca.get());
   estado->sessao.VigiarAlertas(ctx);
@@ -189,7 +162,7 @@ std::string AjustesConexao(const Pedido& p) {
   else if (tls && tls->certificado)
     cliente = tls->certificado->certificate.Der();
   const std::string partes[] = {p.arquivoCA,
-                                MarcaArquivoCA(p.arquivoCA),
+                                confianca::Marca(p.arquivoCA),
                                 std::to_string(p.versaoTls),
                                 p.proxy,
                                 p.proxyDoAmbiente ? "ambiente" : "",

@@ -8,6 +8,7 @@
 
 #include "Base64.h"
 #include "Certificate.h"
+#include "Confianca_p.h"
 #include "CryptoError.h"
 #include "ZetaDFeSSLCertificado.h"
 #include "ZetaUtilTexto.h"
@@ -16,22 +17,18 @@ namespace {
 
 struct Free {
   void operator()(X509* p) const noexcept { X509_free(p); }
-  void operator()(X509_STORE* p) const noexcept { X509_STORE_free(p); }
   void operator()(X509_STORE_CTX* p) const noexcept { X509_STORE_CTX_free(p); }
 };
 
-// The reason the certificate does not chain to a root of `raizes`; empty when it does.
+// The reason the certificate does not chain to the trusted roots (with
+// `raizes` added); empty when it does.
 std::string ConferirCadeia(const std::string& der, const std::string& raizes) {
-  namespace fs = std::filesystem;
   std::error_code ec;
-  const bool pasta = fs::is_directory(raizes, ec);
-  if (raizes.empty() || (!pasta && !fs::is_regular_file(raizes, ec)))
+  if (!raizes.empty() && !std::filesystem::exists(raizes, ec))
     return "Raízes confiáveis não encontradas em \"" + raizes + "\": cadeia do certificado não verificada";
-  const std::unique_ptr<X509_STORE, Free> loja(X509_STORE_new());
-  const int carregou = loja ? (pasta ? X509_STORE_load_path(loja.get(), raizes.c_str())
-                                     : X509_STORE_load_file(loja.get(), raizes.c_str()))
-                            : 0;
-  if (carregou != 1) return "Raízes confiáveis ilegíveis em \"" + raizes + "\": cadeia do certificado não verificada";
+  std::string erro;
+  const std::shared_ptr<X509_STORE> loja = confianca::Loja(raizes, erro);
+  if (!loja) return erro + ": cadeia do certificado não verificada";
   const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
   const std::unique_ptr<X509, Free> certificado(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
   const std::unique_ptr<X509_STORE_CTX, Free> contexto(X509_STORE_CTX_new());
@@ -75,6 +72,16 @@ std::string ConferirTitular(const std::string& certificadoBase64, const std::str
   std::string der;
   TDadosCertificado dados;
   if (!LerCertificadoAssinatura(certificadoBase64, der, dados)) return "Certificado da assinatura inválido";
+  return ConferirTitularLido(dados, cnpjEmitente);
+}
+
+std::string ConferirTitular(const crypto::Certificate& certificado, const std::string& cnpjEmitente) {
+  TDadosCertificado dados;
+  try {
+    PreencherDadosCertificado(dados, certificado);
+  } catch (const crypto::ECryptoError&) {
+    return "Certificado da assinatura inválido";
+  }
   return ConferirTitularLido(dados, cnpjEmitente);
 }
 

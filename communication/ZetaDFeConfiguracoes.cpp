@@ -1,6 +1,7 @@
 #include "ZetaDFeConfiguracoes.h"
 
 #include <array>
+#include <filesystem>
 
 #include "Clock.h"
 #include "DateTimeText.h"
@@ -251,7 +252,10 @@ void TCertificadosConf::CopiarDe(const TCertificadosConf& source) {
 }
 
 std::string TCertificadosConf::ArquivoRaizesConfiaveis() const {
-  return RaizesConfiaveis.empty() ? (PastaDados() / "ICP-Brasil.pem").string() : RaizesConfiaveis;
+  if (!RaizesConfiaveis.empty()) return RaizesConfiaveis;
+  const std::filesystem::path anterior = PastaDados() / "ICP-Brasil.pem";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(anterior, ec) ? anterior.string() : std::string();
 }
 
 // -------------------------------------------------------------- TRespTecConf

@@ -179,9 +179,10 @@ class TCertificadosConf {
   std::string Senha() const;
   void SetSenha(const std::string& value);
   bool VerificarValidade = true;
-  // The trusted roots a signature's certificate must chain to: a PEM file or a
-  // folder of PEM files (the ICP-Brasil roots and their authorities). Empty
-  // means ICP-Brasil.pem in the data folder.
+  // Roots a signature's certificate may chain to besides the system's bundle
+  // and the ICP-Brasil roots the program carries: a PEM file or a folder of
+  // PEM files. Empty means ICP-Brasil.pem in the data folder when there is one
+  // (where earlier versions asked for the roots), else nothing more.
   std::string RaizesConfiaveis;
   std::string ArquivoRaizesConfiaveis() const;
 

@@ -1,14 +1,20 @@
 #include "ZetaNFeLeituraSegura.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "Base64.h"
+#include "Certificate.h"
 #include "CryptoError.h"
 #include "Digest.h"
 #include "LibXml2_p.h"
 #include "Utf8.h"
+#include "Utf8Bom.h"
 #include "XmlDSig_p.h"
+#include "ZetaDFeAssinante.h"
+#include "ZetaDFeException.h"
+#include "ZetaNFe.h"
 #include "ZetaNFeException.h"
 #include "pcnConstantesNFe.h"
 
@@ -73,6 +79,8 @@ struct Achados {
   std::vector<xmlNode*> infNFe;
   xmlNode* nfe = nullptr;
   xmlNode* assinatura = nullptr;  // the NFe's own
+  xmlNode* protNFe = nullptr;
+  xmlNode* assinaturaProt = nullptr;  // the protocol's own
 };
 
 void Conferir(xmlNode* no, Achados& a);
@@ -94,7 +102,9 @@ void ConferirFilho(xmlNode* pai, xmlNode* filho, const Grupo* grupo, std::vector
     return;
   }
   if (nome == "NFe" && nomeFilho == "Signature") a.assinatura = filho;
+  if (nome == "protNFe" && nomeFilho == "Signature") a.assinaturaProt = filho;
   if (nomeFilho == "NFe") a.nfe = filho;
+  if (nomeFilho == "protNFe") a.protNFe = filho;
   Conferir(filho, a);
 }
 
@@ -134,27 +144,106 @@ std::string SemBrancos(std::string texto) {
   return texto;
 }
 
-// Whether infNFe still has the digest its signature names (only the digest:
-// who signed is the signature check's business).
-bool ResumoConfere(xmlDoc* doc, const Achados& a) {
-  xmlNode* referencia = xs::LocalizarElemento(a.assinatura, "Reference", xmldsig::kNamespace);
-  const std::string metodo = xs::Atributo(xs::FilhoElemento(referencia, "DigestMethod", xmldsig::kNamespace), "Algorithm");
-  crypto::TDigest algoritmo;
-  if (metodo == xmldsig::kSha1)
-    algoritmo = crypto::TDigest::Sha1;
-  else if (metodo == xmldsig::kSha256)
-    algoritmo = crypto::TDigest::Sha256;
-  else if (metodo == xmldsig::kSha512)
-    algoritmo = crypto::TDigest::Sha512;
-  else
-    return false;
-  try {
-    const std::string esperado =
-        crypto::DecodeBase64(SemBrancos(xs::Conteudo(xs::FilhoElemento(referencia, "DigestValue", xmldsig::kNamespace))));
-    return !esperado.empty() && crypto::Digest(algoritmo, xs::Canonizar(doc, a.infNFe.front())) == esperado;
-  } catch (const crypto::ECryptoError&) {
-    return false;
+std::string ConteudoDsig(xmlNode* pai, std::string_view nome) {
+  return SemBrancos(xs::Conteudo(xs::FilhoElemento(pai, nome, xmldsig::kNamespace)));
+}
+
+std::string Algoritmo(xmlNode* pai, std::string_view nome) {
+  return xs::Atributo(xs::FilhoElemento(pai, nome, xmldsig::kNamespace), "Algorithm");
+}
+
+// The digest of a DigestMethod, or of an RSA SignatureMethod (`rsa`).
+std::optional<crypto::TDigest> Resumo(std::string_view metodo, bool rsa) {
+  if (metodo == (rsa ? xmldsig::kRsaSha1 : xmldsig::kSha1)) return crypto::TDigest::Sha1;
+  if (metodo == (rsa ? xmldsig::kRsaSha256 : xmldsig::kSha256)) return crypto::TDigest::Sha256;
+  if (metodo == (rsa ? xmldsig::kRsaSha512 : xmldsig::kSha512)) return crypto::TDigest::Sha512;
+  return std::nullopt;
+}
+
+// The layout's signatures: Canonical XML 1.0 throughout, the enveloped transform.
+bool TransformacoesDoLeiaute(xmlNode* signedInfo, xmlNode* referencia) {
+  if (Algoritmo(signedInfo, "CanonicalizationMethod") != xmldsig::kC14N) return false;
+  xmlNode* transforms = xs::FilhoElemento(referencia, "Transforms", xmldsig::kNamespace);
+  for (xmlNode* t = transforms ? transforms->children : nullptr; t; t = t->next) {
+    if (t->type != XML_ELEMENT_NODE) continue;
+    const std::string algoritmo = xs::Atributo(t, "Algorithm");
+    if (algoritmo != xmldsig::kEnveloped && algoritmo != xmldsig::kC14N) return false;
   }
+  return true;
+}
+
+// Why `assinatura` does not vouch for `assinado`: its reference, its digest, or
+// its SignatureValue over SignedInfo with the certificate inside it (which
+// comes back parsed). Empty when it does.
+std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assinado, crypto::Certificate& certificado) {
+  xmlNode* signedInfo = xs::FilhoElemento(assinatura, "SignedInfo", xmldsig::kNamespace);
+  xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", xmldsig::kNamespace);
+  const std::string id = xs::Atributo(assinado, "Id");
+  if (!referencia || id.empty() || xs::Atributo(referencia, "URI") != "#" + id)
+    return "a assinatura não se refere ao elemento " + std::string(xs::Nome(assinado));
+  const std::optional<crypto::TDigest> resumo = Resumo(Algoritmo(referencia, "DigestMethod"), false);
+  const std::optional<crypto::TDigest> metodo = Resumo(Algoritmo(signedInfo, "SignatureMethod"), true);
+  if (!resumo || !metodo || !TransformacoesDoLeiaute(signedInfo, referencia))
+    return "algoritmo de assinatura não aceito";
+  try {
+    const std::string esperado = crypto::DecodeBase64(ConteudoDsig(referencia, "DigestValue"));
+    if (esperado.empty() || crypto::Digest(*resumo, xs::Canonizar(doc, assinado)) != esperado)
+      return std::string(xs::Nome(assinado)) + " foi alterado depois de assinado (DigestValue não confere)";
+    const xmlNode* x509 = xs::LocalizarElemento(assinatura, "X509Certificate", xmldsig::kNamespace);
+    certificado = crypto::Certificate::FromDer(crypto::DecodeBase64(SemBrancos(xs::Conteudo(x509))));
+    const std::string valor = crypto::DecodeBase64(ConteudoDsig(assinatura, "SignatureValue"));
+    if (!certificado.VerifyDigest(*metodo, crypto::Digest(*metodo, xs::Canonizar(doc, signedInfo)), valor))
+      return "assinatura inválida (SignatureValue não confere com o certificado da assinatura)";
+  } catch (const crypto::ECryptoError&) {
+    return "Certificado da assinatura inválido";
+  } catch (const EZetaDFeException& e) {
+    return e.what();
+  }
+  return {};
+}
+
+std::string TextoDe(xmlNode* pai, std::string_view nome, std::string_view ns) {
+  return std::string(utf8::Trim(xs::Conteudo(xs::FilhoElemento(pai, nome, ns))));
+}
+
+// The note's own facts, from the tree.
+void LerFatos(const Achados& a, TNFeLida& r) {
+  xmlNode* inf = a.infNFe.front();
+  const std::string id = xs::Atributo(inf, "Id");
+  r.Chave = id.starts_with("NFe") ? id.substr(3) : id;
+  xmlNode* emit = xs::FilhoElemento(inf, "emit", a.nsNota);
+  r.Emitente = TextoDe(emit, "CNPJ", a.nsNota);
+  if (r.Emitente.empty()) r.Emitente = TextoDe(emit, "CPF", a.nsNota);
+  if (r.Assinada) {
+    xmlNode* signedInfo = xs::FilhoElemento(a.assinatura, "SignedInfo", xmldsig::kNamespace);
+    r.DigestValue = ConteudoDsig(xs::FilhoElemento(signedInfo, "Reference", xmldsig::kNamespace), "DigestValue");
+  }
+}
+
+// A protocol counts for this note alone: its key, the digest of what was
+// signed, and its own signature when it carries one.
+std::string ConferirProtocolo(xmlDoc* doc, const Achados& a, const TNFeLida& r) {
+  xmlNode* infProt = xs::FilhoElemento(a.protNFe, "infProt", a.nsNota);
+  const std::string chave = TextoDe(infProt, "chNFe", a.nsNota);
+  if (chave != r.Chave) return "a chave do protocolo (" + chave + ") não é a da NF-e (" + r.Chave + ")";
+  const std::string digVal = SemBrancos(TextoDe(infProt, "digVal", a.nsNota));
+  const int cStat = std::atoi(TextoDe(infProt, "cStat", a.nsNota).c_str());
+  if ((!digVal.empty() || TZetaNFe::StatusAutorizado(cStat)) && (digVal.empty() || digVal != r.DigestValue))
+    return "o digVal do protocolo não é o DigestValue da NF-e";
+  if (!a.assinaturaProt) return {};
+  crypto::Certificate certificado;
+  const std::string falha = ConferirAssinaturaDe(doc, a.assinaturaProt, infProt, certificado);
+  return falha.empty() ? falha : "assinatura do protocolo: " + falha;
+}
+
+// Verifies what the note's and the protocol's signatures vouch for.
+void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r) {
+  if (r.Assinada) {
+    crypto::Certificate certificado;
+    r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado);
+    if (r.FalhaAssinatura.empty()) r.FalhaAssinatura = ConferirTitular(certificado, r.Emitente);
+  }
+  if (a.protNFe) r.FalhaProtocolo = ConferirProtocolo(doc, a, r);
 }
 
 void RemoverInstrucoes(xmlNode* no) {
@@ -181,7 +270,8 @@ void ConferirUtf8(std::string_view texto) {
                           " na posição " + std::to_string(*p) + " não é UTF-8 válido");
 }
 
-TNFeLida LerNFeSegura(std::string_view xml) {
+TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
+  xml = utf8::SkipBom(xml);
   // Without a declaration naming another encoding the text is UTF-8, and a
   // byte that is not must not be guessed at.
   const std::string_view inicio = utf8::TrimLeft(xml);
@@ -213,8 +303,9 @@ TNFeLida LerNFeSegura(std::string_view xml) {
   if (r.Assinada) {
     ConferirReferencia(a);
     r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinatura, "X509Certificate", xmldsig::kNamespace)));
-    r.ResumoConfere = ResumoConfere(doc.get(), a);
   }
+  LerFatos(a, r);
+  if (conferir) ConferirAssinaturas(doc.get(), a, r);
   r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe);
   // The canonical form keeps instructions, whose data may look like markup:
   // the checks above saw them, the reader does not.

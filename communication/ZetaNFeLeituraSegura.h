@@ -22,17 +22,32 @@ struct TNFeLida {
   std::string ElementoNFe;
   // The signature's certificate (Base64), empty for an unsigned note.
   std::string Certificado;
+  // Read from the parsed tree of infNFe, never from text: the access key (Id
+  // without "NFe"), the emitter's CNPJ or CPF, and the signature's DigestValue
+  // (Base64, blanks removed).
+  std::string Chave;
+  std::string Emitente;
+  std::string DigestValue;
   // The NFe carries a Signature with a signature value.
   bool Assinada = false;
   bool Processada = false;
-  // A signed note's infNFe still has the digest its signature names.
-  bool ResumoConfere = false;
+  // Only when read with `conferir`: why the signature does not vouch for infNFe
+  // (digest, SignatureValue over SignedInfo with the certificate inside, or a
+  // holder whose CNPJ root is not the emitter's); empty when it does or the
+  // note is unsigned. The chain of the certificate is not judged here.
+  std::string FalhaAssinatura;
+  // Only when read with `conferir`: why the protNFe does not count (key or
+  // digest of another note, or its own signature failing); empty when it
+  // counts or there is none.
+  std::string FalhaProtocolo;
 };
 
 // Raises EZetaNFeException "XML inválido: ..." for a text that is not
 // well-formed or carries a DTD, "NFe não encontrada no XML" for another root
 // element, and "Conteúdo não aceito na NF-e: ..." for anything beyond the note.
-TNFeLida LerNFeSegura(std::string_view xml);
+// With `conferir` the signatures are verified as well (FalhaAssinatura,
+// FalhaProtocolo). A UTF-8 byte-order mark in front is passed over.
+TNFeLida LerNFeSegura(std::string_view xml, bool conferir = false);
 
 // The byte offset (from 0) of the first byte that is not valid UTF-8.
 std::optional<std::size_t> PosicaoUtf8Invalido(std::string_view texto);

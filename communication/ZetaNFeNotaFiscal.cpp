@@ -17,7 +17,6 @@
 #include "ZetaUtilTexto.h"
 #include "ZetaUtilXml.h"
 #include "pcnAuxiliarFusoHorario.h"
-#include "pcnLeitor.h"
 #include "pcnNFe.h"
 #include "pcnNFeR.h"
 #include "pcnNFeW.h"
@@ -212,25 +211,21 @@ void NotaFiscal::ValidarNota() {
                                                                                : erroValidacao_);
 }
 
-// The emitter is read from the same canonical element the signature covers.
-std::string NotaFiscal::ConferirSignatario(const std::string& elementoNFe, const std::string& certificado) {
-  TLeitor leitor;
-  leitor.SetArquivo(RemoverNamespaceNFe(elementoNFe));
-  leitor.RecortarGrupo(1, "emit");
-  return ConferirAssinante(certificado, leitor.LerCNPJCPF(),
-                           componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
-}
-
 bool NotaFiscal::ConferirAssinatura() {
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
   std::string mensagem;
   bool valida = false;
   try {
-    const TNFeLida lida = LerNFeSegura(TextoParaValidar());
+    // The emitter, the key and the digests compared come from the parsed tree.
+    const TNFeLida lida = LerNFeSegura(TextoParaValidar(), true);
     valida = componente_.SSL()->ValidarAssinatura(lida.ElementoNFe, mensagem, "infNFe");
     if (valida) {
-      mensagem = ConferirSignatario(lida.ElementoNFe, lida.Certificado);
+      mensagem = ConferirAssinante(lida.Certificado, lida.Emitente,
+                                   componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
+      if (mensagem.empty()) mensagem = lida.FalhaAssinatura;
+      if (mensagem.empty() && !lida.FalhaProtocolo.empty())
+        mensagem = "Protocolo de autorização não confere: " + lida.FalhaProtocolo;
       valida = mensagem.empty();
     }
   } catch (const EZetaNFeException& e) {

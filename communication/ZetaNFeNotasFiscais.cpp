@@ -4,6 +4,7 @@
 #include "ZetaNFeNotasFiscais.h"
 #include "ArquivoAtomico.h"
 #include "Utf8.h"
+#include "Utf8Bom.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFe.h"
 #include "ZetaNFeException.h"
@@ -12,24 +13,66 @@
 #include "pcnConstantesNFe.h"
 #include "pcnNFe.h"
 #include "pcnNFeR.h"
+#include "pcnProcNFe.h"
 
 namespace {
 
-// Where the document that starts the text ends (just past its closing tag), or
-// npos when no NFe is closed. An nfeProc (or procNFe) opened before the first
-// "</NFe>" ends at its own closing tag; anything else at that "</NFe>".
-std::size_t FimDoDocumento(const std::string& texto) {
-  static constexpr std::string_view kFimNFe = "</NFe>";
-  const std::size_t fimNFe = texto.find(kFimNFe);
-  if (fimNFe == std::string::npos) return std::string::npos;
-  const std::string_view antes = std::string_view(texto).substr(0, fimNFe);
-  for (const auto& [abertura, fecho] : {std::pair<std::string_view, std::string_view>{"<nfeProc", "</nfeProc>"},
-                                        std::pair<std::string_view, std::string_view>{"<procNFe", "</procNFe>"}}) {
-    if (antes.find(abertura) == std::string_view::npos) continue;
-    const std::size_t fim = texto.find(fecho, fimNFe);
-    if (fim != std::string::npos) return fim + fecho.size();
+// Past the end of the markup that opens at `de` and ends with `fim`; npos when unclosed.
+std::size_t Depois(std::string_view t, std::size_t de, std::string_view fim) {
+  const std::size_t p = t.find(fim, de);
+  return p == std::string_view::npos ? p : p + fim.size();
+}
+
+// Past the ">" of the tag that opens at `de`, quoted values passed over; npos when unclosed.
+std::size_t FimDaTag(std::string_view t, std::size_t de) {
+  char aspas = 0;
+  for (std::size_t i = de; i < t.size(); ++i) {
+    if (aspas != 0) {
+      if (t[i] == aspas) aspas = 0;
+    } else if (t[i] == '"' || t[i] == '\'') {
+      aspas = t[i];
+    } else if (t[i] == '>') {
+      return i + 1;
+    }
   }
-  return fimNFe + kFimNFe.size();
+  return std::string_view::npos;
+}
+
+// Where the document that starts the text ends: past its root element and the
+// comments and instructions right after it (up to the next document's start
+// tag or XML declaration); npos when the root is not closed.
+// Markup inside comments, instructions, CDATA sections and quoted values cuts
+// nothing.
+std::size_t FimDoDocumento(std::string_view t) {
+  int profundidade = 0;
+  std::size_t fim = std::string_view::npos;  // set once the root is closed
+  for (std::size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i)) {
+    const std::string_view resto = t.substr(i);
+    // An XML declaration opens the next document.
+    const bool declaracao = resto.starts_with("<?xml") && resto.size() > 5 && utf8::TrimLeft(resto.substr(5, 1)).empty();
+    const bool misc = resto.starts_with("<!--") || (resto.starts_with("<?") && !declaracao);
+    if (fim != std::string_view::npos && !misc) return fim;
+    if (resto.starts_with("<!--"))
+      i = Depois(t, i + 4, "-->");
+    else if (resto.starts_with("<?"))
+      i = Depois(t, i + 2, "?>");
+    else if (resto.starts_with("<![CDATA["))
+      i = Depois(t, i, "]]>");
+    else if (resto.starts_with("<!"))
+      i = FimDaTag(t, i);  // a DTD, which the reader refuses anyway
+    else {
+      const bool fecho = resto.starts_with("</");
+      i = FimDaTag(t, i);
+      if (i == std::string_view::npos) return i;
+      const bool vazio = !fecho && t[i - 2] == '/';
+      profundidade += fecho ? -1 : vazio ? 0 : 1;
+      if (profundidade <= 0 && (fecho || vazio)) fim = i;
+      continue;
+    }
+    if (i == std::string_view::npos) return fim;
+    if (misc && fim != std::string_view::npos) fim = i;
+  }
+  return fim;
 }
 
 // Copies from `de` through the end marker (or to the end of the text).
@@ -87,11 +130,12 @@ std::string CodificacaoDeclarada(std::string_view xml) {
 // The text as the model holds it (UTF-8, no declaration). Latin-1 texts are
 // converted; an encoding read wrongly would corrupt every accented field, so a
 // UTF-8 text with a byte that is not UTF-8 is refused, not guessed at.
-std::string TextoNativo(const std::string& xml) {
+std::string TextoNativo(std::string_view xml) {
+  xml = utf8::SkipBom(xml);
   const std::string codificacao = CodificacaoDeclarada(xml);
   if (codificacao.empty() || codificacao == "utf-8") {
     ConferirUtf8(xml);
-    return DeclaresUtf8(xml) ? StripXmlDeclaration(xml) : xml;
+    return DeclaresUtf8(xml) ? StripXmlDeclaration(xml) : std::string(xml);
   }
   if (codificacao == "iso-8859-1" || codificacao == "windows-1252")
     return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
@@ -131,15 +175,27 @@ std::string RemoverNamespaceNFe(const std::string& xml) {
 std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) { return LerNFeSegura(xml).ElementoNFe; }
 
 bool NotaFiscal::CarregarXML(const std::string& xml, bool exigirResumo) {
-  const TNFeLida lida = LerNFeSegura(xml);
-  if (exigirResumo && lida.Assinada && !lida.ResumoConfere)
-    throw EZetaNFeException("Conteúdo não aceito na NF-e: infNFe foi alterado depois de assinado (DigestValue não confere)");
+  const TNFeLida lida = LerNFeSegura(xml, true);
+  if (exigirResumo && !lida.FalhaAssinatura.empty())
+    throw EZetaNFeException("Conteúdo não aceito na NF-e: " + lida.FalhaAssinatura);
   // The model is read from the canonical form the signature covers; the text
   // kept is the one loaded, so its signed bytes stay as they were.
   // The reader decodes each field's entities itself; decoding the whole text
   // first would decode twice and turn a literal "&lt;" typed in a field into "<".
   LerModelo(RemoverNamespaceNFe(lida.Texto));
-  DefinirXMLOriginal(xml);
+  if (lida.FalhaProtocolo.empty()) {
+    DefinirXMLOriginal(xml);
+    return true;
+  }
+  // A protocol that does not belong to this note authorises nothing: neither
+  // the model nor the text kept (which a save writes back) holds it. A text
+  // read only to be checked stays whole, so the check tells what is wrong.
+  LimparProtocolo(nfe_->procNFe);
+  DefinirXMLOriginal(exigirResumo ? std::string(kDeclaracaoXmlUtf8) + lida.ElementoNFe : xml);
+  erroValidacao_ = "Protocolo de autorização desconsiderado na NF-e " + lida.Chave + ": " + lida.FalhaProtocolo;
+  erroValidacaoCompleto_ = erroValidacao_;
+  componente_.RegistrarLog(erroValidacao_);
+  if (componente_.ExibirMensagem) componente_.ExibirMensagem(erroValidacao_);
   return true;
 }
 
@@ -197,7 +253,8 @@ bool TNotasFiscais::CarregarTexto(const std::string& xml, bool regerar) {
   std::string texto = TextoNativo(xml);
   const int antes = Count();
   try {
-    for (std::size_t fim; (fim = FimDoDocumento(texto)) != std::string::npos;) {
+    for (std::size_t fim; texto.find("</NFe>") != std::string::npos &&
+                          (fim = FimDoDocumento(texto)) != std::string::npos;) {
       NotaFiscal& nota = NovaNota();
       nota.CarregarXML(texto.substr(0, fim));
       if (regerar) nota.MontarXML();

@@ -66,13 +66,19 @@ class NotaFiscal {
   void ValidarNota();
   // False (with ErroValidacao filled) when the text holds more than the note,
   // the signature does not verify, its certificate is not the emitter's (CNPJ
-  // root) or does not chain to Certificados.RaizesConfiaveis.
+  // root) or does not chain to the trusted roots (the shipped ICP-Brasil roots,
+  // the system's bundle and Certificados.RaizesConfiaveis), or a protocol in it
+  // does not belong to the note.
   bool ConferirAssinatura();
   // Takes the text as the note's XML and reads the model from its canonical
   // form; true. Raises EZetaNFeException for a text that is not well-formed,
   // carries a DTD or holds anything beyond the note (see LerNFeSegura), and,
   // unless `exigirResumo` is false (reading a note only to check it), for a
-  // signed infNFe that no longer has the digest its signature names.
+  // signed note whose signature does not vouch for it: digest, SignatureValue,
+  // or a signer whose CNPJ root is not the emitter's. A protocol that is not
+  // this note's (key, digest, its own signature) is dropped from the model and
+  // (unless only checking) from the text kept, and said in ErroValidacao, the
+  // log and ExibirMensagem.
   bool CarregarXML(const std::string& xml, bool exigirResumo = true);
   // XMLOriginal = the text as UTF-8 with its declaration; XMLAssinado the same
   // when it holds a signature, else empty.
@@ -109,7 +115,6 @@ class NotaFiscal {
 
  private:
   void AjustarOpcoesEscritor();
-  std::string ConferirSignatario(const std::string& elementoNFe, const std::string& certificado);
   void LerAssinatura();
   // Raises the facade's CNPJ refusal when the signed text carries a
   // certificate of someone other than the emitter.

@@ -8,6 +8,7 @@
 #include "Marcacao.h"
 #include "StrUtilsEx.h"
 #include "Utf8.h"
+#include "Utf8Bom.h"
 #include "ZetaUtilTexto.h"
 
 namespace {
@@ -234,12 +235,15 @@ std::string TextBetween(std::string_view text, std::string_view startMarker, std
 }
 
 bool DeclaresUtf8(std::string_view text) {
-  const std::string head = utf8::Lower(utf8::Left(text, 50));
+  const std::string head = utf8::Lower(utf8::Left(utf8::SkipBom(text), 50));
   const std::size_t encoding = head.find("encoding");
   return encoding != std::string::npos && head.find("utf-8", encoding) != std::string::npos;
 }
 
 std::string EnsureUtf8Xml(std::string_view text) {
+  // A byte-order mark would end up behind the declaration put in front, where
+  // no parser accepts it; the declaration says all it did.
+  text = utf8::SkipBom(text);
   if (DeclaresUtf8(text)) return std::string(text);
   std::string body = AnsiTextToUtf8(text);
   if (StartsWithXmlDeclaration(body)) {

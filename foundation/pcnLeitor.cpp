@@ -4,6 +4,7 @@
 #include "RtlErrors.h"
 #include "StreamErrors.h"
 #include "Utf8.h"
+#include "Utf8Bom.h"
 #include "ZetaUtilTexto.h"
 #include "ZetaUtilXml.h"
 
@@ -131,7 +132,7 @@ const std::string& TLeitor::TextoDoNivel(int nivel) const {
 }
 
 bool TLeitor::AbrirArquivo(const std::string& nomeArquivo) {
-  arquivo_ = LinhasComCRLF(LerArquivoInteiro(nomeArquivo));
+  arquivo_ = LinhasComCRLF(std::string(utf8::SkipBom(LerArquivoInteiro(nomeArquivo))));
   return true;
 }
 

@@ -2,8 +2,10 @@
 // xmlsec1's, trusting only the test CA), the schema verdict and what the loader
 // takes in. A valid signature must vouch for exactly what is read: spellings
 // the canonical form ignores read as the signed values, content outside the
-// signed element is refused, and honest notes (own, processed with the
-// namespace on nfeProc only) load and verify.
+// signed element is refused, a note whose signature or signer fails is not
+// loaded, a protocol of another note authorises nothing, and honest notes
+// (own, processed with the namespace on nfeProc only, with the authority's
+// signed protocol, with a byte-order mark or comments around) load and verify.
 
 #include <gtest/gtest.h>
 
@@ -47,16 +49,42 @@ std::string AntesDe(const std::string& texto, const std::string& marca, const st
   return Trocar(texto, marca, inserir + marca);
 }
 
+// An authorisation protocol for the key and digest given; `extra` goes after
+// the digest, `id` (when given) is infProt's.
+std::string Protocolo(const std::string& chave, const std::string& digVal, const std::string& extra = "",
+                      const std::string& id = "") {
+  return "<protNFe versao=\"4.00\"><infProt" + (id.empty() ? std::string() : " Id=\"" + id + "\"") +
+         "><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" + chave +
+         "</chNFe><dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto><nProt>135260000000001</nProt>" +
+         (digVal.empty() ? std::string() : "<digVal>" + digVal + "</digVal>") + extra +
+         "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>";
+}
+
 // The text of a processed note: the namespace on nfeProc only, as the tax
 // authority's own files have it.
-std::string Processada(const std::string& assinada, const std::string& chave, const std::string& extraProt = "") {
+std::string Processada(const std::string& assinada, const std::string& protocolo) {
   const std::string nfe = Trocar(TextBetween(assinada, "<NFe", "</NFe>", true),
                                  std::string("<NFe xmlns=\"") + kNs + "\"", "<NFe");
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") + kNs + "\">" +
-         nfe + "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" +
-         chave + "</chNFe><dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto><nProt>135260000000001</nProt>" + extraProt +
-         "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>";
+         nfe + protocolo + "</nfeProc>";
 }
+
+constexpr const char* kModeloAssinatura =
+    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+    "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+    "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"#NFe%CHAVE%\">"
+    "<Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+    "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
+    "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue/></Reference></SignedInfo>"
+    "<SignatureValue/><KeyInfo><X509Data/></KeyInfo></Signature>";
+
+std::string TrocarTodos(std::string texto, const std::string& de, const std::string& para) {
+  for (std::size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
+    texto.replace(p, de.size(), para);
+  return texto;
+}
+
+std::string DigestValue(const std::string& assinada) { return TextBetween(assinada, "<DigestValue>", "</DigestValue>"); }
 
 class DocumentosAdulterados : public ::testing::Test {
  protected:
@@ -124,10 +152,48 @@ class DocumentosAdulterados : public ::testing::Test {
     } catch (const EZetaNFeException& e) {
       return std::string("recusado: ") + e.what();
     }
-    const TNFe& n = lista.Nota(0).NFe();
+    const NotaFiscal& nota = lista.Nota(0);
+    const TNFe& n = nota.NFe();
+    aviso_ = nota.ErroValidacao();
+    const std::string& texto = nota.XMLOriginal();
     return "dest=" + n.Dest.xNome + " vNF=" + n.Total.ICMSTot.vNF.ToString() + " itens=" +
            std::to_string(n.Det.Count()) + " xProd=" + n.Det[0].Prod.xProd + " infCpl=" + n.InfAdic.infCpl +
-           " dup=" + std::to_string(n.Cobr.dup.Count()) + " nProt=" + n.procNFe.nProt;
+           " dup=" + std::to_string(n.Cobr.dup.Count()) + " nProt=" + n.procNFe.nProt +
+           " protNFe no texto=" + (texto.find("<protNFe") != std::string::npos ? "sim" : "não") +
+           " BOM=" + (texto.find("\xEF\xBB\xBF") != std::string::npos ? "sim" : "não");
+  }
+
+  // A DigestValue recomputed for content changed after signing (which needs no
+  // key), by xmllint's canonical form and openssl's SHA-1.
+  std::string ResumoRecalculado(const std::string& xml) {
+    std::string inf = TextBetween(xml, "<infNFe", "</infNFe>", true);
+    inf.insert(std::string("<infNFe").size(), std::string(" xmlns=\"") + kNs + "\"");
+    const std::string arquivo = pasta_.File("inf.xml");
+    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << inf;
+    const ResultadoComando r =
+        Executar("xmllint --c14n '" + arquivo + "' | openssl dgst -sha1 -binary | base64 -w0");
+    EXPECT_EQ(r.status, 0) << r.saida;
+    return Trocar(xml, "<DigestValue>" + DigestValue(xml), "<DigestValue>" + r.saida);
+  }
+
+  // The protocol signed by the fake authority's certificate with xmlsec1;
+  // `depois` is applied to the signed text.
+  std::string ProtocoloAssinado(const std::string& chave, const std::string& digVal,
+                                const std::function<std::string(std::string)>& depois = nullptr) {
+    const std::string id = "ID135260000000001";
+    std::string modelo = Protocolo(chave, digVal, "", id);
+    modelo = Trocar(modelo, "<protNFe versao=\"4.00\"", std::string("<protNFe versao=\"4.00\" xmlns=\"") + kNs + "\"");
+    modelo = Trocar(modelo, "</protNFe>", TrocarTodos(kModeloAssinatura, "#NFe%CHAVE%", "#" + id) + "</protNFe>");
+    const std::string entrada = pasta_.File("prot.xml"), saida = pasta_.File("prot-assinado.xml");
+    std::ofstream(entrada, std::ios::binary | std::ios::trunc) << modelo;
+    const ResultadoComando r =
+        Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste("servidor.key") + "," +
+                 CertificadoTeste("servidor.pem") + "' --id-attr:Id infProt --output '" + saida + "' '" + entrada +
+                 "' 2>&1");
+    EXPECT_EQ(r.status, 0) << r.saida;
+    std::string assinado = TextBetween(ReadFile(saida), "<protNFe", "</protNFe>", true);
+    assinado = Trocar(assinado, std::string(" xmlns=\"") + kNs + "\"", "");
+    return depois ? depois(assinado) : assinado;
   }
 
   // Our signature verdict on the text as a loaded note's file: empty when valid.
@@ -152,6 +218,7 @@ class DocumentosAdulterados : public ::testing::Test {
   TZetaNFe origem_;
   TZetaNFe destino_;
   TempDir pasta_{"adulterados"};
+  std::string aviso_;  // the last loaded note's ErroValidacao
 };
 
 }  // namespace
@@ -163,11 +230,17 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
   const std::string chave = propria.NumeroChave();
   const std::string vNF = TextBetween(honesta, "<vNF>", "</vNF>");
   ASSERT_FALSE(vNF.empty());
+  const std::string digest = DigestValue(honesta);
   const std::string lido = Carregado(honesta);
   ASSERT_EQ(lido.find("recusado"), std::string::npos) << lido;
-  const std::string lidoProcessada = lido.substr(0, lido.rfind("nProt=")) + "nProt=135260000000001";
+  const std::string lidoProcessada =
+      lido.substr(0, lido.rfind("nProt=")) + "nProt=135260000000001 protNFe no texto=sim BOM=não";
+  ASSERT_EQ(lido.substr(lido.rfind("nProt=")), "nProt= protNFe no texto=não BOM=não");
+  // Another note's digest, which a protocol of that note carries.
+  const std::string outroDigest = DigestValue(Trocar(honesta, "<DigestValue>" + digest.substr(0, 4), "<DigestValue>AAAA"));
 
-  enum Carga { kHonesta, kProcessada, kRecusa, kAssinadoPorOutro };
+  // kSemProtocolo: the note loads as signed, its protocol dropped and reported.
+  enum Carga { kHonesta, kProcessada, kSemProtocolo, kRecusa, kAssinadoPorOutro };
   struct Caso {
     const char* nome;
     std::function<std::string()> texto;
@@ -182,8 +255,49 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
   const std::string duplicata = "<cobr><dup><nDup>001</nDup><dVenc>2027-01-01</dVenc><vDup>1.00</vDup></dup></cobr>";
   const Caso casos[] = {
       {"own note", [&] { return honesta; }, true, true, true, kHonesta, ""},
-      {"processed note, namespace on nfeProc", [&] { return Processada(honesta, chave); }, true, true, true,
+      {"processed note, namespace on nfeProc", [&] { return Processada(honesta, Protocolo(chave, digest)); }, true,
+       true, true, kProcessada, ""},
+      {"processed note, protocol signed by the authority",
+       [&] { return Processada(honesta, ProtocoloAssinado(chave, digest)); }, true, true, true, kProcessada, ""},
+      {"byte-order mark", [&] { return "\xEF\xBB\xBF" + honesta; }, true, true, true, kHonesta, ""},
+      {"byte-order mark, processed note",
+       [&] { return "\xEF\xBB\xBF" + Processada(honesta, Protocolo(chave, digest)); }, true, true, true, kProcessada,
+       ""},
+      {"comment holding </NFe> inside NFe",
+       [&] { return DepoisDaAbertura(honesta, "NFe", "<!-- </NFe> -->"); }, true, true, true, kHonesta, ""},
+      {"comment after the root", [&] { return honesta + "\n<!-- fim </NFe> -->\n"; }, true, true, true, kHonesta, ""},
+      {"comment holding </nfeProc> after a processed note's root",
+       [&] { return Processada(honesta, Protocolo(chave, digest)) + "<!-- </NFe></nfeProc> -->"; }, true, true, true,
        kProcessada, ""},
+      {"invented protocol without digVal", [&] { return Processada(honesta, Protocolo(chave, "")); }, false, true,
+       true, kSemProtocolo, "digVal"},
+      {"protocol of another note's digest", [&] { return Processada(honesta, Protocolo(chave, outroDigest)); },
+       false, true, true, kSemProtocolo, "digVal"},
+      {"protocol of another key",
+       [&] {
+         const std::string outraChave = chave.substr(0, 43) + (chave[43] == '1' ? "2" : "1");
+         return Processada(honesta, Protocolo(outraChave, digest));
+       },
+       false, true, true, kSemProtocolo, "chave do protocolo"},
+      {"authority's protocol altered after signing",
+       [&] {
+         return Processada(honesta, ProtocoloAssinado(chave, digest, [](std::string p) {
+                             return Trocar(p, "<nProt>135260000000001", "<nProt>135260000000009");
+                           }));
+       },
+       false, true, true, kSemProtocolo, "assinatura do protocolo"},
+      {"processing instruction with the signer's CNPJ before infNFe",
+       [&] {
+         return DepoisDaAbertura(AssinadaCom(CertificadoTeste("outra.pfx")), "NFe",
+                                 "<?x <emit><CNPJ>11444777000161</CNPJ></emit>?>");
+       },
+       false, true, true, kRecusa, "11444777000161"},
+      {"digest recomputed after a change",
+       [&] {
+         return ResumoRecalculado(
+             Trocar(honesta, "<vNF>" + vNF, "<vNF>" + std::string(1, vNF[0] == '9' ? '8' : '9') + vNF.substr(1)));
+       },
+       false, false, true, kRecusa, "SignatureValue não confere"},
       {"comments with fields inside infNFe", [&] { return DepoisDaAbertura(honesta, "infNFe", comentario); }, true,
        true, true, kHonesta, ""},
       {"end tag with a blank", [&] { return Trocar(honesta, "</vNF>", "</vNF >"); }, true, true, true, kHonesta, ""},
@@ -214,7 +328,7 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
        [&] { return AntesDe(honesta, "</X509Data>", "<X509SubjectName>x</X509SubjectName>"); }, false, true, false,
        kRecusa, "<X509SubjectName> em <X509Data>"},
       {"group inside the protocol",
-       [&] { return Processada(honesta, chave, grupoForjado); }, false, true, false, kRecusa,
+       [&] { return Processada(honesta, Protocolo(chave, digest, grupoForjado)); }, false, true, false, kRecusa,
        "<infAdic> em <infProt>"},
       {"text after the document", [&] { return honesta + grupoForjado; }, false, false, false, kRecusa, ""},
       {"internal DTD with an entity",
@@ -228,7 +342,7 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
        [&] { return Trocar(honesta, "<vNF>" + vNF, "<vNF>" + std::string(1, vNF[0] == '9' ? '8' : '9') + vNF.substr(1)); },
        false, false, true, kRecusa, "DigestValue não confere"},
       {"certificate of another CNPJ", [&] { return AssinadaCom(CertificadoTeste("outra.pfx")); }, false, true, true,
-       kAssinadoPorOutro, "11444777000161"},
+       kRecusa, "11444777000161"},
       {"self-signed certificate of the emitter's CNPJ", [&] { return AssinadaCom(AutoAssinado()); }, false, false,
        true, kAssinadoPorOutro, "cadeia confiável"},
       {"invalid UTF-8", [&] { return Trocar(honesta, "Comércio", "Com\xE9rcio"); }, false, false, false, kRecusa,
@@ -256,6 +370,18 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
       case kProcessada:
         EXPECT_EQ(carregado, lidoProcessada);
         break;
+      case kSemProtocolo:
+        EXPECT_EQ(carregado, lido);
+        EXPECT_NE(aviso_.find("Protocolo de autorização desconsiderado"), std::string::npos) << aviso_;
+        EXPECT_NE(aviso_.find(c.motivo), std::string::npos) << aviso_;
+        {
+          // Read only to be checked (the window's signature check), the text stays whole and fails.
+          NotaFiscal& conferida = destino_.ListaNotas().NovaNota();
+          ASSERT_TRUE(conferida.CarregarXML(xml, false));
+          EXPECT_FALSE(conferida.ConferirAssinatura());
+          EXPECT_NE(conferida.ErroValidacao().find(c.motivo), std::string::npos) << conferida.ErroValidacao();
+        }
+        break;
       case kRecusa:
         EXPECT_EQ(carregado.rfind("recusado: ", 0), 0u) << carregado;
         EXPECT_NE(carregado.find(c.motivo), std::string::npos) << carregado;
@@ -269,21 +395,6 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
 }
 
 namespace {
-
-constexpr const char* kModeloAssinatura =
-    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-    "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-    "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"#NFe%CHAVE%\">"
-    "<Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-    "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
-    "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue/></Reference></SignedInfo>"
-    "<SignatureValue/><KeyInfo><X509Data/></KeyInfo></Signature>";
-
-std::string TrocarTodos(std::string texto, const std::string& de, const std::string& para) {
-  for (std::size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
-    texto.replace(p, de.size(), para);
-  return texto;
-}
 
 std::string ParteAssinada(const std::string& xml) { return TextBetween(xml, "<infNFe", "</infNFe>", true); }
 
@@ -323,8 +434,8 @@ TEST_F(DocumentosAdulterados, StoredNotesKeepTheirSignedBytes) {
   } amostras[] = {
       {"own", propria.XMLAssinado()},
       {"other layout", outro},
-      {"own processed", Processada(propria.XMLAssinado(), chave)},
-      {"other layout processed", Processada(outro, chave)},
+      {"own processed", Processada(propria.XMLAssinado(), Protocolo(chave, DigestValue(propria.XMLAssinado())))},
+      {"other layout processed", Processada(outro, Protocolo(chave, DigestValue(outro)))},
   };
   for (const auto& a : amostras) {
     SCOPED_TRACE(a.nome);
@@ -350,7 +461,8 @@ TEST_F(DocumentosAdulterados, StoredNotesKeepTheirSignedBytes) {
     EXPECT_EQ(ParteAssinada(comProtocolo), assinada);
     EXPECT_TRUE(Xmlsec(comProtocolo));
     EXPECT_EQ(Esquema(comProtocolo), "");
-    EXPECT_EQ(Carregado(comProtocolo).substr(Carregado(comProtocolo).rfind("nProt=")), "nProt=113260000000002");
+    EXPECT_EQ(Carregado(comProtocolo).substr(Carregado(comProtocolo).rfind("nProt=")),
+              "nProt=113260000000002 protNFe no texto=sim BOM=não");
     EXPECT_EQ(comProtocolo.find("135260000000001"), std::string::npos);  // the earlier protocol is dropped
   }
 }

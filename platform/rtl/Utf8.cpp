@@ -1,4 +1,5 @@
 #include "Utf8.h"
+#include "Utf8Bom.h"
 
 #include <array>
 #include <stdexcept>
@@ -320,6 +321,12 @@ bool SameText(std::string_view a, std::string_view b) {
 
 std::string_view TrimLeft(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  return s;
+}
+
+std::string_view SkipBom(std::string_view s) {
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (s.starts_with(kBom)) s.remove_prefix(kBom.size());
   return s;
 }
 
