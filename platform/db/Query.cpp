@@ -423,7 +423,7 @@ void TQuery::Post() {
 
   const std::uint64_t changed = RunUpdate(inserting ? insert_ : modify_, *sql, inserting, nullptr);
   if (!inserting && changed == 0) {
-    throw EDatabaseError("O registro não foi gravado: foi alterado ou excluído por outro usuário");
+    throw ERowChanged("Este registro foi alterado ou excluído em outra estação depois de lido; nada foi gravado");
   }
   if (!update_->RefreshSQL.empty()) {
     std::vector<std::vector<TValue>> rows;
@@ -460,7 +460,7 @@ void TQuery::Delete() {
     throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
   }
   if (RunUpdate(delete_, update_->DeleteSQL, false, nullptr) == 0) {
-    throw EDatabaseError("O registro não foi excluído: foi alterado ou excluído por outro usuário");
+    throw ERowChanged("Este registro foi alterado ou excluído em outra estação depois de lido; nada foi excluído");
   }
   rows_.erase(rows_.begin() + cur_);
   if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
