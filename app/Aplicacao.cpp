@@ -9,6 +9,7 @@
 
 #include "Dialogos.h"
 #include "Encerramento.h"
+#include "FonemaClientes.h"
 #include "PastaDados.h"
 #include "ufrmStatus.h"
 #include "untAguarde.h"
@@ -106,6 +107,12 @@ int ExecutarFiscora() {
   if (!dmDados->BDValdrin.Connected()) {
     Liberar();
     return 1;
+  }
+  // Customers saved without the phonetic key of their name get it, once.
+  try {
+    (void)PreencherFonemasClientes(dmDados->BDValdrin);
+  } catch (const std::exception& e) {
+    Dialogos().Excecao(e.what());
   }
   CriarJanelas();
 
