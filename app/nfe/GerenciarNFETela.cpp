@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,7 +42,10 @@ int LarguraConteudo(const QTableView& grade, const QString& amostra, const QStri
   const int margemCelula = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1) + 2;
   const QHeaderView& cabecalho = *grade.horizontalHeader();
   const int margemTitulo = 2 * cabecalho.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &cabecalho) + 4;
-  return std::max({desenhada, grade.fontMetrics().horizontalAdvance(amostra) + margemCelula,
+  // The list's colours may paint a row in bold.
+  QFont negrito = grade.font();
+  negrito.setBold(true);
+  return std::max({desenhada, QFontMetrics(negrito).horizontalAdvance(amostra) + margemCelula,
                    cabecalho.fontMetrics().horizontalAdvance(titulo) + margemTitulo});
 }
 

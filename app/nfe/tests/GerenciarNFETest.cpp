@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <filesystem>
 #include <fstream>
@@ -107,12 +108,17 @@ TEST_F(GerenciarNFE, TheListShowsWhatIdentifiesANoteWholeAndFillsItsWidth) {
   QApplication::processEvents();
   TDBGrid& g = *j->RxDBGrid1;
   ASSERT_EQ(g.Modelo()->rowCount(), 1);
+  QFont negrito = g.font();
+  negrito.setBold(true);
   int total = 0;
   for (int c = 0; c < g.Modelo()->columnCount(); ++c) {
     const std::string campo = g.Modelo()->Campo(c);
     if (campo != "NOME_CLIENTE") {
       EXPECT_GE(g.columnWidth(c), static_cast<const QAbstractItemView&>(g).sizeHintForColumn(c)) << campo;
       EXPECT_GE(g.columnWidth(c), g.horizontalHeader()->sectionSizeHint(c)) << campo;
+      // The list's colours paint some rows in bold: the text still fits then.
+      const QString texto = g.Modelo()->data(g.Modelo()->index(0, c)).toString();
+      EXPECT_GT(g.columnWidth(c), QFontMetrics(negrito).horizontalAdvance(texto) + 4) << campo;
     }
     total += g.columnWidth(c);
   }
