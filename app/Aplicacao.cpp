@@ -10,6 +10,7 @@
 
 #include "Dialogos.h"
 #include "Encerramento.h"
+#include "FonemaClientes.h"
 #include "PastaDados.h"
 #include "SinaisEncerramento.h"
 #include "ufrmStatus.h"
@@ -129,6 +130,12 @@ int ExecutarFiscora() {
   if (!dmDados->BDValdrin.Connected()) {
     Liberar();
     return 1;
+  }
+  // Customers saved without the phonetic key of their name get it, once.
+  try {
+    (void)PreencherFonemasClientes(dmDados->BDValdrin);
+  } catch (const std::exception& e) {
+    Dialogos().Excecao(e.what());
   }
   CriarJanelas();
   if (ProgramaEncerrando()) {

@@ -15,6 +15,7 @@
 #include "ControleEdicao.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
+#include "FonemaClientes.h"
 #include "StrCon.h"
 #include "untAbrirFoto.h"
 #include "untDados.h"
@@ -407,6 +408,8 @@ void TfrmCadClientes::btGravarClick() {
   const std::string codigo = qrPadrao.FieldByName("COD").DisplayText();
   try {
     if (qrPadrao.State() == db::TDataSetState::dsInsert) qrPadrao.FieldByName("SALDOCC").SetAsInteger(0);
+    // The phonetic search finds a customer by the key of the name as saved.
+    qrPadrao.FieldByName("FONEMA").SetAsString(FonemaCliente(qrPadrao.FieldByName("NOME").DisplayText()));
     qrPadrao.Post();
     tsPadrao.Commit();
   } catch (const Exception& e) {

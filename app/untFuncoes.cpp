@@ -92,11 +92,16 @@ int MsgAtencao(const std::string& texto, std::string_view tipo) {
 
 std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo, const std::string& Padrao,
                        const std::string& Legenda) {
+  return EntreTextoConfirmado(Titulo, Rotulo, Padrao, Legenda).value_or(std::string());
+}
+
+std::optional<std::string> EntreTextoConfirmado(const std::string& Titulo, const std::string& Rotulo,
+                                                const std::string& Padrao, const std::string& Legenda) {
   TPedidoTexto pedido{Titulo, Rotulo, Padrao, Legenda, 0};
   // A barcode never has more than 13 digits.
   if (StringCollection.ContemPalavra("BARRAS", Titulo)) pedido.MaxLength = 13;
   const TRespostaTexto resposta = Dialogos().EntradaTexto(pedido);
-  if (resposta.Resultado != 1) return {};
+  if (resposta.Resultado != 1) return std::nullopt;
   // The edit only ever holds upper case within its limit.
   std::string texto = utf8::Upper(resposta.Texto);
   if (pedido.MaxLength > 0) texto = std::string(utf8::Left(texto, static_cast<std::size_t>(pedido.MaxLength)));

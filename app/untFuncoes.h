@@ -3,6 +3,7 @@
 // the input box, the phonetic key, accent removal, two-decimal rounding and the
 // EAN-13 and access-key checks. The boxes are shown through Dialogos() (Dialogos.h).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ int MsgAtencao(const std::string& texto, std::string_view tipo);
 // The typed text (upper case), or empty when the box was not confirmed.
 std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo, const std::string& Padrao,
                        const std::string& Legenda);
+// The same box, telling a cancel (no value) from a confirmed empty text.
+std::optional<std::string> EntreTextoConfirmado(const std::string& Titulo, const std::string& Rotulo,
+                                                const std::string& Padrao, const std::string& Legenda);
 
 // 8-character phonetic key padded with blanks; empty for 2 characters or fewer.
 std::string CodigoFonetico(std::string_view texto);

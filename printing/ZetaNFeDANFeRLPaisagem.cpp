@@ -212,7 +212,7 @@ void TfrlDANFeRLPaisagem::CriarFatura() {
 
   rlbFatura = &RLNFe.NovaBanda(TTipoBanda::Titulo, 30);
   bandas_.push_back(rlbFatura);
-  duplicatas_ = CriarVagas(*rlbFatura, {"Nº DUPLICATA", "VENC.", "VALOR"}, {0.4, 0.3, 0.3});
+  duplicatas_ = CriarVagas(*rlbFatura, {"Nº DUPLICATA", "VENC.", "VALOR"}, {0.3, 0.35, 0.35});
   rlbPagamentoReal = &RLNFe.NovaBanda(TTipoBanda::Titulo, 30);
   bandas_.push_back(rlbPagamentoReal);
   pagamentos_ = CriarVagas(*rlbPagamentoReal, {"DESCRIÇÃO", "VALOR"}, {0.6, 0.4});
@@ -230,7 +230,9 @@ TfrlDANFeRLPaisagem::TVagas TfrlDANFeRLPaisagem::CriarVagas(TBanda& b, const std
     std::vector<TRotulo*> valores;
     for (std::size_t k = 0; k < legendas.size(); ++k) {
       const double largura = (vaga - 4) * proporcoes[k];
-      const TAlinhamento alinhamento = k + 1 == legendas.size() ? TAlinhamento::Direita : TAlinhamento::Esquerda;
+      // As in the portrait, only the first column is left-aligned: the PDF
+      // trim of left-aligned values would cut a due date short.
+      const TAlinhamento alinhamento = k == 0 ? TAlinhamento::Esquerda : TAlinhamento::Direita;
       if (linha == 0) Rotulo(b, x, 3, largura, 9, legendas[k], 5.5, false, modelo::kTagLegenda, alinhamento);
       valores.push_back(&Rotulo(b, x, 14 + 12.0 * linha, largura, 11, "", 7.5, false, 70, alinhamento));
       x += largura;

@@ -199,7 +199,12 @@ void TfrlDANFeRLPaisagem::PreencherVagas() {
       for (TRotulo* r : vaga) r->Texto.clear();
     const std::size_t n = std::min<std::size_t>(itens.size(), v.Valores.size());
     for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t k = 0; k < itens[i].size(); ++k) v.Valores[i][k]->Texto = itens[i][k];
+      for (std::size_t k = 0; k < itens[i].size(); ++k) {
+        TRotulo& r = *v.Valores[i][k];
+        r.Texto = itens[i][k];
+        // A larger font than the slot was drawn for shrinks rather than cut the value.
+        r.Fonte.Tamanho = danfe::TamanhoQueCabe(r.Fonte, r.Texto, r.Largura);
+      }
     const int linhas = danfe::LinhasOcupadas(static_cast<int>(n), 5);
     const double altura = U(linhas == 1 ? 27 : 27 + 12.0 * (linhas - 1));
     v.Quadro->Altura = altura;

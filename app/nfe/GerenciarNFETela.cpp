@@ -3,12 +3,15 @@
 
 #include <QButtonGroup>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CamposEmitente_p.h"
 #include "untGerenciarNFE.h"
@@ -30,6 +33,20 @@ QPushButton* Botao(QWidget* pai, QLayout* layout, const char* nome, const QStrin
   auto* b = Nomeado(new QPushButton(texto, pai), nome);
   layout->addWidget(b);
   return b;
+}
+
+// The widths the list was drawn with fit another system's fonts: a column that
+// identifies a note is at least as wide as its widest text and its title in
+// this grid's fonts, so neither is ever cut.
+int LarguraConteudo(const QTableView& grade, const QString& amostra, const QString& titulo, int desenhada) {
+  const int margemCelula = 2 * (grade.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grade) + 1) + 2;
+  const QHeaderView& cabecalho = *grade.horizontalHeader();
+  const int margemTitulo = 2 * cabecalho.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &cabecalho) + 4;
+  // The list's colours may paint a row in bold.
+  QFont negrito = grade.font();
+  negrito.setBold(true);
+  return std::max({desenhada, QFontMetrics(negrito).horizontalAdvance(amostra) + margemCelula,
+                   cabecalho.fontMetrics().horizontalAdvance(titulo) + margemTitulo});
 }
 
 QWidget* PaginaDeBotoes(QWidget*& pagina, const char* nome) {
@@ -117,12 +134,17 @@ QWidget* TfrmGerenciarNFE::MontarGerenciar() {
   l->addLayout(filtro);
 
   RxDBGrid1 = Nomeado(new TDBGrid(pagina), "RxDBGrid1");
-  RxDBGrid1->SetFonte(dsNFe.get(), {{"NUMERO", {}, "000,000,000", 69},
-                                    {"SERIE", {}, "000", 36},
-                                    {"DATAEMISSAO", QStringLiteral("EMISSÃO"), {}, 67},
+  const auto largura = [this](const char* amostra, const char* titulo, int desenhada) {
+    return LarguraConteudo(*RxDBGrid1, QString::fromUtf8(amostra), QString::fromUtf8(titulo), desenhada);
+  };
+  RxDBGrid1->SetFonte(dsNFe.get(), {{"NUMERO", {}, "000,000,000", largura("000.000.000", "NUMERO", 69)},
+                                    {"SERIE", {}, "000", largura("000", "SERIE", 36)},
+                                    {"DATAEMISSAO", QStringLiteral("EMISSÃO"), {}, largura("00/00/0000", "EMISSÃO", 67)},
                                     {"NOME_CLIENTE", QStringLiteral("DESTINATARIO"), {}, 313},
-                                    {"CPFCNPJ", QStringLiteral("CPF/CNPJ"), {}, 95}});
+                                    {"CPFCNPJ", QStringLiteral("CPF/CNPJ"), {}, largura("00.000.000/0000-00", "CPF/CNPJ", 95)}});
   RxDBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  // The recipient's name takes whatever the list has left.
+  RxDBGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
   Fundo(RxDBGrid1, kInfoBk);
   l->addWidget(RxDBGrid1, 3);
 

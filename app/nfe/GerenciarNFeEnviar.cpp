@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <optional>
+#include <ranges>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ComandosGerenciarNFe_p.h"
 #include "ConjuntoCaracteres.h"
@@ -55,6 +58,8 @@ void TAguarde::Fechar() {
 namespace {
 
 using comandos_nfe::Sim;
+
+const char* const kFalhaValidacao = "Falha na validação dos dados da NFe";
 
 void Informar(const std::string& linha1, const std::string& linha2 = "", const std::string& linha3 = "") {
   (void)ExibirMensagem(linha1, linha2, linha3, "!", "");
@@ -154,8 +159,18 @@ void TfrmGerenciarNFE::btnGerarNFEClick() {
   notas.Clear();
   // A note that could not be built is neither signed, saved nor marked.
   if (!MontarNFe(ZetaNFe1, qrNFe, opcoes).Montada) return;
-  notas.AssinarNotas();
   NotaFiscal& nota = notas.Nota(0);
+  // The writer's alerts name fields the authority refuses: such a note is
+  // neither signed, saved nor marked, and the operator sees what to correct.
+  (void)nota.MontarXML();
+  if (!nota.Alertas().empty()) {
+    std::vector<std::string> log{"", kFalhaValidacao};
+    for (const auto alerta : std::views::split(std::string_view(nota.Alertas()), std::string_view("\r\n")))
+      log.emplace_back(alerta.begin(), alerta.end());
+    MostrarErroNFe(this, kFalhaValidacao, "", log);
+    return;
+  }
+  notas.AssinarNotas();
   (void)nota.SalvarXML("", "");
 
   const int ultimaCarta = UltimaCarta(qrNFe);
@@ -206,7 +221,7 @@ void TfrmGerenciarNFE::btnCarregarXMLEnviarClick() {
   }
   int status = ZetaNFe1.Servicos().ServicoRetRecepcao().cStat;
   if (StringCollection.PosicaoDe("dos dados da nota", erro, 0, false) > 0) {
-    MostrarErroNFe(this, "Falha na validação dos dados da NFe", "", {"", "Falha na validação dos dados da NFe", erro});
+    MostrarErroNFe(this, kFalhaValidacao, "", {"", kFalhaValidacao, erro});
     // Nothing was sent: no situation query.
     status = 1;
   }

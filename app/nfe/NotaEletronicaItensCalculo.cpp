@@ -251,13 +251,17 @@ void TNotaEletronicaItens::SpeedButton4Click() {
     ConfirmarItem();
     if (ItemEditando()) return;
   }
-  const std::string texto = EntreTexto("Informe o valor do desconto", "Desconto da NFe", "", "Valdrin - Pesquisa");
-  try {
-    RatearDesconto(Currency::FromText(texto).ToDouble());
-  } catch (const Exception&) {
-    // The row that failed is let go; those already posted keep their discount.
-    ligacao_.Detalhes->Cancel();
-    ExibirMensagem(kDescontoInvalido, "", "", "!", "1");
+  const std::optional<std::string> texto =
+      EntreTextoConfirmado("Informe o valor do desconto", "Desconto da NFe", "", "Valdrin - Pesquisa");
+  // A cancelled box changes nothing and has nothing to complain about.
+  if (texto) {
+    try {
+      RatearDesconto(Currency::FromText(*texto).ToDouble());
+    } catch (const Exception&) {
+      // The row that failed is let go; those already posted keep their discount.
+      ligacao_.Detalhes->Cancel();
+      ExibirMensagem(kDescontoInvalido, "", "", "!", "1");
+    }
   }
   if (ligacao_.Detalhes->Active()) ligacao_.Detalhes->First();
   LigarGrade(true);

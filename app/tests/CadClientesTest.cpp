@@ -76,6 +76,22 @@ TEST_F(CadClientes, ANewCustomerIsSavedWithTheDefaultsAndTheOptionsCodes) {
   EXPECT_EQ(Campo("COD"), "00000001");
 }
 
+// The phonetic search matches FONEMA: every save writes the key of the name
+// as saved (keys worked out by hand from the digit table).
+TEST_F(CadClientes, EverySaveWritesThePhoneticKeyOfTheName) {
+  Abrir();
+  Novo("MARIA DA SILVA");
+  Gravar();
+  EXPECT_EQ(Linha("select FONEMA from TBCLIENTES"), "6727123");
+
+  janela->btAlterar->click();
+  ASSERT_TRUE(janela->Editando());
+  janela->DBEdit2->selectAll();
+  QTest::keyClicks(janela->DBEdit2, "JOAO SOUZA");
+  Gravar();
+  EXPECT_EQ(Linha("select NOME, FONEMA from TBCLIENTES"), "JOAO SOUZA|4131");
+}
+
 TEST_F(CadClientes, IncomeSetsLimitAndMaximumInstalment) {
   struct Caso {
     const char* renda;

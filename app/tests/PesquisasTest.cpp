@@ -11,6 +11,7 @@
 #include "Aplicacao.h"
 #include "BancoTeste.h"
 #include "DialogosRoteiro.h"
+#include "FonemaClientes.h"
 #include "QtTestApp.h"
 #include "Script.h"
 #include "untAguarde.h"
@@ -445,6 +446,34 @@ TEST_F(Pesquisas, CustomerTextTriesNameCpfNicknameThenThePaddedCode) {
   QTest::keyClick(janela.DBGrid1, Qt::Key_F7);
   EXPECT_EQ(janela.qrPadrao.RecordCount(), 3);
   EXPECT_TRUE(SemErros());
+}
+
+// Customers saved without a phonetic key get it once; the phonetic filter
+// then finds each by the sound of the end of its name.
+TEST_F(Pesquisas, ThePhoneticFilterFindsCustomersOnceTheirKeysAreFilled) {
+  EXPECT_EQ(PreencherFonemasClientes(dmDados->BDValdrin), 3);
+  EXPECT_EQ(Direta("select FONEMA from TBCLIENTES order by COD"), (Linhas{"412727", "63131", "6727123"}));
+  EXPECT_EQ(PreencherFonemasClientes(dmDados->BDValdrin), 0);
+
+  TfrmPesCli janela;
+  caixas->Responder(2);
+  Mostrar(janela, 1);
+  janela.CheckBox1->click();
+  janela.RadioButton2->click();
+  struct Caso {
+    const char* digitado;
+    Linhas nomes;
+  };
+  const Caso casos[] = {
+      {"SOUSA", {"ANA PAULA SOUZA"}},
+      {"silva", {"MARIA DA SILVA"}},
+      {"PEREYRA", {"JOSE PEREIRA"}},
+      {"XAVIER", {}},
+  };
+  for (const Caso& c : casos) {
+    Digitar(janela, 'x', c.digitado);
+    EXPECT_EQ(Coluna(janela.qrPadrao, "NOME"), c.nomes) << c.digitado;
+  }
 }
 
 TEST_F(Pesquisas, TheCustomerGridShowsTheCpfThroughItsMask) {

@@ -395,3 +395,42 @@ TEST(DANFeLeituraTextos, TitulosEscritosPorInteiroEEnderecoVazioEmBranco) {
       EXPECT_EQ(texto.find(ausente), std::string::npos) << c.leiaute.nome << ": " << ausente << "\n" << texto;
   }
 }
+
+// The duplicates' due dates and values are printed whole in both A4 layouts,
+// whatever the font and weight of the data fields: pdftotext, cropped to the
+// box the layout gave each of them, reads it back entire.
+TEST(DANFeLeituraTextos, DuplicatasComVencimentoEValorInteiros) {
+  TNFe nfe;
+  Nota(nfe, 1);
+  for (int i = 1; i <= 7; ++i) {
+    TDupCollectionItem& d = nfe.Cobr.dup.NovoItem();
+    d.nDup = NumeroComZeros(i, 3);
+    d.dVenc = EncodeDateTime(2019, 12, 31, 0, 0, 0, 0);
+    d.vDup = notas_referencia::Valor("12345.67");
+  }
+  PastaDadosTeste dados;
+  for (const TNomeFonte fonte : {nfTimesNewRoman, nfArial, nfCourierNew})
+    for (const bool negrito : {false, true}) {
+      TZetaNFeDANFeRL danfe;
+      danfe.Fonte.Nome = fonte;
+      danfe.Fonte.Negrito = negrito;
+      for (const TLeiaute& l : {kLeiautes[0], kLeiautes[1]}) {
+        const std::string nome = std::string(l.nome) + "-" + std::to_string(fonte) + (negrito ? "-negrito" : "");
+        const relatorio::TDocumento doc = Montar(l, danfe, nfe);
+        const std::string pdf = (dados.Path() / (nome + ".pdf")).string();
+        relatorio::ExportarPDF(doc, pdf, {});
+        // Every slot is as wide as the first: its date and its value stand for all.
+        for (const char* texto : {"31/12/2019", "12.345,67"}) {
+          const auto op = std::find_if(doc.Paginas.at(0).Operacoes.begin(), doc.Paginas.at(0).Operacoes.end(),
+                                        [&](const relatorio::TOperacao& o) {
+                                          const auto* t = std::get_if<relatorio::TOpTexto>(&o);
+                                          return t != nullptr && t->Texto == texto;
+                                        });
+          ASSERT_NE(op, doc.Paginas.at(0).Operacoes.end()) << nome << ": " << texto;
+          const relatorio::TRetangulo& area = std::get<relatorio::TOpTexto>(*op).Area;
+          const std::string lido = Executar("pdftotext -f 1 -l 1" + Recorte(area, 72) + " '" + pdf + "' - 2>&1").saida;
+          EXPECT_NE(lido.find(texto), std::string::npos) << nome << ": " << lido;
+        }
+      }
+    }
+}

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -93,6 +95,34 @@ TEST_F(GerenciarNFE, ListsModel55NotesOfTheLast30DaysAndMostrarWidensTheList) {
   j->di->setDate(QDate(2026, 1, 1));
   j->SpeedButton1->click();
   EXPECT_EQ(Numeros(*j), (Linhas{"000.000.005", "000.000.011", "000.000.012"}));
+}
+
+// Measured with Qt's own hints in the fonts the tests run with: the number,
+// date and document of a note are shown whole, and the list is filled.
+TEST_F(GerenciarNFE, TheListShowsWhatIdentifiesANoteWholeAndFillsItsWidth) {
+  Nota(1, 987654321, "2026-03-05");
+  banco.Executar("update TBNFE set CPFCNPJ = '123.456.789-09', NOME_CLIENTE = 'MERCADO' where ID = 1");
+  auto j = Abrir();
+  j->resize(1366, 738);
+  j->show();
+  QApplication::processEvents();
+  TDBGrid& g = *j->RxDBGrid1;
+  ASSERT_EQ(g.Modelo()->rowCount(), 1);
+  QFont negrito = g.font();
+  negrito.setBold(true);
+  int total = 0;
+  for (int c = 0; c < g.Modelo()->columnCount(); ++c) {
+    const std::string campo = g.Modelo()->Campo(c);
+    if (campo != "NOME_CLIENTE") {
+      EXPECT_GE(g.columnWidth(c), static_cast<const QAbstractItemView&>(g).sizeHintForColumn(c)) << campo;
+      EXPECT_GE(g.columnWidth(c), g.horizontalHeader()->sectionSizeHint(c)) << campo;
+      // The list's colours paint some rows in bold: the text still fits then.
+      const QString texto = g.Modelo()->data(g.Modelo()->index(0, c)).toString();
+      EXPECT_GT(g.columnWidth(c), QFontMetrics(negrito).horizontalAdvance(texto) + 4) << campo;
+    }
+    total += g.columnWidth(c);
+  }
+  EXPECT_GE(total, g.viewport()->width() - 1);
 }
 
 TEST_F(GerenciarNFE, StatusBoxesFollowTheCurrentNoteAndTheLetterButtonItsCount) {

@@ -180,6 +180,32 @@ TEST_F(EnviarNFe, ANoteThatCannotBeBuiltIsNotSignedSavedOrMarked) {
   EXPECT_TRUE(j->Button1->isEnabled());
 }
 
+// A note the writer already finds invalid (a foreign sale whose recipient
+// carries a CNPJ of zeros) is not signed, saved, marked or sent: the window
+// lists the writer's alerts.
+TEST_F(EnviarNFe, ANoteWithTheWritersAlertsIsNotSignedSavedOrMarked) {
+  InserirNota(banco, 1);
+  banco.Executar("update TBNFE set DESTINO = 3, CPFCNPJ = '00000000000000' where ID = 1");
+  Abrir(1);
+  EXPECT_EQ(Gerar(), "");
+  ASSERT_EQ(erros.vistas.size(), 1u);
+  EXPECT_EQ(erros.vistas[0].erro, "Falha na validação dos dados da NFe");
+  const std::string& log = erros.vistas[0].log;
+  EXPECT_EQ(log.rfind("\nFalha na validação dos dados da NFe\n", 0), 0u) << log;
+  EXPECT_NE(log.find("CNPJ"), std::string::npos) << log;
+  EXPECT_NE(log.find("Conteúdo inválido"), std::string::npos) << log;
+  EXPECT_TRUE(caixas->Chamadas.empty());
+  EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
+  EXPECT_FALSE(fs::exists(pasta.File("notas")) && !fs::is_empty(pasta.File("notas")));
+  EXPECT_TRUE(j->Button1->isEnabled());
+
+  // Corrected, the same note is generated.
+  banco.Executar("update TBNFE set DESTINO = 1, CPFCNPJ = '123.456.789-09' where ID = 1");
+  Abrir(1);
+  EXPECT_NE(Gerar(), "");
+  EXPECT_EQ(erros.vistas.size(), 1u);
+}
+
 // Switching to a contingency mode asks the reason (15 to 256 characters) and
 // records the moment; the notes generated then carry both with the mode.
 TEST_F(EnviarNFe, AContingencyNoteCarriesTheReasonAndTheMomentAskedWhenSwitchedOn) {

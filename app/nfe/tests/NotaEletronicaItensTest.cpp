@@ -356,6 +356,14 @@ TEST_F(ItensNota, DescontoDaNotaRateadoAoCentavo) {
     EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "O valor do desconto informado não é válido") << resposta;
     EXPECT_EQ(Descontos(), (std::vector<Currency>{R("4.34"), R("4.33"), R("4.33")})) << resposta;
   }
+
+  // Cancelling the box is no answer at all: nothing changes and nothing is said.
+  const std::size_t caixasAntes = caixas->Chamadas.size();
+  caixas->Responder(2, "5");
+  itens->SpeedButton4Click();
+  EXPECT_EQ(caixas->Chamadas.size(), caixasAntes + 1);
+  EXPECT_EQ(Descontos(), (std::vector<Currency>{R("4.34"), R("4.33"), R("4.33")}));
+  EXPECT_EQ(Total("VL_DESCONTO"), R("13"));
 }
 
 TEST_F(ItensNota, CincoCentavosEmDoisItens) {
