@@ -266,6 +266,16 @@ std::string MapChars(std::string_view s, F f) {
   std::string r;
   r.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
+    // ASCII, most of any text, needs no decoding.
+    const auto byte = static_cast<unsigned char>(s[i]);
+    if (byte < 0x80) {
+      const char32_t m = f(byte);
+      if (m < 0x80) {
+        r += static_cast<char>(m);
+        ++i;
+        continue;
+      }
+    }
     const std::size_t start = i;
     const char32_t cp = Next(s, i);
     const char32_t m = f(cp);
