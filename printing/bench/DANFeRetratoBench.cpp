@@ -36,8 +36,8 @@ void DANFeRetratoPdf(benchmark::State& state) {
 BENCHMARK(DANFeRetratoPdf)->Unit(benchmark::kMillisecond);
 
 // The floor of that page: QPdfWriter writing the same text boxes (the page's
-// texts, each font made once) and nothing else: no layout, no frames or
-// lines, no barcode.
+// texts that are not empty, each font made once) and nothing else: no layout,
+// no frames or lines, no barcode.
 void PaginaQPdfWriterMesmosTextos(benchmark::State& state) {
   TNFe nfe;
   NotaDeUmaPagina(nfe);
@@ -50,7 +50,7 @@ void PaginaQPdfWriterMesmosTextos(benchmark::State& state) {
   std::vector<const relatorio::TOpTexto*> textos;
   for (const auto* ops : {&documento.Paginas.front().Fundo, &documento.Paginas.front().Operacoes})
     for (const relatorio::TOperacao& op : *ops)
-      if (const auto* t = std::get_if<relatorio::TOpTexto>(&op)) textos.push_back(t);
+      if (const auto* t = std::get_if<relatorio::TOpTexto>(&op); t && !t->Texto.empty()) textos.push_back(t);
   const QString arquivo =
       QString::fromStdString((std::filesystem::temp_directory_path() / "fiscora-bench-qpdfwriter.pdf").string());
   for (auto _ : state) {
