@@ -4,7 +4,7 @@
 // note (load, sign, schema, signature check) is timed beside libxml2 doing the
 // least of it: parse, canonicalise, one digest and one RSA signature, write,
 // and validate. Peak memory is the process's; run one benchmark per process
-// (--benchmark_filter) to read it.
+// (--benchmark_filter), once the note is written, to read it.
 
 #include <benchmark/benchmark.h>
 #include <libxml/xmlschemas.h>
@@ -30,9 +30,14 @@ using referencias::Dono;
 
 const std::string& kEsquema = referencias::kEsquemaNFe;
 
-// The signed note of 990 items with 340 batches each, written once per run.
+// The signed note of 990 items with 340 batches each. Written by the first run
+// and kept in the temporary folder, so that the peak memory of a later run is
+// its benchmark's alone (delete the file to write it again).
 const std::string& ArquivoNotaGrande() {
   static const std::string arquivo = [] {
+    const std::string caminho = (std::filesystem::temp_directory_path() / "fiscora-bench-nota-grande.xml").string();
+    std::error_code erro;
+    if (std::filesystem::file_size(caminho, erro) > 0 && !erro) return caminho;
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
     TZetaNFe nfe;
     referencias::ConfigurarComponente(nfe);
@@ -54,8 +59,9 @@ const std::string& ArquivoNotaGrande() {
     n.pag[0].vPag = n.Total.ICMSTot.vNF;
     notas_referencia::ResponsavelTecnico(n);
     nota.AssinarNota();
-    const std::string caminho = (std::filesystem::temp_directory_path() / "fiscora-bench-nota-grande.xml").string();
-    std::ofstream(caminho, std::ios::binary) << nota.XMLAssinado();
+    const std::string parcial = caminho + ".parcial";
+    std::ofstream(parcial, std::ios::binary) << nota.XMLAssinado();
+    std::filesystem::rename(parcial, caminho);
     Clock::ResetNow();
     return caminho;
   }();
