@@ -128,12 +128,68 @@ std::string Atributo(const xmlNode* no, std::string_view nome) {
   return std::string(Texto(valor.get()));
 }
 
+namespace {
+
+// Whether an ancestor of the node carries an attribute of the xml namespace,
+// which canonical XML 1.0 would carry over to it.
+bool HerdaAtributosXml(const xmlNode* no) {
+  for (const xmlNode* a = no->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
+    for (const xmlAttr* atributo = a->properties; atributo; atributo = atributo->next)
+      if (atributo->ns && Texto(atributo->ns->prefix) == "xml") return true;
+  return false;
+}
+
+bool DeclaraPrefixo(const xmlNode* no, const xmlChar* prefixo) {
+  for (const xmlNs* ns = no->nsDef; ns; ns = ns->next)
+    if (Texto(ns->prefix) == Texto(prefixo)) return true;
+  return false;
+}
+
+std::size_t ContarNos(const xmlNode* no) {
+  std::size_t n = 1;
+  for (const xmlNode* filho = no->children; filho; filho = filho->next) n += ContarNos(filho);
+  return n;
+}
+
+// The subtree at `apice` as a document of its own: a deep copy as its root,
+// with every namespace in scope at the apex declared on the copy (the nearest
+// declaration of each prefix). Its canonical form is the subtree's canonical
+// form in its document, and libxml2 makes it without visiting the rest of the
+// source. Null for the root element (the whole document is walked anyway),
+// where that would not hold (inherited xml attributes, an empty namespace) or
+// when the copy fails.
+DocPtr DocumentoDoNo(xmlNode* apice) {
+  if (apice->type != XML_ELEMENT_NODE || !apice->parent || apice->parent->type != XML_ELEMENT_NODE ||
+      HerdaAtributosXml(apice))
+    return nullptr;
+  DocPtr copia(xmlNewDoc(X("1.0")));
+  xmlNode* raiz = copia ? xmlDocCopyNode(apice, copia.get(), 1) : nullptr;
+  if (!raiz) return nullptr;
+  xmlDocSetRootElement(copia.get(), raiz);
+  for (const xmlNode* a = apice->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent) {
+    for (const xmlNs* ns = a->nsDef; ns; ns = ns->next) {
+      if (DeclaraPrefixo(raiz, ns->prefix)) continue;
+      if (Texto(ns->href).empty() || !xmlNewNs(raiz, ns->href, ns->prefix)) return nullptr;
+    }
+  }
+  return copia;
+}
+
+}  // namespace
+
 std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido) {
-  Visibilidade visibilidade{apice, excluido};
   const CapturaErros silencio;
+  // Copying pays where the copy is the lesser part of the document: the walk
+  // over the rest is then the larger cost.
+  DocPtr proprio;
+  if (apice && !excluido && apice->doc && 2 * ContarNos(apice) < ContarNos(reinterpret_cast<xmlNode*>(apice->doc)))
+    proprio = DocumentoDoNo(apice);
+  Visibilidade visibilidade{apice, excluido};
   const std::unique_ptr<xmlOutputBuffer, FreeOutput> saida(xmlAllocOutputBuffer(nullptr));
-  if (!saida || xmlC14NExecute(doc, &Visivel, &visibilidade, XML_C14N_1_0, nullptr, 0, saida.get()) < 0)
-    throw EZetaDFeException("Erro ao aplicar transformação C14N");
+  const int gravado = !saida     ? -1
+                      : proprio ? xmlC14NExecute(proprio.get(), nullptr, nullptr, XML_C14N_1_0, nullptr, 0, saida.get())
+                                : xmlC14NExecute(doc, &Visivel, &visibilidade, XML_C14N_1_0, nullptr, 0, saida.get());
+  if (gravado < 0) throw EZetaDFeException("Erro ao aplicar transformação C14N");
   const xmlChar* conteudo = xmlOutputBufferGetContent(saida.get());
   const std::size_t tamanho = xmlOutputBufferGetSize(saida.get());
   if (!conteudo || tamanho == 0) throw EZetaDFeException("Erro ao aplicar transformação C14N");

@@ -195,14 +195,30 @@ std::string TDFeSSL::Assinar(const std::string& conteudoXml, const std::string& 
                              const std::string& infElement, const std::string& signatureNode,
                              const std::string& selectionNamespaces, const std::string& idSignature,
                              const std::string& idAttr) {
+  return AssinarPor(conteudoXml, docElement, infElement, signatureNode, selectionNamespaces, idSignature, [&] {
+    return xmlSign_->Assinar(conteudoXml, docElement, infElement, signatureNode, selectionNamespaces, idSignature,
+                             idAttr);
+  });
+}
+
+std::string TDFeSSL::AssinarComArvore(const std::string& conteudoXml, const std::string& docElement,
+                                      const std::string& infElement, std::shared_ptr<const TArvoreXml>& arvore) {
+  arvore.reset();
+  return AssinarPor(conteudoXml, docElement, infElement, "", "", "",
+                    [&] { return xmlSign_->AssinarComArvore(conteudoXml, docElement, infElement, arvore); });
+}
+
+std::string TDFeSSL::AssinarPor(const std::string& conteudoXml, const std::string& docElement,
+                                const std::string& infElement, const std::string& signatureNode,
+                                const std::string& selectionNamespaces, const std::string& idSignature,
+                                const std::function<std::string()>& assinar) {
   const std::string declaracao = DeclaresUtf8(conteudoXml) ? ExtrairDeclaracaoXml(conteudoXml) : std::string();
   if (antesDeAssinar_) {
     std::string copia = conteudoXml;
     antesDeAssinar_(copia, docElement, infElement, signatureNode, selectionNamespaces, idSignature);
     if (copia != conteudoXml) return copia;
   }
-  std::string assinado =
-      xmlSign_->Assinar(conteudoXml, docElement, infElement, signatureNode, selectionNamespaces, idSignature, idAttr);
+  std::string assinado = assinar();
   if (declaracao.empty()) return assinado;
   const std::string atual = ExtrairDeclaracaoXml(assinado);
   if (atual.empty()) return declaracao + assinado;
@@ -219,13 +235,23 @@ std::string TDFeSSL::Enviar(const std::string& conteudoXml, const std::string& u
   return http_->Enviar(conteudoXml, url, soapAction, mime);
 }
 
-bool TDFeSSL::Validar(const std::string& conteudoXml, const std::string& arqSchema, std::string& msgErro) {
-  msgErro.clear();
+void TDFeSSL::ConferirArquivoSchema(const std::string& arqSchema) {
   if (arqSchema.empty()) throw EZetaDFeException("Arquivo de Schema não especificado");
   std::error_code erro;
   if (!std::filesystem::exists(arqSchema, erro))
     throw EZetaDFeException("Arquivo \r\n" + arqSchema + "\r\nNão encontrado");
+}
+
+bool TDFeSSL::Validar(const std::string& conteudoXml, const std::string& arqSchema, std::string& msgErro) {
+  msgErro.clear();
+  ConferirArquivoSchema(arqSchema);
   return xmlSign_->Validar(conteudoXml, arqSchema, msgErro);
+}
+
+bool TDFeSSL::ValidarArvore(const TArvoreXml& arvore, const std::string& arqSchema, std::string& msgErro) {
+  msgErro.clear();
+  ConferirArquivoSchema(arqSchema);
+  return xmlSign_->ValidarArvore(arvore, arqSchema, msgErro);
 }
 
 bool TDFeSSL::ValidarAssinatura(const std::string& conteudoXml, std::string& msgErro, const std::string& infElement,

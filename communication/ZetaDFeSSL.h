@@ -116,6 +116,13 @@ class TDFeSSL {
   // True when the text is valid against the schema file; otherwise msgErro says
   // why. Raises when the schema path is empty or names no file.
   bool Validar(const std::string& conteudoXml, const std::string& arqSchema, std::string& msgErro);
+  // Assinar (default signature node, namespaces and Id attribute) that also
+  // gives the signed document's tree where the signer keeps one, for
+  // ValidarArvore; null with a handler or a signer that keeps none.
+  std::string AssinarComArvore(const std::string& conteudoXml, const std::string& docElement,
+                               const std::string& infElement, std::shared_ptr<const TArvoreXml>& arvore);
+  // Validar of a tree's element, without writing and parsing it again.
+  bool ValidarArvore(const TArvoreXml& arvore, const std::string& arqSchema, std::string& msgErro);
   bool ValidarAssinatura(const std::string& conteudoXml, std::string& msgErro, const std::string& infElement,
                          const std::string& signatureNode = "", const std::string& selectionNamespaces = "",
                          const std::string& idSignature = "", const std::string& idAttr = "");
@@ -148,6 +155,12 @@ class TDFeSSL {
   int CodigoErroInterno() { return http_->CodigoErroInterno(); }
 
  private:
+  // The handler's turn first (its changed text is the result), then `assinar`;
+  // the input's UTF-8 declaration is given back unchanged.
+  std::string AssinarPor(const std::string& conteudoXml, const std::string& docElement, const std::string& infElement,
+                         const std::string& signatureNode, const std::string& selectionNamespaces,
+                         const std::string& idSignature, const std::function<std::string()>& assinar);
+  static void ConferirArquivoSchema(const std::string& arqSchema);
   friend class TDFeSendThread;
   std::string EnviarPorThread(const std::string& conteudoXml, const std::string& url, const std::string& soapAction,
                               const std::string& mimeType);

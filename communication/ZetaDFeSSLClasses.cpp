@@ -81,6 +81,17 @@ bool TDFeSSLXmlSignClass::Validar(const std::string&, const std::string&, std::s
   NaoSuportado("Validar");
 }
 
+std::string TDFeSSLXmlSignClass::AssinarComArvore(const std::string& conteudoXml, const std::string& docElement,
+                                                  const std::string& infElement,
+                                                  std::shared_ptr<const TArvoreXml>& arvore) {
+  arvore.reset();
+  return Assinar(conteudoXml, docElement, infElement, "", "", "", "");
+}
+
+bool TDFeSSLXmlSignClass::ValidarArvore(const TArvoreXml& arvore, const std::string& arqSchema, std::string& msgErro) {
+  return Validar(arvore.Canonico(), arqSchema, msgErro);
+}
+
 bool TDFeSSLXmlSignClass::ValidarAssinatura(const std::string&, std::string&, const std::string&, const std::string&,
                                             const std::string&, const std::string&, const std::string&) {
   NaoSuportado("ValidarAssinatura");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "ZetaDFeArvoreXml.h"
 #include "ZetaDFeSSLCertificado.h"
 #include "ZetaDFeSSLTipos.h"
 
@@ -108,6 +109,12 @@ class TDFeSSLXmlSignClass {
                               const std::string& selectionNamespaces, const std::string& idSignature,
                               const std::string& idAttr);
   virtual bool Validar(const std::string& conteudoXml, const std::string& arqSchema, std::string& msgErro);
+  // As Assinar, also giving the signed document's tree when the strategy has one
+  // (null otherwise).
+  virtual std::string AssinarComArvore(const std::string& conteudoXml, const std::string& docElement,
+                                       const std::string& infElement, std::shared_ptr<const TArvoreXml>& arvore);
+  // As Validar on the tree's element; by default on its canonical text.
+  virtual bool ValidarArvore(const TArvoreXml& arvore, const std::string& arqSchema, std::string& msgErro);
   virtual bool ValidarAssinatura(const std::string& conteudoXml, std::string& msgErro, const std::string& infElement,
                                  const std::string& signatureNode, const std::string& selectionNamespaces,
                                  const std::string& idSignature, const std::string& idAttr);

@@ -1,5 +1,6 @@
 #include "ZetaDFeXsLibXml2.h"
 
+#include <cstring>
 #include <sstream>
 
 #include "Base64.h"
@@ -74,7 +75,7 @@ void RemoverQuebrasDeLinha(xmlNode* no) {
       case XML_CDATA_SECTION_NODE:
       case XML_COMMENT_NODE:
       case XML_PI_NODE:
-        if (no->content) {
+        if (no->content && std::strpbrk(reinterpret_cast<const char*>(no->content), "\r\n")) {
           std::string texto(reinterpret_cast<const char*>(no->content));
           if (std::erase_if(texto, [](char c) { return c == '\r' || c == '\n'; }) > 0)
             xmlNodeSetContent(no, reinterpret_cast<const xmlChar*>(texto.c_str()));
@@ -143,11 +144,33 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& conteudoXml, const
                                            const std::string& infElement, const std::string& signatureNode,
                                            const std::string& selectionNamespaces, const std::string& idSignature,
                                            const std::string& idAttr) {
+  std::shared_ptr<_xmlDoc> documento;
+  return AssinarDocumento(conteudoXml, docElement, infElement, signatureNode, selectionNamespaces, idSignature, idAttr,
+                          documento);
+}
+
+std::string TDFeSSLXmlSignLibXml2::AssinarComArvore(const std::string& conteudoXml, const std::string& docElement,
+                                                    const std::string& infElement,
+                                                    std::shared_ptr<const TArvoreXml>& arvore) {
+  std::shared_ptr<_xmlDoc> documento;
+  std::string assinado = AssinarDocumento(conteudoXml, docElement, infElement, "", "", "", "", documento);
+  xmlNode* elemento = xs::LocalizarElemento(xmlDocGetRootElement(documento.get()), ParteLocal(docElement));
+  arvore = std::make_shared<const TArvoreXml>(std::move(documento), elemento);
+  return assinado;
+}
+
+// The signed text, and in `documento` the tree it was written from (which
+// carries no line break either).
+std::string TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& conteudoXml, const std::string& docElement,
+                                                    const std::string& infElement, const std::string& signatureNode,
+                                                    const std::string& selectionNamespaces,
+                                                    const std::string& idSignature, const std::string& idAttr,
+                                                    std::shared_ptr<_xmlDoc>& documento) {
   const bool declaraUtf8 = DeclaresUtf8(conteudoXml);
   const std::string xml =
       declaraUtf8 ? conteudoXml : std::string(kDeclaracaoXmlUtf8) + StripXmlDeclaration(conteudoXml);
   const std::string id = ExtrairURIAssinatura(xml, docElement, idAttr);
-  const xs::DocPtr doc = xs::LerDocumento(xml);
+  xs::DocPtr doc = xs::LerDocumento(xml);
   if (!doc) throw EZetaDFeException(kErroParse);
 
   std::string noAssinatura = signatureNode, espacoDeNomes = selectionNamespaces;
@@ -169,6 +192,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& conteudoXml, const
 
   std::string assinado = xs::Serializar(doc.get());
   if (!declaraUtf8) assinado = StripXmlDeclaration(assinado);
+  documento.reset(doc.release(), xs::Free{});
   return NormalizeLineBreaks(assinado, "");
 }
 

@@ -25,7 +25,10 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
                       const std::string& idSignature, const std::string& idAttr) override;
   // Failures of the document or the schema come back in msgErro, libxml2's
   // last error code and text for an invalid document; it never raises.
+  std::string AssinarComArvore(const std::string& conteudoXml, const std::string& docElement,
+                               const std::string& infElement, std::shared_ptr<const TArvoreXml>& arvore) override;
   bool Validar(const std::string& conteudoXml, const std::string& arqSchema, std::string& msgErro) override;
+  bool ValidarArvore(const TArvoreXml& arvore, const std::string& arqSchema, std::string& msgErro) override;
   // Checks the digest of the element the Reference URI names (its Id attribute:
   // idAttr, or "Id") — which must be the one element with that Id and, when
   // infElement is given, the first element of that name — and the signature of
@@ -40,4 +43,11 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
 
  protected:
   const char* NomeClasse() const override { return "TDFeSSLXmlSignLibXml2"; }
+
+ private:
+  std::string AssinarDocumento(const std::string& conteudoXml, const std::string& docElement,
+                               const std::string& infElement, const std::string& signatureNode,
+                               const std::string& selectionNamespaces, const std::string& idSignature,
+                               const std::string& idAttr, std::shared_ptr<_xmlDoc>& documento);
+  bool ValidarElemento(_xmlDoc* documento, _xmlNode* elemento, const std::string& arqSchema, std::string& msgErro);
 };

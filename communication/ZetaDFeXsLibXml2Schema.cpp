@@ -54,6 +54,17 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::s
     msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
     return false;
   }
+  return ValidarElemento(doc.get(), xmlDocGetRootElement(doc.get()), arqSchema, msgErro);
+}
+
+bool TDFeSSLXmlSignLibXml2::ValidarArvore(const TArvoreXml& arvore, const std::string& arqSchema,
+                                          std::string& msgErro) {
+  msgErro.clear();
+  return ValidarElemento(arvore.Documento(), arvore.Elemento(), arqSchema, msgErro);
+}
+
+bool TDFeSSLXmlSignLibXml2::ValidarElemento(xmlDoc* documento, xmlNode* elemento, const std::string& arqSchema,
+                                            std::string& msgErro) {
   const std::shared_ptr<xmlSchema> schema = ObterSchema(arqSchema, msgErro);
   if (!schema) return false;
   const xs::SchemaValidCtxtPtr validacao(xmlSchemaNewValidCtxt(schema.get()));
@@ -63,7 +74,10 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::s
   }
   xs::CapturaErros erros;
   xmlSchemaSetValidStructuredErrors(validacao.get(), &xs::CapturaErros::Registrar, &erros);
-  if (xmlSchemaValidateDoc(validacao.get(), doc.get()) == 0) return true;
+  const int resultado = elemento == xmlDocGetRootElement(documento)
+                            ? xmlSchemaValidateDoc(validacao.get(), documento)
+                            : xmlSchemaValidateOneElement(validacao.get(), elemento);
+  if (resultado == 0) return true;
   msgErro = erros.Houve() ? std::to_string(erros.Codigo()) + " - " + erros.Mensagem()
                           : "Erro indefinido, ao validar o Documento com o Schema";
   return false;

@@ -5,6 +5,7 @@
 #include "ArquivoAtomico.h"
 #include "Clock.h"
 #include "Utf8.h"
+#include "ZetaDFeArvoreXml.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeUtil.h"
@@ -116,6 +117,7 @@ std::string NotaFiscal::MontarXML() {
 }
 
 void NotaFiscal::DefinirXMLOriginal(const std::string& xml) {
+  arvoreAssinada_.reset();
   xmlOriginal_ = EnsureUtf8Xml(xml);
   if (ContemAssinatura(xmlOriginal_))
     xmlAssinado_ = xmlOriginal_;
@@ -132,10 +134,12 @@ void NotaFiscal::AssinarNota() {
   const bool comManipulador = static_cast<bool>(ssl.AntesDeAssinar());
   if (!comManipulador) ssl.ConferirCNPJDocumento(nfe_->Emit.CNPJCPF);
   const std::string xml = EnsureUtf8Xml(MontarXML());
-  std::string assinado = ssl.Assinar(xml, "NFe", "infNFe");
+  std::shared_ptr<const TArvoreXml> arvore;
+  std::string assinado = ssl.AssinarComArvore(xml, "NFe", "infNFe", arvore);
   if (comManipulador) ConferirTitularAssinado(assinado);
   xmlAssinado_ = std::move(assinado);
   xmlOriginal_ = xmlAssinado_;
+  arvoreAssinada_ = std::move(arvore);
   LerAssinatura();
   // Nor does a protocol outlive a change of the signed content.
   TProcNFe& prot = nfe_->procNFe;
@@ -163,8 +167,12 @@ void NotaFiscal::ConferirTitularAssinado(const std::string& assinado) const {
     throw EZetaDFeException("O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
 }
 
+// The signature follows infNFe, and nothing inside infNFe is read as one of
+// its tags, so the reader is handed the text from there on rather than the
+// whole note.
 void NotaFiscal::LerAssinatura() {
-  leitor_->Leitor().SetArquivo(xmlAssinado_);
+  const std::size_t fimInfNFe = xmlAssinado_.rfind("</infNFe>");
+  leitor_->Leitor().SetArquivo(fimInfNFe == std::string::npos ? xmlAssinado_ : xmlAssinado_.substr(fimInfNFe));
   leitor_->LerSignature();
 }
 
@@ -201,7 +209,11 @@ void NotaFiscal::ValidarNota() {
   erroValidacaoCompleto_.clear();
   std::string mensagem;
   try {
-    if (componente_.SSL()->Validar(IsolarElementoNFe(TextoParaValidar()), schema, mensagem)) return;
+    // The note signed here is checked on the tree it was written from.
+    TDFeSSL& ssl = *componente_.SSL();
+    if (arvoreAssinada_ ? ssl.ValidarArvore(*arvoreAssinada_, schema, mensagem)
+                        : ssl.Validar(IsolarElementoNFe(TextoParaValidar()), schema, mensagem))
+      return;
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();
   }

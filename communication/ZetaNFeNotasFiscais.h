@@ -16,6 +16,7 @@
 
 #include "ZetaBase.h"
 
+class TArvoreXml;
 class TNFe;
 class TNFeR;
 class TNFeW;
@@ -129,6 +130,8 @@ class NotaFiscal {
   std::unique_ptr<TNFeR> leitor_;
   std::string xmlAssinado_;
   std::string xmlOriginal_;
+  // The tree xmlAssinado_ was written from, while it is the note's text.
+  std::shared_ptr<const TArvoreXml> arvoreAssinada_;
   std::string alertas_;
   std::string erroValidacao_;
   std::string erroValidacaoCompleto_;

@@ -122,24 +122,18 @@ std::string StripAccents(std::string_view text) {
 
 std::string NormalizeLineBreaks(std::string_view text, std::string_view lineBreak) {
   if (utf8::Trim(text).empty()) return std::string(text);
-  std::string lf;
-  lf.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      lf += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      lf += text[i];
-    }
-  }
-  if (lineBreak == "\n") return lf;
+  // CR LF, a lone CR and a lone LF each become one lineBreak; the runs between
+  // them go over whole.
   std::string r;
-  r.reserve(lf.size());
-  for (const char c : lf) {
-    if (c == '\n')
-      r += lineBreak;
-    else
-      r += c;
+  r.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t quebra = i;
+    while (quebra < text.size() && text[quebra] != '\r' && text[quebra] != '\n') ++quebra;
+    r.append(text.substr(i, quebra - i));
+    if (quebra == text.size()) break;
+    r.append(lineBreak);
+    i = quebra + 1;
+    if (text[quebra] == '\r' && i < text.size() && text[i] == '\n') ++i;
   }
   return r;
 }

@@ -219,6 +219,12 @@ TEST_F(NotasFiscais, ValidationTexts) {
   ASSERT_NE(nota.Alertas(), "");
   geral.ExibirErroSchema = false;
   EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { nota.ValidarNota(); }), cabecalho + nota.Alertas());
+  // Checked on the tree the signing left or on its text read again: one message.
+  geral.ExibirErroSchema = true;
+  const std::string daArvore = MensagemDe<EZetaNFeException>([&] { nota.ValidarNota(); });
+  EXPECT_NE(daArvore.find("natOp"), std::string::npos) << daArvore;
+  nota.DefinirXMLOriginal(nota.XMLAssinado());
+  EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { nota.ValidarNota(); }), daArvore);
 
   nota.DefinirXMLOriginal("<outra/>");
   geral.ExibirErroSchema = true;

@@ -3,7 +3,9 @@
 // directly means one deflate/inflate call over the whole buffer into an output
 // sized beforehand, with the same level and memory settings and zlib's own gzip
 // wrapper. The stream forms read from a string stream and write to a stream
-// that discards, so only our side of the streams is measured.
+// that discards, so only our side of the streams is measured. A second 64 MiB of
+// random bytes, which deflate stores as they are, shows inflating at the speed
+// of copying.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -87,6 +89,24 @@ const std::string& Gzipped() {
   return member;
 }
 
+const std::string& Random() {
+  static const std::string data = [] {
+    std::mt19937_64 random(2025);
+    std::string bytes(kSize, '\0');
+    for (std::size_t i = 0; i < kSize; i += 8) {
+      const std::uint64_t word = random();
+      for (std::size_t k = 0; k < 8; ++k) bytes[i + k] = static_cast<char>(word >> (8 * k));
+    }
+    return bytes;
+  }();
+  return data;
+}
+
+const std::string& RandomGzipped() {
+  static const std::string member = ZlibGzip(Random());
+  return member;
+}
+
 class Discard : public std::streambuf {
  protected:
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
@@ -94,39 +114,46 @@ class Discard : public std::streambuf {
 };
 
 template <class Run>
-void Measure(benchmark::State& state, std::size_t plainBytes, Run run) {
+void Measure(benchmark::State& state, const std::string& plain, const std::string& member, Run run) {
   for (auto _ : state) {
     auto result = run();
     benchmark::DoNotOptimize(result);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(plainBytes));
-  state.counters["ratio"] = static_cast<double>(Gzipped().size()) / static_cast<double>(Plain().size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(plain.size()));
+  state.counters["ratio"] = static_cast<double>(member.size()) / static_cast<double>(plain.size());
 }
 
 void GzipZlib(benchmark::State& state) {
-  Measure(state, Plain().size(), [] { return ZlibGzip(Plain()); });
+  Measure(state, Plain(), Gzipped(), [] { return ZlibGzip(Plain()); });
 }
 void GzipOurText(benchmark::State& state) {
-  Measure(state, Plain().size(), [] { return GzipText(Plain()); });
+  Measure(state, Plain(), Gzipped(), [] { return GzipText(Plain()); });
 }
 void GzipOurStream(benchmark::State& state) {
   std::istringstream source(Plain(), std::ios::binary);
   Discard discard;
   std::ostream target(&discard);
-  Measure(state, Plain().size(), [&] { return GzipStream(source, target); });
+  Measure(state, Plain(), Gzipped(), [&] { return GzipStream(source, target); });
 }
 
 void InflateZlib(benchmark::State& state) {
-  Measure(state, Plain().size(), [] { return ZlibGunzip(Gzipped()); });
+  Measure(state, Plain(), Gzipped(), [] { return ZlibGunzip(Gzipped()); });
 }
 void InflateOurText(benchmark::State& state) {
-  Measure(state, Plain().size(), [] { return InflateText(Gzipped()); });
+  Measure(state, Plain(), Gzipped(), [] { return InflateText(Gzipped()); });
 }
 void InflateOurStream(benchmark::State& state) {
   std::istringstream source(Gzipped(), std::ios::binary);
   Discard discard;
   std::ostream target(&discard);
-  Measure(state, Plain().size(), [&] { return InflateStream(source, target); });
+  Measure(state, Plain(), Gzipped(), [&] { return InflateStream(source, target); });
+}
+
+void InflateRandomZlib(benchmark::State& state) {
+  Measure(state, Random(), RandomGzipped(), [] { return ZlibGunzip(RandomGzipped()); });
+}
+void InflateRandomOurText(benchmark::State& state) {
+  Measure(state, Random(), RandomGzipped(), [] { return InflateText(RandomGzipped()); });
 }
 
 }  // namespace
@@ -137,3 +164,5 @@ BENCHMARK(GzipOurStream)->Name("Gzip/GzipStream")->Unit(benchmark::kMillisecond)
 BENCHMARK(InflateZlib)->Name("Inflate/zlib_direct")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(InflateOurText)->Name("Inflate/InflateText")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(InflateOurStream)->Name("Inflate/InflateStream")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(InflateRandomZlib)->Name("InflateRandom/zlib_direct")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(InflateRandomOurText)->Name("InflateRandom/InflateText")->Unit(benchmark::kMillisecond)->MinTime(2);

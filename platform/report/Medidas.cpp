@@ -63,13 +63,18 @@ void QuebrarParagrafo(const QFontMetricsF& fm, std::string_view paragrafo, doubl
     if (fim == std::string_view::npos) fim = paragrafo.size();
     const std::string_view palavra = paragrafo.substr(inicio, fim - inicio);
     std::string tentativa = primeira ? std::string(palavra) : atual + " " + std::string(palavra);
-    if (primeira || fm.horizontalAdvance(Qs(tentativa)) <= largura) {
+    // The line's width is measured once per word: a line that took the word
+    // is as wide as the attempt just measured.
+    const double larguraTentativa = fm.horizontalAdvance(Qs(tentativa));
+    double larguraAtual = larguraTentativa;
+    if (primeira || larguraTentativa <= largura) {
       atual = std::move(tentativa);
     } else {
       linhas.push_back(atual);
       atual.assign(palavra);
+      larguraAtual = fm.horizontalAdvance(Qs(atual));
     }
-    if (fm.horizontalAdvance(Qs(atual)) > largura && utf8::Length(atual) > 1 && atual.find(' ') == std::string::npos)
+    if (larguraAtual > largura && utf8::Length(atual) > 1 && atual.find(' ') == std::string::npos)
       PartirPalavra(fm, std::string(atual), largura, linhas, atual);
     primeira = false;
     inicio = fim + 1;

@@ -262,11 +262,22 @@ char32_t LowerChar(char32_t cp) {
 }
 
 namespace {
-template <class F>
-std::string MapChars(std::string_view s, F f) {
+// `ascii` is `f` on the ASCII characters, inlined: most of any text is ASCII,
+// copied a run at a time and mapped in place.
+template <class F, class Ascii>
+std::string MapChars(std::string_view s, F f, Ascii ascii) {
   std::string r;
   r.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
+    std::size_t fim = i;
+    while (fim < s.size() && static_cast<unsigned char>(s[fim]) < 0x80) ++fim;
+    if (fim > i) {
+      const std::size_t inicio = r.size();
+      r.append(s.substr(i, fim - i));
+      for (std::size_t k = inicio; k < r.size(); ++k) r[k] = ascii(r[k]);
+      i = fim;
+      continue;
+    }
     const std::size_t start = i;
     const char32_t cp = Next(s, i);
     const char32_t m = f(cp);
@@ -279,8 +290,12 @@ std::string MapChars(std::string_view s, F f) {
 }
 }  // namespace
 
-std::string Upper(std::string_view s) { return MapChars(s, UpperChar); }
-std::string Lower(std::string_view s) { return MapChars(s, LowerChar); }
+std::string Upper(std::string_view s) {
+  return MapChars(s, UpperChar, [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+}
+std::string Lower(std::string_view s) {
+  return MapChars(s, LowerChar, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+}
 
 std::string AsciiUpper(std::string_view s) {
   std::string r(s);

@@ -3,8 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "NotasReferenciaTeste.h"
 #include "ZetaNFeDANFeRL.h"
@@ -12,13 +16,17 @@
 
 namespace {
 
-void DANFeRetratoPdf(benchmark::State& state) {
-  TNFe nfe;
+void NotaDeUmaPagina(TNFe& nfe) {
   notas_referencia::VendaSimples(nfe, 8);
   nfe.infNFe.Id = "NFe35261211222333000181550010000010011000000017";
   nfe.procNFe.cStat = 100;
   nfe.procNFe.nProt = "135260000012345";
   nfe.InfAdic.infCpl = "Pedido 4512;Entrega em horário comercial";
+}
+
+void DANFeRetratoPdf(benchmark::State& state) {
+  TNFe nfe;
+  NotaDeUmaPagina(nfe);
   TZetaNFeDANFeRL danfe;
   danfe.MostraStatus = false;  // the export itself, not the progress window's repaints
   const std::string arquivo = (std::filesystem::temp_directory_path() / "fiscora-bench-danfe.pdf").string();
@@ -26,6 +34,51 @@ void DANFeRetratoPdf(benchmark::State& state) {
   std::filesystem::remove(arquivo);
 }
 BENCHMARK(DANFeRetratoPdf)->Unit(benchmark::kMillisecond);
+
+// The floor of that page: QPdfWriter writing the same text boxes (the page's
+// texts that are not empty, each font made once) and nothing else: no layout,
+// no frames or lines, no barcode.
+void PaginaQPdfWriterMesmosTextos(benchmark::State& state) {
+  TNFe nfe;
+  NotaDeUmaPagina(nfe);
+  TZetaNFeDANFeRL danfe;
+  const std::unique_ptr<TfrlDANFeRL> modelo = danfe.FabricaRetrato();
+  modelo->fpDANFe = &danfe;
+  modelo->fpNFe = &nfe;
+  modelo->AoPreparar();
+  const relatorio::TDocumento documento = modelo->RLNFe.Preparar();
+  std::vector<const relatorio::TOpTexto*> textos;
+  for (const auto* ops : {&documento.Paginas.front().Fundo, &documento.Paginas.front().Operacoes})
+    for (const relatorio::TOperacao& op : *ops)
+      if (const auto* t = std::get_if<relatorio::TOpTexto>(&op); t && !t->Texto.empty()) textos.push_back(t);
+  const QString arquivo =
+      QString::fromStdString((std::filesystem::temp_directory_path() / "fiscora-bench-qpdfwriter.pdf").string());
+  for (auto _ : state) {
+    QPdfWriter escritor(arquivo);
+    escritor.setPageSize(QPageSize(QPageSize::A4));
+    escritor.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&escritor);
+    const double escala = escritor.resolution() / 96.0;
+    painter.scale(escala, escala);
+    std::map<std::tuple<std::string, double, bool>, QFont> fontes;
+    for (const relatorio::TOpTexto* t : textos) {
+      const auto chave = std::make_tuple(t->Fonte.Nome, t->Fonte.Tamanho, t->Fonte.Negrito);
+      auto fonte = fontes.find(chave);
+      if (fonte == fontes.end()) {
+        QFont f(QString::fromStdString(t->Fonte.Nome));
+        f.setPointSizeF(t->Fonte.Tamanho * 96.0 / escritor.resolution());
+        f.setBold(t->Fonte.Negrito);
+        fonte = fontes.emplace(chave, f).first;
+      }
+      painter.setFont(fonte->second);
+      painter.drawText(QRectF(t->Area.X, t->Area.Y, t->Area.Largura, t->Area.Altura), Qt::TextSingleLine,
+                       QString::fromStdString(t->Texto));
+    }
+  }
+  std::filesystem::remove(arquivo.toStdString());
+  state.counters["textos"] = static_cast<double>(textos.size());
+}
+BENCHMARK(PaginaQPdfWriterMesmosTextos)->Unit(benchmark::kMillisecond);
 
 // A note of 990 items laid out in each layout (0 portrait, 1 landscape, 2
 // simplified), and the same written to PDF.

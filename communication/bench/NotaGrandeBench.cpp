@@ -1,0 +1,133 @@
+// A note of about 50 MB (990 items, each with a few hundred batches) loaded
+// from its file by the component, beside libxml2 parsing the same file: how
+// much of loading a big note is more than parsing it. The whole road of that
+// note (load, sign, schema, signature check) is timed beside libxml2 doing the
+// least of it: parse, canonicalise, one digest and one RSA signature, write,
+// and validate. Peak memory is the process's; run one benchmark per process
+// (--benchmark_filter), once the note is written, to read it.
+
+#include <benchmark/benchmark.h>
+#include <libxml/xmlschemas.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "CertificadosTeste.h"
+#include "Clock.h"
+#include "NotasReferenciaTeste.h"
+#include "ReferenciasBench.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "pcnNFe.h"
+
+namespace {
+
+using referencias::Dono;
+
+const std::string& kEsquema = referencias::kEsquemaNFe;
+
+// The signed note of 990 items with 340 batches each. Written by the first run
+// and kept in the temporary folder, so that the peak memory of a later run is
+// its benchmark's alone (delete the file to write it again).
+const std::string& ArquivoNotaGrande() {
+  static const std::string arquivo = [] {
+    const std::string caminho = (std::filesystem::temp_directory_path() / "fiscora-bench-nota-grande.xml").string();
+    std::error_code erro;
+    if (std::filesystem::file_size(caminho, erro) > 0 && !erro) return caminho;
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    TZetaNFe nfe;
+    referencias::ConfigurarComponente(nfe);
+    NotaFiscal& nota = nfe.ListaNotas().NovaNota();
+    TNFe& n = nota.NFe();
+    notas_referencia::VendaSimples(n, 990);
+    for (TDetCollectionItem& det : n.Det) {
+      for (int lote = 1; lote <= 340; ++lote) {
+        TRastroCollectionItem& r = det.Prod.rastro.NovoItem();
+        r.nLote = "LOTE" + std::to_string(100000 + lote);
+        r.qLote = Currency(1);
+        r.dFab = EncodeDateTime(2026, 1, 1, 0, 0, 0, 0);
+        r.dVal = EncodeDateTime(2027, 1, 1, 0, 0, 0, 0);
+        r.cAgreg = "AGREG" + std::to_string(1000000 + lote);
+      }
+    }
+    notas_referencia::ArredondarImpostos(n);
+    notas_referencia::Totais(n);
+    n.pag[0].vPag = n.Total.ICMSTot.vNF;
+    notas_referencia::ResponsavelTecnico(n);
+    nota.AssinarNota();
+    const std::string parcial = caminho + ".parcial";
+    std::ofstream(parcial, std::ios::binary) << nota.XMLAssinado();
+    std::filesystem::rename(parcial, caminho);
+    Clock::ResetNow();
+    return caminho;
+  }();
+  return arquivo;
+}
+
+void PicoDeMemoria(benchmark::State& state) {
+  rusage uso{};
+  getrusage(RUSAGE_SELF, &uso);
+  state.counters["pico_MB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
+  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(ArquivoNotaGrande())) / 1e6;
+}
+
+void CarregarNotaGrande(benchmark::State& state) {
+  const std::string& arquivo = ArquivoNotaGrande();
+  for (auto _ : state) {
+    TZetaNFe nfe;
+    referencias::ConfigurarComponente(nfe);
+    benchmark::DoNotOptimize(nfe.ListaNotas().CarregarArquivo(arquivo));
+  }
+  PicoDeMemoria(state);
+}
+BENCHMARK(CarregarNotaGrande)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void LerNotaGrandeLibXml2(benchmark::State& state) {
+  const std::string& arquivo = ArquivoNotaGrande();
+  for (auto _ : state) {
+    const Dono<xmlDoc, xmlFreeDoc> doc(xmlReadFile(arquivo.c_str(), nullptr, XML_PARSE_HUGE));
+    if (!doc) throw std::runtime_error("parse");
+  }
+  PicoDeMemoria(state);
+}
+BENCHMARK(LerNotaGrandeLibXml2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void CaminhoCompletoNotaGrande(benchmark::State& state) {
+  const std::string& arquivo = ArquivoNotaGrande();
+  Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+  for (auto _ : state) {
+    TZetaNFe nfe;
+    referencias::ConfigurarComponente(nfe);
+    nfe.ListaNotas().CarregarArquivo(arquivo);
+    NotaFiscal& nota = nfe.ListaNotas().Nota(0);
+    nota.AssinarNota();
+    nota.ValidarNota();
+    if (!nota.ConferirAssinatura()) state.SkipWithError(nota.ErroValidacao().c_str());
+  }
+  Clock::ResetNow();
+  PicoDeMemoria(state);
+}
+BENCHMARK(CaminhoCompletoNotaGrande)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// libxml2 and OpenSSL doing the least of that road: parse the file,
+// canonicalise it, digest and sign once, write it out, validate the tree.
+void CaminhoCompletoLibXml2(benchmark::State& state) {
+  const std::string& arquivo = ArquivoNotaGrande();
+  const auto chave = referencias::ChaveTeste();
+  const Dono<xmlSchemaParserCtxt, xmlSchemaFreeParserCtxt> contexto(xmlSchemaNewParserCtxt(kEsquema.c_str()));
+  const Dono<xmlSchema, xmlSchemaFree> schema(xmlSchemaParse(contexto.get()));
+  for (auto _ : state) {
+    const Dono<xmlDoc, xmlFreeDoc> doc(xmlReadFile(arquivo.c_str(), nullptr, XML_PARSE_HUGE));
+    benchmark::DoNotOptimize(referencias::AssinarEGravar(doc.get(), chave.get()));
+    const Dono<xmlSchemaValidCtxt, xmlSchemaFreeValidCtxt> validacao(xmlSchemaNewValidCtxt(schema.get()));
+    if (xmlSchemaValidateDoc(validacao.get(), doc.get()) != 0) state.SkipWithError("libxml2");
+  }
+  PicoDeMemoria(state);
+}
+BENCHMARK(CaminhoCompletoLibXml2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
