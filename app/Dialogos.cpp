@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include <Protecao.h>
 #include <Utf8.h>
 
 #include "UntInformacao.h"
@@ -75,6 +76,7 @@ class TDialogosQt : public TDialogos {
     caixa.setWindowTitle(Q(pedido.Legenda));
     caixa.setLabelText(Q(pedido.Rotulo));
     caixa.setTextValue(Q(pedido.Padrao));
+    if (pedido.Senha) caixa.setTextEchoMode(QLineEdit::Password);
     if (caixa.exec() != QDialog::Accepted) return {2, {}};
     return {1, caixa.textValue().toStdString()};
   }
@@ -88,6 +90,10 @@ class TDialogosQt : public TDialogos {
     QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), Q(texto));
   }
 };
+
+// What a guarded handler catches goes to the same box as the program's other errors.
+[[maybe_unused]] const bool kErrosNaCaixa =
+    (DefinirExibicaoErro([](const std::string& texto) { Dialogos().Excecao(texto); }), true);
 
 std::unique_ptr<TDialogos>& Atuais() {
   static std::unique_ptr<TDialogos> atuais;

@@ -23,6 +23,7 @@ struct TPedidoTexto {
   std::string Padrao;   // initial text
   std::string Legenda;  // window caption
   int MaxLength = 0;    // 0 = unlimited
+  bool Senha = false;   // the text typed is not shown
 };
 
 struct TRespostaTexto {
