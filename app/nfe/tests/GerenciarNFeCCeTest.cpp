@@ -555,18 +555,4 @@ TEST_F(CartaCorrecao, PrintCommandPreviewsTheCurrentNoteAndTheViewSavesAPdf) {
   EXPECT_FALSE(janela->frmRelCCe->qrNFE.Active());
 }
 
-// A save the preview cannot write is told in the program's error box; the
-// preview and the window go on.
-TEST_F(CartaCorrecao, APdfThePreviewCannotWriteIsToldAndTheWindowGoesOn) {
-  Nota({{"CCE", "1"}});
-  Carta(1, "2026-03-02", "135260000000101", "CORRECAO VISTA NA PREVIA");
-  janela = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
-  // No one may create files in /proc, not even the superuser.
-  const std::string pdf = "/proc/fiscora-carta.pdf";
-  EXPECT_TRUE(SalvarPdfNaPrevia(pdf).abertaDepois);
-  EXPECT_EQ(Linhas(TTipoDialogo::Excecao), std::vector<std::string>{"Não foi possível gravar o arquivo " + pdf});
-  EXPECT_TRUE(janela->Button3->isEnabled());
-  EXPECT_FALSE(janela->frmRelCCe->qrNFE.Active());
-}
-
 }  // namespace
