@@ -11,6 +11,7 @@
 #include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
+#include "Protecao.h"
 #include "RegrasProdutos.h"
 #include "StrCon.h"
 #include "untCadProdutos.h"
@@ -236,7 +237,7 @@ void TfrmCadProdutos::AtivarLeitor(const std::string& porta) {
     return;  // the window works without the reader
   }
   notificador_ = std::make_unique<QSocketNotifier>(Leitor.Descritor(), QSocketNotifier::Read);
-  connect(notificador_.get(), &QSocketNotifier::activated, this, [this] { Leitor.LerDisponivel(); });
+  connect(notificador_.get(), &QSocketNotifier::activated, this, Protegido([this] { Leitor.LerDisponivel(); }));
 }
 
 void TfrmCadProdutos::LeitorLeCodigo(const std::string& codigo) {

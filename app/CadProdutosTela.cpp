@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ControleEdicao.h"
+#include "Protecao.h"
 #include "RegrasProdutos.h"
 #include "untCadProdutos.h"
 
@@ -380,40 +381,43 @@ QWidget* TfrmCadProdutos::MontarComandos() {
 }
 
 void TfrmCadProdutos::Ligar() {
-  connect(btNovo, &QPushButton::clicked, this, &TfrmCadProdutos::Novo);
-  connect(btAlterar, &QPushButton::clicked, this, &TfrmCadProdutos::Alterar);
-  connect(btApagar, &QPushButton::clicked, this, &TfrmCadProdutos::Apagar);
-  connect(btGravar, &QPushButton::clicked, this, &TfrmCadProdutos::Gravar);
-  connect(btCancelar, &QPushButton::clicked, this, &TfrmCadProdutos::Cancelar);
+  connect(btNovo, &QPushButton::clicked, this, Protegido([this] { Novo(); }));
+  connect(btAlterar, &QPushButton::clicked, this, Protegido([this] { Alterar(); }));
+  connect(btApagar, &QPushButton::clicked, this, Protegido([this] { Apagar(); }));
+  connect(btGravar, &QPushButton::clicked, this, Protegido([this] { Gravar(); }));
+  connect(btCancelar, &QPushButton::clicked, this, Protegido([this] { Cancelar(); }));
   connect(btFechar, &QPushButton::clicked, this, &QDialog::close);
-  connect(btAnterior, &QPushButton::clicked, this, &TfrmCadProdutos::Anterior);
-  connect(btProximo, &QPushButton::clicked, this, &TfrmCadProdutos::Proximo);
-  connect(btGrade, &QPushButton::clicked, this, &TfrmCadProdutos::AbrirGrade);
-  connect(btComposicao, &QPushButton::clicked, this, &TfrmCadProdutos::AbrirComposicao);
-  connect(btPesCodigo, &QPushButton::clicked, this, &TfrmCadProdutos::PesquisarCodigo);
-  connect(btPesBarras, &QPushButton::clicked, this, &TfrmCadProdutos::PesquisarBarras);
-  connect(btPesReferencia, &QPushButton::clicked, this, &TfrmCadProdutos::PesquisarReferencia);
-  connect(btPesBalanca, &QPushButton::clicked, this, &TfrmCadProdutos::PesquisarBalanca);
-  connect(btPesDescricao, &QPushButton::clicked, this, &TfrmCadProdutos::PesquisarDescricao);
-  connect(btPesNCM, &QPushButton::clicked, this, &TfrmCadProdutos::PesquisarNCM);
-  connect(btSitTributaria, &QPushButton::clicked, this, &TfrmCadProdutos::MostrarTributos);
-  connect(btCSTPIS, &QPushButton::clicked, this, [this] { PesquisarCST(edCSTPIS); });
-  connect(btCSTCOFINS, &QPushButton::clicked, this, [this] { PesquisarCST(edCSTCOFINS); });
-  connect(btNCM, &QPushButton::clicked, this, &TfrmCadProdutos::btNCMClick);
-  connect(btIncluirCusto, &QPushButton::clicked, this, &TfrmCadProdutos::IncluirCusto);
-  connect(btAlterarCusto, &QPushButton::clicked, this, &TfrmCadProdutos::AlterarCusto);
-  connect(btExcluirCusto, &QPushButton::clicked, this, &TfrmCadProdutos::ExcluirCusto);
-  connect(btGravarCusto, &QPushButton::clicked, this, &TfrmCadProdutos::GravarCusto);
-  connect(btListarEntradas, &QPushButton::clicked, this, &TfrmCadProdutos::ListarEntradas);
-  connect(cbUnidadeCompra, &QComboBox::textActivated, this, &TfrmCadProdutos::UnidadeCompraEscolhida);
-  connect(cbUnidadeTrib, &QComboBox::textActivated, this, &TfrmCadProdutos::UnidadeTribEscolhida);
-  connect(cbUnidadeVenda, &QComboBox::textActivated, this, &TfrmCadProdutos::UnidadeVendaEscolhida);
-  connect(cbSitTributaria, &QComboBox::currentTextChanged, this, &TfrmCadProdutos::SituacaoMudou);
+  connect(btAnterior, &QPushButton::clicked, this, Protegido([this] { Anterior(); }));
+  connect(btProximo, &QPushButton::clicked, this, Protegido([this] { Proximo(); }));
+  connect(btGrade, &QPushButton::clicked, this, Protegido([this] { AbrirGrade(); }));
+  connect(btComposicao, &QPushButton::clicked, this, Protegido([this] { AbrirComposicao(); }));
+  connect(btPesCodigo, &QPushButton::clicked, this, Protegido([this] { PesquisarCodigo(); }));
+  connect(btPesBarras, &QPushButton::clicked, this, Protegido([this] { PesquisarBarras(); }));
+  connect(btPesReferencia, &QPushButton::clicked, this, Protegido([this] { PesquisarReferencia(); }));
+  connect(btPesBalanca, &QPushButton::clicked, this, Protegido([this] { PesquisarBalanca(); }));
+  connect(btPesDescricao, &QPushButton::clicked, this, Protegido([this] { PesquisarDescricao(); }));
+  connect(btPesNCM, &QPushButton::clicked, this, Protegido([this] { PesquisarNCM(); }));
+  connect(btSitTributaria, &QPushButton::clicked, this, Protegido([this] { MostrarTributos(); }));
+  connect(btCSTPIS, &QPushButton::clicked, this, Protegido([this] { PesquisarCST(edCSTPIS); }));
+  connect(btCSTCOFINS, &QPushButton::clicked, this, Protegido([this] { PesquisarCST(edCSTCOFINS); }));
+  connect(btNCM, &QPushButton::clicked, this, Protegido([this] { btNCMClick(); }));
+  connect(btIncluirCusto, &QPushButton::clicked, this, Protegido([this] { IncluirCusto(); }));
+  connect(btAlterarCusto, &QPushButton::clicked, this, Protegido([this] { AlterarCusto(); }));
+  connect(btExcluirCusto, &QPushButton::clicked, this, Protegido([this] { ExcluirCusto(); }));
+  connect(btGravarCusto, &QPushButton::clicked, this, Protegido([this] { GravarCusto(); }));
+  connect(btListarEntradas, &QPushButton::clicked, this, Protegido([this] { ListarEntradas(); }));
+  connect(cbUnidadeCompra, &QComboBox::textActivated, this,
+          Protegido([this](const QString& texto) { UnidadeCompraEscolhida(texto); }));
+  connect(cbUnidadeTrib, &QComboBox::textActivated, this,
+          Protegido([this](const QString& texto) { UnidadeTribEscolhida(texto); }));
+  connect(cbUnidadeVenda, &QComboBox::textActivated, this,
+          Protegido([this](const QString& texto) { UnidadeVendaEscolhida(texto); }));
+  connect(cbSitTributaria, &QComboBox::currentTextChanged, this, Protegido([this] { SituacaoMudou(); }));
   for (int i = 0; i < 3; ++i) {
-    connect(rbClassificacao[i], &QRadioButton::clicked, this, [this, i] {
-      // Only a row being edited takes the choice.
-      if (Editando()) qrProdutos.FieldByName("CLASSIFICACAO").SetAsInteger(i + 1);
-    });
+    connect(rbClassificacao[i], &QRadioButton::clicked, this, Protegido([this, i] {
+              // Only a row being edited takes the choice.
+              if (Editando()) qrProdutos.FieldByName("CLASSIFICACAO").SetAsInteger(i + 1);
+            }));
   }
   // The rules applied when a control is left, and the focus colours.
   for (QWidget* w : std::initializer_list<QWidget*>{edBarras, edReferencia, edNumFab, edBalanca, edDescricao, DBEdit25,

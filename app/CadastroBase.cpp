@@ -14,6 +14,7 @@
 #include "Appex.h"
 #include "CausasBanco.h"
 #include "DBControles.h"
+#include "Protecao.h"
 #include "StrCon.h"
 #include "untDados.h"
 #include "untFuncoes.h"
@@ -52,10 +53,10 @@ TfrmCadastro::TfrmCadastro(const char* nome, const QString& legenda, std::string
   btAnterior = BotaoNavegador("btAnterior", Qt::LeftArrow, QStringLiteral("Anterior"));
   btProximo = BotaoNavegador("btProximo", Qt::RightArrow, QStringLiteral("Próximo"));
   btUltimo = BotaoNavegador("btUltimo", Qt::DownArrow, QStringLiteral("Último"));
-  connect(btPrimeiro, &QToolButton::clicked, this, [this] { Navegar(&db::TQuery::First); });
-  connect(btAnterior, &QToolButton::clicked, this, [this] { Navegar(&db::TQuery::Prior); });
-  connect(btProximo, &QToolButton::clicked, this, [this] { Navegar(&db::TQuery::Next); });
-  connect(btUltimo, &QToolButton::clicked, this, [this] { Navegar(&db::TQuery::Last); });
+  connect(btPrimeiro, &QToolButton::clicked, this, Protegido([this] { Navegar(&db::TQuery::First); }));
+  connect(btAnterior, &QToolButton::clicked, this, Protegido([this] { Navegar(&db::TQuery::Prior); }));
+  connect(btProximo, &QToolButton::clicked, this, Protegido([this] { Navegar(&db::TQuery::Next); }));
+  connect(btUltimo, &QToolButton::clicked, this, Protegido([this] { Navegar(&db::TQuery::Last); }));
   connect(btFechar, &QPushButton::clicked, this, &TfrmCadastro::reject);
   barra_->addStretch();
   raiz->addLayout(barra_);

@@ -11,6 +11,7 @@
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
 #include "Maiusculas.h"
+#include "Protecao.h"
 #include "StrCon.h"
 
 namespace {
@@ -67,9 +68,9 @@ void TControleDados::SetCampo(TDataSource* fonte, std::string campo) {
   fonte_ = fonte;
   campo_ = std::move(campo);
   if (fonte != nullptr) {
-    ligacao_ = QObject::connect(fonte, &TDataSource::Mudou, Contexto(), [this](db::TDataEvent) {
-      if (!gravando_) Mostrar();
-    });
+    ligacao_ = QObject::connect(fonte, &TDataSource::Mudou, Contexto(), Protegido([this](db::TDataEvent) {
+                                  if (!gravando_) Mostrar();
+                                }));
   }
   Mostrar();
 }
@@ -111,8 +112,9 @@ std::string TextoComMascara(std::string_view texto, std::string_view mascara) {
 // ---- TDBEdit
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
-  connect(this, &QLineEdit::textEdited, this,
-          [this](const QString& texto) { Gravar(mascara_.empty() ? texto.toStdString() : SoDigitos(texto)); });
+  connect(this, &QLineEdit::textEdited, this, Protegido([this](const QString& texto) {
+            Gravar(mascara_.empty() ? texto.toStdString() : SoDigitos(texto));
+          }));
 }
 
 void TDBEdit::SetMascara(const std::string& mascara) {
@@ -151,9 +153,9 @@ void TDBEdit::Mostrar() {
 // ---- TDBComboBox
 
 TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent) {
-  connect(this, &QComboBox::activated, this, [this](int indice) {
-    if (indice >= 0) Gravar(ValorDe(indice));
-  });
+  connect(this, &QComboBox::activated, this, Protegido([this](int indice) {
+            if (indice >= 0) Gravar(ValorDe(indice));
+          }));
 }
 
 void TDBComboBox::AdicionarPar(const QString& texto, const std::string& valor) {
@@ -176,7 +178,8 @@ void TDBComboBox::Mostrar() {
 // ---- TDBCheckBox
 
 TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent) {
-  connect(this, &QCheckBox::clicked, this, [this](bool marcado) { Gravar(marcado ? marcado_ : desmarcado_); });
+  connect(this, &QCheckBox::clicked, this,
+          Protegido([this](bool marcado) { Gravar(marcado ? marcado_ : desmarcado_); }));
 }
 
 void TDBCheckBox::SetValores(std::string marcado, std::string desmarcado) {
@@ -193,9 +196,9 @@ void TDBCheckBox::Mostrar() {
 // ---- TDBMemo
 
 TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
-  connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (!mostrando_ && !isReadOnly()) Gravar(toPlainText().toStdString());
-  });
+  connect(this, &QPlainTextEdit::textChanged, this, Protegido([this] {
+            if (!mostrando_ && !isReadOnly()) Gravar(toPlainText().toStdString());
+          }));
 }
 
 void TDBMemo::keyPressEvent(QKeyEvent* evento) {

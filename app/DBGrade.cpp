@@ -7,13 +7,14 @@
 #include "DBControles.h"
 #include "Dialogos.h"
 #include "Exception.h"
+#include "Protecao.h"
 
 TDBGridModel::TDBGridModel(TDataSource& fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(&fonte) {
-  connect(&fonte, &TDataSource::Mudou, this, [this](db::TDataEvent e) {
+  connect(&fonte, &TDataSource::Mudou, this, Protegido([this](db::TDataEvent e) {
     if (e == db::TDataEvent::Opened || e == db::TDataEvent::Closed || e == db::TDataEvent::RowsChanged) Recarregar();
-  });
+  }));
   // The guarded pointer is already null here, so the reset shows no rows.
-  connect(&fonte, &QObject::destroyed, this, [this] { Recarregar(); });
+  connect(&fonte, &QObject::destroyed, this, Protegido([this] { Recarregar(); }));
   Recarregar();
 }
 
@@ -160,15 +161,15 @@ void TDBGrid::SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas) {
   if (anterior != nullptr) anterior->deleteLater();
   if (fonte == nullptr) return;
   modelo_->SetColunas(std::move(colunas));
-  connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
-    AplicarLarguras();
-    SelecionarAtual();
-  });
-  connect(fonte, &TDataSource::Mudou, this, [this](db::TDataEvent e) {
-    if (e == db::TDataEvent::Scrolled) SelecionarAtual();
-  });
+  connect(modelo_, &QAbstractItemModel::modelReset, this, Protegido([this] {
+            AplicarLarguras();
+            SelecionarAtual();
+          }));
+  connect(fonte, &TDataSource::Mudou, this, Protegido([this](db::TDataEvent e) {
+            if (e == db::TDataEvent::Scrolled) SelecionarAtual();
+          }));
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& atual) { LinhaEscolhida(atual); });
+          Protegido([this](const QModelIndex& atual) { LinhaEscolhida(atual); }));
   AplicarLarguras();
   SelecionarAtual();
 }

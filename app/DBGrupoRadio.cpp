@@ -1,4 +1,5 @@
 #include "DBGrupoRadio.h"
+#include "Protecao.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -6,12 +7,12 @@
 TDBRadioGroup::TDBRadioGroup(const QString& titulo, QWidget* parent) : QGroupBox(titulo, parent), grupo_(this) {
   new QVBoxLayout(this);
   grupo_.setExclusive(true);
-  connect(&grupo_, &QButtonGroup::idClicked, this, [this](int id) {
+  connect(&grupo_, &QButtonGroup::idClicked, this, Protegido([this](int id) {
     if (mostrando_) return;
     Gravar(valores_.at(static_cast<std::size_t>(id)));
     // Refused (browsing, or a value the field cannot take): the field shown again.
     Mostrar();
-  });
+  }));
 }
 
 QRadioButton* TDBRadioGroup::AdicionarItem(const QString& texto, const std::string& valor) {

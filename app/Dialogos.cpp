@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include <Protecao.h>
 #include <Utf8.h>
 
 #include "UntInformacao.h"
@@ -90,6 +91,10 @@ class TDialogosQt : public TDialogos {
     QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), Q(texto));
   }
 };
+
+// What a guarded handler catches goes to the same box as the program's other errors.
+[[maybe_unused]] const bool kErrosNaCaixa =
+    (DefinirExibicaoErro([](const std::string& texto) { Dialogos().Excecao(texto); }), true);
 
 std::unique_ptr<TDialogos>& Atuais() {
   static std::unique_ptr<TDialogos> atuais;

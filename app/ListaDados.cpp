@@ -3,14 +3,15 @@
 #include <QLineEdit>
 
 #include "Maiusculas.h"
+#include "Protecao.h"
 
 TDBLista::TDBLista(QWidget* parent) : QComboBox(parent) {
-  connect(this, &QComboBox::textActivated, this, [this](const QString& texto) {
-    if (!mostrando_) Gravar(texto.toStdString());
-  });
-  connect(this, &QComboBox::editTextChanged, this, [this](const QString& texto) {
-    if (!mostrando_ && isEditable()) Gravar(texto.toStdString());
-  });
+  connect(this, &QComboBox::textActivated, this, Protegido([this](const QString& texto) {
+            if (!mostrando_) Gravar(texto.toStdString());
+          }));
+  connect(this, &QComboBox::editTextChanged, this, Protegido([this](const QString& texto) {
+            if (!mostrando_ && isEditable()) Gravar(texto.toStdString());
+          }));
 }
 
 void TDBLista::SetItens(const QStringList& itens, bool editavel) {

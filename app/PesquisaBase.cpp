@@ -8,6 +8,7 @@
 
 #include "DbError.h"
 #include "Dialogos.h"
+#include "Protecao.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 
@@ -81,7 +82,7 @@ TfrmPesquisa::TfrmPesquisa(const char* nome, const QString& legenda, bool& okPre
   BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
   BitBtn2->setObjectName("BitBtn2");
   BitBtn2->setAutoDefault(false);
-  connect(BitBtn1, &QPushButton::clicked, this, &TfrmPesquisa::BitBtn1Click);
+  connect(BitBtn1, &QPushButton::clicked, this, Protegido([this] { BitBtn1Click(); }));
   connect(BitBtn2, &QPushButton::clicked, this, [this] { done(2); });
 
   StatusBar1 = new QStatusBar(this);
@@ -133,7 +134,7 @@ void TfrmPesquisa::CriarTimer() {
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(50);
   Timer1->setSingleShot(true);
-  connect(Timer1, &QTimer::timeout, this, &TfrmPesquisa::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, Protegido([this] { Timer1Timer(); }));
 }
 
 void TfrmPesquisa::DefinirPaineis(int quantidade) {

@@ -11,6 +11,7 @@
 #include "CapturaImagem.h"
 #include "Dialogos.h"
 #include "Exception.h"
+#include "Protecao.h"
 #include "untFuncoes.h"
 
 std::string FotoSelecionada = "semfoto";
@@ -49,20 +50,21 @@ TfrmAbrirFoto::TfrmAbrirFoto(std::string arquivoFoto, const std::string& pasta, 
   DirectoryListBox1->expand(atual);
   // The folders arrive from a worker thread: the start folder is kept in view
   // as its branch fills, until the user clicks in the list.
-  const QMetaObject::Connection seguir = connect(pastas_, &QFileSystemModel::directoryLoaded, this, [this] {
-    DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex(), QAbstractItemView::PositionAtCenter);
-  });
+  const QMetaObject::Connection seguir =
+      connect(pastas_, &QFileSystemModel::directoryLoaded, this, Protegido([this] {
+                DirectoryListBox1->scrollTo(DirectoryListBox1->currentIndex(), QAbstractItemView::PositionAtCenter);
+              }));
   connect(DirectoryListBox1, &QTreeView::pressed, this, [seguir] { disconnect(seguir); });
   FileListBox1 = new QListView(this);
   FileListBox1->setObjectName("FileListBox1");
   FileListBox1->setModel(arquivos_);
   FileListBox1->setRootIndex(arquivos_->setRootPath(inicio));
   connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& escolhida) {
+          Protegido([this](const QModelIndex& escolhida) {
             FileListBox1->setRootIndex(arquivos_->setRootPath(pastas_->filePath(escolhida)));
-          });
+          }));
   connect(FileListBox1, &QListView::clicked, this,
-          [this](const QModelIndex& i) { FileListBox1Click(arquivos_->filePath(i)); });
+          Protegido([this](const QModelIndex& i) { FileListBox1Click(arquivos_->filePath(i)); }));
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
@@ -85,13 +87,13 @@ TfrmAbrirFoto::TfrmAbrirFoto(std::string arquivoFoto, const std::string& pasta, 
   PageControl1->setMinimumWidth(300);
   DirectoryListBox1->setEnabled(false);
   FileListBox1->setEnabled(false);
-  connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmAbrirFoto::PageControl1Change);
+  connect(PageControl1, &QTabWidget::currentChanged, this, Protegido([this] { PageControl1Change(); }));
 
   btSalvar = new QPushButton(QStringLiteral("&Salvar"), this);
   btSalvar->setObjectName("btSalvar");
   btCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
   btCancelar->setObjectName("btCancelar");
-  connect(btSalvar, &QPushButton::clicked, this, &TfrmAbrirFoto::btSalvarClick);
+  connect(btSalvar, &QPushButton::clicked, this, Protegido([this] { btSalvarClick(); }));
   connect(btCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* listas = new QVBoxLayout;
@@ -125,7 +127,7 @@ void TfrmAbrirFoto::PageControl1Change() {
 }
 
 bool TfrmAbrirFoto::eventFilter(QObject* objeto, QEvent* evento) {
-  if (objeto == Image2 && evento->type() == QEvent::MouseButtonPress) Capturar();
+  if (objeto == Image2 && evento->type() == QEvent::MouseButtonPress) ExecutarProtegido([this] { Capturar(); });
   return QDialog::eventFilter(objeto, evento);
 }
 

@@ -16,6 +16,7 @@
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
 #include "FonemaClientes.h"
+#include "Protecao.h"
 #include "StrCon.h"
 #include "untAbrirFoto.h"
 #include "untDados.h"
@@ -162,17 +163,17 @@ TfrmCadClientes::TfrmCadClientes(QWidget* parent)
       nullptr);
   DefinirPaineisEbar(2);
 
-  connect(btNovo, &QPushButton::clicked, this, &TfrmCadClientes::btNovoClick);
-  connect(btAlterar, &QPushButton::clicked, this, &TfrmCadClientes::btAlterarClick);
-  connect(btexcluir, &QPushButton::clicked, this, &TfrmCadClientes::btexcluirClick);
-  connect(btGravar, &QPushButton::clicked, this, &TfrmCadClientes::btGravarClick);
-  connect(btCancelar, &QPushButton::clicked, this, &TfrmCadClientes::btCancelarClick);
-  connect(btAtualizar, &QPushButton::clicked, this, &TfrmCadClientes::btAtualizarClick);
-  connect(btImprimir, &QPushButton::clicked, this, &TfrmCadClientes::btImprimirClick);
-  connect(btFoto, &QPushButton::clicked, this, &TfrmCadClientes::btFotoClick);
-  connect(SpeedButton3, &QToolButton::clicked, this, &TfrmCadClientes::SpeedButton3Click);
+  connect(btNovo, &QPushButton::clicked, this, Protegido([this] { btNovoClick(); }));
+  connect(btAlterar, &QPushButton::clicked, this, Protegido([this] { btAlterarClick(); }));
+  connect(btexcluir, &QPushButton::clicked, this, Protegido([this] { btexcluirClick(); }));
+  connect(btGravar, &QPushButton::clicked, this, Protegido([this] { btGravarClick(); }));
+  connect(btCancelar, &QPushButton::clicked, this, Protegido([this] { btCancelarClick(); }));
+  connect(btAtualizar, &QPushButton::clicked, this, Protegido([this] { btAtualizarClick(); }));
+  connect(btImprimir, &QPushButton::clicked, this, Protegido([this] { btImprimirClick(); }));
+  connect(btFoto, &QPushButton::clicked, this, Protegido([this] { btFotoClick(); }));
+  connect(SpeedButton3, &QToolButton::clicked, this, Protegido([this] { SpeedButton3Click(); }));
   connect(DBComboBox3, &QComboBox::activated, this,
-          [this](int indice) { trocaTipoCliente(DBComboBox3->itemText(indice).toStdString()); });
+          Protegido([this](int indice) { trocaTipoCliente(DBComboBox3->itemText(indice).toStdString()); }));
   for (QWidget* w : {static_cast<QWidget*>(DBEdit2), static_cast<QWidget*>(DBEdit21), static_cast<QWidget*>(DBEdit42),
                      static_cast<QWidget*>(DBComboBox3)})
     w->installEventFilter(this);
@@ -400,7 +401,20 @@ bool TfrmCadClientes::CriticarCadastro() {
     DBEdit2->setFocus();
     return false;
   }
+  if (!DocumentoValido()) return false;
   return ConfirmarGravacao(qrPadrao, DBEdit2);
+}
+
+// The document the person type shows is checked again on saving: leaving its
+// edit is not the only way to "&Gravar", and a refused check stops the save.
+bool TfrmCadClientes::DocumentoValido() {
+  const bool juridica = utf8::Upper(qrPadrao.FieldByName("PESSOA").DisplayText()) == "JURIDICA";
+  const std::string digitos = SoDigitos(qrPadrao.FieldByName(juridica ? "CNPJ" : "CPF").DisplayText());
+  if (digitos.empty() || (juridica ? ValidaCNPJ(digitos) : CPF(digitos))) return true;
+  MsgAtencao(juridica ? "CNPJ Inválido" : "CPF Inválido", "!");
+  PageControl1->setCurrentIndex(0);
+  (juridica ? static_cast<QWidget*>(edCNPJ) : static_cast<QWidget*>(DBEdit21))->setFocus();
+  return false;
 }
 
 void TfrmCadClientes::btGravarClick() {
@@ -561,11 +575,11 @@ void TfrmCadClientes::btFotoClick() {
   const std::string anterior = ArquivoDialogo.empty() ? std::string("semfoto") : ArquivoDialogo;
   {
     TfrmAbrirFoto foto(ArquivoFoto, PastaFotos, this);
-    connect(&foto, &TfrmAbrirFoto::FotoEscolhida, this, [this](const QString& arquivo) {
+    connect(&foto, &TfrmAbrirFoto::FotoEscolhida, this, Protegido([this](const QString& arquivo) {
       ArquivoDialogo = arquivo.toStdString();
       QPixmap imagem(arquivo);
       Image1->setPixmap(imagem.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    });
+    }));
     foto.exec();
   }
   if (ArquivoDialogo.empty() || ArquivoDialogo == anterior) return;

@@ -100,8 +100,9 @@ class TfrmCadClientes : public TfrmCadastro {
   void trocaTipoCliente(const std::string& tipo);
   // The published CPF rule over the digits.
   static bool CPF(const std::string& digitos);
-  // Empty name, then the confirmation; false stops the save.
+  // Empty name, the CPF or CNPJ, then the confirmation; false stops the save.
   bool CriticarCadastro();
+  bool DocumentoValido();
   // The customer shown: person type, photo, hints.
   void qrPadraoAfterScroll();
   // Shows the customer of `codigo` (none when there is no such customer), as

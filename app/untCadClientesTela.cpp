@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Protecao.h"
 #include "untCadClientes.h"
 
 namespace {
@@ -27,7 +28,7 @@ QPushButton* TfrmCadClientes::BotaoPesquisa(QWidget* pagina, const char* nome) {
   b->setObjectName(nome);
   b->setAutoDefault(false);
   b->setFocusPolicy(Qt::NoFocus);
-  connect(b, &QPushButton::clicked, this, &TfrmCadClientes::btPesquisarClick);
+  connect(b, &QPushButton::clicked, this, Protegido([this] { btPesquisarClick(); }));
   return b;
 }
 

@@ -16,6 +16,7 @@
 #include "ControleEdicao.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
+#include "Protecao.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untPesForn.h"
@@ -76,14 +77,14 @@ TfrmCadFornecedores::TfrmCadFornecedores(QWidget* parent, TPadraoFornecedor padr
   DefinirPaineisEbar(4);
   PainelEbar(3)->setText(QStringLiteral("F11 - MUNICÍPIOS"));
 
-  connect(btNovo, &QPushButton::clicked, this, &TfrmCadFornecedores::btNovoClick);
-  connect(btAlterar, &QPushButton::clicked, this, &TfrmCadFornecedores::btAlterarClick);
-  connect(btexcluir, &QPushButton::clicked, this, &TfrmCadFornecedores::btexcluirClick);
-  connect(btGravar, &QPushButton::clicked, this, &TfrmCadFornecedores::btGravarClick);
-  connect(btCancelar, &QPushButton::clicked, this, &TfrmCadFornecedores::btCancelarClick);
-  connect(btPesquisar, &QPushButton::clicked, this, &TfrmCadFornecedores::btPesquisarClick);
-  connect(btAtualizar, &QPushButton::clicked, this, &TfrmCadFornecedores::btAtualizarClick);
-  connect(SpeedButton1, &QToolButton::clicked, this, &TfrmCadFornecedores::SpeedButton1Click);
+  connect(btNovo, &QPushButton::clicked, this, Protegido([this] { btNovoClick(); }));
+  connect(btAlterar, &QPushButton::clicked, this, Protegido([this] { btAlterarClick(); }));
+  connect(btexcluir, &QPushButton::clicked, this, Protegido([this] { btexcluirClick(); }));
+  connect(btGravar, &QPushButton::clicked, this, Protegido([this] { btGravarClick(); }));
+  connect(btCancelar, &QPushButton::clicked, this, Protegido([this] { btCancelarClick(); }));
+  connect(btPesquisar, &QPushButton::clicked, this, Protegido([this] { btPesquisarClick(); }));
+  connect(btAtualizar, &QPushButton::clicked, this, Protegido([this] { btAtualizarClick(); }));
+  connect(SpeedButton1, &QToolButton::clicked, this, Protegido([this] { SpeedButton1Click(); }));
 
   TControleEdicao::Instalar(this);
   AplicarCampos();  // the browsing set: every data control read-only

@@ -10,6 +10,7 @@
 #include "ControleEdicao.h"
 #include "Dialogos.h"
 #include "Exception.h"
+#include "Protecao.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 
@@ -105,11 +106,11 @@ void TfrmCadGrade::MontarTela() {
   raiz->addWidget(pnItens, 1);
   raiz->addLayout(rodape);
 
-  connect(btNovoItem, &QPushButton::clicked, this, &TfrmCadGrade::NovoItem);
-  connect(btIncluir, &QPushButton::clicked, this, &TfrmCadGrade::Incluir);
-  connect(btCancelar, &QPushButton::clicked, this, &TfrmCadGrade::Cancelar);
-  connect(btExcluir, &QPushButton::clicked, this, &TfrmCadGrade::Excluir);
-  connect(btAjustar, &QPushButton::clicked, this, &TfrmCadGrade::AjustarEstoques);
+  connect(btNovoItem, &QPushButton::clicked, this, Protegido([this] { NovoItem(); }));
+  connect(btIncluir, &QPushButton::clicked, this, Protegido([this] { Incluir(); }));
+  connect(btCancelar, &QPushButton::clicked, this, Protegido([this] { Cancelar(); }));
+  connect(btExcluir, &QPushButton::clicked, this, Protegido([this] { Excluir(); }));
+  connect(btAjustar, &QPushButton::clicked, this, Protegido([this] { AjustarEstoques(); }));
   connect(btFechar, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -10,6 +10,7 @@
 #include "DbError.h"
 #include "Dialogos.h"
 #include "LeituraOpcoes.h"
+#include "Protecao.h"
 #include "RegrasProdutos.h"
 #include "StreamErrors.h"
 #include "untDados.h"
@@ -90,21 +91,21 @@ void TfrmCadProdutos::PrepararDados() {
   dsCusto = std::make_unique<TDataSource>(qrCusto, this);
   dsEntradas = std::make_unique<TDataSource>(qrEntradas, this);
   qrProdutos.AfterScroll = [this](db::TQuery&) { ProdutoCarregado(); };
-  connect(dsProdutos.get(), &TDataSource::Mudou, this, [this](db::TDataEvent) {
-    const db::TField* unidade = qrProdutos.Active() ? qrProdutos.FindField("UNIDADE") : nullptr;
-    const QString nomeUnidade = unidade != nullptr ? QString::fromStdString(unidade->DisplayText()) : QString();
-    lbUnidadeMin->setText(nomeUnidade);
-    lbUnidadeIdeal->setText(nomeUnidade);
-    const db::TField* campo = qrProdutos.Active() ? qrProdutos.FindField("CLASSIFICACAO") : nullptr;
-    const int valor = campo != nullptr && !campo->IsNull() ? static_cast<int>(campo->AsInt64()) : 0;
-    for (int i = 0; i < 3; ++i) rbClassificacao[i]->setChecked(valor == i + 1);
-    if (valor < 1 || valor > 3)
-      for (QRadioButton* r : rbClassificacao) {
-        r->setAutoExclusive(false);
-        r->setChecked(false);
-        r->setAutoExclusive(true);
-      }
-  });
+  connect(dsProdutos.get(), &TDataSource::Mudou, this, Protegido([this](db::TDataEvent) {
+            const db::TField* unidade = qrProdutos.Active() ? qrProdutos.FindField("UNIDADE") : nullptr;
+            const QString nomeUnidade = unidade != nullptr ? QString::fromStdString(unidade->DisplayText()) : QString();
+            lbUnidadeMin->setText(nomeUnidade);
+            lbUnidadeIdeal->setText(nomeUnidade);
+            const db::TField* campo = qrProdutos.Active() ? qrProdutos.FindField("CLASSIFICACAO") : nullptr;
+            const int valor = campo != nullptr && !campo->IsNull() ? static_cast<int>(campo->AsInt64()) : 0;
+            for (int i = 0; i < 3; ++i) rbClassificacao[i]->setChecked(valor == i + 1);
+            if (valor < 1 || valor > 3)
+              for (QRadioButton* r : rbClassificacao) {
+                r->setAutoExclusive(false);
+                r->setChecked(false);
+                r->setAutoExclusive(true);
+              }
+          }));
 }
 
 // ---- showing

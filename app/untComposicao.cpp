@@ -11,6 +11,7 @@
 #include "ControleEdicao.h"
 #include "Dialogos.h"
 #include "Exception.h"
+#include "Protecao.h"
 #include "StrCon.h"
 #include "Utf8.h"
 #include "untDados.h"
@@ -88,7 +89,7 @@ void TfrmComposicao::MontarTela() {
   raiz->addWidget(pnItens, 1);
   raiz->addWidget(btFechar, 0, Qt::AlignRight);
 
-  connect(btExcluir, &QPushButton::clicked, this, &TfrmComposicao::Excluir);
+  connect(btExcluir, &QPushButton::clicked, this, Protegido([this] { Excluir(); }));
   connect(btFechar, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -120,9 +121,9 @@ QGroupBox* TfrmComposicao::MontarInclusao() {
   for (QPushButton* b : {btNovoItem, btCancelar, btIncluir}) botoes->addWidget(b);
   botoes->addStretch();
   g->addLayout(botoes, 2, 0, 1, 4);
-  connect(btNovoItem, &QPushButton::clicked, this, &TfrmComposicao::NovoItem);
-  connect(btIncluir, &QPushButton::clicked, this, &TfrmComposicao::Incluir);
-  connect(btCancelar, &QPushButton::clicked, this, &TfrmComposicao::Cancelar);
+  connect(btNovoItem, &QPushButton::clicked, this, Protegido([this] { NovoItem(); }));
+  connect(btIncluir, &QPushButton::clicked, this, Protegido([this] { Incluir(); }));
+  connect(btCancelar, &QPushButton::clicked, this, Protegido([this] { Cancelar(); }));
   return pnInclusao;
 }
 

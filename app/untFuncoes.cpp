@@ -97,7 +97,7 @@ std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo, con
 
 std::optional<std::string> EntreTextoConfirmado(const std::string& Titulo, const std::string& Rotulo,
                                                 const std::string& Padrao, const std::string& Legenda) {
-  TPedidoTexto pedido{Titulo, Rotulo, Padrao, Legenda, 0};
+  TPedidoTexto pedido{Titulo, Rotulo, Padrao, Legenda, 0, false};
   // A barcode never has more than 13 digits.
   if (StringCollection.ContemPalavra("BARRAS", Titulo)) pedido.MaxLength = 13;
   const TRespostaTexto resposta = Dialogos().EntradaTexto(pedido);

@@ -1,4 +1,5 @@
 #include "untNFeErro.h"
+#include "Protecao.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -40,7 +41,7 @@ TfrmNFeErro::TfrmNFeErro(QWidget* parent)
   btFechar->setText(QStringLiteral("&Fechar [ESC]"));
   btFechar->setToolTip(QStringLiteral("Fechar janela - ESC"));
   btFechar->setAutoRaise(true);
-  connect(btFechar, &QToolButton::clicked, this, &TfrmNFeErro::btFecharClick);
+  connect(btFechar, &QToolButton::clicked, this, Protegido([this] { btFecharClick(); }));
 
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(9, 9, 9, 9);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "LeituraOpcoes.h"
+#include "Protecao.h"
 #include "StrCon.h"
 #include "untFuncoes.h"
 
@@ -47,7 +48,7 @@ TfrmPesCli::TfrmPesCli(QWidget* parent)
   }
   fonetica->addStretch();
   Topo()->addLayout(fonetica);
-  connect(CheckBox1, &QCheckBox::clicked, this, &TfrmPesCli::CheckBox1Click);
+  connect(CheckBox1, &QCheckBox::clicked, this, Protegido([this] { CheckBox1Click(); }));
   CheckBox1Click();
 
   DefinirPaineis(4);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Protecao.h"
 #include "StrCon.h"
 #include "untFuncoes.h"
 
@@ -31,10 +32,10 @@ TfrmPesDestinatarios::TfrmPesDestinatarios(QWidget* parent)
   }
   tipos->addStretch();
   Topo()->addLayout(tipos);
-  connect(RadioButton1, &QRadioButton::clicked, this, &TfrmPesDestinatarios::RadioButton1Click);
-  connect(RadioButton2, &QRadioButton::clicked, this, &TfrmPesDestinatarios::RadioButton2Click);
-  connect(RadioButton3, &QRadioButton::clicked, this, &TfrmPesDestinatarios::RadioButton3Click);
-  connect(RadioButton4, &QRadioButton::clicked, this, &TfrmPesDestinatarios::RadioButton4Click);
+  connect(RadioButton1, &QRadioButton::clicked, this, Protegido([this] { RadioButton1Click(); }));
+  connect(RadioButton2, &QRadioButton::clicked, this, Protegido([this] { RadioButton2Click(); }));
+  connect(RadioButton3, &QRadioButton::clicked, this, Protegido([this] { RadioButton3Click(); }));
+  connect(RadioButton4, &QRadioButton::clicked, this, Protegido([this] { RadioButton4Click(); }));
 
   DefinirPaineis(4);
   qrPadrao.SetSQL({"select * from pc_destinatarios", "order by nome"});

@@ -9,6 +9,7 @@
 #include "DbError.h"
 #include "Dialogos.h"
 #include "LeituraOpcoes.h"
+#include "Protecao.h"
 #include "RtlErrors.h"
 #include "StrCon.h"
 #include "untAguarde.h"
@@ -69,7 +70,7 @@ TfrmPesProd::TfrmPesProd(QWidget* parent)
     c->setFocusPolicy(Qt::NoFocus);
     caixas->addWidget(c);
   }
-  connect(CheckBox4, &QCheckBox::clicked, this, &TfrmPesProd::CheckBox4Click);
+  connect(CheckBox4, &QCheckBox::clicked, this, Protegido([this] { CheckBox4Click(); }));
   Topo()->addWidget(Modos);
   Topo()->addLayout(caixas);
 

@@ -14,6 +14,7 @@
 #include "Encerramento.h"
 #include "Exception.h"
 #include "PastaDados.h"
+#include "Protecao.h"
 #include "untAguarde.h"
 #include "untCadClientes.h"
 #include "untCadFornecedores.h"
@@ -66,7 +67,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent) {
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, &TfrmPrincipal::Timer1Timer);
+  connect(Timer1, &QTimer::timeout, this, Protegido([this] { Timer1Timer(); }));
   Timer1->start();
 
   TratarErros = new TAppException(this);
@@ -80,7 +81,7 @@ void TfrmPrincipal::MontarMenu() {
     QAction* a = menu->addAction(texto);
     a->setObjectName(nome);
     if constexpr (!std::is_same_v<std::decay_t<decltype(handler)>, std::nullptr_t>)
-      connect(a, &QAction::triggered, this, handler);
+      connect(a, &QAction::triggered, this, Protegido(handler));
     return a;
   };
   menuBar()->setObjectName("MainMenu1");

@@ -15,6 +15,7 @@
 #include "Dialogos.h"
 #include "Maiusculas.h"
 #include "PasswordHash.h"
+#include "Protecao.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untPrincipal.h"
@@ -90,8 +91,8 @@ TfrmSenha::TfrmSenha(TfrmPrincipal& principal)
   BitBtn2->setAutoDefault(true);
   BitBtn1->setAutoDefault(true);
   TControleEdicao::Instalar(this);
-  connect(BitBtn2, &QPushButton::clicked, this, &TfrmSenha::BitBtn2Click);
-  connect(BitBtn1, &QPushButton::clicked, this, &TfrmSenha::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, Protegido([this] { BitBtn2Click(); }));
+  connect(BitBtn1, &QPushButton::clicked, this, Protegido([this] { BitBtn1Click(); }));
 }
 
 void TfrmSenha::showEvent(QShowEvent* event) {

@@ -1,18 +1,13 @@
 #include "ComandosGerenciarNFe_p.h"
 
 #include "Dialogos.h"
+#include "Protecao.h"
 #include "ZetaUtilArquivo.h"
 #include "untFuncoes.h"
 
 namespace comandos_nfe {
 
-void Executar(const std::function<void()>& comando) {
-  try {
-    comando();
-  } catch (const std::exception& e) {
-    Dialogos().Excecao(e.what());
-  }
-}
+void Executar(const std::function<void()>& comando) { ExecutarProtegido(comando); }
 
 bool Sim(const db::TQuery& q, std::string_view coluna) {
   const db::TField* campo = q.FindField(coluna);

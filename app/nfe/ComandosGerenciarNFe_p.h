@@ -26,6 +26,17 @@ void ConectarComandos(Janela& janela, std::initializer_list<std::pair<Botao*, vo
   for (const auto& [botao, comando] : comandos)
     QObject::connect(botao, &Botao::clicked, &janela, [&janela, comando] { Executar([&] { (janela.*comando)(); }); });
 }
+// The same, each command run only when `antes` answers true (having said why not).
+template <class Janela, class Botao>
+void ConectarComandos(Janela& janela, bool (Janela::*antes)(),
+                      std::initializer_list<std::pair<Botao*, void (Janela::*)()>> comandos) {
+  for (const auto& [botao, comando] : comandos)
+    QObject::connect(botao, &Botao::clicked, &janela, [&janela, antes, comando] {
+      Executar([&] {
+        if ((janela.*antes)()) (janela.*comando)();
+      });
+    });
+}
 // The note's file named by XMLPATH, or empty after the box that says why:
 // semCaminho (with "Certifique-se que o mesmo já foi gerado!") when the column
 // is missing, or null unless nuloComoVazio; "not found" when no file matches.

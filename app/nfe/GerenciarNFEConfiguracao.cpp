@@ -225,6 +225,26 @@ void TfrmGerenciarNFE::LerEmpresa() {
   if (!erro.empty()) Dialogos().Excecao("Não foi possível ler os dados da empresa (" + erro + ")");
 }
 
+bool TfrmGerenciarNFE::PedirSenhaCertificado() {
+  TCertificadosConf& certificado = ZetaNFe1.Configuracoes().Certificados();
+  const std::string arquivo = certificado.ArquivoPFX();
+  if (arquivo.empty() || !certificado.Senha().empty()) return true;
+  TPedidoTexto pedido;
+  pedido.Legenda = "Certificado Digital";
+  pedido.Rotulo = "Senha do certificado " + std::filesystem::path(arquivo).filename().string();
+  pedido.Senha = true;
+  const TRespostaTexto resposta = Dialogos().ConsultaTexto(pedido);
+  if (resposta.Resultado != 1 || resposta.Texto.empty()) {
+    // Not a wrong password: none was given.
+    ExibirMensagem("Senha do certificado não informada", "Informe a senha do arquivo " + arquivo, "", "!", "1");
+    return false;
+  }
+  SenhasSessaoNFe().Certificado = resposta.Texto;
+  edtSenha->setText(Q(resposta.Texto));
+  certificado.SetSenha(resposta.Texto);
+  return true;
+}
+
 void TfrmGerenciarNFE::btnImportarCertClick() {
   const std::string arquivo(utf8::Trim(S(edtCaminho->text())));
   if (arquivo.empty()) {

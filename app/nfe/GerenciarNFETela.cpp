@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "CamposEmitente_p.h"
+#include "Protecao.h"
 #include "untGerenciarNFE.h"
 
 namespace {
@@ -129,7 +130,7 @@ QWidget* TfrmGerenciarNFE::MontarGerenciar() {
   di->setDisplayFormat("dd/MM/yyyy");
   filtro->addWidget(di);
   SpeedButton1 = Botao(pagina, filtro, "SpeedButton1", QStringLiteral("Mostrar"));
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(SpeedButton1, &QPushButton::clicked, this, Protegido([this] { SpeedButton1Click(); }));
   filtro->addStretch();
   l->addLayout(filtro);
 
@@ -267,7 +268,7 @@ QWidget* TfrmGerenciarNFE::MontarConfiguracoes() {
   pgConfiguracoes->addTab(MontarEmail(), QStringLiteral("Email"));
   l->addWidget(pgConfiguracoes);
   btnSalvarConfig = Nomeado(new QPushButton(QStringLiteral("Salvar Configurações"), pagina), "btnSalvarConfig");
-  connect(btnSalvarConfig, &QPushButton::clicked, this, [this] { btnSalvarConfigClick(); });
+  connect(btnSalvarConfig, &QPushButton::clicked, this, Protegido([this] { btnSalvarConfigClick(); }));
   l->addWidget(btnSalvarConfig, 0, Qt::AlignLeft);
   return pagina;
 }
@@ -279,7 +280,7 @@ QWidget* TfrmGerenciarNFE::MontarCertificado() {
   edtCaminho = Linha(p, "edtCaminho");
   sbtnCaminhoCert = Nomeado(new QToolButton(p), "sbtnCaminhoCert");
   sbtnCaminhoCert->setText("...");
-  connect(sbtnCaminhoCert, &QToolButton::clicked, this, [this] { sbtnCaminhoCertClick(); });
+  connect(sbtnCaminhoCert, &QToolButton::clicked, this, Protegido([this] { sbtnCaminhoCertClick(); }));
   lblSenha = Nomeado(new QLabel(QStringLiteral("Senha"), p), "lblSenha");
   edtSenha = Linha(p, "edtSenha");
   edtSenha->setEchoMode(QLineEdit::Password);
@@ -289,7 +290,7 @@ QWidget* TfrmGerenciarNFE::MontarCertificado() {
   sbtnGetCert->setText("...");
   btnImportarCert =
       Nomeado(new QPushButton(QStringLiteral("Importar o arquivo para o repositório"), p), "btnImportarCert");
-  connect(btnImportarCert, &QPushButton::clicked, this, [this] { btnImportarCertClick(); });
+  connect(btnImportarCert, &QPushButton::clicked, this, Protegido([this] { btnImportarCertClick(); }));
   l->addWidget(lblCaminho, 0, 0, 1, 2);
   l->addWidget(edtCaminho, 1, 0);
   l->addWidget(sbtnCaminhoCert, 1, 1);
@@ -311,7 +312,8 @@ QWidget* TfrmGerenciarNFE::MontarGeral() {
   auto* forma = new QGroupBox(QStringLiteral("Forma de Emissão"), p);
   rgFormaEmissao = Radio(forma, new QVBoxLayout(forma), "rgFormaEmissao",
                          {"Normal", "Contingência", "SCAN", "DPEC", "FSDA", "SVCAN", "SVCRS"});
-  connect(rgFormaEmissao, &QButtonGroup::idClicked, this, [this](int indice) { rgFormaEmissaoClick(indice); });
+  connect(rgFormaEmissao, &QButtonGroup::idClicked, this,
+          Protegido([this](int indice) { rgFormaEmissaoClick(indice); }));
   l->addWidget(danfe, 0, 0);
   l->addWidget(forma, 0, 1, 2, 1);
   l->addWidget(new QLabel(QStringLiteral("Logo Marca"), p), 2, 0);
@@ -319,7 +321,7 @@ QWidget* TfrmGerenciarNFE::MontarGeral() {
   edtLogoMarca = Linha(p, "edtLogoMarca");
   sbtnLogoMarca = Nomeado(new QToolButton(p), "sbtnLogoMarca");
   sbtnLogoMarca->setText("...");
-  connect(sbtnLogoMarca, &QToolButton::clicked, this, [this] { sbtnLogoMarcaClick(); });
+  connect(sbtnLogoMarca, &QToolButton::clicked, this, Protegido([this] { sbtnLogoMarcaClick(); }));
   logo->addWidget(edtLogoMarca);
   logo->addWidget(sbtnLogoMarca);
   l->addLayout(logo, 3, 0, 1, 2);
@@ -329,7 +331,7 @@ QWidget* TfrmGerenciarNFE::MontarGeral() {
   edtPathLogs = Linha(p, "edtPathLogs");
   sbtnPathSalvar = Nomeado(new QToolButton(p), "sbtnPathSalvar");
   sbtnPathSalvar->setText("...");
-  connect(sbtnPathSalvar, &QToolButton::clicked, this, [this] { sbtnPathSalvarClick(); });
+  connect(sbtnPathSalvar, &QToolButton::clicked, this, Protegido([this] { sbtnPathSalvarClick(); }));
   pasta->addWidget(edtPathLogs);
   pasta->addWidget(sbtnPathSalvar);
   l->addLayout(pasta, 5, 0, 1, 2);
@@ -385,11 +387,11 @@ QWidget* TfrmGerenciarNFE::MontarWebService() {
     item.botao->setText("...");
     QLineEdit* campo = item.campo;
     const QString filtro = QString::fromUtf8(item.filtro);
-    connect(item.botao, &QToolButton::clicked, this, [this, campo, filtro] {
-      const QString nome =
-          QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o arquivo"), campo->text(), filtro);
-      if (!nome.isEmpty()) campo->setText(nome);
-    });
+    connect(item.botao, &QToolButton::clicked, this, Protegido([this, campo, filtro] {
+              const QString nome =
+                  QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o arquivo"), campo->text(), filtro);
+              if (!nome.isEmpty()) campo->setText(nome);
+            }));
     a->addWidget(item.campo, linha, 0);
     a->addWidget(item.botao, linha++, 1);
   }

@@ -6,6 +6,7 @@
 #include "Dialogos.h"
 #include "ForaDaJanela.h"
 #include "LancamentoNFe.h"
+#include "Protecao.h"
 #include "ZetaNFeWebServices.h"
 #include "ZetaUtilArquivo.h"
 #include "ZetaUtilTexto.h"
@@ -77,8 +78,12 @@ void TfrmGerenciarNFE::ConectarCCe() {
   // The database assigns the row's ID.
   upCCE.InsertSQL = db::SqlLines({"INSERT INTO TBNFE_CCE", "  (NFE, SEQ, DATA_REG, PROTOCOLO, TEXTO)", "VALUES",
                                   "  (:NFE, :SEQ, :DATA_REG, :PROTOCOLO, :TEXTO)"});
-  connect(btnCartadeCorrecao, &QPushButton::clicked, this, [this] { btnCartadeCorrecaoClick(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(btnCartadeCorrecao, &QPushButton::clicked, this, [this] {
+    comandos_nfe::Executar([this] {
+      if (PedirSenhaCertificado()) btnCartadeCorrecaoClick();
+    });
+  });
+  connect(Button3, &QPushButton::clicked, this, Protegido([this] { Button3Click(); }));
 }
 
 void TfrmGerenciarNFE::btnCartadeCorrecaoClick() {

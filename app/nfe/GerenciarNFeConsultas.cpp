@@ -14,6 +14,7 @@
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeWebServices.h"
 #include "pcnConversaoNota.h"
+#include "pcnRetConsSitNFe.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untGerenciarNFE.h"
@@ -71,13 +72,17 @@ namespace {
 
 std::string DataHora(TDateTime valor) { return FormatarDataHora(valor, "c"); }
 
+// The service keeps a time only from a protocol or an event; a reply without
+// either (217, for one) still carries its own receipt time.
+TDateTime RecebimentoConsulta(const TNFeConsulta& c) { return c.dhRecbto != 0 ? c.dhRecbto : c.Retorno().dhRecbto; }
+
 // Lines 2 to 6 of the query report.
 void RelatorioConsulta(TfrmGerenciarNFE& j) {
   TWebServices& ws = j.ZetaNFe1.Servicos();
   const TNFeConsulta& c = ws.ServicoConsulta();
   AcrescentarLinhas(
       *j.memoLog, {"Status   : " + std::to_string(c.cStat) + " - " + c.xMotivo, "Ambiente : " + TpAmbParaTexto(c.tpAmb),
-                   "Versão   : " + c.verAplic, "Data/hora: " + DataHora(c.dhRecbto),
+                   "Versão   : " + c.verAplic, "Data/hora: " + DataHora(RecebimentoConsulta(c)),
                    "Recibo   : " + ws.ServicoRetRecepcao().NumeroRecibo});
 }
 
@@ -87,12 +92,13 @@ bool SemTexto(const db::TField& campo) { return utf8::Trim(campo.DisplayText()).
 
 void TfrmGerenciarNFE::ConectarConsultas() {
   comandos_nfe::ConectarComandos<TfrmGerenciarNFE, QPushButton>(
-      *this, {{btnStatusServ, &TfrmGerenciarNFE::btnStatusServClick},
-              {btnConsultar, &TfrmGerenciarNFE::btnConsultarClick},
-              {btnConsultarChave, &TfrmGerenciarNFE::btnConsultarChaveClick},
-              {btnCancNF, &TfrmGerenciarNFE::btnCancNFClick},
-              {btnCancelarChave, &TfrmGerenciarNFE::btnCancelarChaveClick},
-              {btnInutilizar, &TfrmGerenciarNFE::btnInutilizarClick}});
+      *this, &TfrmGerenciarNFE::PedirSenhaCertificado,
+      {{btnStatusServ, &TfrmGerenciarNFE::btnStatusServClick},
+       {btnConsultar, &TfrmGerenciarNFE::btnConsultarClick},
+       {btnConsultarChave, &TfrmGerenciarNFE::btnConsultarChaveClick},
+       {btnCancNF, &TfrmGerenciarNFE::btnCancNFClick},
+       {btnCancelarChave, &TfrmGerenciarNFE::btnCancelarChaveClick},
+       {btnInutilizar, &TfrmGerenciarNFE::btnInutilizarClick}});
 }
 
 void TfrmGerenciarNFE::btnStatusServClick() {
@@ -134,7 +140,8 @@ void TfrmGerenciarNFE::btnConsultarClick() {
                                  .XML = std::nullopt,
                                  .Ambiente = consulta.tpAmb});
   } else if (status == 217) {
-    MsgAtencao("217", "!");
+    // The code alone does not say what the authority answered.
+    MsgAtencao(consulta.xMotivo.empty() ? std::string("217") : "217 - " + consulta.xMotivo, "!");
     if (semProtocolo) consultas_nfe::MarcarNota(*this, id, {{"IMPRIMIU_DANFE", "NAO"}});
   } else {
     // Cancelled elsewhere, or its cancellation was not stored here: the

@@ -132,8 +132,9 @@ bool PodeEnviar(const db::TQuery& qrNFe) {
 
 void TfrmGerenciarNFE::ConectarEnvio() {
   comandos_nfe::ConectarComandos<TfrmGerenciarNFE, QPushButton>(
-      *this, {{Button1, &TfrmGerenciarNFE::btnGerarNFEClick},
-              {btnCarregarXMLEnviar, &TfrmGerenciarNFE::btnCarregarXMLEnviarClick}});
+      *this, &TfrmGerenciarNFE::PedirSenhaCertificado,
+      {{Button1, &TfrmGerenciarNFE::btnGerarNFEClick},
+       {btnCarregarXMLEnviar, &TfrmGerenciarNFE::btnCarregarXMLEnviarClick}});
 }
 
 void TfrmGerenciarNFE::btnGerarNFEClick() {

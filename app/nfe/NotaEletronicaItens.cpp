@@ -19,6 +19,7 @@
 #include "DocumentosCadastro.h"
 #include "IniFile.h"
 #include "PastaDados.h"
+#include "Protecao.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 
@@ -115,7 +116,7 @@ void TNotaEletronicaItens::Montar() {
   btCadProdutos = new QPushButton("Produtos", this);
   btCadProdutos->setObjectName("btCadProdutos");
   produto->addWidget(btCadProdutos, 1, 3);
-  connect(btCadProdutos, &QPushButton::clicked, this, [this] { AbrirCadastroProdutos(); });
+  connect(btCadProdutos, &QPushButton::clicked, this, Protegido([this] { AbrirCadastroProdutos(); }));
 
   pnEditores_ = new QGroupBox("Informações dos produtos / Serviços", this);
   auto* editores = new QGridLayout(pnEditores_);
@@ -153,7 +154,7 @@ void TNotaEletronicaItens::MontarEditores(QGridLayout* g) {
   SpeedButton1 = new QPushButton("Excluir Item", this);
   SpeedButton1->setObjectName("SpeedButton1");
   SpeedButton1->setEnabled(false);
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(SpeedButton1, &QPushButton::clicked, this, Protegido([this] { SpeedButton1Click(); }));
 }
 
 void TNotaEletronicaItens::MontarGrade(QVBoxLayout* raiz) {
@@ -169,7 +170,7 @@ void TNotaEletronicaItens::MontarGrade(QVBoxLayout* raiz) {
   raiz->addWidget(SpeedButton1, 0, Qt::AlignRight);
   raiz->addWidget(DBGrid1, 1);
   LigarGrade(true);
-  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+  connect(DBGrid1, &QAbstractItemView::doubleClicked, this, Protegido([this] { DBGrid1DblClick(); }));
 }
 
 void TNotaEletronicaItens::MontarTotais(QVBoxLayout* raiz) {
@@ -205,7 +206,7 @@ void TNotaEletronicaItens::MontarTotais(QVBoxLayout* raiz) {
   SpeedButton4 = new QPushButton("+", this);
   SpeedButton4->setObjectName("SpeedButton4");
   g->addWidget(SpeedButton4, 1, coluna);
-  connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
+  connect(SpeedButton4, &QPushButton::clicked, this, Protegido([this] { SpeedButton4Click(); }));
 }
 
 std::vector<std::pair<TDBEdit*, const char*>> TNotaEletronicaItens::CamposItem() const {
@@ -266,7 +267,7 @@ void TNotaEletronicaItens::LigarLeitor() {
     return;  // no reader on this workstation: codes are typed
   }
   notificador_ = std::make_unique<QSocketNotifier>(Leitor.Descritor(), QSocketNotifier::Read);
-  connect(notificador_.get(), &QSocketNotifier::activated, this, [this] { Leitor.LerDisponivel(); });
+  connect(notificador_.get(), &QSocketNotifier::activated, this, Protegido([this] { Leitor.LerDisponivel(); }));
 }
 
 void TNotaEletronicaItens::DesligarLeitor() {

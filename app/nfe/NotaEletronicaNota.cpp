@@ -121,7 +121,17 @@ bool TfrmNotaEletronica::ConferirGravacao() {
 }
 
 void TfrmNotaEletronica::btGravarClick() {
-  if (!Editando()) return;
+  if (!Editando()) {
+    // Composing with no row in the editors: say so and go back to idle
+    // rather than leave a button that does nothing.
+    if (qrNota.Active() && !qrNota.IsEmpty()) {
+      qrNota.Edit();
+    } else {
+      Informar("Erro ao Gravar a nota", "", "A nota não está aberta para edição");
+      if (Compondo()) Ocioso();
+      return;
+    }
+  }
   // An item still in the editors is confirmed first: the commit would drop it.
   if (Itens->ItemEditando()) {
     Itens->ConfirmarItem();

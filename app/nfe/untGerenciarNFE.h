@@ -237,6 +237,10 @@ class TfrmGerenciarNFE : public QDialog {
   // fields are emptied, as the store now holds the certificate. A failure
   // shows its cause and changes nothing.
   void btnImportarCertClick();
+  // A PKCS#12 file without a password in this session: asks for it once
+  // (masked) and keeps it for the session. False, after saying so, when none
+  // was given; the command that needs the certificate then stops.
+  bool PedirSenhaCertificado();
   void sbtnLogoMarcaClick();
   void sbtnPathSalvarClick();
   void SpeedButton1Click();

@@ -5,6 +5,7 @@
 
 #include "DbError.h"
 #include "Dialogos.h"
+#include "Protecao.h"
 #include "TabelasNFe.h"
 #include "untFuncoes.h"
 
@@ -36,7 +37,7 @@ TfrmListaRefernciados::TfrmListaRefernciados(QWidget* parent) : QDialog(parent) 
   botoes->addWidget(BitBtn1);
   l->addLayout(botoes);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  connect(BitBtn2, &QPushButton::clicked, this, &TfrmListaRefernciados::BitBtn2Click);
+  connect(BitBtn2, &QPushButton::clicked, this, Protegido([this] { BitBtn2Click(); }));
 }
 
 TfrmListaRefernciados::~TfrmListaRefernciados() = default;

@@ -126,13 +126,16 @@ void TfrmNotaEletronica::reject() {
   QDialog::reject();
 }
 
+// The close box asks as "Cancelar" does: "Não" keeps everything typed and the
+// window open; "Sim" discards the note and closes.
 void TfrmNotaEletronica::closeEvent(QCloseEvent* evento) {
   if (Compondo()) {
+    comandos_nfe::Executar([this] { btCancelarClick(); });
+    if (Compondo()) {
+      evento->ignore();
+      return;
+    }
     Itens->DesligarLeitor();
-    // The note being composed is discarded with its items and references.
-    qrDetalhes.Close();
-    qrNota.Close();
-    if (tsPadrao.InTransaction()) tsPadrao.Rollback();
   }
   QDialog::closeEvent(evento);
 }

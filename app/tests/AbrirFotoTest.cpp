@@ -110,6 +110,37 @@ TEST_F(AbrirFoto, AFailingSourceIsReportedAndLeavesThePreviousChoice) {
   EXPECT_TRUE(janela->isVisible());
 }
 
+// A capture whose device listing fails, as SANE's does when a backend breaks.
+class TCapturaSemLista : public TCapturaImagem {
+ public:
+  std::unique_ptr<TSessaoCaptura> Carregar() override { return std::make_unique<Sessao>(); }
+
+ private:
+  class Sessao : public TSessaoCaptura {
+   public:
+    std::string SelecionarOrigem(QWidget*) override {
+      throw scanner::EScannerError("Falha ao listar os dispositivos: Error during device I/O");
+    }
+    void Adquirir(const std::string&, const std::string&) override {}
+  };
+};
+
+// Both ways into a capture (the tab, a click on the picture) tell the
+// listing's error and leave the window usable.
+TEST_F(AbrirFoto, AListingErrorIsToldAndTheWindowStaysUsable) {
+  TInstalarCaptura<TCapturaSemLista> captura;
+  IrParaCaptura();
+  QTest::mouseClick(janela->Image2, Qt::LeftButton);
+  EXPECT_EQ(Textos(TTipoDialogo::Excecao),
+            std::vector<std::string>(2, "Falha ao listar os dispositivos: Error during device I/O"));
+  EXPECT_EQ(FotoSelecionada, "semfoto");
+  EXPECT_TRUE(janela->isVisible());
+  janela->PageControl1->setCurrentIndex(0);
+  EXPECT_TRUE(janela->FileListBox1->isEnabled());
+  janela->btSalvar->click();
+  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Selecione uma foto");
+}
+
 TEST_F(AbrirFoto, AClickOnTheCapturedPictureCapturesAgainTheFileTabDoesNot) {
   TInstalarCaptura<> captura;
   captura->Origem = "test:1";

@@ -135,6 +135,48 @@ TEST_F(CadClientes, AnInvalidCpfIsRefusedWithTheFocusBackOnIt) {
   EXPECT_EQ(Caixas(TTipoDialogo::Atencao).size(), 1u);
 }
 
+// "&Gravar" right after typing the document checks it again: an invalid CPF or
+// CNPJ is not saved, whether or not its edit was left first.
+TEST_F(CadClientes, SavingChecksTheDocumentThePersonTypeShows) {
+  struct Caso {
+    const char* pessoa;
+    QLineEdit* (*edit)(TfrmCadClientes&);
+    const char* invalido;
+    const char* valido;
+    const char* aviso;
+  };
+  const Caso casos[] = {
+      {"FISICA", [](TfrmCadClientes& j) -> QLineEdit* { return j.DBEdit21; }, "11144477736", "11144477735",
+       "CPF Inválido"},
+      {"JURIDICA", [](TfrmCadClientes& j) -> QLineEdit* { return j.edCNPJ; }, "11444777000162", "11444777000161",
+       "CNPJ Inválido"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.pessoa);
+    banco.Executar("delete from TBCLIENTES");
+    Abrir();
+    Novo("ANA");
+    Q().FieldByName("PESSOA").SetAsString(c.pessoa);
+    janela->trocaTipoCliente(c.pessoa);
+    QLineEdit* edit = c.edit(*janela);
+    QTest::keyClicks(edit, c.invalido);
+    caixas->Chamadas.clear();
+    Gravar();
+    EXPECT_EQ(Caixas(TTipoDialogo::Atencao), std::vector<std::string>{c.aviso});
+    EXPECT_TRUE(janela->Editando());
+    EXPECT_EQ(Linha("select count(*) from TBCLIENTES"), "0");
+    caixas->Respostas.clear();
+    caixas->Chamadas.clear();
+    edit->clear();
+    QTest::keyClicks(edit, c.valido);
+    Gravar();
+    EXPECT_TRUE(Caixas(TTipoDialogo::Atencao).empty());
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Linha("select count(*) from TBCLIENTES"), "1");
+    janela.reset();
+  }
+}
+
 TEST_F(CadClientes, ADuplicateCpfAbandonsTheNewCustomer) {
   InserirCliente("00000050", "JOAO PEREIRA", "11144477735");
   Abrir();

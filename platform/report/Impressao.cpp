@@ -10,6 +10,7 @@
 
 #include "Exception.h"
 #include "Progresso.h"
+#include "Protecao.h"
 #include "Qt_p.h"
 #include "Saida.h"
 
@@ -65,16 +66,19 @@ void Visualizar(const TDocumento& documento, const TOpcoesImpressao& opcoes, con
   dialogo.setObjectName("Visualizacao");
   dialogo.setWindowTitle(Qs(legenda));
   QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
-                   [&documento](QPrinter* p) { RenderizarEm(*p, documento); });
+                   Protegido([&documento](QPrinter* p) { RenderizarEm(*p, documento); }));
   if (auto* barra = dialogo.findChild<QToolBar*>()) {
     const auto salvarComo = [&](const char* nome, const QString& texto, const QString& extensao, const QString& filtro,
                                 const std::function<void(const std::string&)>& gravar) {
       QAction* acao = barra->addAction(texto);
       acao->setObjectName(nome);
-      QObject::connect(acao, &QAction::triggered, &dialogo, [&dialogo, &documento, texto, extensao, filtro, gravar] {
-        const QString arquivo = QFileDialog::getSaveFileName(&dialogo, texto, Qs(documento.Titulo) + extensao, filtro);
-        if (!arquivo.isEmpty()) gravar(Ss(arquivo));
-      });
+      // A file that cannot be written is told and the preview stays open.
+      QObject::connect(acao, &QAction::triggered, &dialogo,
+                       Protegido([&dialogo, &documento, texto, extensao, filtro, gravar] {
+                         const QString arquivo =
+                             QFileDialog::getSaveFileName(&dialogo, texto, Qs(documento.Titulo) + extensao, filtro);
+                         if (!arquivo.isEmpty()) gravar(Ss(arquivo));
+                       }));
     };
     salvarComo("SalvarPDF", QObject::tr("Salvar como PDF"), ".pdf", "Documento PDF (*.pdf)",
                [&](const std::string& arquivo) { ExportarPDF(documento, arquivo, info); });

@@ -136,6 +136,32 @@ class CartaCorrecao : public ::testing::Test {
     return l;
   }
   std::string Log() const { return janela->memoLog->toPlainText().toStdString(); }
+
+  // "Imprimir CC-e" with its preview saving the PDF as `pdf`: the preview's
+  // caption, and whether it was still open after the save.
+  struct TPreviaSalva {
+    std::string legenda;
+    bool abertaDepois = false;
+  };
+  TPreviaSalva SalvarPdfNaPrevia(const std::string& pdf) {
+    TPreviaSalva previa;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      previa.legenda = caixa->windowTitle().toStdString();
+      if (auto* salvar = caixa->findChild<QAction*>("SalvarPDF")) {
+        AoAbrirCaixa([&](QWidget* arquivo) {
+          auto* dialogo = qobject_cast<QFileDialog*>(arquivo);
+          ASSERT_NE(dialogo, nullptr);
+          dialogo->selectFile(QString::fromStdString(pdf));
+          static_cast<QDialog*>(dialogo)->accept();
+        });
+        salvar->trigger();
+        previa.abertaDepois = caixa->isVisible();
+      }
+      qobject_cast<QDialog*>(caixa)->reject();
+    });
+    janela->Button3->click();
+    return previa;
+  }
 };
 
 // ------------------------------------------------------------------- sending
@@ -522,23 +548,8 @@ TEST_F(CartaCorrecao, PrintCommandPreviewsTheCurrentNoteAndTheViewSavesAPdf) {
   janela = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
   ASSERT_TRUE(janela->Button3->isEnabled());
   const std::string pdf = pasta.File("previa.pdf");
-  std::string legenda;
-  AoAbrirCaixa([&](QWidget* caixa) {
-    legenda = caixa->windowTitle().toStdString();
-    auto* salvar = caixa->findChild<QAction*>("SalvarPDF");
-    if (salvar != nullptr) {
-      AoAbrirCaixa([&](QWidget* arquivo) {
-        auto* dialogo = qobject_cast<QFileDialog*>(arquivo);
-        ASSERT_NE(dialogo, nullptr);
-        dialogo->selectFile(QString::fromStdString(pdf));
-        static_cast<QDialog*>(dialogo)->accept();
-      });
-      salvar->trigger();
-    }
-    qobject_cast<QDialog*>(caixa)->reject();
-  });
-  janela->Button3->click();
-  EXPECT_EQ(legenda, "Carta de Correção Eletrônica");
+  const TPreviaSalva previa = SalvarPdfNaPrevia(pdf);
+  EXPECT_EQ(previa.legenda, "Carta de Correção Eletrônica");
   EXPECT_NE(TextoPdf(pdf).find("CORRECAO VISTA NA PREVIA"), std::string::npos);
   EXPECT_TRUE(Linhas(TTipoDialogo::Excecao).empty());
   EXPECT_FALSE(janela->frmRelCCe->qrNFE.Active());

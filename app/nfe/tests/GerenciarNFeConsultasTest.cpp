@@ -64,6 +64,7 @@ class ConsultasNFe : public ::testing::Test {
   }
   void TearDown() override {
     janela.reset();
+    SenhasSessaoNFe() = {};
     dmDados.reset();
     DefinirFuncaoEspera(esperaAnterior);
     Clock::ResetNow();
@@ -239,6 +240,33 @@ TEST_F(ConsultasNFe, StatusWritesItsReportAndTheMeanTimeSetsTheNextWait) {
   EXPECT_TRUE(Caixas().empty());
 }
 
+// A PKCS#12 file with no password in the session (a new session, say): the
+// first command that needs the certificate asks for it once, masked; without
+// one the command stops, saying the password is missing, not wrong.
+TEST_F(ConsultasNFe, TheCertificatePasswordIsAskedOnceWhenTheSessionHasNone) {
+  Abrir();
+  janela->ZetaNFe1.Configuracoes().Certificados().SetSenha("");
+  caixas->Responder(2);
+  janela->btnStatusServ->click();
+  EXPECT_EQ(Caixas(),
+            (Linhas{"consulta: Senha do certificado empresa.pfx", "info: Senha do certificado não informada"}));
+  EXPECT_TRUE(Pedidos("consStatServ").empty());
+
+  caixas->Chamadas.clear();
+  caixas->Responder(1, kSenhaCertificadosTeste);
+  janela->btnStatusServ->click();
+  ASSERT_EQ(Caixas(), Linhas{"consulta: Senha do certificado empresa.pfx"});
+  EXPECT_TRUE(caixas->Chamadas[0].Texto.Senha);
+  EXPECT_EQ(Pedidos("consStatServ").size(), 1u);
+  EXPECT_EQ(Log(6)[0], "Status   : 107 - Servico em Operacao");
+  EXPECT_EQ(SenhasSessaoNFe().Certificado, kSenhaCertificadosTeste);
+
+  caixas->Chamadas.clear();
+  janela->btnStatusServ->click();
+  EXPECT_TRUE(Caixas().empty());
+  EXPECT_EQ(Pedidos("consStatServ").size(), 2u);
+}
+
 // --- situation query with the note's file ----------------------------------
 
 TEST_F(ConsultasNFe, QueryOf100StoresTheAuthorisationOnceAndPostsItOnce) {
@@ -286,7 +314,11 @@ TEST_F(ConsultasNFe, QueryOf217ClearsTheFailureMarkOnlyOfANoteWithoutProtocol) {
     Nota(", PROTOCOLO, IMPRIMIU_DANFE", std::string(", ") + c.protocolo + ", 'SIM'");
     Abrir();
     janela->btnConsultar->click();
-    EXPECT_EQ(Caixas(), Linhas{"atencao: 217"});
+    EXPECT_EQ(Caixas(), Linhas{"atencao: 217 - Rejeicao: NF-e nao consta na base de dados da SEFAZ"});
+    // The reply's own receipt time, not an empty date.
+    const std::string log = janela->memoLog->toPlainText().toStdString();
+    EXPECT_EQ(log.find("1899"), std::string::npos) << log;
+    EXPECT_EQ(Log(7)[4], "Data/hora: <data>");
     EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), c.imprimiu);
     EXPECT_EQ(Coluna("TRANSMITIDA"), "<null>");
     EXPECT_EQ(Lancamentos(), 0);

@@ -235,6 +235,36 @@ TEST_F(NotaEletronica, CancelAsksAndDiscardsTheNoteWithItsItemsAndReferences) {
   EXPECT_FALSE(j->isVisible());
 }
 
+// The close box asks as Escape does: "Não" keeps all that was typed and the
+// note can still be saved; "Sim" discards it and closes the window.
+TEST_F(NotaEletronica, TheCloseBoxAnsweredNoKeepsTheNoteAndSaveStillStoresIt) {
+  auto j = Composta();
+  j->qrNota.FieldByName("INFORMACOES").SetAsString("ENTREGAR PELA MANHA");
+  caixas->Responder(7);
+  EXPECT_FALSE(j->close());
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Cancelar a emissão desta NF-e?"});
+  EXPECT_TRUE(j->isVisible());
+  EXPECT_TRUE(j->Compondo());
+  ASSERT_EQ(j->qrNota.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(j->qrNota.FieldByName("CLIENTE").AsString(), "00000001");
+  EXPECT_EQ(j->qrNota.FieldByName("INFORMACOES").AsString(), "ENTREGAR PELA MANHA");
+  EXPECT_EQ(j->qrDetalhes.RecordCount(), 1);
+  caixas->Responder(6);
+  j->btGravar->click();
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  EXPECT_FALSE(j->Compondo());
+  EXPECT_EQ(Ler("select INFORMACOES from TBNFE"), "ENTREGAR PELA MANHA");
+  EXPECT_EQ(Contar("TBNFEDETS"), 1);
+
+  auto k = Composta();
+  caixas->Responder(6);
+  EXPECT_TRUE(k->close());
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Cancelar a emissão desta NF-e?"});
+  EXPECT_FALSE(k->isVisible());
+  EXPECT_FALSE(k->Compondo());
+  EXPECT_EQ(Contar("TBNFE"), 1);
+}
+
 TEST_F(NotaEletronica, RecipientCopy) {
   auto j = Abrir();
   j->btNovo->click();

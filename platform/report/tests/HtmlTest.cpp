@@ -12,6 +12,7 @@
 #include "ArquivosTeste.h"
 #include "ComandoTeste.h"
 #include "Exception.h"
+#include "Protecao.h"
 #include "Relatorio.h"
 #include "Saida.h"
 
@@ -151,4 +152,36 @@ TEST(Html, VisualizacaoSalvaComoPaginaDaWeb) {
   Visualizar(Paginas(), {}, "Ficha", {"Título da ficha", "", "", "", ""});
   ASSERT_TRUE(salvou);
   EXPECT_TRUE(Tem(Lido(html, pasta), "title Título da ficha"));
+}
+
+// A save to a place that cannot be written is told through the program's
+// error display, and the preview stays open and usable for another try.
+TEST(Html, VisualizacaoQueNaoGravaDizPorQueESegueAberta) {
+  // No one may create files in /proc, not even the superuser.
+  const std::string destino = "/proc/fiscora-previa";
+  std::vector<std::string> erros;
+  const TExibicaoErro anterior = DefinirExibicaoErro([&erros](const std::string& texto) { erros.push_back(texto); });
+  std::vector<std::string> acoes;
+  QTimer::singleShot(0, [&] {
+    auto* dialogo = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (dialogo == nullptr) return;
+    for (const char* nome : {"SalvarPDF", "SalvarHTML"}) {
+      auto* salvar = dialogo->findChild<QAction*>(nome);
+      if (salvar == nullptr) continue;
+      QTimer::singleShot(0, [&destino] {
+        auto* arquivo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (arquivo == nullptr) return;
+        arquivo->selectFile(QString::fromStdString(destino));
+        static_cast<QDialog*>(arquivo)->accept();
+      });
+      salvar->trigger();
+      if (dialogo->isVisible()) acoes.emplace_back(nome);
+    }
+    dialogo->reject();
+  });
+  Visualizar(Paginas(), {}, "Ficha", {"Ficha", "", "", "", ""});
+  DefinirExibicaoErro(anterior);
+  EXPECT_EQ(acoes, (std::vector<std::string>{"SalvarPDF", "SalvarHTML"}));
+  ASSERT_EQ(erros.size(), 2u);
+  for (const std::string& e : erros) EXPECT_NE(e.find(destino), std::string::npos) << e;
 }
