@@ -4,12 +4,14 @@
 #include <QScreen>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <vector>
 
 #include "Dialogos.h"
 #include "Encerramento.h"
 #include "PastaDados.h"
+#include "SinaisEncerramento.h"
 #include "ufrmStatus.h"
 #include "untAguarde.h"
 #include "untCadGrade.h"
@@ -78,6 +80,24 @@ void CriarJanelas() {
   Criar<TfrmPesCidades>();
 }
 
+// A signal asked for the end: every open transaction is rolled back (a row
+// being edited is abandoned, nothing posted and not yet committed stays),
+// then the loops stop and the program closes as "Sair" closes it.
+void EncerrarPorSinal() {
+  if (ProgramaEncerrando()) return;
+  if (dmDados) {
+    for (db::TDatabase* banco : {&dmDados->BDValdrin, &dmDados->BDServer, &dmDados->BDax}) {
+      try {
+        banco->RollbackAll();
+      } catch (const std::exception& e) {
+        // The connection may be gone already, and the engine rolled back with it.
+        std::cerr << "fiscora: " << e.what() << "\n";
+      }
+    }
+  }
+  EncerrarPrograma(0);
+}
+
 }  // namespace
 
 TConfigDados ConfigDoPrograma() {
@@ -100,14 +120,21 @@ int ExecutarFiscora() {
     return 1;
   }
 
+  TSinaisEncerramento sinais(EncerrarPorSinal);
   frmPrincipal = std::make_unique<TfrmPrincipal>();
   dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  // The database client put its own handlers in place when first used.
+  sinais.Reinstalar();
   // Without its database nothing can work: the data module has said why.
   if (!dmDados->BDValdrin.Connected()) {
     Liberar();
     return 1;
   }
   CriarJanelas();
+  if (ProgramaEncerrando()) {
+    Liberar();
+    return CodigoEncerramento();
+  }
 
   // Without a window manager a maximised window keeps its size: give it the screen.
   if (const QScreen* tela = QGuiApplication::primaryScreen()) frmPrincipal->setGeometry(tela->availableGeometry());

@@ -9,6 +9,8 @@
 
 // Builds `update`'s statements over `tabela`: insert and modify write every
 // column of `colunas`, modify and delete find the row by the old `chave`, the
-// refresh reads it back by the new one.
+// refresh reads it back by the new one. Modify also requires every column of
+// `colunas` to still hold the value read, so it changes no row (and the dataset
+// refuses the save) when another connection changed the row meanwhile.
 void MontarAtualizacao(db::TUpdateSQL& update, std::string_view tabela, std::span<const char* const> colunas,
                        std::string_view chave);

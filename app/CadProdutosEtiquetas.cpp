@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "Etiquetas.h"
@@ -357,6 +358,6 @@ void TfrmCadProdutos::gerarcodbarrasinterno() {
     db::TField& barras = qrProdutos.FieldByName("BARRAS");
     if (barras.IsNull() || barras.AsString().empty()) barras.SetAsString(t + Aparado(ABarra2->Digito()));
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "RegrasProdutos.h"
@@ -70,7 +71,7 @@ void TfrmCadProdutos::PesquisarCodigo() {
   try {
     AbrirProduto(StringCollection.Preencher(resposta, -8, U'0'));
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -117,7 +118,7 @@ void TfrmCadProdutos::SairBarras() {
   try {
     if (!ProdutoComBarras(barras)) return;
   } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   Informar("Produto ja cadastrado");
@@ -139,7 +140,7 @@ void TfrmCadProdutos::SairReferencia() {
     q.Open();
     existe = q.Locate("REFERENCIA", edReferencia->text().toStdString());
   } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   if (!existe) return;
@@ -167,7 +168,7 @@ void TfrmCadProdutos::AbreviarDescricao() {
     const auto largura = static_cast<std::size_t>(abreviada.Size());
     abreviada.SetAsString(std::string(utf8::Left(AbreviaNome(descricao), largura)));
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -252,6 +253,6 @@ void TfrmCadProdutos::LeitorLeCodigo(const std::string& codigo) {
       edBarras->setFocus();
     }
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }

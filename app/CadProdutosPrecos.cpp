@@ -4,6 +4,7 @@
 
 #include <QProxyStyle>
 
+#include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "RegrasProdutos.h"
@@ -74,7 +75,7 @@ void TfrmCadProdutos::btNCMClick() {
     const Currency preco = qrProdutos.FieldByName("PRECO").AsCurrency();
     qrProdutos.FieldByName("TRIBUTOS").SetAsCurrency(aliquota * preco / Currency(100));
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -143,7 +144,7 @@ void TfrmCadProdutos::ExcluirCusto() {
     tsCusto.Commit();
     AbrirCustos();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -153,7 +154,7 @@ void TfrmCadProdutos::GravarCusto() {
     tsCusto.Commit();
   } catch (const Exception& e) {
     // The line stays as typed, to be corrected or cancelled.
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   btGravarCusto->setEnabled(false);
@@ -180,7 +181,7 @@ void TfrmCadProdutos::ListarEntradas() {
     qrEntradas.ParamByName("COD").SetAsString(edCodigo->text().toStdString());
     qrEntradas.Open();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 

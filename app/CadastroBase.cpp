@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "Appex.h"
+#include "CausasBanco.h"
 #include "DBControles.h"
 #include "StrCon.h"
 #include "untDados.h"
@@ -222,10 +223,11 @@ void TfrmCadastro::FalhaGravacao(db::TTransaction& transacao, const std::string&
     // The user still hears of the failure; the log's own failure goes to the console.
     std::cerr << "fiscora: " << erro.what() << " (" << falhaLog.what() << ")\n";
   }
+  const std::string texto = TextoFalha(erro);
   if (linha2.empty())
-    ExibirMensagem(linha1, erro.what(), "", "!", "1");
+    ExibirMensagem(linha1, texto, "", "!", "1");
   else
-    ExibirMensagem(linha1, linha2, erro.what(), "!", "1");
+    ExibirMensagem(linha1, linha2, texto, "!", "1");
 }
 
 bool TfrmCadastro::TextoGravavel(db::TQuery& dados, QWidget* foco) {

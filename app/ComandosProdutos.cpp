@@ -1,7 +1,8 @@
 #include "ComandosProdutos.h"
 
 #include <array>
-#include <string>
+
+#include "AtualizacaoSQL.h"
 
 namespace {
 
@@ -24,22 +25,7 @@ constexpr std::array<const char*, 85> kColunas = {
 }  // namespace
 
 db::TUpdateSQL ComandosProdutos() {
-  std::string campos, valores, atribuicoes;
-  for (const char* c : kColunas) {
-    const std::string nome(c);
-    if (!campos.empty()) {
-      campos += ", ";
-      valores += ", ";
-      atribuicoes += ", ";
-    }
-    campos += nome;
-    valores += ":" + nome;
-    atribuicoes += nome + " = :" + nome;
-  }
   db::TUpdateSQL up;
-  up.InsertSQL = "insert into TBPRODUTOS (" + campos + ") values (" + valores + ")";
-  up.ModifySQL = "update TBPRODUTOS set " + atribuicoes + " where COD = :OLD_COD";
-  up.DeleteSQL = "delete from TBPRODUTOS where COD = :OLD_COD";
-  up.RefreshSQL = "select * from TBPRODUTOS where COD = :COD";
+  MontarAtualizacao(up, "TBPRODUTOS", kColunas, "COD");
   return up;
 }

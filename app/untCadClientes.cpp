@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include "CausasBanco.h"
 #include "ControleEdicao.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
@@ -232,7 +233,7 @@ void TfrmCadClientes::FormShow() {
     PastaFotos = qrConfig.IsEmpty() ? std::string() : qrConfig.FieldByName("PATBIN").DisplayText();
     qrConfig.Close();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -347,7 +348,7 @@ std::string TfrmCadClientes::Caixa() const {
 }
 
 void TfrmCadClientes::btNovoClick() {
-  if (!qrPadrao.Active()) return;
+  if (!Religar(qrPadrao, [this] { AbrirCliente(cli_); })) return;
   try {
     if (!NovoComPadroes()) return;
     const std::string codigo = dmDados->ProximoCodigo("Clientes", 8);
@@ -358,7 +359,7 @@ void TfrmCadClientes::btNovoClick() {
     qrPadrao.Cancel();
     qrConfig.Close();
     qrOpcoes.Close();
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   PageControl1->setCurrentIndex(0);
@@ -381,7 +382,7 @@ void TfrmCadClientes::btNovoClick() {
 
 void TfrmCadClientes::btAlterarClick() {
   // With no customer shown there is nothing to change.
-  if (!qrPadrao.Active() || qrPadrao.IsEmpty()) return;
+  if (!Religar(qrPadrao, [this] { AbrirCliente(cli_); }) || qrPadrao.IsEmpty()) return;
   qrPadrao.Edit();
   PageControl1->setCurrentIndex(0);
   DBEdit2->setFocus();
@@ -417,7 +418,7 @@ void TfrmCadClientes::btGravarClick() {
     AbrirCliente(codigo);
     (void)qrPadrao.Locate("COD", codigo);
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -449,7 +450,7 @@ void TfrmCadClientes::DBEdit2Exit() {
                        &endereco))
       return;
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   if (ExibirMensagem("Já exixte um cliente cadastrado com o mesno nome",
@@ -467,7 +468,7 @@ void TfrmCadClientes::DBEdit21Exit() {
       existe = ExisteCliente("select * from TBCLIENTES where CPF = :nome", qrPadrao.FieldByName("CPF").DisplayText(),
                              nullptr);
     } catch (const Exception& e) {
-      Dialogos().Excecao(e.what());
+      Dialogos().Excecao(TextoFalha(e));
     }
     if (existe) {
       ExibirMensagem("Cliente já cadastrado", "", "", "!", "1");
@@ -515,7 +516,7 @@ void TfrmCadClientes::btexcluirClick() {
     // The window goes on with no customer shown, ready for a new one or a search.
     AbrirCliente(codigo);
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -530,7 +531,7 @@ void TfrmCadClientes::btPesquisarClick() {
   try {
     AbrirCliente(pesquisa->qrPadrao.FieldByName("COD").DisplayText());
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -543,7 +544,7 @@ void TfrmCadClientes::btAtualizarClick() {
     AbrirCliente(codigo);
     (void)qrPadrao.Locate("COD", codigo);
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 

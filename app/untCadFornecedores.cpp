@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "CausasBanco.h"
 #include "ControleEdicao.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
@@ -154,7 +155,7 @@ void TfrmCadFornecedores::FormShow() {
     qrPadrao.SetTransaction(&dmDados->BDTrans);
     qrPadrao.Open();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -164,7 +165,7 @@ void TfrmCadFornecedores::FormClose() {
   try {
     dmDados->BDValdrin.Close();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -180,14 +181,14 @@ bool TfrmCadFornecedores::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void TfrmCadFornecedores::btNovoClick() {
-  if (!qrPadrao.Active()) return;
+  if (!Religar(qrPadrao, [this] { qrPadrao.Open(); })) return;
   try {
     qrPadrao.Append();
     qrPadrao.FieldByName("COD").SetAsString(dmDados->ProximoCodigo("Fornecedores", 8));
   } catch (const Exception& e) {
     // No code, no new supplier: the row goes and the window stays browsing.
     qrPadrao.Cancel();
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   Controlarbotoes();
@@ -202,7 +203,7 @@ void TfrmCadFornecedores::btNovoClick() {
 
 void TfrmCadFornecedores::btAlterarClick() {
   // An empty list has no supplier to change.
-  if (!qrPadrao.Active() || qrPadrao.IsEmpty()) return;
+  if (!Religar(qrPadrao, [this] { qrPadrao.Open(); }) || qrPadrao.IsEmpty()) return;
   qrPadrao.Edit();
   edNOME->setFocus();
   Controlarbotoes();
@@ -252,7 +253,7 @@ void TfrmCadFornecedores::Reabrir(const std::string& codigo) {
     qrPadrao.Open();
     (void)qrPadrao.Locate("COD", codigo);
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <optional>
 
+#include "CausasBanco.h"
 #include "ComandosProdutos.h"
 #include "DbError.h"
 #include "Dialogos.h"
@@ -131,7 +132,7 @@ void TfrmCadProdutos::FormShow() {
     }
     qrOpcoesGerais.Open();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
   Paf = qrOpcoesGerais.Active() && !qrOpcoesGerais.IsEmpty() && qrOpcoesGerais.FieldByName("PAF").DisplayText() == "S";
   if (!LerOpcoesVenda()) {
@@ -204,7 +205,7 @@ void TfrmCadProdutos::ProdutoCarregado() {
     FormatoEstoque();
     qrEntradas.Close();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -256,14 +257,14 @@ void TfrmCadProdutos::ReligarEstoque() {
 // ---- new, change, delete
 
 void TfrmCadProdutos::Novo() {
-  if (!qrProdutos.Active()) return;
+  if (!Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); })) return;
   qrProdutos.Append();
   MascararCustos(false);
   try {
     qrProdutos.FieldByName("COD").SetAsString(dmDados->ProximoCodigo("produtos", 8));
   } catch (const Exception& e) {
     qrProdutos.Cancel();
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   DefinirPadroes();
@@ -313,7 +314,9 @@ void TfrmCadProdutos::CadastrarZeros() {
 void TfrmCadProdutos::Alterar() {
   // A window without a product has nothing to change (an edit there would
   // append a row without a code).
-  if (NivelAcesso > 1 || !qrProdutos.Active() || qrProdutos.IsEmpty()) return;
+  if (NivelAcesso > 1 || !Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); }) ||
+      qrProdutos.IsEmpty())
+    return;
   qrProdutos.Edit();
   edBarras->setFocus();
   ControlarCampos();
@@ -329,7 +332,7 @@ void TfrmCadProdutos::Apagar() {
   try {
     qrProdutos.Delete();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -387,7 +390,7 @@ void TfrmCadProdutos::Gravar() {
   try {
     if (!CriticarCadastro()) return;
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   if (!Confirmar("Confirma as informações?")) {
@@ -411,7 +414,7 @@ void TfrmCadProdutos::Gravar() {
     Controlarbotoes();
     AbrirProduto(cod);
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
   ControlarCampos();
   ReligarEstoque();
@@ -438,7 +441,7 @@ void TfrmCadProdutos::Cancelar() {
   try {
     dmDados->tsProdutos.RollbackRetaining();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
   qrProdutos.Cancel();
   ControlarCampos();

@@ -1,6 +1,7 @@
 #include "untDados.h"
 
 #include "AtualizacaoSQL.h"
+#include "CausasBanco.h"
 #include "Exception.h"
 #include "untFuncoes.h"
 
@@ -159,11 +160,11 @@ TdmDados::~TdmDados() {
   Fechar(BDax);
 }
 
-void TdmDados::Informar(const std::string& texto) {
+void TdmDados::Informar(const std::string& texto, const std::string& causa) {
   if (informacao_)
-    informacao_(texto);
+    informacao_(causa.empty() ? texto : texto + "\n" + causa);
   else
-    ExibirMensagem(texto, "", "", "!", "1");
+    ExibirMensagem(texto, causa, "", "!", "1");
 }
 
 void TdmDados::DataModuleCreate() {
@@ -179,8 +180,8 @@ void TdmDados::DataModuleCreate() {
   BDValdrin.DatabaseName = caminho;
   try {
     BDValdrin.Open();
-  } catch (const std::exception&) {
-    Informar("Não foi concetar-se a base de dados");
+  } catch (const std::exception& e) {
+    Informar("Não foi concetar-se a base de dados", CausaFalhaBanco(e));
   }
   tbCaminho.Close();
   if (!ConectarServidor()) Informar("Não foi concetar-se ao servidor de dados");
@@ -201,8 +202,8 @@ bool TdmDados::ConectarServidor() {
   BDServer.DatabaseName = caminho;
   try {
     BDServer.Open();
-  } catch (const std::exception&) {
-    Informar("Não foi possível concetar-se ao servidor");
+  } catch (const std::exception& e) {
+    Informar("Não foi possível concetar-se ao servidor", CausaFalhaBanco(e));
     return false;
   }
   return true;

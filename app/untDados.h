@@ -52,8 +52,9 @@ class TArquivoCaminho {
 
 class TdmDados {
  public:
-  // Shows one information box whose first line is the text; when none is
-  // given the shared information box is used.
+  // Shows one information box whose first line is the text (a known cause of
+  // the failure follows after a line break); when none is given the shared
+  // information box is used, the cause as its second line.
   using TInformacao = std::function<void(const std::string& texto)>;
 
   // Loading: sets up the components, connects the picture database (a failure
@@ -100,7 +101,8 @@ class TdmDados {
   TConfigDados config_;
   TInformacao informacao_;
 
-  void Informar(const std::string& texto);
+  // The box of a failure, its cause (when known) on the next line.
+  void Informar(const std::string& texto, const std::string& causa = {});
   std::string LerProximoCodigo(std::string_view Nome, std::int16_t Largura);
   // Ends the counters' work leaving no half-taken value (nor its row lock) behind.
   void DesfazerCodigos() noexcept;

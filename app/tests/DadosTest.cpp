@@ -249,6 +249,8 @@ TEST_F(DataModule, BadConfigurationShowsThePartsMessages) {
   const std::string garbage = (dir.Path() / "lixo.fdb").string();
   WriteFile(garbage, std::string(10000, 'z'));
   const std::string readError = "Erro ao ler o arquivo de configuração";
+  // The cause follows on the next line when the engine gave one.
+  const std::string noFile = "\nO arquivo da base de dados não foi encontrado ou não pode ser aberto.";
   const std::string noDatabase = "Não foi concetar-se a base de dados";
   const std::string noServerFile = "Não foi possível encontrar o servidor";
   const std::string noServer = "Não foi possível concetar-se ao servidor";
@@ -260,11 +262,15 @@ TEST_F(DataModule, BadConfigurationShowsThePartsMessages) {
     bool firstConnected;
     bool serverConnected;
   } cases[] = {
-      {"no Config.dat", [&] { fs::remove(dir.Path() / "Config.dat"); }, {readError, noDatabase}, false, true},
-      {"empty Config.dat", [&] { WriteFile(dir.Path() / "Config.dat", ""); }, {readError, noDatabase}, false, true},
+      {"no Config.dat", [&] { fs::remove(dir.Path() / "Config.dat"); }, {readError, noDatabase + noFile}, false, true},
+      {"empty Config.dat",
+       [&] { WriteFile(dir.Path() / "Config.dat", ""); },
+       {readError, noDatabase + noFile},
+       false,
+       true},
       {"Config.dat without a path",
        [&] { WriteFile(dir.Path() / "Config.dat", ";001\n"); },
-       {readError, noDatabase},
+       {readError, noDatabase + noFile},
        false,
        true},
       {"unreadable Config.dat",
@@ -272,15 +278,19 @@ TEST_F(DataModule, BadConfigurationShowsThePartsMessages) {
          fs::remove(dir.Path() / "Config.dat");
          fs::create_directory(dir.Path() / "Config.dat");
        },
-       {readError, noDatabase},
+       {readError, noDatabase + noFile},
        false,
        true},
-      {"missing database", [&] { WriteFile(dir.Path() / "Config.dat", missing + ";001"); }, {noDatabase}, false, true},
+      {"missing database",
+       [&] { WriteFile(dir.Path() / "Config.dat", missing + ";001"); },
+       {noDatabase + noFile},
+       false,
+       true},
       {"not a database", [&] { WriteFile(dir.Path() / "Config.dat", garbage + ";001"); }, {noDatabase}, false, true},
       {"no server.dat", [&] { fs::remove(dir.Path() / "server.dat"); }, {noServerFile, serverSummary}, true, false},
       {"server.dat names a missing database",
        [&] { WriteFile(dir.Path() / "server.dat", missing + ";001"); },
-       {noServer, serverSummary},
+       {noServer + noFile, serverSummary},
        true,
        false},
   };

@@ -227,8 +227,9 @@ TEST_F(Programa, WithoutConfigDatTheProgramStopsWithTheModulesMessages) {
   // The watch for a box gives up after its tries; let it finish inside this test.
   for (int i = 0; i < 250; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(codigo, 1);
-  const std::vector<std::string> esperadas = {"Erro ao ler o arquivo de configuração|",
-                                              "Não foi concetar-se a base de dados|"};
+  const std::vector<std::string> esperadas = {
+      "Erro ao ler o arquivo de configuração|",
+      "Não foi concetar-se a base de dados|O arquivo da base de dados não foi encontrado ou não pode ser aberto."};
   EXPECT_EQ(Mensagens(), esperadas);
   EXPECT_EQ(frmPrincipal, nullptr);
   EXPECT_EQ(dmDados, nullptr);
@@ -247,8 +248,9 @@ TEST_F(Programa, AServerThatCannotBeReachedIsTheOtherPair) {
   GravarArquivosCaminho(banco.dir.Path().string(), banco.Base(), TBancoTeste::kCaixa);
   { std::ofstream(banco.Arquivo("server.dat")) << banco.Arquivo("nao-existe.fdb") << ";002\n"; }
   Executar([&](TfrmSenha& senha) { QTest::keyClick(&senha, Qt::Key_Escape); });
-  const std::vector<std::string> esperadas = {"Não foi possível concetar-se ao servidor|",
-                                              "Não foi concetar-se ao servidor de dados|"};
+  const std::vector<std::string> esperadas = {
+      "Não foi possível concetar-se ao servidor|O arquivo da base de dados não foi encontrado ou não pode ser aberto.",
+      "Não foi concetar-se ao servidor de dados|"};
   EXPECT_EQ(Mensagens(), esperadas);
 }
 

@@ -117,6 +117,19 @@ void TDatabase::Close() {
   if (first) std::rethrow_exception(first);
 }
 
+void TDatabase::RollbackAll() {
+  std::exception_ptr first;
+  const std::vector<TTransaction*> transactions = transactions_;
+  for (TTransaction* t : transactions) {
+    try {
+      if (t->InTransaction()) t->Rollback();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
 bool TDatabase::Connected() const { return static_cast<bool>(impl_->att); }
 
 void TDatabase::SetConnected(bool value) {

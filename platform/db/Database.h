@@ -49,6 +49,10 @@ class TDatabase {
   // statements, then disconnects. A commit that fails is rolled back; the first
   // failure is raised once all is closed.
   void Close();
+  // Rolls back every active transaction of this database (closing their
+  // datasets); the connection stays. The first failure is raised once all
+  // were tried.
+  void RollbackAll();
   // False also once the link was found lost: its transactions were then rolled
   // back by the engine, and their datasets are closed.
   bool Connected() const;

@@ -15,4 +15,6 @@ bool EDatabaseError::LinkLost() const {
   return std::any_of(std::begin(kLost), std::end(kLost), [this](std::intptr_t c) { return HasCode(c); });
 }
 
+bool EDatabaseError::RowLocked() const { return HasCode(errcode::LockConflict) || HasCode(errcode::UpdateConflict); }
+
 }  // namespace db

@@ -24,9 +24,19 @@ class EDatabaseError : public Exception {
   // True when the failure says the connection itself is gone (network failure,
   // server or database shut down): nothing more can be done on it.
   bool LinkLost() const;
+  // True when the row is being changed by another connection's transaction
+  // that has not ended yet (lock or update conflict).
+  bool RowLocked() const;
 
  private:
   std::vector<std::intptr_t> codes_;
+};
+
+// A change or deletion that found its row no longer as it was read: another
+// connection changed or removed it meanwhile. Nothing was written.
+class ERowChanged : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
 };
 
 // Firebird error codes that callers test for (values of iberror.h).
@@ -36,6 +46,9 @@ inline constexpr std::intptr_t UpdateConflict = 335544451;
 inline constexpr std::intptr_t UniqueKeyViolation = 335544665;
 inline constexpr std::intptr_t TransliterationFailed = 335544565;
 inline constexpr std::intptr_t IoError = 335544344;
+inline constexpr std::intptr_t Login = 335544472;
+// The file is held by another engine instance (a server, or another program).
+inline constexpr std::intptr_t AlreadyOpened = 335545107;
 
 // The connection is gone.
 inline constexpr std::intptr_t NetworkError = 335544721;

@@ -6,6 +6,8 @@ namespace db::fb {
 
 static_assert(errcode::LockConflict == isc_lock_conflict);
 static_assert(errcode::UpdateConflict == isc_update_conflict);
+static_assert(errcode::Login == isc_login);
+static_assert(errcode::AlreadyOpened == isc_already_opened);
 static_assert(errcode::UniqueKeyViolation == isc_unique_key_violation);
 static_assert(errcode::TransliterationFailed == isc_transliteration_failed);
 static_assert(errcode::IoError == isc_io_error);

@@ -473,7 +473,7 @@ void TQuery::Post() {
 
   const std::uint64_t changed = RunUpdate(inserting ? insert_ : modify_, *sql, inserting, nullptr);
   if (!inserting && changed == 0) {
-    throw EDatabaseError("O registro não foi gravado: foi alterado ou excluído por outro usuário");
+    throw ERowChanged("Este registro foi alterado ou excluído em outra estação depois de lido; nada foi gravado");
   }
   if (!update_->RefreshSQL.empty()) {
     std::vector<std::vector<TValue>> rows;
@@ -510,7 +510,7 @@ void TQuery::Delete() {
     throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
   }
   if (RunUpdate(delete_, update_->DeleteSQL, false, nullptr) == 0) {
-    throw EDatabaseError("O registro não foi excluído: foi alterado ou excluído por outro usuário");
+    throw ERowChanged("Este registro foi alterado ou excluído em outra estação depois de lido; nada foi excluído");
   }
   // The row after the one removed becomes current, when the result has one.
   FetchUpTo(static_cast<std::size_t>(cur_) + 2);

@@ -197,7 +197,7 @@ class TQuery {
   void Insert();
   void Append();
   // Writes the row through the update object. A modify or delete that finds
-  // no row (changed or removed meanwhile) raises and keeps the edit.
+  // no row (changed or removed meanwhile) raises ERowChanged and keeps the edit.
   void Post();
   void Cancel();
   void Delete();

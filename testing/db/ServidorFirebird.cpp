@@ -30,7 +30,8 @@ int PortaLivre() {
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t n = sizeof a;
   int porta = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), n) == 0 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), n) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
     porta = ntohs(a.sin_port);
   ::close(fd);
   return porta;
@@ -137,8 +138,13 @@ void ServidorFirebird::Preparar() {
   const fs::path& dir = Pasta();
   // The engine's shared files come from the system; configuration and the
   // user list are this server's own.
-  for (const char* nome : {"plugins", "intl", "UDF", "firebird.msg", "plugins.conf"})
+  for (const char* nome : {"plugins", "UDF", "firebird.msg", "plugins.conf"})
     if (fs::exists(raiz / nome)) fs::create_symlink(raiz / nome, dir / nome);
+  // The character sets' module is a real file here: the engine knows it by
+  // its resolved path, which must be the one the sets' list names.
+  fs::create_directories(dir / "intl");
+  for (const fs::directory_entry& e : fs::directory_iterator(raiz / "intl"))
+    if (e.path().extension() == ".so") fs::copy_file(e.path(), dir / "intl" / e.path().filename());
   fs::create_directories(dir / "lock");
   fs::create_directories(dir / "tmp");
   fs::create_directories(dir / "bases");
@@ -148,9 +154,9 @@ void ServidorFirebird::Preparar() {
   EscreverConfiguracao();
   const fs::path seguranca = dir / "security3.fdb";
   Escrever(dir / "usuarios.sql", "create database '" + seguranca.string() + "';\n" + "create user " + Usuario() +
-                                      " password '" + Senha() + "' using plugin Srp;\ncommit;\nquit;\n");
-  const pid_t pid = Lancar({FISCORA_FIREBIRD_ISQL, "-q", "-user", Usuario(), "-i", (dir / "usuarios.sql").string()}, dir,
-                           dir / "isql.log");
+                                     " password '" + Senha() + "' using plugin Srp;\ncommit;\nquit;\n");
+  const pid_t pid = Lancar({FISCORA_FIREBIRD_ISQL, "-q", "-user", Usuario(), "-i", (dir / "usuarios.sql").string()},
+                           dir, dir / "isql.log");
   int status = -1;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
       !fs::exists(seguranca))
@@ -159,11 +165,12 @@ void ServidorFirebird::Preparar() {
 
 void ServidorFirebird::EscreverConfiguracao() const {
   const fs::path& dir = Pasta();
-  Escrever(dir / "firebird.conf", "RemoteServicePort = " + std::to_string(porta_) +
-                                      "\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = " +
-                                      (dir / "security3.fdb").string() +
-                                      "\nServerMode = Super\nAuthServer = Srp\nUserManager = Srp\n"
-                                      "IpcName = fiscora_fb_" + std::to_string(porta_) + "\n");
+  Escrever(dir / "firebird.conf",
+           "RemoteServicePort = " + std::to_string(porta_) +
+               "\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = " + (dir / "security3.fdb").string() +
+               "\nServerMode = Super\nAuthServer = Srp\nUserManager = Srp\n"
+               "IpcName = fiscora_fb_" +
+               std::to_string(porta_) + "\n");
 }
 
 // Picks a free port, writes the configuration and starts the server; gives
@@ -217,9 +224,10 @@ void ServidorFirebird::Parar() {
   pid_ = -1;
 }
 
-std::string ServidorFirebird::NovoBanco(const std::string& nome) const {
+std::string ServidorFirebird::NovoBanco(const std::string& nome, const std::string& modelo) const {
   const fs::path destino = Pasta() / "bases" / nome;
-  fs::copy_file(FISCORA_MODELO_BANCO_DB, destino, fs::copy_options::overwrite_existing);
+  fs::copy_file(modelo.empty() ? std::string(FISCORA_MODELO_BANCO_DB) : modelo, destino,
+                fs::copy_options::overwrite_existing);
   return destino.string();
 }
 

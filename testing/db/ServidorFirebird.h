@@ -42,9 +42,10 @@ class ServidorFirebird {
   // The connection's "name=value" parameters for that user.
   static std::vector<std::string> Params() { return {"user_name=" + Usuario(), "password=" + Senha()}; }
 
-  // A fresh copy of the template database in the server's folder (replacing a
-  // file of that name); gives its path on this machine.
-  std::string NovoBanco(const std::string& nome = "base.fdb") const;
+  // A fresh copy of the template database (or of the closed database file
+  // `modelo`) in the server's folder, replacing a file of that name; gives its
+  // path on this machine.
+  std::string NovoBanco(const std::string& nome = "base.fdb", const std::string& modelo = {}) const;
   // The name a client attaches with to the file at `caminho` through this server.
   std::string Conexao(const std::string& caminho) const;
 

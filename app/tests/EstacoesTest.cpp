@@ -1,0 +1,313 @@
+// Two workstations on one Firebird server: a private server started by the
+// test, the program's data module attached to it as a workstation's would be,
+// and the other workstation a connection of the test's own.
+
+#include <Clock.h>
+#include <DateTime.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Aplicacao.h"
+#include "BancoTeste.h"
+#include "ComandosProdutos.h"
+#include "CriacaoBanco.h"
+#include "DbError.h"
+#include "DialogosRoteiro.h"
+#include "Encerramento.h"
+#include "QtTestApp.h"
+#include "ServidorFirebird.h"
+#include "untCadClientes.h"
+#include "untDados.h"
+#include "untPrincipal.h"
+#include "untSenha.h"
+
+namespace {
+
+bool Contem(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
+
+const std::string kSemServidor = "Sem comunicação com o servidor de dados";
+const std::string kAlteradoEmOutra = "alterado ou excluído em outra estação";
+
+class Estacoes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { servidor_ = std::make_unique<ServidorFirebird>(); }
+  static void TearDownTestSuite() { servidor_.reset(); }
+
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+  std::string arquivo;  // the database file, on the server's machine
+  std::string conexao;  // the name workstations attach with
+
+  void SetUp() override {
+    FISCORA_EXIGE_SERVIDOR(*servidor_);
+    if (!servidor_->Rodando()) servidor_->Iniciar();
+    arquivo = servidor_->NovoBanco("BDVALDRIN.FDB", banco.Base());
+    conexao = servidor_->Conexao(arquivo);
+    GravarArquivosCaminho(banco.dir.Path().string(), conexao, TBancoTeste::kCaixa);
+    Clock::SetNow(EncodeDateTime(2026, 3, 5, 14, 7, 31, 0));
+    NivelAcesso = 1;
+    OutraEstacao(
+        "update TBOPCOESGERAIS set PADRAO_CIDADE = 'CAMPINAS', PADRAO_UF = 'SP', PADRAO_CEP = '13010000', "
+        "IBGECIDADE = '3509502', IBGEUF = '35'");
+    OutraEstacao(
+        "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, CPF, PESSOA, RENDA) values "
+        "('00000001', 'ANA', 'RUA VELHA, 1', 'CENTRO', '11144477735', 'FISICA', 1000)");
+    OutraEstacao("update TBCODIGOS2 set COD = 1 where TABELA = 'CLIENTES'");
+  }
+  void TearDown() override {
+    janela.reset();
+    dmDados.reset();
+    Clock::ResetNow();
+    if (servidor_ && servidor_->Disponivel() && !servidor_->Rodando()) servidor_->Iniciar();
+  }
+
+  // Runs `uso` on a query of a connection of the other workstation's own.
+  void NaOutraEstacao(const std::function<void(db::TQuery&, db::TTransaction&)>& uso) const {
+    db::TDatabase base;
+    db::TTransaction tr;
+    Conectar(base, tr);
+    db::TQuery q;
+    q.SetDatabase(&base);
+    uso(q, tr);
+    q.Close();
+    base.Close();
+  }
+  // A statement of the other workstation, committed.
+  void OutraEstacao(const std::string& sql) const {
+    NaOutraEstacao([&](db::TQuery& q, db::TTransaction& tr) {
+      q.SetSQL(sql);
+      q.ExecSQL();
+      tr.Commit();
+    });
+  }
+  void Conectar(db::TDatabase& base, db::TTransaction& tr) const {
+    base.DatabaseName = conexao;
+    base.Params = ServidorFirebird::Params();
+    tr.SetDefaultDatabase(&base);
+    tr.Params = {"read_committed", "rec_version", "nowait"};
+    base.SetDefaultTransaction(&tr);
+  }
+  // Every column of the first row of `sql`, as text joined by '|'.
+  std::string Linha(const std::string& sql) const {
+    std::string linha;
+    NaOutraEstacao([&](db::TQuery& q, db::TTransaction&) {
+      q.SetSQL(sql);
+      q.Open();
+      for (int i = 0; !q.IsEmpty() && i < q.FieldCount(); ++i) linha += (i > 0 ? "|" : "") + q.Fields(i).DisplayText();
+    });
+    return linha;
+  }
+
+  // Every box so far, its lines joined by '|'.
+  std::vector<std::string> Caixas() {
+    std::vector<std::string> linhas;
+    for (const TChamadaDialogo& c : caixas->Chamadas)
+      linhas.push_back(c.Mensagem.Linha1 + "|" + c.Mensagem.Linha2 + "|" + c.Mensagem.Linha3);
+    return linhas;
+  }
+  std::string UltimaCaixa() { return caixas->Chamadas.empty() ? std::string() : Caixas().back(); }
+
+  std::unique_ptr<TfrmCadClientes> janela;
+
+  void AbrirClientes() {
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    ASSERT_TRUE(dmDados->BDValdrin.Connected());
+    janela = std::make_unique<TfrmCadClientes>();
+    janela->show();
+    janela->AbrirCliente("00000001");
+  }
+  std::string Campo(const char* nome) { return janela->qrPadrao.FieldByName(nome).DisplayText(); }
+  void Gravar() {
+    caixas->Responder(6);
+    janela->btGravar->click();
+  }
+
+  static inline std::unique_ptr<ServidorFirebird> servidor_;
+};
+
+// One workstation saves a new address; the other, holding the customer open
+// since before, changes only the district. The second save is refused with the
+// reason, the address stays, and after a refresh the change goes through.
+TEST_F(Estacoes, ASaveNeverUndoesAnotherWorkstationsSave) {
+  AbrirClientes();
+  OutraEstacao("update TBCLIENTES set ENDERECO = 'AV. NOVA, 200' where COD = '00000001'");
+  janela->btAlterar->click();
+  janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
+  Gravar();
+  EXPECT_EQ(Linha("select ENDERECO, BAIRRO from TBCLIENTES"), "AV. NOVA, 200|CENTRO");
+  const std::string caixa = UltimaCaixa();
+  EXPECT_TRUE(caixa.starts_with("Não foi possível gravar o cliente|")) << caixa;
+  EXPECT_TRUE(Contem(caixa, kAlteradoEmOutra)) << caixa;
+  EXPECT_TRUE(Contem(caixa, "abra o registro de novo")) << caixa;
+  // What was typed stays on the screen until the user gives it up.
+  EXPECT_TRUE(janela->Editando());
+  EXPECT_EQ(Campo("BAIRRO"), "JARDIM");
+
+  caixas->Responder(6);
+  janela->btCancelar->click();
+  janela->btAtualizar->click();
+  EXPECT_EQ(Campo("ENDERECO"), "AV. NOVA, 200");
+  janela->btAlterar->click();
+  janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
+  Gravar();
+  EXPECT_FALSE(janela->Editando());
+  EXPECT_EQ(Linha("select ENDERECO, BAIRRO from TBCLIENTES"), "AV. NOVA, 200|JARDIM");
+}
+
+// A row the other workstation is changing right now (not yet saved) cannot be
+// saved here either: the box says it is being changed elsewhere.
+TEST_F(Estacoes, ARowBeingChangedAtAnotherWorkstationIsNotOverwritten) {
+  AbrirClientes();
+  db::TDatabase outra;
+  db::TTransaction tr;
+  Conectar(outra, tr);
+  db::TQuery q;
+  q.SetDatabase(&outra);
+  q.SetSQL("update TBCLIENTES set ENDERECO = 'AV. NOVA, 200' where COD = '00000001'");
+  q.ExecSQL();
+  janela->btAlterar->click();
+  janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
+  Gravar();
+  EXPECT_TRUE(Contem(UltimaCaixa(), "sendo alterado em outra estação")) << UltimaCaixa();
+  tr.Commit();
+  outra.Close();
+  EXPECT_EQ(Linha("select ENDERECO, BAIRRO from TBCLIENTES"), "AV. NOVA, 200|CENTRO");
+}
+
+// The product register writes its rows through the same conditioned update.
+TEST_F(Estacoes, AStaleProductRowIsRefusedAndAFreshOneSaved) {
+  OutraEstacao("insert into TBPRODUTOS (COD, DESCRICAO, PRECO) values ('00000007', 'CAFE', 10)");
+  db::TDatabase base;
+  db::TTransaction tr;
+  Conectar(base, tr);
+  db::TUpdateSQL comandos = ComandosProdutos();
+  db::TQuery q;
+  q.SetDatabase(&base);
+  q.SetUpdateObject(&comandos);
+  q.SetSQL("select * from TBPRODUTOS where COD = '00000007'");
+  q.Open();
+  OutraEstacao("update TBPRODUTOS set PRECO = 12 where COD = '00000007'");
+  q.Edit();
+  q.FieldByName("DESCRICAO").SetAsString("CAFE TORRADO");
+  EXPECT_THROW(q.Post(), db::ERowChanged);
+  tr.Rollback();
+  EXPECT_EQ(Linha("select DESCRICAO, cast(PRECO as integer) from TBPRODUTOS"), "CAFE|12");
+  q.Open();
+  q.Edit();
+  q.FieldByName("DESCRICAO").SetAsString("CAFE TORRADO");
+  q.Post();
+  tr.Commit();
+  base.Close();
+  EXPECT_EQ(Linha("select DESCRICAO, cast(PRECO as integer) from TBPRODUTOS"), "CAFE TORRADO|12");
+}
+
+// The server stops under an open customer window: a click says why it failed
+// and what to do; once the server is back the window works again, unopened.
+TEST_F(Estacoes, AnOpenWindowRecoversAfterTheServerRestarts) {
+  AbrirClientes();
+  servidor_->Parar();
+  janela->btNovo->click();
+  EXPECT_FALSE(janela->Editando());
+  EXPECT_TRUE(Contem(UltimaCaixa(), kSemServidor)) << UltimaCaixa();
+  const std::size_t antes = caixas->Chamadas.size();
+  // Still down: the window says so again rather than doing nothing.
+  janela->btNovo->click();
+  EXPECT_FALSE(janela->Editando());
+  ASSERT_GT(caixas->Chamadas.size(), antes);
+  EXPECT_TRUE(Contem(UltimaCaixa(), kSemServidor)) << UltimaCaixa();
+
+  servidor_->Iniciar();
+  janela->btNovo->click();
+  ASSERT_TRUE(janela->Editando()) << UltimaCaixa();
+  janela->qrPadrao.FieldByName("NOME").SetAsString("BRUNO");
+  Gravar();
+  EXPECT_FALSE(janela->Editando()) << UltimaCaixa();
+  EXPECT_EQ(Linha("select count(*) from TBCLIENTES where NOME = 'BRUNO'"), "1");
+}
+
+// The start-up boxes say why the database could not be reached.
+TEST_F(Estacoes, StartUpBoxesNameTheCause) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> preparar;
+    std::function<void()> desfazer;
+    std::string causa;
+  } casos[] = {
+      {"server stopped", [] { servidor_->Parar(); }, [] { servidor_->Iniciar(); }, kSemServidor},
+      {"wrong password", [] { setenv("FISCORA_DB_SENHA", "errada", 1); }, [] { unsetenv("FISCORA_DB_SENHA"); },
+       "recusou o acesso"},
+      {"file served, opened embedded",
+       [this] { GravarArquivosCaminho(banco.dir.Path().string(), arquivo, TBancoTeste::kCaixa); },
+       [this] { GravarArquivosCaminho(banco.dir.Path().string(), conexao, TBancoTeste::kCaixa); },
+       "em uso por outro programa"},
+  };
+  // The server holds the file open while a workstation is attached.
+  db::TDatabase presa;
+  db::TTransaction tr;
+  Conectar(presa, tr);
+  presa.Open();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (std::string(c.nome) == "server stopped") presa.Close();
+    c.preparar();
+    std::vector<std::string> textos;
+    TdmDados dm(ConfigDoPrograma(), [&](const std::string& t) { textos.push_back(t); });
+    c.desfazer();
+    if (!presa.Connected()) presa.Open();
+    ASSERT_GE(textos.size(), 1u);
+    EXPECT_TRUE(textos[0].starts_with("Não foi concetar-se a base de dados\n")) << textos[0];
+    EXPECT_TRUE(Contem(textos[0], c.causa)) << textos[0];
+  }
+  presa.Close();
+}
+
+// SIGTERM and SIGHUP end the program as "Sair" does, from inside a modal
+// window with a row being edited: exit code 0, and of what was not saved
+// (the typed row, a change posted but not committed) nothing is written.
+TEST_F(Estacoes, SigtermAndSighupEndTheProgramLikeSairWithoutWritingOpenEdits) {
+  for (const int sinal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sinal);
+    bool editando = false;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      auto* senha = qobject_cast<TfrmSenha*>(caixa);
+      ASSERT_NE(senha, nullptr);
+      senha->Edit1->setText(TBancoTeste::kOperador);
+      senha->Edit2->setText(TBancoTeste::kSenha);
+      senha->BitBtn2->click();
+      QTimer::singleShot(0, [&] {
+        ASSERT_NE(frmPrincipal, nullptr);
+        QTimer::singleShot(50, [&] {
+          auto* clientes = qobject_cast<TfrmCadClientes*>(QApplication::activeModalWidget());
+          ASSERT_NE(clientes, nullptr);
+          clientes->AbrirCliente("00000001");
+          clientes->btAlterar->click();
+          clientes->qrPadrao.FieldByName("NOME").SetAsString("TROCADO");
+          editando = clientes->Editando();
+          db::TQuery q;
+          q.SetDatabase(&dmDados->BDValdrin);
+          q.SetSQL("update TBCLIENTES set BAIRRO = 'PELA METADE' where COD = '00000001'");
+          q.ExecSQL();
+          ::kill(::getpid(), sinal);
+        });
+        frmPrincipal->CadCliente1->trigger();
+      });
+    });
+    const int codigo = ExecutarFiscora();
+    EXPECT_EQ(codigo, 0);
+    EXPECT_TRUE(editando);
+    EXPECT_EQ(frmPrincipal, nullptr);
+    EXPECT_EQ(dmDados, nullptr);
+    EXPECT_EQ(Linha("select NOME, BAIRRO from TBCLIENTES"), "ANA|CENTRO");
+  }
+}
+
+}  // namespace
