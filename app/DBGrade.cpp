@@ -12,6 +12,7 @@
 TDBGridModel::TDBGridModel(TDataSource& fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(&fonte) {
   connect(&fonte, &TDataSource::Mudou, this, Protegido([this](db::TDataEvent e) {
     if (e == db::TDataEvent::Opened || e == db::TDataEvent::Closed || e == db::TDataEvent::RowsChanged) Recarregar();
+    if (e == db::TDataEvent::RowsFetched) LinhasLidas();
   }));
   // The guarded pointer is already null here, so the reset shows no rows.
   connect(&fonte, &QObject::destroyed, this, Protegido([this] { Recarregar(); }));
@@ -26,9 +27,36 @@ void TDBGridModel::SetColunas(std::vector<TColunaGrade> colunas) {
 void TDBGridModel::Recarregar() {
   beginResetModel();
   todas_.clear();
-  if (db::TQuery* q = Aberto())
+  linhas_ = 0;
+  if (db::TQuery* q = Aberto()) {
     for (int i = 0; i < q->FieldCount(); ++i) todas_.push_back({q->Fields(i).FieldName(), {}, {}, 0});
+    linhas_ = q->RecordCount();
+  }
   endResetModel();
+}
+
+void TDBGridModel::LinhasLidas() {
+  db::TQuery* q = Aberto();
+  const int total = q != nullptr ? q->RecordCount() : 0;
+  if (total <= linhas_) return;
+  beginInsertRows({}, linhas_, total - 1);
+  linhas_ = total;
+  endInsertRows();
+}
+
+bool TDBGridModel::canFetchMore(const QModelIndex& parent) const {
+  db::TQuery* q = Aberto();
+  return !parent.isValid() && q != nullptr && q->CanFetchMore();
+}
+
+void TDBGridModel::fetchMore(const QModelIndex& parent) {
+  db::TQuery* q = Aberto();
+  if (parent.isValid() || q == nullptr) return;
+  try {
+    q->FetchMore();
+  } catch (const std::exception& e) {
+    Dialogos().Excecao(e.what());
+  }
 }
 
 db::TQuery* TDBGridModel::Aberto() const {
@@ -44,7 +72,7 @@ std::string TDBGridModel::Campo(int coluna) const {
 
 int TDBGridModel::rowCount(const QModelIndex& parent) const {
   db::TQuery* q = Aberto();
-  return parent.isValid() || q == nullptr ? 0 : q->RecordCount();
+  return parent.isValid() || q == nullptr ? 0 : linhas_;
 }
 
 int TDBGridModel::columnCount(const QModelIndex& parent) const {

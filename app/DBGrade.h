@@ -1,5 +1,7 @@
 #pragma once
-// Data-aware grid: a table model over a dataset's rows as read, and a table
+// Data-aware grid: a table model over a dataset's rows as read (a dataset that
+// fetches on demand gives the view its rows as they are read, and reads more
+// when the view scrolls to the last of them), and a table
 // view that selects whole rows, paints alternate rows in two colours and keeps
 // its selected row and the dataset's current row the same. A column marked
 // editable takes typed values: each one is written to its row and posted. An
@@ -19,6 +21,10 @@
 #include <vector>
 
 #include "DBFonte.h"
+
+// Rows a list that fetches on demand reads at a time: more than its grid shows
+// at once, so that opening it costs one read.
+inline constexpr int kLinhasPorLeitura = 100;
 
 struct TColunaGrade {
   std::string Campo;
@@ -46,6 +52,8 @@ class TDBGridModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
   // Edits the cell's row, sets the field from the text and posts; a refused
   // value goes to the error box and leaves the row as it was.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -62,9 +70,11 @@ class TDBGridModel : public QAbstractTableModel {
   QPointer<TDataSource> fonte_;
   std::vector<TColunaGrade> colunas_;
   std::vector<TColunaGrade> todas_;  // every field, when no columns were given
+  int linhas_ = 0;                   // the rows the view was told of
 
   const std::vector<TColunaGrade>& Usadas() const { return colunas_.empty() ? todas_ : colunas_; }
   void Recarregar();
+  void LinhasLidas();
 };
 
 // What a cell-colour function may change of one cell; what it leaves unset

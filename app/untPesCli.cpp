@@ -58,6 +58,7 @@ TfrmPesCli::TfrmPesCli(QWidget* parent)
                   {"APELIDO", {}, "", 80}});
   DefinirCorAlternada(kCorCreme, false);
   CriarTimer();
+  qrPadrao.SetFetchChunk(kLinhasPorLeitura);
 }
 
 void TfrmPesCli::CheckBox1Click() {
@@ -136,7 +137,8 @@ void TfrmPesCli::LocalizarProximo() {
     const int inicio = qrPadrao.RecNo() + 1;
     for (const char* campo : {"NOME", "APELIDO"}) {
       const int indice = IndiceCampo(qrPadrao, campo);
-      for (int linha = inicio; linha <= qrPadrao.RecordCount(); ++linha) {
+      // The rows past those read come in as the search reaches them.
+      for (int linha = inicio; linha <= qrPadrao.RecordCount() || qrPadrao.FetchMore() > 0; ++linha) {
         const db::TValue& valor = qrPadrao.RowValue(linha, indice);
         if (!valor.IsNull() && utf8::StartsWithText(valor.DisplayText(), lembrado_)) {
           qrPadrao.SetRecNo(linha);

@@ -45,6 +45,7 @@ TfrmPesDestinatarios::TfrmPesDestinatarios(QWidget* parent)
                   {"CNPJ", {}, "", 122}});
   DefinirCorAlternada(kCorCreme, false);
   CriarTimer();
+  qrPadrao.SetFetchChunk(kLinhasPorLeitura);
 }
 
 void TfrmPesDestinatarios::FormShow() {

@@ -116,6 +116,7 @@ void TfrmGerenciarNFE::MontarDados() {
   AtualizacaoNFeGerenciamento(qrUpdate);
   qrNFe.SetSQL({"select * from TBNFE", "where MODELO = '55' and DATAEMISSAO >= :DT", "order by numero"});
   qrNFe.SetUpdateObject(&qrUpdate);
+  qrNFe.SetFetchChunk(kLinhasPorLeitura);
   qrNFe.AfterScroll = [this](db::TQuery&) { qrNFeAfterScroll(); };
   qrDetalhes.SetSQL({"select * from TBNFEDETS", "where IDNFE=:ID"});
   qrDetalhes.SetMasterSource(&qrNFe);

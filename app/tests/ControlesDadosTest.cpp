@@ -84,6 +84,38 @@ TEST_F(ControlesDados, GridShowsEveryRowSelectsWholeRowsAndFollowsTheDataset) {
   EXPECT_EQ(grade.model()->rowCount(), 1);
 }
 
+TEST_F(ControlesDados, GridOverADatasetFetchingOnDemandShowsRowsAsTheyAreRead) {
+  q.Close();
+  q.SetSQL(
+      "with recursive n (i) as (select 1 from rdb$database union all select i + 1 from n where i < 500) "
+      "select i as ID, 'L' || i as NOME from n order by i");
+  q.SetFetchChunk(50);
+  q.Open();
+  TDBGrid grade;
+  grade.SetFonte(fonte.get(), {{"NOME", "Nome", "", 0}});
+  grade.resize(300, 200);
+  grade.show();
+  QApplication::processEvents();
+  QAbstractItemModel* m = grade.model();
+  EXPECT_EQ(m->rowCount(), 50);
+  EXPECT_EQ(q.RecordCount(), 50);
+  // Scrolled to the last row read, the view asks for the next chunk.
+  grade.scrollToBottom();
+  QApplication::processEvents();
+  EXPECT_EQ(m->rowCount(), 100);
+  EXPECT_EQ(m->index(99, 0).data().toString(), "L100");
+  // The dataset moving past what was read: the grid gets the rows and follows.
+  q.SetRecNo(420);
+  EXPECT_EQ(m->rowCount(), q.RecordCount());
+  EXPECT_GE(m->rowCount(), 420);
+  EXPECT_EQ(grade.currentIndex().row(), 419);
+  EXPECT_EQ(m->index(419, 0).data().toString(), "L420");
+  q.Last();
+  EXPECT_EQ(m->rowCount(), 500);
+  EXPECT_EQ(grade.currentIndex().row(), 499);
+  EXPECT_FALSE(m->canFetchMore({}));
+}
+
 TEST_F(ControlesDados, GridWithoutColumnsShowsEveryField) {
   TDBGrid grade;
   grade.SetFonte(fonte.get());

@@ -1,6 +1,7 @@
 #include "Query.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Database.h"
 #include "DbError.h"
@@ -186,7 +187,13 @@ void TQuery::Open() {
   TStatement& stmt = prepared_.Get(db, tr, parsed_.Sql);
   if (!stmt.HasCursor()) throw EDatabaseError("A instrução SQL não retorna registros");
   std::vector<std::vector<TValue>> rows;
-  stmt.Execute(tr, ParamValues(), &rows);
+  if (fetchChunk_ > 0) {
+    stmt.OpenCursor(tr, ParamValues());
+    stmt.FetchNext(static_cast<std::size_t>(fetchChunk_), rows);
+    if (stmt.CursorOpen()) cursor_ = &stmt;
+  } else {
+    stmt.Execute(tr, ParamValues(), &rows);
+  }
   rows_ = std::move(rows);
   BindFields(stmt.Columns());
   state_ = TDataSetState::dsBrowse;
@@ -200,6 +207,7 @@ void TQuery::Open() {
 }
 
 void TQuery::Close() {
+  CloseCursor();
   if (!Active()) return;
   state_ = TDataSetState::dsInactive;
   edit_.clear();
@@ -218,12 +226,49 @@ void TQuery::Close() {
 }
 
 void TQuery::ExecSQL() {
+  CloseCursor();
   TDatabase& db = ResolveDatabase();
   TTransaction& tr = ResolveTransaction();
   db.Open();
   tr.EnsureActive();
   TStatement& stmt = prepared_.Get(db, tr, parsed_.Sql);
   rowsAffected_ = static_cast<std::int64_t>(stmt.Execute(tr, ParamValues(), nullptr));
+}
+
+void TQuery::CloseCursor() noexcept {
+  if (cursor_) cursor_->CloseCursor();
+  cursor_ = nullptr;
+}
+
+bool TQuery::CanFetchMore() const { return Active() && cursor_ != nullptr; }
+
+int TQuery::FetchMore() {
+  CheckActive();
+  const std::size_t before = rows_.size();
+  FetchUpTo(fetchChunk_ > 0 ? before + static_cast<std::size_t>(fetchChunk_) : SIZE_MAX);
+  return static_cast<int>(rows_.size() - before);
+}
+
+void TQuery::FetchAll() {
+  CheckActive();
+  FetchUpTo(SIZE_MAX);
+}
+
+void TQuery::FetchUpTo(std::size_t count) {
+  if (cursor_ == nullptr || rows_.size() >= count) return;
+  const std::size_t before = rows_.size();
+  // A failure that drops the connection closes this dataset on the way.
+  const auto settle = [&] {
+    if (cursor_ != nullptr && !cursor_->CursorOpen()) cursor_ = nullptr;
+    if (Active() && rows_.size() > before) Notify(TDataEvent::RowsFetched);
+  };
+  try {
+    cursor_->FetchNext(std::max(count - before, static_cast<std::size_t>(fetchChunk_)), rows_);
+  } catch (...) {
+    settle();
+    throw;
+  }
+  settle();
 }
 
 void TQuery::Scrolled() {
@@ -275,6 +320,7 @@ void TQuery::First() {
 
 void TQuery::Last() {
   CheckBrowseMode();
+  FetchUpTo(SIZE_MAX);
   cur_ = static_cast<int>(rows_.size()) - 1;
   eof_ = true;
   bof_ = rows_.empty();
@@ -283,6 +329,7 @@ void TQuery::Last() {
 
 void TQuery::Next() {
   CheckBrowseMode();
+  FetchUpTo(static_cast<std::size_t>(cur_) + 2);
   if (cur_ + 1 < static_cast<int>(rows_.size())) {
     ++cur_;
     bof_ = eof_ = false;
@@ -305,6 +352,7 @@ void TQuery::Prior() {
 
 void TQuery::SetRecNo(int recNo) {
   CheckBrowseMode();
+  if (recNo > 0) FetchUpTo(static_cast<std::size_t>(recNo));
   if (recNo < 1 || recNo > static_cast<int>(rows_.size())) return;
   cur_ = recNo - 1;
   bof_ = eof_ = false;
@@ -314,7 +362,9 @@ void TQuery::SetRecNo(int recNo) {
 bool TQuery::Locate(std::string_view fieldName, std::string_view value, bool caseInsensitive, bool partialKey) {
   CheckBrowseMode();
   const TField& field = FieldByName(fieldName);
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
+  for (std::size_t i = 0;; ++i) {
+    FetchUpTo(i + 1);
+    if (i >= rows_.size()) break;
     const TValue& v = rows_[i][static_cast<std::size_t>(field.index_)];
     if (v.IsNull()) continue;
     const std::string text = v.DisplayText();
@@ -462,6 +512,8 @@ void TQuery::Delete() {
   if (RunUpdate(delete_, update_->DeleteSQL, false, nullptr) == 0) {
     throw ERowChanged("Este registro foi alterado ou excluído em outra estação depois de lido; nada foi excluído");
   }
+  // The row after the one removed becomes current, when the result has one.
+  FetchUpTo(static_cast<std::size_t>(cur_) + 2);
   rows_.erase(rows_.begin() + cur_);
   if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
   eof_ = rows_.empty();

@@ -1,6 +1,7 @@
 #pragma once
 // A dataset over one SQL statement, as the windows use them: ":NAME" parameters,
-// all rows fetched at open and browsed in memory, typed fields, editing through
+// rows browsed in memory (all fetched at open, or a chunk at a time when the
+// dataset fetches on demand), typed fields, editing through
 // an update object's statements, and an optional master dataset whose current
 // row fills the parameters of the same names. Its statement and the update
 // object's are prepared once and kept until their text changes or the
@@ -68,6 +69,7 @@ enum class TDataEvent {
   StateChanged,  // edit or insert began or was cancelled
   FieldChanged,  // a field of the row being edited got a value
   RowsChanged,   // a row was written or removed
+  RowsFetched,   // further rows of the result were read, after those already there
 };
 
 class TField : public TValueAccess {
@@ -133,6 +135,18 @@ class TQuery {
   void SetMasterSource(TQuery* master);
   TQuery* MasterSource() const { return master_; }
 
+  // Rows read per fetch while the cursor stays open; 0 (the default) reads the
+  // whole result at Open. With a chunk, Open reads the first chunk and moving
+  // past the rows read (Next, Last, SetRecNo, Locate, FetchMore) reads more;
+  // RecordCount counts the rows read so far.
+  int FetchChunk() const { return fetchChunk_; }
+  void SetFetchChunk(int rows) { fetchChunk_ = rows < 0 ? 0 : rows; }
+  // True while the open result has rows not read yet.
+  bool CanFetchMore() const;
+  // Reads up to one chunk more (all that is left without a chunk); returns how many.
+  int FetchMore();
+  void FetchAll();
+
   // Runs after every move of the current row (also after Open).
   std::function<void(TQuery&)> AfterScroll;
 
@@ -160,6 +174,7 @@ class TQuery {
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
   bool IsEmpty() const { return rows_.empty(); }
+  // The rows read so far: all of them unless the dataset fetches on demand.
   int RecordCount() const { return static_cast<int>(rows_.size()); }
   // 1-based; 0 when there is no row.
   int RecNo() const { return cur_ + 1; }
@@ -220,12 +235,17 @@ class TQuery {
     TPreparedStatement prepared;
   };
   TPreparedStatement prepared_;
+  TStatement* cursor_ = nullptr;  // the statement whose cursor holds rows not read yet
+  int fetchChunk_ = 0;
   TUpdateStatement modify_, insert_, delete_, refresh_;
 
   TDatabase& ResolveDatabase() const;
   TTransaction& ResolveTransaction() const;
   void CheckActive() const;
   void CheckBrowseMode();
+  // Reads rows until there are at least `count` (fewer when the result ends).
+  void FetchUpTo(std::size_t count);
+  void CloseCursor() noexcept;
   void Scrolled();
   void Notify(TDataEvent event);
   void MasterChanged();

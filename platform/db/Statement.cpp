@@ -14,6 +14,9 @@ struct TStatement::Impl {
   TDatabase* db = nullptr;
   fb::StatementHandle stmt;
   bool hasCursor = false;
+  // The cursor left open by OpenCursor, and where its blobs are read.
+  fb::ResultSetHandle cursor;
+  detail::TBlobContext cursorBlobs;
   std::optional<detail::TInputMessage> in;
   std::optional<detail::TOutputMessage> out;
   // The values of one execution, after reading text given for numbers and dates.
@@ -21,6 +24,7 @@ struct TStatement::Impl {
   std::vector<TValue> converted;
 
   void Prepare(TDatabase& database, TTransaction& tr, const std::string& sql);
+  detail::TBlobContext Begin(TTransaction& tr, const std::vector<const TValue*>& values);
   const std::vector<const TValue*>& ReadTextValues(const std::vector<const TValue*>& given);
   std::uint64_t Fetch(const detail::TBlobContext& blobs, std::vector<std::vector<TValue>>* rows);
   std::uint64_t Run(const detail::TBlobContext& blobs, std::vector<std::vector<TValue>>* rows);
@@ -103,7 +107,10 @@ TStatement::~TStatement() {
   if (impl_->db) impl_->db->Unregister(this);
 }
 
-void TStatement::Unprepare() noexcept { impl_->stmt.Reset(); }
+void TStatement::Unprepare() noexcept {
+  impl_->cursor.Reset();
+  impl_->stmt.Reset();
+}
 
 void TStatement::DatabaseGone() noexcept {
   Unprepare();
@@ -120,22 +127,71 @@ const std::vector<TColumnInfo>& TStatement::Columns() const { return impl_->out-
 
 bool TStatement::HasCursor() const { return impl_->hasCursor; }
 
+// Checks the statement can run in `tr`, closes a cursor left open and fills
+// the input message.
+detail::TBlobContext TStatement::Impl::Begin(TTransaction& tr, const std::vector<const TValue*>& given) {
+  if (!stmt) throw EDatabaseError("A instrução SQL não está preparada: a conexão foi fechada");
+  if (!tr.Handle()) throw EDatabaseError("A transação não está ativa");
+  if (tr.DefaultDatabase() != db) throw EDatabaseError("A transação pertence a outro banco de dados");
+  cursor.Reset();
+  const detail::TBlobContext blobs{db->Attachment(), tr.Handle()};
+  in->Fill(ReadTextValues(given), blobs);
+  return blobs;
+}
+
 std::uint64_t TStatement::Execute(TTransaction& tr, const std::vector<const TValue*>& values,
                                   std::vector<std::vector<TValue>>* rows) {
   Impl& m = *impl_;
-  if (!m.stmt) throw EDatabaseError("A instrução SQL não está preparada: a conexão foi fechada");
-  if (!tr.Handle()) throw EDatabaseError("A transação não está ativa");
-  if (tr.DefaultDatabase() != m.db) throw EDatabaseError("A transação pertence a outro banco de dados");
-  const detail::TBlobContext blobs{m.db->Attachment(), tr.Handle()};
-  TDatabase& db = *m.db;
+  TDatabase* db = m.db;
   try {
-    m.in->Fill(m.ReadTextValues(values), blobs);
+    const detail::TBlobContext blobs = m.Begin(tr, values);
     return m.hasCursor ? m.Fetch(blobs, rows) : m.Run(blobs, rows);
   } catch (const EDatabaseError& e) {
-    db.CheckLink(e);
+    if (db) db->CheckLink(e);
     throw;
   }
 }
+
+void TStatement::OpenCursor(TTransaction& tr, const std::vector<const TValue*>& values) {
+  Impl& m = *impl_;
+  if (!m.hasCursor) throw EDatabaseError("A instrução SQL não retorna registros");
+  TDatabase* db = m.db;
+  try {
+    const detail::TBlobContext blobs = m.Begin(tr, values);
+    fb::Status st;
+    m.cursor = fb::ResultSetHandle(
+        m.stmt->openCursor(&st, blobs.tra, m.in->Metadata(), m.in->Data(), m.out->Metadata(), 0));
+    m.cursorBlobs = blobs;
+  } catch (const EDatabaseError& e) {
+    if (db) db->CheckLink(e);
+    throw;
+  }
+}
+
+std::size_t TStatement::FetchNext(std::size_t count, std::vector<std::vector<TValue>>& rows) {
+  Impl& m = *impl_;
+  std::size_t fetched = 0;
+  try {
+    fb::Status st;
+    while (m.cursor && fetched < count) {
+      if (m.cursor->fetchNext(&st, m.out->Data()) != Firebird::IStatus::RESULT_OK) {
+        m.cursor.Finish();
+        break;
+      }
+      rows.push_back(m.out->Row(m.cursorBlobs));
+      ++fetched;
+    }
+  } catch (const EDatabaseError& e) {
+    m.cursor.Reset();
+    if (m.db) m.db->CheckLink(e);
+    throw;
+  }
+  return fetched;
+}
+
+bool TStatement::CursorOpen() const { return static_cast<bool>(impl_->cursor); }
+
+void TStatement::CloseCursor() noexcept { impl_->cursor.Reset(); }
 
 // ---- TPreparedStatement
 

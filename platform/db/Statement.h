@@ -6,6 +6,7 @@
 // date or time, which reads as TValue reads it ("DD/MM/YYYY", ','); blobs are
 // written and read whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,17 @@ class TStatement {
   // failures raise EDatabaseError.
   std::uint64_t Execute(TTransaction& tr, const std::vector<const TValue*>& values,
                         std::vector<std::vector<TValue>>* rows);
+
+  // Opens the select's cursor in `tr` and leaves the rows on the server, to be
+  // fetched a few at a time: a list then costs what it shows, not the whole
+  // result. One cursor per statement: running or opening it again, or the
+  // connection closing, closes the previous one.
+  void OpenCursor(TTransaction& tr, const std::vector<const TValue*>& values);
+  // Appends up to `count` further rows of the open cursor to `rows` and returns
+  // how many; the cursor closes itself after the last row.
+  std::size_t FetchNext(std::size_t count, std::vector<std::vector<TValue>>& rows);
+  bool CursorOpen() const;
+  void CloseCursor() noexcept;
 
  private:
   friend class TDatabase;

@@ -191,6 +191,9 @@ CREATE TABLE TBNFE (
 );
 
 CREATE INDEX IX_TBNFE_DATAEMISSAO ON TBNFE (DATAEMISSAO);
+/* The management window lists the notes by number: read in index order, its
+   first rows come without sorting every note first. */
+CREATE INDEX IX_TBNFE_NUMERO ON TBNFE (NUMERO);
 
 CREATE TABLE TBNFEDETS (
   ID             INTEGER NOT NULL,

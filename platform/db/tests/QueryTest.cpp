@@ -299,4 +299,92 @@ TEST_F(Queries, RowValueReadsAnyRowWithoutMovingTheCurrentOne) {
   EXPECT_THROW(q.RowValue(1, 1), db::EDatabaseError);
 }
 
+// The nine counters, in ID order, as an independent full read gives them.
+std::vector<std::string> TodasAsTabelas(db::TDatabase& database) {
+  db::TQuery todas;
+  todas.SetDatabase(&database);
+  todas.SetSQL("select TABELA from TBCODIGOS2 order by ID");
+  todas.Open();
+  std::vector<std::string> nomes;
+  for (; !todas.Eof(); todas.Next()) nomes.push_back(todas.Fields(0).AsString());
+  return nomes;
+}
+
+TEST_F(Queries, OnDemandReadsAChunkAtOpenAndMoreOnlyWhenMovedPastIt) {
+  using E = db::TDataEvent;
+  const std::vector<std::string> todas = TodasAsTabelas(database);
+  ASSERT_EQ(todas.size(), 9u);
+  q.SetSQL("select * from TBCODIGOS2 order by ID");
+  q.SetFetchChunk(2);
+  int lidas = 0;
+  q.AddDataLink([&](E e) {
+    if (e == E::RowsFetched) ++lidas;
+  });
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 2);
+  EXPECT_TRUE(q.CanFetchMore());
+  q.Next();
+  EXPECT_EQ(q.RecordCount(), 2);
+  q.Next();  // past the chunk: one more chunk
+  EXPECT_EQ(q.RecordCount(), 4);
+  EXPECT_EQ(q.RecNo(), 3);
+  EXPECT_EQ(q.FieldByName("TABELA").AsString(), todas[2]);
+  q.SetRecNo(5);
+  EXPECT_EQ(q.RecordCount(), 6);
+  EXPECT_EQ(q.FieldByName("TABELA").AsString(), todas[4]);
+  EXPECT_EQ(q.FetchMore(), 2);
+  EXPECT_EQ(q.RecordCount(), 8);
+  EXPECT_EQ(lidas, 3);
+  // A locate reads on until it finds the row, or to the end.
+  EXPECT_TRUE(q.Locate("TABELA", todas[8]));
+  EXPECT_EQ(q.RecNo(), 9);
+  EXPECT_FALSE(q.CanFetchMore());
+  EXPECT_FALSE(q.Locate("TABELA", "NENHUMA"));
+  EXPECT_EQ(q.RecNo(), 9);
+  EXPECT_EQ(q.FetchMore(), 0);
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(q.RowValue(i, 1).ToText("TABELA"), todas[static_cast<std::size_t>(i - 1)]);
+
+  // Walking to the end reads every row, and Last reads the rest at once.
+  q.Close();
+  q.Open();
+  std::vector<std::string> vistas;
+  for (; !q.Eof(); q.Next()) vistas.push_back(q.FieldByName("TABELA").AsString());
+  EXPECT_EQ(vistas, todas);
+  q.Close();
+  q.Open();
+  q.Last();
+  EXPECT_EQ(q.RecordCount(), 9);
+  EXPECT_EQ(q.FieldByName("TABELA").AsString(), todas[8]);
+}
+
+TEST_F(Queries, OnDemandKeepsItsCursorAcrossARetainingCommitAndEditsAsBefore) {
+  const std::vector<std::string> todas = TodasAsTabelas(database);
+  q.SetSQL("select * from TBCODIGOS2 order by ID");
+  q.SetFetchChunk(3);
+  q.Open();
+  q.Edit();
+  q.FieldByName("COD").SetAsInteger(41);
+  q.Post();
+  tr.CommitRetaining();
+  ASSERT_TRUE(q.Active());
+  EXPECT_EQ(Cod(todas[0]), 41);
+  q.Last();
+  EXPECT_EQ(q.RecordCount(), 9);
+  // Removing the last row read brings the next one in as the current row.
+  q.Close();
+  q.Open();
+  q.SetRecNo(3);
+  ASSERT_EQ(q.RecordCount(), 3);
+  q.Delete();
+  EXPECT_EQ(q.FieldByName("TABELA").AsString(), todas[3]);
+  EXPECT_EQ(Cod(todas[2]), -1);
+  // A plain commit ends the transaction, and the dataset with its cursor.
+  tr.Commit();
+  EXPECT_FALSE(q.Active());
+  EXPECT_FALSE(q.CanFetchMore());
+  q.Open();
+  q.Last();
+  EXPECT_EQ(q.RecordCount(), 8);
+}
+
 }  // namespace
