@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -157,8 +158,12 @@ TEST(Html, VisualizacaoSalvaComoPaginaDaWeb) {
 // A save to a place that cannot be written is told through the program's
 // error display, and the preview stays open and usable for another try.
 TEST(Html, VisualizacaoQueNaoGravaDizPorQueESegueAberta) {
-  // No one may create files in /proc, not even the superuser.
-  const std::string destino = "/proc/fiscora-previa";
+  // A folder that is a plain file: no one can create a file in it, not even
+  // the superuser, and the file dialog has no folder of slow files to list.
+  TempDir pasta("html-sem-gravar");
+  const std::string arquivoComum = pasta.File("comum");
+  { std::ofstream(arquivoComum) << "x"; }
+  const std::string destino = arquivoComum + "/previa";
   std::vector<std::string> erros;
   const TExibicaoErro anterior = DefinirExibicaoErro([&erros](const std::string& texto) { erros.push_back(texto); });
   std::vector<std::string> acoes;
