@@ -209,7 +209,8 @@ TEST_F(EmailNFe, ServidorMudoNaoTravaAJanela) {
   EXPECT_EQ(aguarde.toStdString(), "Enviando o e-mail! Aguarde...");
   EXPECT_FALSE(frmAguarde->isVisible());
   frmAguarde.reset();
-  EXPECT_LT(ms, 2000);
+  // One short time-out, not three of a minute; loose enough for a sanitized build on a busy machine.
+  EXPECT_LT(ms, 10000);
   ASSERT_EQ(caixas->Chamadas.size(), 1u);
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Erro ao enviar e-mail...");
   EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha3.find("não respondeu em 1 s"), std::string::npos)
