@@ -4,6 +4,7 @@
 #include <libxml/xmlsave.h>
 
 #include <climits>
+#include <cstdint>
 #include <mutex>
 
 #include "LibXml2_p.h"
@@ -145,9 +146,11 @@ bool DeclaraPrefixo(const xmlNode* no, const xmlChar* prefixo) {
   return false;
 }
 
-std::size_t ContarNos(const xmlNode* no) {
+// Nodes of the subtree, counted no further than `limite`.
+std::size_t ContarNos(const xmlNode* no, std::size_t limite) {
   std::size_t n = 1;
-  for (const xmlNode* filho = no->children; filho; filho = filho->next) n += ContarNos(filho);
+  for (const xmlNode* filho = no->children; filho && n <= limite; filho = filho->next)
+    n += ContarNos(filho, limite - n);
   return n;
 }
 
@@ -182,8 +185,11 @@ std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido) {
   // Copying pays where the copy is the lesser part of the document: the walk
   // over the rest is then the larger cost.
   DocPtr proprio;
-  if (apice && !excluido && apice->doc && 2 * ContarNos(apice) < ContarNos(reinterpret_cast<xmlNode*>(apice->doc)))
-    proprio = DocumentoDoNo(apice);
+  if (apice && !excluido && apice->doc) {
+    const std::size_t nosApice = ContarNos(apice, SIZE_MAX / 4);
+    if (2 * nosApice < ContarNos(reinterpret_cast<xmlNode*>(apice->doc), 2 * nosApice + 1))
+      proprio = DocumentoDoNo(apice);
+  }
   Visibilidade visibilidade{apice, excluido};
   const std::unique_ptr<xmlOutputBuffer, FreeOutput> saida(xmlAllocOutputBuffer(nullptr));
   const int gravado = !saida     ? -1
@@ -194,6 +200,70 @@ std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido) {
   const std::size_t tamanho = xmlOutputBufferGetSize(saida.get());
   if (!conteudo || tamanho == 0) throw EZetaDFeException("Erro ao aplicar transformação C14N");
   return std::string(reinterpret_cast<const char*>(conteudo), tamanho);
+}
+
+bool TemInstrucao(const xmlNode* no) {
+  for (const xmlNode* filho = no->children; filho; filho = filho->next)
+    if (filho->type == XML_PI_NODE || (filho->type == XML_ELEMENT_NODE && TemInstrucao(filho))) return true;
+  return false;
+}
+
+namespace {
+
+// The end of the start tag at the text's beginning (its ">"), passing over
+// quoted values; npos when there is none.
+std::size_t FimDaEtiqueta(std::string_view texto) {
+  bool entreAspas = false;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] == '"') entreAspas = !entreAspas;
+    else if (texto[i] == '>' && !entreAspas) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string NomeQualificado(const xmlNode* no) {
+  const std::string nome(Texto(no->name));
+  return no->ns && no->ns->prefix ? std::string(Texto(no->ns->prefix)) + ":" + nome : nome;
+}
+
+}  // namespace
+
+std::optional<std::string> CanonicoDoFilho(std::string_view canonicoPai, xmlNode* pai, xmlNode* filho) {
+  if (!pai || !filho || filho->parent != pai || filho->type != XML_ELEMENT_NODE || filho->nsDef ||
+      HerdaAtributosXml(filho) || TemInstrucao(filho))
+    return std::nullopt;
+  // Only text and comments before it, so the first "<" after the parent's
+  // start tag is the child's (canonical text escapes "<"; comments are gone).
+  for (const xmlNode* antes = filho->prev; antes; antes = antes->prev)
+    if (antes->type != XML_TEXT_NODE && antes->type != XML_COMMENT_NODE) return std::nullopt;
+  const std::string nomePai = "<" + NomeQualificado(pai);
+  if (!canonicoPai.starts_with(nomePai)) return std::nullopt;
+  const std::size_t fimPai = FimDaEtiqueta(canonicoPai);
+  if (fimPai == std::string_view::npos) return std::nullopt;
+  // The parent's namespace declarations lead its attributes in canonical order.
+  std::string_view etiqueta = canonicoPai.substr(nomePai.size(), fimPai - nomePai.size());
+  std::size_t fimDeclaracoes = 0;
+  while (etiqueta.substr(fimDeclaracoes).starts_with(" xmlns=") ||
+         etiqueta.substr(fimDeclaracoes).starts_with(" xmlns:")) {
+    const std::size_t abre = etiqueta.find('"', fimDeclaracoes);
+    const std::size_t fecha = abre == std::string_view::npos ? abre : etiqueta.find('"', abre + 1);
+    if (fecha == std::string_view::npos) return std::nullopt;
+    fimDeclaracoes = fecha + 1;
+  }
+  const std::string_view declaracoes = etiqueta.substr(0, fimDeclaracoes);
+  const std::string nome = "<" + NomeQualificado(filho);
+  const std::size_t inicio = canonicoPai.find('<', fimPai + 1);
+  if (inicio == std::string_view::npos || canonicoPai.compare(inicio, nome.size(), nome) != 0) return std::nullopt;
+  const std::size_t depoisDoNome = inicio + nome.size();
+  if (depoisDoNome >= canonicoPai.size() || (canonicoPai[depoisDoNome] != ' ' && canonicoPai[depoisDoNome] != '>'))
+    return std::nullopt;
+  const std::string fecho = "</" + NomeQualificado(filho) + ">";
+  const std::size_t fim = canonicoPai.find(fecho, depoisDoNome);
+  if (fim == std::string_view::npos) return std::nullopt;
+  std::string r;
+  r.reserve(fim + fecho.size() - inicio + declaracoes.size());
+  r.append(nome).append(declaracoes).append(canonicoPai.substr(depoisDoNome, fim + fecho.size() - depoisDoNome));
+  return r;
 }
 
 std::string Serializar(xmlDoc* doc) {

@@ -9,6 +9,7 @@
 #include <libxml/xmlschemas.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,15 @@ std::string Atributo(const xmlNode* no, std::string_view nome);
 // whole document when `apice` is null, leaving out the subtree at `excluido`.
 // Raises EZetaDFeException "Erro ao aplicar transformação C14N".
 std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido = nullptr);
+// The canonical form of `filho`, an element child of `pai`, cut out of
+// `canonicoPai` (the canonical form of `pai` as apex) instead of walking the
+// subtree again: the same bytes but for the namespaces in scope, which the
+// child declares as apex. Nullopt where the cut cannot be trusted (markup
+// before the child, declarations of its own, inherited xml attributes,
+// instructions inside it); the caller then canonicalises the child itself.
+std::optional<std::string> CanonicoDoFilho(std::string_view canonicoPai, xmlNode* pai, xmlNode* filho);
+// Whether an instruction lies anywhere under the node.
+bool TemInstrucao(const xmlNode* no);
 // The document as text with every empty element written as start and end tag.
 std::string Serializar(xmlDoc* doc);
 // The node alone as text.

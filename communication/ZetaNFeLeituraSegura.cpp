@@ -175,7 +175,8 @@ bool TransformacoesDoLeiaute(xmlNode* signedInfo, xmlNode* referencia) {
 // Why `assinatura` does not vouch for `assinado`: its reference, its digest, or
 // its SignatureValue over SignedInfo with the certificate inside it (which
 // comes back parsed). Empty when it does.
-std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assinado, crypto::Certificate& certificado) {
+std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assinado, crypto::Certificate& certificado,
+                                 const std::optional<std::string>& assinadoCanonico = std::nullopt) {
   xmlNode* signedInfo = xs::FilhoElemento(assinatura, "SignedInfo", xmldsig::kNamespace);
   xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", xmldsig::kNamespace);
   const std::string id = xs::Atributo(assinado, "Id");
@@ -187,7 +188,8 @@ std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assi
     return "algoritmo de assinatura não aceito";
   try {
     const std::string esperado = crypto::DecodeBase64(ConteudoDsig(referencia, "DigestValue"));
-    if (esperado.empty() || crypto::Digest(*resumo, xs::Canonizar(doc, assinado)) != esperado)
+    if (esperado.empty() ||
+        crypto::Digest(*resumo, assinadoCanonico ? *assinadoCanonico : xs::Canonizar(doc, assinado)) != esperado)
       return std::string(xs::Nome(assinado)) + " foi alterado depois de assinado (DigestValue não confere)";
     const xmlNode* x509 = xs::LocalizarElemento(assinatura, "X509Certificate", xmldsig::kNamespace);
     certificado = crypto::Certificate::FromDer(crypto::DecodeBase64(SemBrancos(xs::Conteudo(x509))));
@@ -237,10 +239,13 @@ std::string ConferirProtocolo(xmlDoc* doc, const Achados& a, const TNFeLida& r) 
 }
 
 // Verifies what the note's and the protocol's signatures vouch for.
-void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r) {
+// `nfeCanonico`: the NFe element's canonical form, which infNFe's is cut from
+// where that holds.
+void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r, std::string_view nfeCanonico) {
   if (r.Assinada) {
     crypto::Certificate certificado;
-    r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado);
+    r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado,
+                                             xs::CanonicoDoFilho(nfeCanonico, a.nfe, a.infNFe.front()));
     if (r.FalhaAssinatura.empty()) r.FalhaAssinatura = ConferirTitular(certificado, r.Emitente);
   }
   if (a.protNFe) r.FalhaProtocolo = ConferirProtocolo(doc, a, r);
@@ -305,10 +310,16 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
     r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinatura, "X509Certificate", xmldsig::kNamespace)));
   }
   LerFatos(a, r);
-  if (conferir) ConferirAssinaturas(doc.get(), a, r);
+  // One canonical walk of a big note is most of the cost: infNFe's form and,
+  // for a bare note, the reader's text are taken from the NFe element's.
   r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe);
+  if (conferir) ConferirAssinaturas(doc.get(), a, r, r.ElementoNFe);
   // The canonical form keeps instructions, whose data may look like markup:
   // the checks above saw them, the reader does not.
+  if (!xs::TemInstrucao(raiz) && a.nfe == raiz) {
+    r.Texto = r.ElementoNFe;
+    return r;
+  }
   RemoverInstrucoes(raiz);
   r.Texto = xs::Canonizar(doc.get(), raiz);
   return r;

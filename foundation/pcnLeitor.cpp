@@ -1,5 +1,7 @@
 #include "pcnLeitor.h"
 
+#include <algorithm>
+
 #include "ArquivoAtomico.h"
 #include "RtlErrors.h"
 #include "StreamErrors.h"
@@ -15,15 +17,23 @@ constexpr std::size_t npos = std::string_view::npos;
 bool EhBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // The cut of one group out of a level's text; empty when the group is absent.
-std::string Recortar(std::string_view texto, std::string_view tag, std::string_view fechamento, int ocorrencia) {
+// The search starts at byte `desde`, `pular` closing tags on; `depois` gets
+// the offset just past the cut's closing tag (npos when there is none to go
+// on from).
+std::string Recortar(std::string_view texto, std::size_t desde, std::string_view tag, std::string_view fechamento,
+                     int pular, std::size_t& depois) {
+  depois = npos;
   const std::string marca = "</" + std::string(fechamento) + ">";
-  for (int i = 1; i < ocorrencia; ++i) {
-    const std::size_t p = texto.find(marca);
+  std::size_t base = std::min(desde, texto.size());
+  for (int i = 0; i < pular; ++i) {
+    const std::size_t p = texto.find(marca, base);
     if (p == npos) return {};
-    texto.remove_prefix(p + marca.size());
+    base = p + marca.size();
   }
+  texto.remove_prefix(base);
   if (const std::size_t fim = texto.find(marca); fim != npos) {
     texto = texto.substr(0, fim + marca.size());
+    depois = base + texto.size();
   } else {
     // A closing tag followed by a colon.
     const std::string alternativa = "</" + std::string(fechamento) + ":";
@@ -132,7 +142,7 @@ const std::string& TLeitor::TextoDoNivel(int nivel) const {
 }
 
 bool TLeitor::AbrirArquivo(const std::string& nomeArquivo) {
-  arquivo_ = LinhasComCRLF(std::string(utf8::SkipBom(LerArquivoInteiro(nomeArquivo))));
+  SetArquivo(LinhasComCRLF(std::string(utf8::SkipBom(LerArquivoInteiro(nomeArquivo)))));
   return true;
 }
 
@@ -141,10 +151,25 @@ std::string TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::string_
   const std::string_view nome = utf8::Trim(tag);
   std::string_view fechamento = utf8::Trim(tagFechamento);
   if (fechamento.empty()) fechamento = nome;
-  std::string grupo = Recortar(TextoDoNivel(nivel - 1), nome, fechamento, ocorrencia < 1 ? 1 : ocorrencia);
+  if (ocorrencia < 1) ocorrencia = 1;
+  const auto n = static_cast<std::size_t>(nivel);
+  Cursor& cursor = cursores_[n];
+  const std::uint64_t versaoAcima = versaoNivel_[n - 1];
+  // The next occurrence of the tag just cut goes on from the previous one.
+  const bool seguinte = cursor.depois != npos && cursor.versaoAcima == versaoAcima &&
+                        cursor.ocorrencia + 1 == ocorrencia && cursor.tag == nome && cursor.fechamento == fechamento;
+  const std::size_t desde = seguinte ? cursor.depois : 0;
+  const int pular = seguinte ? 0 : ocorrencia - 1;
+  std::size_t depois = npos;
+  std::string grupo = Recortar(TextoDoNivel(nivel - 1), desde, nome, fechamento, pular, depois);
+  cursor = Cursor{std::string(nome), std::string(fechamento), ocorrencia, depois, versaoAcima};
   // A deeper level cut from the previous text would be read as part of this one.
-  for (std::size_t n = static_cast<std::size_t>(nivel) + 1; n < niveis_.size(); ++n) niveis_[n].clear();
-  niveis_[static_cast<std::size_t>(nivel)] = grupo;
+  for (std::size_t d = n + 1; d < niveis_.size(); ++d) {
+    niveis_[d].clear();
+    versaoNivel_[d] = ++versao_;
+  }
+  niveis_[n] = grupo;
+  versaoNivel_[n] = ++versao_;
   SetGrupo(grupo);
   return grupo;
 }

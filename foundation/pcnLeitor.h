@@ -58,7 +58,10 @@ class TLeitor {
 
   // The whole document; the reader never alters it.
   const std::string& Arquivo() const { return arquivo_; }
-  void SetArquivo(std::string value) { arquivo_ = std::move(value); }
+  void SetArquivo(std::string value) {
+    arquivo_ = std::move(value);
+    versaoNivel_[0] = ++versao_;
+  }
   // The current group, which fields and attributes are read from.
   const std::string& Grupo() const { return grupo_; }
   void SetGrupo(std::string value);
@@ -99,6 +102,21 @@ class TLeitor {
   std::string arquivo_;
   std::string grupo_;
   std::array<std::string, kNiveis> niveis_;
+  // Where the last cut at each level ended in the level above, so that asking
+  // for the next occurrence of the same tag searches on from there instead of
+  // from the start (lists of hundreds of repeated groups).
+  struct Cursor {
+    std::string tag;
+    std::string fechamento;
+    int ocorrencia = 0;
+    std::size_t depois = std::string_view::npos;
+    std::uint64_t versaoAcima = 0;
+  };
+  std::array<Cursor, kNiveis> cursores_;
+  // Each level's text is stamped when it changes, so a cursor knows whether
+  // the text it points into is still the one it was made on.
+  std::array<std::uint64_t, kNiveis> versaoNivel_{};
+  std::uint64_t versao_ = 0;
   // The group upper-cased for the field searches, made once per group.
   mutable std::string grupoMaiusculo_;
   mutable bool maiusculoEmDia_ = false;
