@@ -185,7 +185,8 @@ std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido) {
   // Copying pays where the copy is the lesser part of the document: the walk
   // over the rest is then the larger cost.
   DocPtr proprio;
-  if (apice && !excluido && apice->doc) {
+  // The root, or an element whose copy could not stand alone, is never copied.
+  if (apice && !excluido && apice->doc && apice->parent && apice->parent->type == XML_ELEMENT_NODE) {
     const std::size_t nosApice = ContarNos(apice, SIZE_MAX / 4);
     if (2 * nosApice < ContarNos(reinterpret_cast<xmlNode*>(apice->doc), 2 * nosApice + 1))
       proprio = DocumentoDoNo(apice);

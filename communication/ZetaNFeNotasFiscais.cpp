@@ -199,8 +199,8 @@ bool NotaFiscal::CarregarXML(const std::string& xml, bool exigirResumo) {
   return true;
 }
 
-void NotaFiscal::LerModelo(const std::string& xml) {
-  leitor_->Leitor().SetArquivo(xml);
+void NotaFiscal::LerModelo(std::string xml) {
+  leitor_->Leitor().SetArquivo(std::move(xml));
   leitor_->ReadXml();
 }
 

@@ -122,7 +122,7 @@ class NotaFiscal {
   void ConferirTitularAssinado(const std::string& assinado) const;
   void CompletarNFCe();
   std::string TextoParaValidar() const;
-  void LerModelo(const std::string& xml);
+  void LerModelo(std::string xml);
 
   TZetaNFe& componente_;
   std::unique_ptr<TNFe> nfe_;

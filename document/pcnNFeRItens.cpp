@@ -28,12 +28,11 @@ std::string TextoDosItens(const std::string& nota, std::size_t inicio) {
     throw Exception("XML da NF-e inválido: o grupo total não foi encontrado depois dos itens");
   std::string texto;
   texto.reserve(total - inicio);
-  for (std::size_t i = inicio; i < total; ++i) {
-    if (nota[i] == '\r' && i + 1 < total && nota[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    texto += nota[i];
+  for (std::size_t i = inicio; i < total;) {
+    std::size_t cr = nota.find("\r\n", i);
+    if (cr == std::string::npos || cr + 1 >= total) cr = total;
+    texto.append(nota, i, cr - i);
+    i = cr + 2;
   }
   return texto;
 }
@@ -69,11 +68,12 @@ void TNFeR::LerItens() {
 }
 
 void TNFeR::LerBlocosDosItens() {
-  const std::string nota = leitor_.Arquivo();
   nfe_.Det.Clear();
-  const std::size_t primeiro = nota.find(kAberturaItem);
+  const std::size_t primeiro = leitor_.Arquivo().find(kAberturaItem);
   if (primeiro == std::string::npos) return;
-  const std::string itens = TextoDosItens(nota, primeiro);
+  const std::string itens = TextoDosItens(leitor_.Arquivo(), primeiro);
+  // Each item is read as a text of its own; the note's is handed back after.
+  std::string nota = leitor_.TrocarArquivo({});
   for (std::size_t pos = 0; (pos = itens.find(kAberturaItem, pos)) != std::string::npos;) {
     const std::size_t fim = itens.find(kFechamentoItem, pos);
     if (fim == std::string::npos) throw Exception("XML da NF-e incompleto: um item (det) não foi fechado");
@@ -82,7 +82,7 @@ void TNFeR::LerBlocosDosItens() {
     LerItem(bloco, NumeroDoItem(bloco, aspas_));
     pos = depois;
   }
-  leitor_.SetArquivo(nota);
+  leitor_.SetArquivo(std::move(nota));
 }
 
 void TNFeR::LerItem(const std::string& bloco, std::int32_t numero) {

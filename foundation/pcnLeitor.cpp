@@ -16,14 +16,26 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool EhBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
+// Texts at least this big are indexed before they are searched for tags.
+constexpr std::size_t kMinimoParaIndice = 4096;
+// ... and searched this many times.
+constexpr int kBuscasParaIndice = 4;
+
 // The cut of one group out of a level's text; empty when the group is absent.
 // The search starts at byte `desde`, `pular` closing tags on; `depois` gets
 // the offset just past the cut's closing tag (npos when there is none to go
-// on from).
-std::string Recortar(std::string_view texto, std::size_t desde, std::string_view tag, std::string_view fechamento,
-                     int pular, std::size_t& depois) {
+// on from). `indice`, when given, indexes the whole text.
+std::string Recortar(std::string_view texto, const TIndiceEtiquetas* indice, std::size_t desde, std::string_view tag,
+                     std::string_view fechamento, int pular, std::size_t& depois) {
   depois = npos;
   const std::string marca = "</" + std::string(fechamento) + ">";
+  const std::string alternativa = "</" + std::string(fechamento) + ":";
+  const bool doInicio = desde == 0 && pular == 0;
+  std::size_t fim = npos;
+  if (indice && doInicio) {
+    fim = indice->Primeira(marca.substr(1, marca.size() - 2));
+    if (fim == npos && fechamento.find(':') == npos && !indice->TemPrefixo(alternativa.substr(1))) return {};
+  }
   std::size_t base = std::min(desde, texto.size());
   for (int i = 0; i < pular; ++i) {
     const std::size_t p = texto.find(marca, base);
@@ -31,18 +43,23 @@ std::string Recortar(std::string_view texto, std::size_t desde, std::string_view
     base = p + marca.size();
   }
   texto.remove_prefix(base);
-  if (const std::size_t fim = texto.find(marca); fim != npos) {
+  if (fim == npos) fim = texto.find(marca);
+  if (fim != npos) {
     texto = texto.substr(0, fim + marca.size());
     depois = base + texto.size();
   } else {
     // A closing tag followed by a colon.
-    const std::string alternativa = "</" + std::string(fechamento) + ":";
     const std::size_t fimAlt = texto.find(alternativa);
     if (fimAlt == npos) return {};
     texto = texto.substr(0, fimAlt + alternativa.size());
   }
   const std::string abre = "<" + std::string(tag);
-  std::size_t inicio = texto.find(abre + ">");
+  std::size_t inicio = npos;
+  if (indice && doInicio) {
+    const std::size_t p = indice->Primeira(tag);
+    if (p != npos && p + abre.size() + 1 <= texto.size()) inicio = p;
+  }
+  if (inicio == npos) inicio = texto.find(abre + ">");
   if (inicio == npos) inicio = texto.find(abre + " ");
   if (inicio == npos) inicio = texto.find(abre + ":");
   if (inicio == npos) return {};
@@ -123,9 +140,57 @@ std::string LinhasComCRLF(std::string_view bytes) {
 
 }  // namespace
 
+TIndiceEtiquetas::TIndiceEtiquetas(std::string_view texto) {
+  for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
+    const std::size_t fim = texto.find('>', p + 1);
+    if (fim == npos) {
+      incompleto_ = true;
+      break;
+    }
+    const std::string_view dentro = texto.substr(p + 1, fim - p - 1);
+    primeiras_.try_emplace(dentro, p);
+    if (const std::size_t doisPontos = dentro.find(':'); doisPontos != npos)
+      prefixos_.insert(dentro.substr(0, doisPontos + 1));
+  }
+}
+
+std::size_t TIndiceEtiquetas::Primeira(std::string_view dentro) const {
+  // A name holding markup characters is not a key; callers then search.
+  if (dentro.find_first_of("<>") != npos) return npos;
+  const auto achado = primeiras_.find(dentro);
+  return achado == primeiras_.end() ? npos : achado->second;
+}
+
 void TLeitor::SetGrupo(std::string value) {
   grupo_ = std::move(value);
   maiusculoEmDia_ = false;
+  indiceMaiusculo_.reset();
+  buscasGrupo_ = 0;
+}
+
+const TIndiceEtiquetas* TLeitor::IndiceMaiusculo() const {
+  const std::string& maiusculo = GrupoMaiusculo();
+  if (maiusculo.size() < kMinimoParaIndice) return nullptr;
+  if (!indiceMaiusculo_ && ++buscasGrupo_ < kBuscasParaIndice) return nullptr;
+  if (!indiceMaiusculo_) indiceMaiusculo_ = std::make_unique<TIndiceEtiquetas>(maiusculo);
+  return indiceMaiusculo_.get();
+}
+
+const TIndiceEtiquetas* TLeitor::IndiceDoNivel(int nivel) const {
+  const auto n = static_cast<std::size_t>(nivel);
+  const std::string& texto = TextoDoNivel(nivel);
+  if (texto.size() < kMinimoParaIndice) return nullptr;
+  if (!indicesNiveis_[n] || versaoIndice_[n] != versaoNivel_[n]) {
+    if (versaoIndice_[n] != versaoNivel_[n]) {
+      indicesNiveis_[n].reset();
+      versaoIndice_[n] = versaoNivel_[n];
+      buscasNivel_[n] = 0;
+    }
+    if (++buscasNivel_[n] < kBuscasParaIndice) return nullptr;
+    indicesNiveis_[n] = std::make_unique<TIndiceEtiquetas>(texto);
+    versaoIndice_[n] = versaoNivel_[n];
+  }
+  return indicesNiveis_[n].get();
 }
 
 const std::string& TLeitor::GrupoMaiusculo() const {
@@ -146,7 +211,7 @@ bool TLeitor::AbrirArquivo(const std::string& nomeArquivo) {
   return true;
 }
 
-std::string TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento, int ocorrencia) {
+const std::string& TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento, int ocorrencia) {
   if (nivel < 1 || nivel >= kNiveis) RaiseListIndexError(nivel);
   const std::string_view nome = utf8::Trim(tag);
   std::string_view fechamento = utf8::Trim(tagFechamento);
@@ -161,17 +226,18 @@ std::string TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::string_
   const std::size_t desde = seguinte ? cursor.depois : 0;
   const int pular = seguinte ? 0 : ocorrencia - 1;
   std::size_t depois = npos;
-  std::string grupo = Recortar(TextoDoNivel(nivel - 1), desde, nome, fechamento, pular, depois);
+  std::string grupo =
+      Recortar(TextoDoNivel(nivel - 1), IndiceDoNivel(nivel - 1), desde, nome, fechamento, pular, depois);
   cursor = Cursor{std::string(nome), std::string(fechamento), ocorrencia, depois, versaoAcima};
   // A deeper level cut from the previous text would be read as part of this one.
   for (std::size_t d = n + 1; d < niveis_.size(); ++d) {
     niveis_[d].clear();
     versaoNivel_[d] = ++versao_;
   }
-  niveis_[n] = grupo;
+  niveis_[n] = std::move(grupo);
   versaoNivel_[n] = ++versao_;
-  SetGrupo(grupo);
-  return grupo;
+  SetGrupo(niveis_[n]);
+  return niveis_[n];
 }
 
 std::string TLeitor::LerCNPJCPF(std::string_view tagGuarda) const {

@@ -13,8 +13,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 #include "DateTime.h"
@@ -49,6 +52,26 @@ class TValorLido {
   Tipo valor_;
 };
 
+// Where each markup text ("<" up to the next ">") first occurs in a text, so
+// that searching a big group for a tag it does not hold costs one lookup
+// instead of a scan. Keys point into the text, which must outlive the index
+// unchanged.
+class TIndiceEtiquetas {
+ public:
+  explicit TIndiceEtiquetas(std::string_view texto);
+  // Offset of the first "<" + dentro + ">"; npos when none.
+  std::size_t Primeira(std::string_view dentro) const;
+  // Whether some markup text starts with `prefixo` up to and including its
+  // first ':' ("/det:" for "</det:x>").
+  bool TemPrefixo(std::string_view prefixo) const { return incompleto_ || prefixos_.contains(prefixo); }
+
+ private:
+  std::unordered_map<std::string_view, std::size_t> primeiras_;
+  std::unordered_set<std::string_view> prefixos_;
+  // A "<" with no ">" after it: a prefix could still start there.
+  bool incompleto_ = false;
+};
+
 class TLeitor {
  public:
   // Level 0 holds the document; callers cut at levels 1 to 10.
@@ -61,6 +84,12 @@ class TLeitor {
   void SetArquivo(std::string value) {
     arquivo_ = std::move(value);
     versaoNivel_[0] = ++versao_;
+  }
+  // Sets the document and hands back the one it replaces, without copying.
+  std::string TrocarArquivo(std::string value) {
+    std::swap(arquivo_, value);
+    versaoNivel_[0] = ++versao_;
+    return value;
   }
   // The current group, which fields and attributes are read from.
   const std::string& Grupo() const { return grupo_; }
@@ -78,7 +107,8 @@ class TLeitor {
   // the group and the level's text. An absent element gives an empty group and
   // level. Either way the deeper levels are emptied: they belonged to the
   // level's previous text. Raises EListError for a level outside 1 to 10.
-  std::string RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
+  // The text returned is the level's, valid until the level is cut again.
+  const std::string& RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
   // The first field of the tag (any letter case) in the group, converted by
   // the format; empty content gives the format's empty value. With a guard
   // tag, a field that comes after the guard's opening reads as empty. Raises
@@ -98,6 +128,7 @@ class TLeitor {
 
  private:
   const std::string& GrupoMaiusculo() const;
+  const TIndiceEtiquetas* IndiceMaiusculo() const;
 
   std::string arquivo_;
   std::string grupo_;
@@ -117,9 +148,20 @@ class TLeitor {
   // the text it points into is still the one it was made on.
   std::array<std::uint64_t, kNiveis> versaoNivel_{};
   std::uint64_t versao_ = 0;
-  // The group upper-cased for the field searches, made once per group.
+  // The text of the level above `nivel`'s cuts, indexed when it is big.
+  const TIndiceEtiquetas* IndiceDoNivel(int nivel) const;
+
+  // The group upper-cased for the field searches, made once per group, and
+  // its index when the group is big.
   mutable std::string grupoMaiusculo_;
   mutable bool maiusculoEmDia_ = false;
+  mutable std::unique_ptr<TIndiceEtiquetas> indiceMaiusculo_;
+  mutable std::array<std::unique_ptr<TIndiceEtiquetas>, kNiveis> indicesNiveis_;
+  mutable std::array<std::uint64_t, kNiveis> versaoIndice_{};
+  // Searches made in each level's current text and in the current group:
+  // a text searched only once or twice is not worth indexing.
+  mutable std::array<int, kNiveis> buscasNivel_{};
+  mutable int buscasGrupo_ = 0;
 };
 
 // 1-based character position of the attribute's name in the text, searched

@@ -104,16 +104,24 @@ bool Booleano(std::string_view tag, std::string_view conteudo) {
 }
 
 // The content between the tags, blanks at both ends kept.
-std::string_view ConteudoBruto(std::string_view grupo, std::string_view maiusculo, std::string_view tag,
-                               std::string_view guarda) {
+// Where "<" + dentro + ">" first occurs, by the index when there is one.
+std::size_t Primeira(std::string_view texto, const TIndiceEtiquetas* indice, std::string_view dentro) {
+  if (indice) {
+    const std::size_t p = indice->Primeira(dentro);
+    if (p != npos || dentro.find_first_of("<>") == npos) return p;
+  }
+  return texto.find("<" + std::string(dentro) + ">");
+}
+
+std::string_view ConteudoBruto(std::string_view grupo, std::string_view maiusculo, const TIndiceEtiquetas* indice,
+                               std::string_view tag, std::string_view guarda) {
   const std::string abre = "<" + std::string(tag) + ">";
-  const std::string fecha = "</" + std::string(tag) + ">";
-  const std::size_t abertura = maiusculo.find(abre);
-  const std::size_t limite = maiusculo.find(fecha);
+  const std::size_t abertura = Primeira(maiusculo, indice, tag);
+  const std::size_t limite = Primeira(maiusculo, indice, "/" + std::string(tag));
   // No closing tag, or an earlier element of the tag with attributes closes first.
   if (limite == npos || (abertura != npos && abertura > limite)) return {};
   if (!guarda.empty()) {
-    const std::size_t g = maiusculo.find("<" + std::string(guarda) + ">");
+    const std::size_t g = Primeira(maiusculo, indice, guarda);
     if (g != npos && g < (abertura != npos ? abertura : limite)) return {};
   }
   std::size_t inicio = 0;
@@ -143,7 +151,7 @@ TValorLido TLeitor::LerCampo(TFormatoCampo formato, std::string_view tag, std::s
   const std::string nome = utf8::Upper(utf8::Trim(tag));
   const std::string guarda = utf8::Upper(utf8::Trim(tagGuarda));
   const std::string_view bruto =
-      nome.empty() ? std::string_view() : ConteudoBruto(grupo_, GrupoMaiusculo(), nome, guarda);
+      nome.empty() ? std::string_view() : ConteudoBruto(grupo_, GrupoMaiusculo(), IndiceMaiusculo(), nome, guarda);
   const std::string_view conteudo = utf8::Trim(bruto);
   using T = TValorLido::Tipo;
   switch (formato) {

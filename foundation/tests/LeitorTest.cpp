@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ArquivosTeste.h"
 #include "DateTime.h"
@@ -398,4 +399,56 @@ TEST(Leitor, ValueConversions) {
   EXPECT_FALSE(TValorLido(TValorLido::Tipo(std::string("0"))).Booleano());
   EXPECT_THROW(TValorLido(TValorLido::Tipo(std::string("sim"))).Booleano(), EConvertError);
   EXPECT_EQ(TValorLido().Texto(), "");
+}
+
+// A big group is searched through an index after a few searches, and a list is
+// walked on from the previous occurrence: both must read exactly what a plain
+// search of a small text reads.
+TEST(Leitor, BigGroupsAndWalkedListsReadAsSmallOnes) {
+  const std::string campos =
+      "<prod><cProd>A1</cProd><XPROD>Caixa</XPROD><qCom>2.5</qCom><a x=\"1\">com atributo</a>"
+      "<vazio></vazio><b:c>ns</b:c></prod>";
+  std::string enchimento;
+  for (int i = 0; i < 400; ++i) enchimento += "<rastro><nLote>L" + std::to_string(i) + "</nLote></rastro>";
+  const std::vector<std::string> tags = {"cProd", "xProd", "qCom", "a", "vazio", "c", "ausente", "/prod"};
+  const std::vector<std::string> guardas = {"", "qCom", "ausente"};
+  for (const std::string& cauda : {std::string(), std::string("<fim sem fecho")}) {
+    TLeitor pequeno = ComGrupo(campos + cauda);
+    TLeitor grande = ComGrupo(campos + enchimento + cauda);
+    for (int volta = 0; volta < 6; ++volta)  // past the searches that make the index
+      for (const std::string& tag : tags)
+        for (const std::string& guarda : guardas)
+          EXPECT_EQ(grande.LerCampo(fcTexto, tag, guarda).Texto(), pequeno.LerCampo(fcTexto, tag, guarda).Texto())
+              << tag << " / " << guarda << " / " << cauda;
+  }
+
+  // Groups cut from a big level: present, absent, with attributes, closed by "</tag:".
+  const std::string nota = "<NFe><ide><n>1</n></ide><det nItem=\"1\"><v>1</v></det>" + enchimento +
+                           "<obs a=\"1\">x</obs><pag><v>9</v></pag:fim><total><v>2</v></total></NFe>";
+  TLeitor l = ComArquivo(nota);
+  for (int volta = 0; volta < 6; ++volta) {
+    EXPECT_EQ(l.RecortarGrupo(1, "ide"), "<ide><n>1</n></ide>");
+    EXPECT_EQ(l.RecortarGrupo(1, "total"), "<total><v>2</v></total>");
+    EXPECT_EQ(l.RecortarGrupo(1, "obs"), "<obs a=\"1\">x</obs>");
+    EXPECT_EQ(l.RecortarGrupo(1, "pag"), "<pag><v>9</v></pag:");
+    EXPECT_EQ(l.RecortarGrupo(1, "det"), "<det nItem=\"1\"><v>1</v></det>");
+    EXPECT_EQ(l.RecortarGrupo(1, "cobr"), "");
+  }
+
+  // Walking a list, with other cuts at the same and a deeper level between the
+  // occurrences and the level above changed half-way.
+  int lidos = 0;
+  for (int i = 1; !l.RecortarGrupo(1, "rastro", "", i).empty(); ++i) {
+    EXPECT_EQ(l.LerCampo(fcTexto, "nLote").Texto(), "L" + std::to_string(i - 1));
+    EXPECT_EQ(l.RecortarGrupo(2, "nLote"), "<nLote>L" + std::to_string(i - 1) + "</nLote>");
+    if (i == 10) {
+      EXPECT_EQ(l.RecortarGrupo(1, "rastro", "", 200), "<rastro><nLote>L199</nLote></rastro>");
+    }
+    ++lidos;
+  }
+  EXPECT_EQ(lidos, 400);
+  l.RecortarGrupo(1, "rastro", "", 3);
+  l.SetArquivo("<r><rastro><nLote>X</nLote></rastro><rastro><nLote>Y</nLote></rastro></r>");
+  EXPECT_EQ(l.RecortarGrupo(1, "rastro", "", 4), "");
+  EXPECT_EQ(l.RecortarGrupo(1, "rastro", "", 2), "<rastro><nLote>Y</nLote></rastro>");
 }
