@@ -31,6 +31,8 @@ inline void ConfigurarComponente(TZetaNFe& nfe) {
   c.Geral().SetSSLXmlSignLib(xsLibXml2);
   c.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
   c.Certificados().SetSenha(kSenhaCertificadosTeste);
+  // The test company's certificate chains to the test CA alone.
+  c.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
   c.Arquivos().Salvar = false;
   c.Arquivos().SetPathSchemas(std::string(FISCORA_SOURCE_DIR) + "/resources/schemas");
   c.RespTec().IdCSRT = notas_referencia::kIdCSRT;

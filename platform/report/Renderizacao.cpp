@@ -2,6 +2,9 @@
 #include <QPainter>
 #include <QPen>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "Exception.h"
 #include "Qt_p.h"
@@ -48,7 +51,7 @@ class TPintor {
 
   void operator()(const TOpTexto& t) const {
     p_.save();
-    p_.setFont(FonteQt(t.Fonte, dpi_));
+    p_.setFont(Fonte(t.Fonte));
     p_.setPen(CorQt(t.Fonte.Cor));
     QRectF area = Rect(t.Area);
     if (t.Recortar) p_.setClipRect(area, Qt::IntersectClip);
@@ -124,8 +127,17 @@ class TPintor {
   }
 
  private:
+  // A page draws a few hundred texts in a handful of fonts: each is made once.
+  const QFont& Fonte(const TFonte& f) const {
+    const auto chave = std::make_tuple(f.Nome, f.Tamanho, f.Negrito, f.Italico, f.Sublinhado);
+    auto achada = fontes_.find(chave);
+    if (achada == fontes_.end()) achada = fontes_.emplace(chave, FonteQt(f, dpi_)).first;
+    return achada->second;
+  }
+
   QPainter& p_;
   double dpi_;
+  mutable std::map<std::tuple<std::string, double, bool, bool, bool>, QFont> fontes_;
 };
 
 }  // namespace
