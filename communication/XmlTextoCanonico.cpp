@@ -198,16 +198,21 @@ class Leitor {
   bool TagFinal() {
     if (abertos_.empty()) return false;
     p_ += 2;
-    Elemento& e = elementos_[abertos_.back()];
-    if (Nome() != e.nome || p_ >= xml_.size() || xml_[p_] != '>') return false;
+    if (Nome() != elementos_[abertos_.back()].nome || p_ >= xml_.size() || xml_[p_] != '>') return false;
     ++p_;
+    Fechar();
+    return true;
+  }
+
+  // The end tag as both write it, for an empty-element tag too.
+  void Fechar() {
+    Elemento& e = elementos_[abertos_.back()];
     e.fimTag = escrito_->size();
     Escrever("</");
     Escrever(e.nome);
     Escrever(">");
     e.fim = escrito_->size();
     abertos_.pop_back();
-    return true;
   }
 
   // A double-quoted value of plain characters and the known references.
@@ -286,6 +291,9 @@ class Leitor {
       }
       atributos_.push_back(a);
     }
+    // Both write an empty-element tag as start and end tag.
+    const bool vazio = xml_.substr(p_, 2) == "/>";
+    if (vazio) ++p_;
     if (p_ >= xml_.size() || xml_[p_] != '>') return false;
     ++p_;
 
@@ -304,8 +312,13 @@ class Leitor {
     escrito.append(nome);
     for (const Atributo& a : atributos_) EscreverAtributo(escrito, a, false);
     escrito += '>';
-    if (!DentroDoApice()) return SemRepetidos();
+    if (DentroDoApice()) EscreverCanonico(nome, espaco, declara, abreApice);
+    if (!SemRepetidos()) return false;
+    if (vazio) Fechar();
+    return true;
+  }
 
+  void EscreverCanonico(std::string_view nome, std::string_view espaco, bool declara, bool abreApice) {
     // C14N: the namespace first (on the signed element, the one in scope),
     // then the attributes by name.
     std::string& canonico = *canonico_;
@@ -321,7 +334,6 @@ class Leitor {
               [](const Atributo& a, const Atributo& b) { return a.nome < b.nome; });
     for (std::size_t i = primeiro; i < atributos_.size(); ++i) EscreverAtributo(canonico, atributos_[i], true);
     canonico += '>';
-    return SemRepetidos();
   }
 
   bool SemRepetidos() {

@@ -1,7 +1,7 @@
 #pragma once
 // Signing straight from the text. A document written plainly (the UTF-8
 // declaration, then one element with no DTD, comment, instruction, prefix,
-// line break or empty-element tag, and only the predefined entities and &#39;)
+// line break or blank inside a tag, and only the predefined entities and &#39;)
 // gives in one pass the canonical form of the signed element and the text
 // libxml2 would write back, without building a tree. Anything else is left to
 // libxml2, which then says what is wrong with it.

@@ -64,10 +64,15 @@ std::vector<Caso> Casos() {
        Nota("<x>1</x>",
             R"(<Signature xmlns="http://www.w3.org/2000/09/xmldsig#"><SignedInfo>x</SignedInfo></Signature>)"),
        true},
+      {"empty-element tags", Nota(R"(<x/><det nItem="1" a="&gt;"/><y></y>)", "<z/>"), true},
+      {"old signature as the writer writes it",
+       Nota("<x>1</x>", R"(<Signature xmlns="http://www.w3.org/2000/09/xmldsig#"><SignedInfo>)"
+                        R"(<CanonicalizationMethod Algorithm="x"/></SignedInfo></Signature>)"),
+       true},
       {"signature of another namespace kept", Nota("<x>1</x>", "<Signature><a>1</a></Signature>"), true},
 
-      {"empty-element tag", Nota("<x/>"), false},
       {"blank inside a tag", Nota("<x >1</x>"), false},
+      {"blank before />", Nota("<x />"), false},
       {"single quotes", Nota("<det nItem='1'>x</det>"), false},
       {"comment", Nota("<!-- c --><x>1</x>"), false},
       {"instruction", Nota("<?pi x?><x>1</x>"), false},
