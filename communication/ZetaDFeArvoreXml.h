@@ -5,6 +5,7 @@
 // everyone else. Read only once made, so it may be shared.
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct _xmlDoc;
@@ -14,13 +15,23 @@ class TArvoreXml {
  public:
   // `elemento` is the element the tree stands for (null: the root element).
   TArvoreXml(std::shared_ptr<_xmlDoc> documento, _xmlNode* elemento);
+  // The tree of `texto`, parsed when first asked for: signing from the text
+  // alone leaves the parse to the step that needs it. `elemento` is the local
+  // name of the element it stands for (empty: the root element).
+  TArvoreXml(std::string texto, std::string elemento);
 
-  _xmlDoc* Documento() const { return documento_.get(); }
-  _xmlNode* Elemento() const { return elemento_; }
+  // Null when the text does not parse.
+  _xmlDoc* Documento() const;
+  _xmlNode* Elemento() const;
   // The element's canonical form, its namespaces declared on it.
   std::string Canonico() const;
 
  private:
-  std::shared_ptr<_xmlDoc> documento_;
-  _xmlNode* elemento_;
+  void Ler() const;
+
+  std::string texto_;
+  std::string nomeElemento_;
+  mutable std::once_flag lido_;
+  mutable std::shared_ptr<_xmlDoc> documento_;
+  mutable _xmlNode* elemento_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "CryptoError.h"
 #include "LibXml2_p.h"
 #include "XmlDSig_p.h"
+#include "XmlTextoCanonico_p.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeOpenSSL.h"
 #include "ZetaDFeSSL.h"
@@ -133,7 +134,61 @@ std::string DecodificarBase64(const std::string& texto) {
   }
 }
 
+// The template as libxml2 writes it back: each empty element as start and end tag.
+std::string SemTagsVazias(std::string modelo) {
+  for (std::size_t vazia; (vazia = modelo.find(" />")) != std::string::npos;) {
+    const std::size_t abre = modelo.rfind('<', vazia);
+    const std::size_t fimNome = modelo.find(' ', abre);
+    modelo.replace(vazia, 3, "></" + modelo.substr(abre + 1, fimNome - abre - 1) + ">");
+  }
+  return modelo;
+}
+
+// Values written into the text as they are: nothing to escape, no line break.
+bool SoBase64(std::string_view texto) {
+  return texto.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=") ==
+         std::string_view::npos;
+}
+
+bool IdSimples(std::string_view id) {
+  return !id.empty() && id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.-") ==
+                            std::string_view::npos;
+}
+
+void PreencherTexto(std::string& assinatura, std::string_view nome, std::string_view valor) {
+  const std::string abertura = "<" + std::string(nome) + ">";
+  assinatura.insert(assinatura.find(abertura) + abertura.size(), valor);
+}
+
 }  // namespace
+
+// The same signature as the tree's way, made from the text when LerTextoAssinavel
+// reads it; null otherwise.
+std::optional<std::string> TDFeSSLXmlSignLibXml2::AssinarTexto(const std::string& xml, const std::string& docElement,
+                                                               const std::string& infElement, const std::string& id) {
+  if (!IdSimples(id)) return std::nullopt;
+  std::optional<xs::TextoAssinavel> lido = xs::LerTextoAssinavel(xml, docElement, infElement);
+  if (!lido) return std::nullopt;
+  const TSSLDgst digest = DigestDoModelo(ssl_.SSLDgst());
+  std::string assinatura = SemTagsVazias(MontarModeloAssinatura(id, true, "", digest));
+  const std::string digestValue = ssl_.CalcHash(lido->canonico, digest, fhBase64, false);
+  if (!SoBase64(digestValue)) return std::nullopt;
+  PreencherTexto(assinatura, "DigestValue", digestValue);
+
+  // SignedInfo canonical: the Signature's namespace declared on it.
+  const std::string_view fimSignedInfo = "</SignedInfo>";
+  const std::size_t inicio = assinatura.find("<SignedInfo>");
+  const std::size_t fim = assinatura.find(fimSignedInfo) + fimSignedInfo.size();
+  std::string signedInfo = assinatura.substr(inicio, fim - inicio);
+  signedInfo.insert(std::string_view("<SignedInfo").size(), " xmlns=\"" + kDsig + "\"");
+  const std::string signatureValue = ssl_.CalcHash(signedInfo, digest, fhBase64, true);
+  const std::string certificado = ssl_.DadosCertificado().CertificadoBase64();
+  if (!SoBase64(signatureValue) || !SoBase64(certificado)) return std::nullopt;
+  PreencherTexto(assinatura, "SignatureValue", signatureValue);
+  PreencherTexto(assinatura, "X509Certificate", certificado);
+  lido->escrito.insert(lido->posicaoAssinatura, assinatura);
+  return std::move(lido->escrito);
+}
 
 void TDFeSSLXmlSignLibXml2::AjustarNoAssinatura(std::string& signatureNode, std::string& selectionNamespaces) {
   if (signatureNode != "Signature") signatureNode = "Signature";
@@ -154,13 +209,17 @@ std::string TDFeSSLXmlSignLibXml2::AssinarComArvore(const std::string& conteudoX
                                                     std::shared_ptr<const TArvoreXml>& arvore) {
   std::shared_ptr<_xmlDoc> documento;
   std::string assinado = AssinarDocumento(conteudoXml, docElement, infElement, "", "", "", "", documento);
+  if (!documento) {
+    arvore = std::make_shared<const TArvoreXml>(assinado, std::string(ParteLocal(docElement)));
+    return assinado;
+  }
   xmlNode* elemento = xs::LocalizarElemento(xmlDocGetRootElement(documento.get()), ParteLocal(docElement));
   arvore = std::make_shared<const TArvoreXml>(std::move(documento), elemento);
   return assinado;
 }
 
 // The signed text, and in `documento` the tree it was written from (which
-// carries no line break either).
+// carries no line break either); null when signed from the text alone.
 std::string TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& conteudoXml, const std::string& docElement,
                                                     const std::string& infElement, const std::string& signatureNode,
                                                     const std::string& selectionNamespaces,
@@ -170,6 +229,10 @@ std::string TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& conteudoX
   const std::string xml =
       declaraUtf8 ? conteudoXml : std::string(kDeclaracaoXmlUtf8) + StripXmlDeclaration(conteudoXml);
   const std::string id = ExtrairURIAssinatura(xml, docElement, idAttr);
+  if (idSignature.empty()) {
+    if (std::optional<std::string> assinado = AssinarTexto(xml, docElement, infElement, id))
+      return declaraUtf8 ? std::move(*assinado) : StripXmlDeclaration(*assinado);
+  }
   xs::DocPtr doc = xs::LerDocumento(xml);
   if (!doc) throw EZetaDFeException(kErroParse);
 

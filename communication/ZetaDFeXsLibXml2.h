@@ -7,6 +7,7 @@
 // substitution, DTDs or the network. Parsed schemas are kept per file (and
 // parsed again when the file changes) for the whole process.
 
+#include <optional>
 #include <string>
 
 #include "ZetaDFeSSLClasses.h"
@@ -49,5 +50,7 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
                                const std::string& infElement, const std::string& signatureNode,
                                const std::string& selectionNamespaces, const std::string& idSignature,
                                const std::string& idAttr, std::shared_ptr<_xmlDoc>& documento);
+  std::optional<std::string> AssinarTexto(const std::string& xml, const std::string& docElement,
+                                          const std::string& infElement, const std::string& id);
   bool ValidarElemento(_xmlDoc* documento, _xmlNode* elemento, const std::string& arqSchema, std::string& msgErro);
 };

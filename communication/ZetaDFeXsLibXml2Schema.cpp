@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr const char* kErroLeitura = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
+
 struct SchemaGuardado {
   std::shared_ptr<xmlSchema> schema;
   std::filesystem::file_time_type alteracao;
@@ -51,7 +53,7 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::s
   msgErro.clear();
   const xs::DocPtr doc = xs::LerDocumento(conteudoXml);
   if (!doc || !xmlDocGetRootElement(doc.get())) {
-    msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
+    msgErro = kErroLeitura;
     return false;
   }
   return ValidarElemento(doc.get(), xmlDocGetRootElement(doc.get()), arqSchema, msgErro);
@@ -60,6 +62,10 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::s
 bool TDFeSSLXmlSignLibXml2::ValidarArvore(const TArvoreXml& arvore, const std::string& arqSchema,
                                           std::string& msgErro) {
   msgErro.clear();
+  if (!arvore.Documento()) {
+    msgErro = kErroLeitura;
+    return false;
+  }
   return ValidarElemento(arvore.Documento(), arvore.Elemento(), arqSchema, msgErro);
 }
 

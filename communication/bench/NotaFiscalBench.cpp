@@ -95,6 +95,19 @@ void ValidarNota50(benchmark::State& state) {
 }
 BENCHMARK(ValidarNota50)->Unit(benchmark::kMillisecond);
 
+// The note's whole check as the program makes it: signed, then validated once.
+// Whether the signed text is parsed while signing or when validation first
+// needs the tree, the parse is paid here.
+void AssinarEValidarNota50(benchmark::State& state) {
+  Componente c;
+  c.nota->AssinarNota();
+  for (auto _ : state) {
+    c.nota->AssinarNota();
+    c.nota->ValidarNota();
+  }
+}
+BENCHMARK(AssinarEValidarNota50)->Unit(benchmark::kMillisecond);
+
 // libxml2 alone: the same signed note, parsed once, validated with the schema
 // parsed once; and the same with the parse of the text counted.
 void ValidacaoLibXml2(benchmark::State& state, bool comLeitura) {

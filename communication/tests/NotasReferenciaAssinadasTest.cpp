@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ArquivosTeste.h"
+#include "AssinaturaTeste.h"
 #include "CertificadosTeste.h"
 #include "Clock.h"
 #include "ComandoTeste.h"
@@ -27,10 +28,7 @@ class NotasReferenciaAssinadas : public ::testing::Test {
  protected:
   void SetUp() override {
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
-    ssl_.SetSSLCryptLib(cryOpenSSL);
-    ssl_.SetSSLXmlSignLib(xsLibXml2);
-    ssl_.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
-    ssl_.SetSenha(kSenhaCertificadosTeste);
+    ConfigurarAssinaturaTeste(ssl_);
   }
   void TearDown() override { Clock::ResetNow(); }
 
@@ -43,15 +41,12 @@ class NotasReferenciaAssinadas : public ::testing::Test {
 TEST_F(NotasReferenciaAssinadas, SignedNotesAreValidAndVerify) {
   for (const notas_referencia::TNotaReferencia& nota : notas_referencia::kNotasReferencia) {
     SCOPED_TRACE(nota.nome);
-    TNFe nfe;
-    nota.preencher(nfe);
-    TNFeW w(nfe);
-    w.IdCSRT = notas_referencia::kIdCSRT;
-    w.CSRT = notas_referencia::kCSRT;
-    ASSERT_TRUE(w.BuildXml()) << w.Gerador().ListaDeAlertas().front();
-    ASSERT_EQ(w.Gerador().ArquivoFormatoXML().find("<Signature"), std::string::npos);
+    std::string alerta;
+    const std::string xml = XmlNotaReferencia(nota, alerta);
+    ASSERT_FALSE(xml.empty()) << alerta;
+    ASSERT_EQ(xml.find("<Signature"), std::string::npos);
 
-    const std::string assinado = ssl_.Assinar(w.Gerador().ArquivoFormatoXML(), "NFe", "infNFe");
+    const std::string assinado = ssl_.Assinar(xml, "NFe", "infNFe");
     const std::string arquivo = pasta_.File(std::string(nota.nome) + ".xml");
     std::ofstream(arquivo, std::ios::binary) << assinado;
     const ResultadoComando esquema = Executar("xmllint --noout --schema '" + kEsquema + "' '" + arquivo + "' 2>&1");
