@@ -1,6 +1,7 @@
 #include "XmlTextoCanonico_p.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "XmlDSig_p.h"
@@ -18,6 +19,23 @@ constexpr std::size_t kNenhum = static_cast<std::size_t>(-1);
 constexpr std::size_t kProfundidadeMaxima = 128;
 constexpr std::size_t kTamanhoMaximo = 8'000'000;
 constexpr std::size_t kNomeMaximo = 1000;
+
+// Bytes that end a run of plain characters: markup, references, controls
+// (a tab passes in content only: a value's is read as a blank), and every
+// byte of a multi-byte character.
+constexpr std::array<bool, 256> Especiais(std::string_view marcas, bool tabComum) {
+  std::array<bool, 256> t{};
+  for (std::size_t b = 0; b < 256; ++b) t[b] = (b < 0x20 && !(tabComum && b == '\t')) || b >= 0x80;
+  for (const char c : marcas) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kEspeciaisTexto = Especiais("<&>", true);
+constexpr std::array<bool, 256> kEspeciaisValor = Especiais("<&\"", false);
+
+std::size_t PularComuns(std::string_view s, std::size_t p, const std::array<bool, 256>& especiais) {
+  while (p < s.size() && !especiais[static_cast<unsigned char>(s[p])]) ++p;
+  return p;
+}
 
 bool InicioNome(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool ParteNome(char c) { return InicioNome(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
@@ -118,7 +136,8 @@ class Leitor {
     canonico_->reserve(xml_.size());
     escrito_->append(kDeclaracao);
     p_ = kDeclaracao.size();
-    elementos_.reserve(xml_.size() / 24);
+    // An element takes at least "<a></a>"; most of a note's take little more.
+    elementos_.reserve(xml_.size() / 12);
     do {
       if (!(p_ < xml_.size() && xml_[p_] == '<' ? Marcacao() : Texto())) return false;
     } while (!abertos_.empty());
@@ -140,7 +159,7 @@ class Leitor {
   bool Texto() {
     if (abertos_.empty()) return false;
     std::size_t inicio = p_;
-    while (p_ < xml_.size() && xml_[p_] != '<') {
+    while ((p_ = PularComuns(xml_, p_, kEspeciaisTexto)) < xml_.size() && xml_[p_] != '<') {
       const char c = xml_[p_];
       const auto u = static_cast<unsigned char>(c);
       if (u >= 0x80) {
@@ -220,7 +239,7 @@ class Leitor {
     if (xml_.substr(p_, 2) != "=\"") return false;
     p_ += 2;
     const std::size_t inicio = p_;
-    while (p_ < xml_.size() && xml_[p_] != '"') {
+    while ((p_ = PularComuns(xml_, p_, kEspeciaisValor)) < xml_.size() && xml_[p_] != '"') {
       const char c = xml_[p_];
       const auto u = static_cast<unsigned char>(c);
       std::size_t n = 1;

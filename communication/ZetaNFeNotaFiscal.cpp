@@ -133,7 +133,8 @@ void NotaFiscal::AssinarNota() {
   // the signed result can tell who signed.
   const bool comManipulador = static_cast<bool>(ssl.AntesDeAssinar());
   if (!comManipulador) ssl.ConferirCNPJDocumento(nfe_->Emit.CNPJCPF);
-  const std::string xml = EnsureUtf8Xml(MontarXML());
+  // The built text is already UTF-8 with its declaration (DefinirXMLOriginal).
+  const std::string xml = MontarXML();
   std::shared_ptr<const TArvoreXml> arvore;
   std::string assinado = ssl.AssinarComArvore(xml, "NFe", "infNFe", arvore);
   if (comManipulador) ConferirTitularAssinado(assinado);

@@ -1,5 +1,7 @@
 #include "ZetaDFeUtil.h"
 
+#include <algorithm>
+
 #include "Base64.h"
 #include "Clock.h"
 #include "DateTimeText.h"
@@ -124,7 +126,14 @@ bool ConferirCodigoNVE(std::string_view texto) {
   return texto.size() == 6 && letra(texto[0]) && letra(texto[1]) && IsAllDigits(texto.substr(2));
 }
 
-bool ContemAssinatura(std::string_view xml) { return utf8::AsciiLower(xml).find("<signature") != npos; }
+bool ContemAssinatura(std::string_view xml) {
+  constexpr std::string_view kMarca = "<signature";
+  for (std::size_t p = xml.find('<'); p != npos && xml.size() - p >= kMarca.size(); p = xml.find('<', p + 1))
+    if (std::equal(kMarca.begin(), kMarca.end(), xml.begin() + static_cast<std::ptrdiff_t>(p),
+                   [](char m, char c) { return m == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c); }))
+      return true;
+  return false;
+}
 
 std::string ModeloAssinatura(std::string_view referenciaId, bool comCertificado, std::string_view atributos,
                              TSSLDgst digest) {

@@ -1,8 +1,11 @@
 #include "Utf8.h"
-#include "Utf8Bom.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+
+#include "Utf8Bom.h"
 
 namespace utf8 {
 
@@ -78,6 +81,15 @@ char32_t Next(std::string_view s, std::size_t& pos) {
 
 bool IsValid(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
+    // Runs of ASCII, which most texts are, eight bytes at a time.
+    std::uint64_t bloco = 0;
+    if (i + sizeof bloco <= s.size()) {
+      std::memcpy(&bloco, s.data() + i, sizeof bloco);
+      if ((bloco & 0x8080808080808080ULL) == 0) {
+        i += sizeof bloco;
+        continue;
+      }
+    }
     const std::size_t n = WellFormedSize(s, i);
     if (n == 0) return false;
     i += n;
