@@ -180,7 +180,7 @@ DocPtr DocumentoDoNo(xmlNode* apice) {
 
 }  // namespace
 
-std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido) {
+std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido, std::size_t previsto) {
   const CapturaErros silencio;
   // Copying pays where the copy is the lesser part of the document: the walk
   // over the rest is then the larger cost.
@@ -192,15 +192,25 @@ std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido) {
       proprio = DocumentoDoNo(apice);
   }
   Visibilidade visibilidade{apice, excluido};
-  const std::unique_ptr<xmlOutputBuffer, FreeOutput> saida(xmlAllocOutputBuffer(nullptr));
-  const int gravado = !saida     ? -1
-                      : proprio ? xmlC14NExecute(proprio.get(), nullptr, nullptr, XML_C14N_1_0, nullptr, 0, saida.get())
-                                : xmlC14NExecute(doc, &Visivel, &visibilidade, XML_C14N_1_0, nullptr, 0, saida.get());
-  if (gravado < 0) throw EZetaDFeException("Erro ao aplicar transformação C14N");
-  const xmlChar* conteudo = xmlOutputBufferGetContent(saida.get());
-  const std::size_t tamanho = xmlOutputBufferGetSize(saida.get());
-  if (!conteudo || tamanho == 0) throw EZetaDFeException("Erro ao aplicar transformação C14N");
-  return std::string(reinterpret_cast<const char*>(conteudo), tamanho);
+  // Written straight into the result as libxml2 flushes, so a big document's
+  // canonical form is never held twice.
+  std::string canonico;
+  canonico.reserve(previsto);
+  {
+    const std::unique_ptr<xmlOutputBuffer, FreeOutput> saida(xmlOutputBufferCreateIO(
+        [](void* destino, const char* bytes, int tamanho) {
+          static_cast<std::string*>(destino)->append(bytes, static_cast<std::size_t>(tamanho));
+          return tamanho;
+        },
+        nullptr, &canonico, nullptr));
+    const int gravado =
+        !saida    ? -1
+        : proprio ? xmlC14NExecute(proprio.get(), nullptr, nullptr, XML_C14N_1_0, nullptr, 0, saida.get())
+                  : xmlC14NExecute(doc, &Visivel, &visibilidade, XML_C14N_1_0, nullptr, 0, saida.get());
+    if (gravado < 0) throw EZetaDFeException("Erro ao aplicar transformação C14N");
+  }
+  if (canonico.empty()) throw EZetaDFeException("Erro ao aplicar transformação C14N");
+  return canonico;
 }
 
 bool TemInstrucao(const xmlNode* no) {

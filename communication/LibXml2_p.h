@@ -79,7 +79,9 @@ std::string Atributo(const xmlNode* no, std::string_view nome);
 // of its document, so the namespaces in scope are declared on it), or of the
 // whole document when `apice` is null, leaving out the subtree at `excluido`.
 // Raises EZetaDFeException "Erro ao aplicar transformação C14N".
-std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido = nullptr);
+// `previsto`: the size the result is expected to reach (a big document's is
+// then made without reallocating).
+std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido = nullptr, std::size_t previsto = 0);
 // The canonical form of `filho`, an element child of `pai`, cut out of
 // `canonicoPai` (the canonical form of `pai` as apex) instead of walking the
 // subtree again: the same bytes but for the namespaces in scope, which the

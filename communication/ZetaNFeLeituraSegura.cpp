@@ -285,7 +285,7 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
       utf8::AsciiLower(declaracao).find("utf-8") != std::string::npos)
     ConferirUtf8(xml);
   std::string erro;
-  const xs::DocPtr doc = xs::LerDocumento(xml, erro);
+  xs::DocPtr doc = xs::LerDocumento(xml, erro);
   if (!doc) throw EZetaNFeException("XML inválido: " + erro);
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
   const std::string_view nome = xs::Nome(raiz);
@@ -312,11 +312,14 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
   LerFatos(a, r);
   // One canonical walk of a big note is most of the cost: infNFe's form and,
   // for a bare note, the reader's text are taken from the NFe element's.
-  r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe);
+  // The canonical form is about as long as the text, a little longer where
+  // empty elements are written out.
+  r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe, nullptr, xml.size() + xml.size() / 16);
   if (conferir) ConferirAssinaturas(doc.get(), a, r, r.ElementoNFe);
   // The canonical form keeps instructions, whose data may look like markup:
   // the checks above saw them, the reader does not.
   if (!xs::TemInstrucao(raiz) && a.nfe == raiz) {
+    doc.reset();  // before the copy: a big note's tree is the bulk of the memory
     r.Texto = r.ElementoNFe;
     return r;
   }

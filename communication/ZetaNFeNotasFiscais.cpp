@@ -256,7 +256,11 @@ bool TNotasFiscais::CarregarTexto(const std::string& xml, bool regerar) {
     for (std::size_t fim; texto.find("</NFe>") != std::string::npos &&
                           (fim = FimDoDocumento(texto)) != std::string::npos;) {
       NotaFiscal& nota = NovaNota();
-      nota.CarregarXML(texto.substr(0, fim));
+      // A text holding one note is handed on as it is, not copied.
+      if (fim == texto.size())
+        nota.CarregarXML(texto);
+      else
+        nota.CarregarXML(texto.substr(0, fim));
       if (regerar) nota.MontarXML();
       texto = std::string(utf8::Trim(std::string_view(texto).substr(fim)));
     }
