@@ -213,12 +213,6 @@ std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido, std::size_
   return canonico;
 }
 
-bool TemInstrucao(const xmlNode* no) {
-  for (const xmlNode* filho = no->children; filho; filho = filho->next)
-    if (filho->type == XML_PI_NODE || (filho->type == XML_ELEMENT_NODE && TemInstrucao(filho))) return true;
-  return false;
-}
-
 namespace {
 
 // The end of the start tag at the text's beginning (its ">"), passing over
@@ -239,9 +233,11 @@ std::string NomeQualificado(const xmlNode* no) {
 
 }  // namespace
 
+bool SemInstrucoes(std::string_view canonico) { return canonico.find("<?") == std::string_view::npos; }
+
 std::optional<std::string> CanonicoDoFilho(std::string_view canonicoPai, xmlNode* pai, xmlNode* filho) {
   if (!pai || !filho || filho->parent != pai || filho->type != XML_ELEMENT_NODE || filho->nsDef ||
-      HerdaAtributosXml(filho) || TemInstrucao(filho))
+      HerdaAtributosXml(filho))
     return std::nullopt;
   // Only text and comments before it, so the first "<" after the parent's
   // start tag is the child's (canonical text escapes "<"; comments are gone).
@@ -270,7 +266,8 @@ std::optional<std::string> CanonicoDoFilho(std::string_view canonicoPai, xmlNode
     return std::nullopt;
   const std::string fecho = "</" + NomeQualificado(filho) + ">";
   const std::size_t fim = canonicoPai.find(fecho, depoisDoNome);
-  if (fim == std::string_view::npos) return std::nullopt;
+  // An instruction's data could hold the end tag; its "<?" comes first.
+  if (fim == std::string_view::npos || !SemInstrucoes(canonicoPai.substr(inicio, fim - inicio))) return std::nullopt;
   std::string r;
   r.reserve(fim + fecho.size() - inicio + declaracoes.size());
   r.append(nome).append(declaracoes).append(canonicoPai.substr(depoisDoNome, fim + fecho.size() - depoisDoNome));

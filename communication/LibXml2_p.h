@@ -89,8 +89,9 @@ std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido = nullptr, 
 // before the child, declarations of its own, inherited xml attributes,
 // instructions inside it); the caller then canonicalises the child itself.
 std::optional<std::string> CanonicoDoFilho(std::string_view canonicoPai, xmlNode* pai, xmlNode* filho);
-// Whether an instruction lies anywhere under the node.
-bool TemInstrucao(const xmlNode* no);
+// Whether a canonical text holds no instruction (its only "<?": canonical
+// text escapes every other "<").
+bool SemInstrucoes(std::string_view canonico);
 // The document as text with every empty element written as start and end tag.
 std::string Serializar(xmlDoc* doc);
 // The node alone as text.

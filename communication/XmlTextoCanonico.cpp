@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "Utf8.h"
 #include "XmlDSig_p.h"
 
 namespace xs {
@@ -46,32 +47,10 @@ std::string_view ParteLocal(std::string_view nome) {
 }
 
 // The length of the XML 1.0 character encoded in UTF-8 at `p` (beyond ASCII);
-// 0 for a malformed, overlong or excluded one.
+// 0 for a malformed one or U+FFFE and U+FFFF, which XML excludes.
 std::size_t CaractereUtf8(std::string_view s, std::size_t p) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned primeiro = byte(p);
-  std::size_t n = 0;
-  unsigned cp = 0;
-  if (primeiro >= 0xC2 && primeiro <= 0xDF) {
-    n = 2;
-    cp = primeiro & 0x1Fu;
-  } else if (primeiro >= 0xE0 && primeiro <= 0xEF) {
-    n = 3;
-    cp = primeiro & 0x0Fu;
-  } else if (primeiro >= 0xF0 && primeiro <= 0xF4) {
-    n = 4;
-    cp = primeiro & 0x07u;
-  } else {
-    return 0;
-  }
-  if (p + n > s.size()) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    const unsigned c = byte(p + i);
-    if ((c & 0xC0u) != 0x80u) return 0;
-    cp = (cp << 6) | (c & 0x3Fu);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
-  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return 0;
+  const std::size_t n = utf8::WellFormedCharSize(s, p);
+  if (n == 3 && (s.substr(p, 3) == "\xEF\xBF\xBE" || s.substr(p, 3) == "\xEF\xBF\xBF")) return 0;
   return n;
 }
 

@@ -318,7 +318,7 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
   if (conferir) ConferirAssinaturas(doc.get(), a, r, r.ElementoNFe);
   // The canonical form keeps instructions, whose data may look like markup:
   // the checks above saw them, the reader does not.
-  if (!xs::TemInstrucao(raiz) && a.nfe == raiz) {
+  if (a.nfe == raiz && xs::SemInstrucoes(r.ElementoNFe)) {
     doc.reset();  // before the copy: a big note's tree is the bulk of the memory
     r.Texto = r.ElementoNFe;
     return r;
@@ -329,26 +329,6 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
 }
 
 std::optional<std::size_t> PosicaoUtf8Invalido(std::string_view texto) {
-  const auto* b = reinterpret_cast<const unsigned char*>(texto.data());
-  const std::size_t n = texto.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned c = b[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    // Lead byte: how many continuation bytes follow, and the least code point
-    // that needs them (shorter forms are overlong).
-    const std::size_t extra = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
-    if (extra == 0) return i;
-    const unsigned minimo = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-    unsigned codigo = c & (0x3Fu >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) {
-      if (i + k >= n || (b[i + k] & 0xC0) != 0x80) return i;
-      codigo = (codigo << 6) | (b[i + k] & 0x3Fu);
-    }
-    if (codigo < minimo || codigo > 0x10FFFF || (codigo >= 0xD800 && codigo <= 0xDFFF)) return i;
-    i += extra + 1;
-  }
-  return std::nullopt;
+  const std::size_t p = utf8::FirstInvalid(texto);
+  return p == std::string_view::npos ? std::nullopt : std::optional<std::size_t>(p);
 }

@@ -54,12 +54,9 @@ std::string Recortar(std::string_view texto, const TIndiceEtiquetas* indice, std
     texto = texto.substr(0, fimAlt + alternativa.size());
   }
   const std::string abre = "<" + std::string(tag);
-  std::size_t inicio = npos;
-  if (indice && doInicio) {
-    const std::size_t p = indice->Primeira(tag);
-    if (p != npos && p + abre.size() + 1 <= texto.size()) inicio = p;
-  }
-  if (inicio == npos) inicio = texto.find(abre + ">");
+  // The cut starts the text when the index is usable, so its offsets hold.
+  std::size_t inicio = TIndiceEtiquetas::Primeira(doInicio ? indice : nullptr, texto, tag);
+  if (inicio != npos && inicio + abre.size() + 1 > texto.size()) inicio = npos;
   if (inicio == npos) inicio = texto.find(abre + " ");
   if (inicio == npos) inicio = texto.find(abre + ":");
   if (inicio == npos) return {};
@@ -140,7 +137,7 @@ std::string LinhasComCRLF(std::string_view bytes) {
 
 }  // namespace
 
-TIndiceEtiquetas::TIndiceEtiquetas(std::string_view texto) {
+TIndiceEtiquetas::TIndiceEtiquetas(std::string_view texto) : texto_(texto) {
   for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
     const std::size_t fim = texto.find('>', p + 1);
     if (fim == npos) {
@@ -155,10 +152,15 @@ TIndiceEtiquetas::TIndiceEtiquetas(std::string_view texto) {
 }
 
 std::size_t TIndiceEtiquetas::Primeira(std::string_view dentro) const {
-  // A name holding markup characters is not a key; callers then search.
-  if (dentro.find_first_of("<>") != npos) return npos;
+  // A name holding markup characters is no key: it is searched for.
+  if (dentro.find_first_of("<>") != npos) return texto_.find("<" + std::string(dentro) + ">");
   const auto achado = primeiras_.find(dentro);
   return achado == primeiras_.end() ? npos : achado->second;
+}
+
+std::size_t TIndiceEtiquetas::Primeira(const TIndiceEtiquetas* indice, std::string_view texto,
+                                       std::string_view dentro) {
+  return indice ? indice->Primeira(dentro) : texto.find("<" + std::string(dentro) + ">");
 }
 
 void TLeitor::SetGrupo(std::string value) {

@@ -61,12 +61,15 @@ class TIndiceEtiquetas {
   explicit TIndiceEtiquetas(std::string_view texto);
   // Offset of the first "<" + dentro + ">"; npos when none.
   std::size_t Primeira(std::string_view dentro) const;
+  // The same, in `texto` when there is no index.
+  static std::size_t Primeira(const TIndiceEtiquetas* indice, std::string_view texto, std::string_view dentro);
   // Whether some markup text starts with `prefixo` up to and including its
   // first ':' ("/det:" for "</det:x>").
   bool TemPrefixo(std::string_view prefixo) const { return incompleto_ || prefixos_.contains(prefixo); }
 
  private:
   std::unordered_map<std::string_view, std::size_t> primeiras_;
+  std::string_view texto_;
   std::unordered_set<std::string_view> prefixos_;
   // A "<" with no ">" after it: a prefix could still start there.
   bool incompleto_ = false;

@@ -104,24 +104,15 @@ bool Booleano(std::string_view tag, std::string_view conteudo) {
 }
 
 // The content between the tags, blanks at both ends kept.
-// Where "<" + dentro + ">" first occurs, by the index when there is one.
-std::size_t Primeira(std::string_view texto, const TIndiceEtiquetas* indice, std::string_view dentro) {
-  if (indice) {
-    const std::size_t p = indice->Primeira(dentro);
-    if (p != npos || dentro.find_first_of("<>") == npos) return p;
-  }
-  return texto.find("<" + std::string(dentro) + ">");
-}
-
 std::string_view ConteudoBruto(std::string_view grupo, std::string_view maiusculo, const TIndiceEtiquetas* indice,
                                std::string_view tag, std::string_view guarda) {
   const std::string abre = "<" + std::string(tag) + ">";
-  const std::size_t abertura = Primeira(maiusculo, indice, tag);
-  const std::size_t limite = Primeira(maiusculo, indice, "/" + std::string(tag));
+  const std::size_t abertura = TIndiceEtiquetas::Primeira(indice, maiusculo, tag);
+  const std::size_t limite = TIndiceEtiquetas::Primeira(indice, maiusculo, "/" + std::string(tag));
   // No closing tag, or an earlier element of the tag with attributes closes first.
   if (limite == npos || (abertura != npos && abertura > limite)) return {};
   if (!guarda.empty()) {
-    const std::size_t g = Primeira(maiusculo, indice, guarda);
+    const std::size_t g = TIndiceEtiquetas::Primeira(indice, maiusculo, guarda);
     if (g != npos && g < (abertura != npos ? abertura : limite)) return {};
   }
   std::size_t inicio = 0;

@@ -79,7 +79,7 @@ char32_t Next(std::string_view s, std::size_t& pos) {
   return cp;
 }
 
-bool IsValid(std::string_view s) {
+std::size_t FirstInvalid(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     // Runs of ASCII, which most texts are, eight bytes at a time.
     std::uint64_t bloco = 0;
@@ -91,10 +91,16 @@ bool IsValid(std::string_view s) {
       }
     }
     const std::size_t n = WellFormedSize(s, i);
-    if (n == 0) return false;
+    if (n == 0) return i;
     i += n;
   }
-  return true;
+  return std::string_view::npos;
+}
+
+bool IsValid(std::string_view s) { return FirstInvalid(s) == std::string_view::npos; }
+
+std::size_t WellFormedCharSize(std::string_view s, std::size_t pos) {
+  return pos < s.size() ? WellFormedSize(s, pos) : 0;
 }
 
 std::string Encode(char32_t cp) {

@@ -22,6 +22,11 @@ char32_t CodePointAt(std::string_view s, std::size_t pos);
 char32_t Next(std::string_view s, std::size_t& pos);
 
 bool IsValid(std::string_view s);
+// Byte offset of the first malformed sequence; npos when the text is valid.
+std::size_t FirstInvalid(std::string_view s);
+// Length of the well-formed character at byte `pos`; 0 when it is malformed
+// (overlong, a surrogate, beyond U+10FFFF, cut short).
+std::size_t WellFormedCharSize(std::string_view s, std::size_t pos);
 std::string Encode(char32_t cp);
 
 // Number of characters.
