@@ -15,11 +15,14 @@ constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"
 constexpr std::string_view kAberturaCDATA = "<![CDATA[";
 constexpr std::string_view kFechamentoCDATA = "]]>";
 constexpr std::size_t kNenhum = static_cast<std::size_t>(-1);
-// Well below libxml2's own limits (depth 256, 10 MB of text), so whatever
-// passes here libxml2 reads too.
+// Well below libxml2's own limits (depth 256, 10 MB in a text node or a
+// value), so whatever passes here libxml2 reads too.
 constexpr std::size_t kProfundidadeMaxima = 128;
 constexpr std::size_t kTamanhoMaximo = 8'000'000;
 constexpr std::size_t kNomeMaximo = 1000;
+// Declarations a document to load may start with: each means UTF-8.
+constexpr std::string_view kDeclaracoesCarga[] = {kDeclaracao, R"(<?xml version="1.0" encoding="utf-8"?>)",
+                                                  R"(<?xml version="1.0"?>)"};
 
 // Bytes that end a run of plain characters: markup, references, controls
 // (a tab passes in content only: a value's is read as a blank), and every
@@ -87,14 +90,9 @@ std::string_view Escrita(char c, bool atributo, bool canonico) {
   }
 }
 
-struct Elemento {
-  std::string_view nome;
-  std::size_t pai;
-  std::size_t inicio;      // in the written text: its "<"
-  std::size_t fimTag = 0;  // its "</"
-  std::size_t fim = 0;     // past its end tag
-  bool dsig;
-};
+bool EBranco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+using Elemento = ElementoLido;
 
 struct Atributo {
   std::string_view nome;
@@ -105,7 +103,8 @@ class Leitor {
  public:
   explicit Leitor(std::string_view xml) : xml_(xml) {}
 
-  // Reads the whole document; false at the first thing not plainly written.
+  // Reads the whole document for signing; false at the first thing not
+  // plainly written.
   bool Ler(std::string_view apice, TextoAssinavel& r) {
     if (xml_.size() > kTamanhoMaximo || !xml_.starts_with(kDeclaracao)) return false;
     apiceNome_ = apice;
@@ -117,26 +116,53 @@ class Leitor {
     p_ = kDeclaracao.size();
     // An element takes at least "<a></a>"; most of a note's take little more.
     elementos_.reserve(xml_.size() / 12);
-    do {
-      if (!(p_ < xml_.size() && xml_[p_] == '<' ? Marcacao() : Texto())) return false;
-    } while (!abertos_.empty());
-    return p_ == xml_.size() && !elementos_.empty();
+    return LerElementos() && p_ == xml_.size();
   }
 
-  const std::vector<Elemento>& Elementos() const { return elementos_; }
+  // Reads the whole document as its canonical form, keeping the elements no
+  // deeper than `profundidade` (the root's is 0).
+  bool LerCanonico(std::string& canonico, std::size_t profundidade) {
+    carga_ = true;
+    guardar_ = profundidade;
+    canonico_ = &canonico;
+    for (const std::string_view d : kDeclaracoesCarga)
+      if (xml_.starts_with(d)) p_ = d.size();
+    PularBrancos();
+    canonico_->reserve(xml_.size() + xml_.size() / 16);
+    if (!LerElementos()) return false;
+    PularBrancos();
+    return p_ == xml_.size();
+  }
+
+  std::vector<Elemento>& Elementos() { return elementos_; }
   std::size_t Apice() const { return apice_; }
 
  private:
+  bool LerElementos() {
+    do {
+      if (!(p_ < xml_.size() && xml_[p_] == '<' ? Marcacao() : Texto())) return false;
+    } while (!abertos_.empty());
+    return !elementos_.empty();
+  }
+
+  void PularBrancos() {
+    while (p_ < xml_.size() && EBranco(xml_[p_])) ++p_;
+  }
+
   bool DentroDoApice() const { return apice_ != kNenhum && elementos_[apice_].fim == 0; }
 
+  // Where the next byte goes in the text whose offsets the elements keep.
+  std::size_t Posicao() const { return escrito_ ? escrito_->size() : canonico_->size(); }
+
   void Escrever(std::string_view s) {
-    escrito_->append(s);
+    if (escrito_) escrito_->append(s);
     if (DentroDoApice()) canonico_->append(s);
   }
 
   // Content up to the next "<": plain characters and the known references.
   bool Texto() {
     if (abertos_.empty()) return false;
+    const std::size_t comeco = p_;
     std::size_t inicio = p_;
     while ((p_ = PularComuns(xml_, p_, kEspeciaisTexto)) < xml_.size() && xml_[p_] != '<') {
       const char c = xml_[p_];
@@ -159,7 +185,7 @@ class Leitor {
       }
     }
     Escrever(xml_.substr(inicio, p_ - inicio));
-    return p_ < xml_.size();
+    return p_ < xml_.size() && p_ - comeco <= kTamanhoMaximo;
   }
 
   bool Marcacao() {
@@ -196,7 +222,7 @@ class Leitor {
   bool TagFinal() {
     if (abertos_.empty()) return false;
     p_ += 2;
-    if (Nome() != elementos_[abertos_.back()].nome || p_ >= xml_.size() || xml_[p_] != '>') return false;
+    if (Nome() != abertos_.back().nome || p_ >= xml_.size() || xml_[p_] != '>') return false;
     ++p_;
     Fechar();
     return true;
@@ -204,12 +230,12 @@ class Leitor {
 
   // The end tag as both write it, for an empty-element tag too.
   void Fechar() {
-    Elemento& e = elementos_[abertos_.back()];
-    e.fimTag = escrito_->size();
+    const Aberto& a = abertos_.back();
+    if (a.indice != kNenhum) elementos_[a.indice].fimTag = Posicao();
     Escrever("</");
-    Escrever(e.nome);
+    Escrever(a.nome);
     Escrever(">");
-    e.fim = escrito_->size();
+    if (a.indice != kNenhum) elementos_[a.indice].fim = Posicao();
     abertos_.pop_back();
   }
 
@@ -231,7 +257,7 @@ class Leitor {
       if (n == 0) return false;
       p_ += n;
     }
-    if (p_ >= xml_.size()) return false;
+    if (p_ >= xml_.size() || p_ - inicio > kTamanhoMaximo) return false;
     valor = xml_.substr(inicio, p_ - inicio);
     ++p_;
     return true;
@@ -273,7 +299,8 @@ class Leitor {
     const std::string_view nome = Nome();
     if (nome.empty()) return false;
     atributos_.clear();
-    std::string_view espaco = abertos_.empty() ? std::string_view() : espacos_[abertos_.back()];
+    const std::string_view espacoPai = abertos_.empty() ? std::string_view() : abertos_.back().espaco;
+    std::string_view espaco = espacoPai;
     bool declara = false;
     while (p_ < xml_.size() && xml_[p_] == ' ') {
       ++p_;
@@ -295,35 +322,42 @@ class Leitor {
     if (p_ >= xml_.size() || xml_[p_] != '>') return false;
     ++p_;
 
-    const bool abreApice = apice_ == kNenhum && nome == apiceNome_;
+    const bool abreApice = apice_ == kNenhum && (carga_ ? abertos_.empty() : nome == apiceNome_);
     // Inside the signed element C14N drops a redundant declaration: such a
-    // text is not written plainly.
-    if (declara && DentroDoApice()) return false;
-    elementos_.push_back(
-        {nome, abertos_.empty() ? kNenhum : abertos_.back(), escrito_->size(), 0, 0, espaco == xmldsig::kNamespace});
-    espacos_.push_back(espaco);
-    abertos_.push_back(elementos_.size() - 1);
-    if (abreApice) apice_ = elementos_.size() - 1;
+    // text is not written plainly for signing. Loading drops it as C14N does.
+    if (declara && DentroDoApice() && !carga_) return false;
+    // C14N writes the namespace on the apex, and below it where it changes.
+    const bool escreveEspaco = abreApice ? !espaco.empty() : declara && espaco != espacoPai;
+    std::size_t indice = kNenhum;
+    if (abertos_.size() <= guardar_) {
+      indice = elementos_.size();
+      elementos_.push_back({nome, espaco, abertos_.empty() ? kNenhum : abertos_.back().indice, Posicao(),
+                            Posicao() + 1 + nome.size(), 0, 0, 0, escreveEspaco, espaco == xmldsig::kNamespace});
+    }
+    abertos_.push_back({nome, espaco, indice});
+    if (abreApice) apice_ = indice;
 
-    std::string& escrito = *escrito_;
-    escrito += '<';
-    escrito.append(nome);
-    for (const Atributo& a : atributos_) EscreverAtributo(escrito, a, false);
-    escrito += '>';
-    if (DentroDoApice()) EscreverCanonico(nome, espaco, declara, abreApice);
+    if (escrito_) {
+      std::string& escrito = *escrito_;
+      escrito += '<';
+      escrito.append(nome);
+      for (const Atributo& a : atributos_) EscreverAtributo(escrito, a, false);
+      escrito += '>';
+    }
+    if (DentroDoApice()) EscreverCanonico(nome, espaco, declara, escreveEspaco);
+    if (indice != kNenhum) elementos_[indice].fimAbertura = Posicao();
     if (!SemRepetidos()) return false;
     if (vazio) Fechar();
     return true;
   }
 
-  void EscreverCanonico(std::string_view nome, std::string_view espaco, bool declara, bool abreApice) {
-    // C14N: the namespace first (on the signed element, the one in scope),
-    // then the attributes by name.
+  void EscreverCanonico(std::string_view nome, std::string_view espaco, bool declara, bool escreveEspaco) {
+    // C14N: the namespace first, then the attributes by name.
     std::string& canonico = *canonico_;
     canonico += '<';
     canonico.append(nome);
     const std::size_t primeiro = declara ? 1 : 0;
-    if (abreApice && !espaco.empty()) {
+    if (escreveEspaco) {
       canonico.append(" xmlns=\"");
       canonico.append(espaco);
       canonico += '"';
@@ -343,15 +377,23 @@ class Leitor {
            }) == atributos_.end();
   }
 
+  struct Aberto {
+    std::string_view nome;
+    std::string_view espaco;  // the default namespace in scope
+    std::size_t indice;       // in elementos_, kNenhum when not kept
+  };
+
   std::string_view xml_;
   std::size_t p_ = 0;
+  // Loading: the canonical form of the whole document, no text written back.
+  bool carga_ = false;
+  std::size_t guardar_ = kNenhum;
   std::string_view apiceNome_;
   std::size_t apice_ = kNenhum;
   std::string* escrito_ = nullptr;
   std::string* canonico_ = nullptr;
   std::vector<Elemento> elementos_;
-  std::vector<std::string_view> espacos_;  // each element's default namespace
-  std::vector<std::size_t> abertos_;
+  std::vector<Aberto> abertos_;
   std::vector<Atributo> atributos_;
 };
 
@@ -383,6 +425,26 @@ std::size_t AssinaturaAntiga(const std::vector<Elemento>& elementos, std::size_t
 }
 
 }  // namespace
+
+std::optional<DocumentoCanonico> LerDocumentoCanonico(std::string_view xml, std::size_t profundidade) {
+  DocumentoCanonico r;
+  Leitor leitor(xml);
+  if (!leitor.LerCanonico(r.canonico, profundidade)) return std::nullopt;
+  r.elementos = std::move(leitor.Elementos());
+  return r;
+}
+
+std::string CanonicoDoElemento(const DocumentoCanonico& documento, std::size_t indice) {
+  const ElementoLido& e = documento.elementos.at(indice);
+  const std::string_view canonico = documento.canonico;
+  const bool herda = !e.declarou && !e.espaco.empty();
+  std::string r;
+  r.reserve(e.fim - e.inicio + (herda ? e.espaco.size() + 9 : 0));
+  r.append(canonico.substr(e.inicio, e.depoisDoNome - e.inicio));
+  if (herda) r.append(" xmlns=\"").append(e.espaco).append("\"");
+  r.append(canonico.substr(e.depoisDoNome, e.fim - e.depoisDoNome));
+  return r;
+}
 
 std::optional<TextoAssinavel> LerTextoAssinavel(std::string_view xml, std::string_view docElement,
                                                 std::string_view infElement) {

@@ -12,6 +12,7 @@
 #include "Utf8.h"
 #include "Utf8Bom.h"
 #include "XmlDSig_p.h"
+#include "XmlTextoCanonico_p.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeException.h"
 #include "ZetaNFe.h"
@@ -238,17 +239,91 @@ std::string ConferirProtocolo(xmlDoc* doc, const Achados& a, const TNFeLida& r) 
   return falha.empty() ? falha : "assinatura do protocolo: " + falha;
 }
 
-// Verifies what the note's and the protocol's signatures vouch for.
-// `nfeCanonico`: the NFe element's canonical form, which infNFe's is cut from
-// where that holds.
-void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r, std::string_view nfeCanonico) {
+// Verifies what the note's and the protocol's signatures vouch for, with
+// infNFe's canonical form when it is at hand.
+void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r, const std::optional<std::string>& infCanonico) {
   if (r.Assinada) {
     crypto::Certificate certificado;
-    r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado,
-                                             xs::CanonicoDoFilho(nfeCanonico, a.nfe, a.infNFe.front()));
+    r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado, infCanonico);
     if (r.FalhaAssinatura.empty()) r.FalhaAssinatura = ConferirTitular(certificado, r.Emitente);
   }
   if (a.protNFe) r.FalhaProtocolo = ConferirProtocolo(doc, a, r);
+}
+
+// What the tree holds beyond the note is refused; what the note says of
+// itself and its signature is read. Not the canonical forms.
+TNFeLida Examinar(xmlDoc* doc, Achados& a) {
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  const std::string_view nome = xs::Nome(raiz);
+  a.nsNota = Href(raiz);
+  if (nome == "NFe")
+    a.nfe = raiz;
+  else if (nome != "nfeProc" && nome != "procNFe")
+    throw EZetaNFeException("NFe não encontrada no XML");
+  if (!a.nsNota.empty() && a.nsNota != kNamespaceNFe)
+    Recusar("espaço de nomes \"" + std::string(a.nsNota) + "\" não é o da NF-e");
+  Conferir(raiz, a);
+  if (!a.nfe) Recusar("<" + std::string(nome) + "> sem o elemento NFe");
+  if (a.infNFe.size() != 1) Recusar(a.infNFe.empty() ? "NFe sem o elemento infNFe" : "mais de um elemento infNFe");
+  TNFeLida r;
+  r.Processada = a.nfe != raiz;
+  // An empty skeleton (the writer's option for unsigned notes) signs nothing.
+  r.Assinada = a.assinatura &&
+               !SemBrancos(xs::Conteudo(xs::FilhoElemento(a.assinatura, "SignatureValue", xmldsig::kNamespace))).empty();
+  if (r.Assinada) {
+    ConferirReferencia(a);
+    r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinatura, "X509Certificate", xmldsig::kNamespace)));
+  }
+  LerFatos(a, r);
+  return r;
+}
+
+// Elements a plainly written note is read with from its canonical form: the
+// root, NFe, infNFe and infNFe's children (emit).
+constexpr std::size_t kProfundidadeLida = 3;
+
+std::size_t FilhoDeNome(const xs::DocumentoCanonico& d, std::size_t pai, std::string_view nome) {
+  for (std::size_t i = pai + 1; i < d.elementos.size(); ++i)
+    if (d.elementos[i].pai == pai && d.elementos[i].nome == nome) return i;
+  return std::string_view::npos;
+}
+
+// A plainly written note, read from its canonical form in one pass. The checks
+// run on a tree of that form with infNFe emptied but for its emit (infNFe is
+// taken whole and only its Id and emitter are read from the tree); the
+// signature is checked on the full canonical infNFe. Null when the text is not
+// plainly written.
+std::optional<TNFeLida> LerNFeSimples(std::string_view xml, bool conferir) {
+  std::optional<xs::DocumentoCanonico> d = xs::LerDocumentoCanonico(xml, kProfundidadeLida);
+  if (!d) return std::nullopt;
+  const std::size_t npos = std::string_view::npos;
+  const std::size_t nfe = d->elementos[0].nome == "NFe" ? 0 : FilhoDeNome(*d, 0, "NFe");
+  const std::size_t inf = nfe == npos ? npos : FilhoDeNome(*d, nfe, "infNFe");
+  std::string esqueleto;
+  const std::string_view canonico = d->canonico;
+  if (inf == npos) {
+    esqueleto = canonico;
+  } else {
+    const xs::ElementoLido& e = d->elementos[inf];
+    esqueleto.append(canonico.substr(0, e.fimAbertura));
+    for (std::size_t i = inf + 1; i < d->elementos.size() && d->elementos[i].inicio < e.fim; ++i)
+      if (d->elementos[i].pai == inf && d->elementos[i].nome == "emit")
+        esqueleto.append(canonico.substr(d->elementos[i].inicio, d->elementos[i].fim - d->elementos[i].inicio));
+    esqueleto.append(canonico.substr(e.fimTag));
+  }
+  xs::DocPtr doc = xs::LerDocumento(esqueleto);
+  if (!doc) return std::nullopt;
+  Achados a;
+  TNFeLida r = Examinar(doc.get(), a);
+  if (conferir) ConferirAssinaturas(doc.get(), a, r, xs::CanonicoDoElemento(*d, inf));
+  if (nfe == 0) {
+    r.ElementoNFe = std::move(d->canonico);
+    r.Texto = r.ElementoNFe;
+  } else {
+    r.ElementoNFe = xs::CanonicoDoElemento(*d, nfe);
+    r.Texto = std::move(d->canonico);
+  }
+  return r;
 }
 
 void RemoverInstrucoes(xmlNode* no) {
@@ -284,38 +359,19 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
   if (declaracao.find("encoding") == std::string_view::npos ||
       utf8::AsciiLower(declaracao).find("utf-8") != std::string::npos)
     ConferirUtf8(xml);
+  if (std::optional<TNFeLida> r = LerNFeSimples(xml, conferir)) return std::move(*r);
   std::string erro;
   xs::DocPtr doc = xs::LerDocumento(xml, erro);
   if (!doc) throw EZetaNFeException("XML inválido: " + erro);
-  xmlNode* raiz = xmlDocGetRootElement(doc.get());
-  const std::string_view nome = xs::Nome(raiz);
   Achados a;
-  a.nsNota = Href(raiz);
-  if (nome == "NFe")
-    a.nfe = raiz;
-  else if (nome != "nfeProc" && nome != "procNFe")
-    throw EZetaNFeException("NFe não encontrada no XML");
-  if (!a.nsNota.empty() && a.nsNota != kNamespaceNFe)
-    Recusar("espaço de nomes \"" + std::string(a.nsNota) + "\" não é o da NF-e");
-  Conferir(raiz, a);
-  if (!a.nfe) Recusar("<" + std::string(nome) + "> sem o elemento NFe");
-  if (a.infNFe.size() != 1) Recusar(a.infNFe.empty() ? "NFe sem o elemento infNFe" : "mais de um elemento infNFe");
-  TNFeLida r;
-  r.Processada = a.nfe != raiz;
-  // An empty skeleton (the writer's option for unsigned notes) signs nothing.
-  r.Assinada = a.assinatura &&
-               !SemBrancos(xs::Conteudo(xs::FilhoElemento(a.assinatura, "SignatureValue", xmldsig::kNamespace))).empty();
-  if (r.Assinada) {
-    ConferirReferencia(a);
-    r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinatura, "X509Certificate", xmldsig::kNamespace)));
-  }
-  LerFatos(a, r);
+  TNFeLida r = Examinar(doc.get(), a);
+  xmlNode* raiz = xmlDocGetRootElement(doc.get());
   // One canonical walk of a big note is most of the cost: infNFe's form and,
   // for a bare note, the reader's text are taken from the NFe element's.
   // The canonical form is about as long as the text, a little longer where
   // empty elements are written out.
   r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe, nullptr, xml.size() + xml.size() / 16);
-  if (conferir) ConferirAssinaturas(doc.get(), a, r, r.ElementoNFe);
+  if (conferir) ConferirAssinaturas(doc.get(), a, r, xs::CanonicoDoFilho(r.ElementoNFe, a.nfe, a.infNFe.front()));
   // The canonical form keeps instructions, whose data may look like markup:
   // the checks above saw them, the reader does not.
   if (a.nfe == raiz && xs::SemInstrucoes(r.ElementoNFe)) {

@@ -260,7 +260,9 @@ void TNFeR::LerInfRespTec() {
 
 // The first Signature of the text is the note's; an unsigned note gives empty values.
 void TNFeR::LerSignature() {
-  leitor_.SetGrupo(leitor_.Arquivo());
+  // Read from the signature itself: searching the whole note would scan it
+  // to the end for each field.
+  leitor_.RecortarGrupo(1, "Signature");
   TSignature& s = nfe_.signature;
   s.SetURI(leitor_.LerAtributo("URI=", "Reference"));
   s.SetDigestValue(Texto(leitor_, "DigestValue"));

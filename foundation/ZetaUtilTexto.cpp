@@ -1,6 +1,7 @@
 #include "ZetaUtilTexto.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "Base64.h"
 #include "RtlErrors.h"
@@ -191,6 +192,13 @@ int ContarOcorrencias(std::string_view text, std::string_view sub) {
   int n = 0;
   for (utf8::Cursor c(text); c.Find(sub); c.Step()) ++n;  // the next search starts one character on
   return n;
+}
+
+std::size_t BuscarTexto(std::string_view text, std::string_view sub, std::size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  if (sub.empty()) return from;
+  const void* p = ::memmem(text.data() + from, text.size() - from, sub.data(), sub.size());
+  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : std::string_view::npos;
 }
 
 int LastPosOf(std::string_view sub, std::string_view text) {

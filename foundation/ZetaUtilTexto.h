@@ -52,6 +52,10 @@ std::string TextoOuPadrao(std::string_view value, std::string_view defaultValue,
 std::string RemoverOcorrencias(std::string_view pattern, std::string_view text);
 int ContarOcorrencias(std::string_view text, std::string_view sub);
 int LastPosOf(std::string_view sub, std::string_view text);
+// Byte offset of `sub` in `text` from byte `from`, npos when absent: the same
+// as std::string_view::find, many times faster over markup, where the first
+// byte ("<") of what is searched for is everywhere.
+std::size_t BuscarTexto(std::string_view text, std::string_view sub, std::size_t from = 0);
 int PosicaoDesde(std::string_view sub, std::string_view text, int start);
 // The first candidate present in the text (";,|" when none are given); a blank when none.
 char32_t PrimeiroSeparadorPresente(std::string_view text, std::string_view candidates = "");

@@ -38,18 +38,18 @@ std::string Recortar(std::string_view texto, const TIndiceEtiquetas* indice, std
   }
   std::size_t base = std::min(desde, texto.size());
   for (int i = 0; i < pular; ++i) {
-    const std::size_t p = texto.find(marca, base);
+    const std::size_t p = BuscarTexto(texto, marca, base);
     if (p == npos) return {};
     base = p + marca.size();
   }
   texto.remove_prefix(base);
-  if (fim == npos) fim = texto.find(marca);
+  if (fim == npos) fim = BuscarTexto(texto, marca);
   if (fim != npos) {
     texto = texto.substr(0, fim + marca.size());
     depois = base + texto.size();
   } else {
     // A closing tag followed by a colon.
-    const std::size_t fimAlt = texto.find(alternativa);
+    const std::size_t fimAlt = BuscarTexto(texto, alternativa);
     if (fimAlt == npos) return {};
     texto = texto.substr(0, fimAlt + alternativa.size());
   }
@@ -57,8 +57,8 @@ std::string Recortar(std::string_view texto, const TIndiceEtiquetas* indice, std
   // The cut starts the text when the index is usable, so its offsets hold.
   std::size_t inicio = TIndiceEtiquetas::Primeira(doInicio ? indice : nullptr, texto, tag);
   if (inicio != npos && inicio + abre.size() + 1 > texto.size()) inicio = npos;
-  if (inicio == npos) inicio = texto.find(abre + " ");
-  if (inicio == npos) inicio = texto.find(abre + ":");
+  if (inicio == npos) inicio = BuscarTexto(texto, abre + " ");
+  if (inicio == npos) inicio = BuscarTexto(texto, abre + ":");
   if (inicio == npos) return {};
   return std::string(utf8::TrimRight(texto.substr(inicio)));
 }
@@ -67,7 +67,7 @@ std::string Recortar(std::string_view texto, const TIndiceEtiquetas* indice, std
 // a quoted value does not end it); empty when the element does not occur.
 std::string_view EtiquetaDeAbertura(std::string_view texto, std::string_view elemento) {
   const std::string abre = "<" + std::string(elemento);
-  for (std::size_t p = texto.find(abre); p != npos; p = texto.find(abre, p + 1)) {
+  for (std::size_t p = BuscarTexto(texto, abre); p != npos; p = BuscarTexto(texto, abre, p + 1)) {
     const std::size_t depois = p + abre.size();
     if (depois < texto.size() && !EhBranco(texto[depois]) && texto[depois] != '>' && texto[depois] != '/') continue;
     char aspas = 0;
@@ -89,8 +89,8 @@ std::string_view EtiquetaDeAbertura(std::string_view texto, std::string_view ele
 
 // Byte offset of the name where it starts the text or follows a blank.
 std::size_t BuscarNome(std::string_view texto, std::string_view alvo, std::size_t desde) {
-  std::size_t p = texto.find(alvo, desde);
-  while (p != npos && p > 0 && !EhBranco(texto[p - 1])) p = texto.find(alvo, p + 1);
+  std::size_t p = BuscarTexto(texto, alvo, desde);
+  while (p != npos && p > 0 && !EhBranco(texto[p - 1])) p = BuscarTexto(texto, alvo, p + 1);
   return p;
 }
 
@@ -153,14 +153,14 @@ TIndiceEtiquetas::TIndiceEtiquetas(std::string_view texto) : texto_(texto) {
 
 std::size_t TIndiceEtiquetas::Primeira(std::string_view dentro) const {
   // A name holding markup characters is no key: it is searched for.
-  if (dentro.find_first_of("<>") != npos) return texto_.find("<" + std::string(dentro) + ">");
+  if (dentro.find_first_of("<>") != npos) return BuscarTexto(texto_, "<" + std::string(dentro) + ">");
   const auto achado = primeiras_.find(dentro);
   return achado == primeiras_.end() ? npos : achado->second;
 }
 
 std::size_t TIndiceEtiquetas::Primeira(const TIndiceEtiquetas* indice, std::string_view texto,
                                        std::string_view dentro) {
-  return indice ? indice->Primeira(dentro) : texto.find("<" + std::string(dentro) + ">");
+  return indice ? indice->Primeira(dentro) : BuscarTexto(texto, "<" + std::string(dentro) + ">");
 }
 
 void TLeitor::SetGrupo(std::string value) {

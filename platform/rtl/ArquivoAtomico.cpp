@@ -94,7 +94,19 @@ std::string LerArquivoInteiro(const std::string& fileName) {
   if (fs::is_directory(fileName, ec)) throw EFOpenError(fileName, std::strerror(EISDIR));
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EFOpenError(fileName, std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  // Read in one piece into a string of the file's size, not grown by doubling.
+  std::string bytes;
+  const auto tamanho = fs::file_size(fileName, ec);
+  if (!ec) {
+    bytes.resize(static_cast<std::size_t>(tamanho));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  // A file that grew meanwhile, or one whose size is not known ahead.
+  if (in) {
+    std::ostringstream resto;
+    resto << in.rdbuf();
+    bytes.append(std::move(resto).str());
+  }
+  return bytes;
 }
