@@ -434,15 +434,23 @@ std::optional<DocumentoCanonico> LerDocumentoCanonico(std::string_view xml, std:
   return r;
 }
 
-std::string CanonicoDoElemento(const DocumentoCanonico& documento, std::size_t indice) {
+std::vector<std::string_view> PartesDoElemento(const DocumentoCanonico& documento, std::size_t indice) {
   const ElementoLido& e = documento.elementos.at(indice);
   const std::string_view canonico = documento.canonico;
-  const bool herda = !e.declarou && !e.espaco.empty();
+  std::vector<std::string_view> partes{canonico.substr(e.inicio, e.depoisDoNome - e.inicio)};
+  // Inherited, so not on its start tag in the document's form.
+  if (!e.declarou && !e.espaco.empty()) partes.insert(partes.end(), {" xmlns=\"", e.espaco, "\""});
+  partes.push_back(canonico.substr(e.depoisDoNome, e.fim - e.depoisDoNome));
+  return partes;
+}
+
+std::string CanonicoDoElemento(const DocumentoCanonico& documento, std::size_t indice) {
+  const std::vector<std::string_view> partes = PartesDoElemento(documento, indice);
+  std::size_t tamanho = 0;
+  for (const std::string_view p : partes) tamanho += p.size();
   std::string r;
-  r.reserve(e.fim - e.inicio + (herda ? e.espaco.size() + 9 : 0));
-  r.append(canonico.substr(e.inicio, e.depoisDoNome - e.inicio));
-  if (herda) r.append(" xmlns=\"").append(e.espaco).append("\"");
-  r.append(canonico.substr(e.depoisDoNome, e.fim - e.depoisDoNome));
+  r.reserve(tamanho);
+  for (const std::string_view p : partes) r.append(p);
   return r;
 }
 

@@ -59,7 +59,9 @@ struct DocumentoCanonico {
 std::optional<DocumentoCanonico> LerDocumentoCanonico(std::string_view xml, std::size_t profundidade);
 
 // The canonical form of one of those elements standing alone (its namespace
-// declared on it): what C14N gives for that subtree.
+// declared on it): what C14N gives for that subtree. In pieces, pointing into
+// the document's form, to be hashed without a copy; or whole.
+std::vector<std::string_view> PartesDoElemento(const DocumentoCanonico& documento, std::size_t indice);
 std::string CanonicoDoElemento(const DocumentoCanonico& documento, std::size_t indice);
 
 }  // namespace xs

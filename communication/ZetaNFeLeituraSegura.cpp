@@ -173,11 +173,20 @@ bool TransformacoesDoLeiaute(xmlNode* signedInfo, xmlNode* referencia) {
   return true;
 }
 
+// A canonical form in pieces, hashed as one.
+using Partes = std::vector<std::string_view>;
+
+std::string Resumir(crypto::TDigest algoritmo, const Partes& partes) {
+  crypto::THasher hasher(algoritmo);
+  for (const std::string_view p : partes) hasher.Update(p);
+  return hasher.Final();
+}
+
 // Why `assinatura` does not vouch for `assinado`: its reference, its digest, or
 // its SignatureValue over SignedInfo with the certificate inside it (which
 // comes back parsed). Empty when it does.
 std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assinado, crypto::Certificate& certificado,
-                                 const std::optional<std::string>& assinadoCanonico = std::nullopt) {
+                                 const Partes* assinadoCanonico = nullptr) {
   xmlNode* signedInfo = xs::FilhoElemento(assinatura, "SignedInfo", xmldsig::kNamespace);
   xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", xmldsig::kNamespace);
   const std::string id = xs::Atributo(assinado, "Id");
@@ -190,7 +199,8 @@ std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assi
   try {
     const std::string esperado = crypto::DecodeBase64(ConteudoDsig(referencia, "DigestValue"));
     if (esperado.empty() ||
-        crypto::Digest(*resumo, assinadoCanonico ? *assinadoCanonico : xs::Canonizar(doc, assinado)) != esperado)
+        (assinadoCanonico ? Resumir(*resumo, *assinadoCanonico) : crypto::Digest(*resumo, xs::Canonizar(doc, assinado))) !=
+            esperado)
       return std::string(xs::Nome(assinado)) + " foi alterado depois de assinado (DigestValue não confere)";
     const xmlNode* x509 = xs::LocalizarElemento(assinatura, "X509Certificate", xmldsig::kNamespace);
     certificado = crypto::Certificate::FromDer(crypto::DecodeBase64(SemBrancos(xs::Conteudo(x509))));
@@ -241,7 +251,7 @@ std::string ConferirProtocolo(xmlDoc* doc, const Achados& a, const TNFeLida& r) 
 
 // Verifies what the note's and the protocol's signatures vouch for, with
 // infNFe's canonical form when it is at hand.
-void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r, const std::optional<std::string>& infCanonico) {
+void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r, const Partes* infCanonico) {
   if (r.Assinada) {
     crypto::Certificate certificado;
     r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado, infCanonico);
@@ -315,10 +325,12 @@ std::optional<TNFeLida> LerNFeSimples(std::string_view xml, bool conferir) {
   if (!doc) return std::nullopt;
   Achados a;
   TNFeLida r = Examinar(doc.get(), a);
-  if (conferir) ConferirAssinaturas(doc.get(), a, r, xs::CanonicoDoElemento(*d, inf));
+  if (conferir) {
+    const Partes partes = xs::PartesDoElemento(*d, inf);
+    ConferirAssinaturas(doc.get(), a, r, &partes);
+  }
   if (nfe == 0) {
     r.ElementoNFe = std::move(d->canonico);
-    r.Texto = r.ElementoNFe;
   } else {
     r.ElementoNFe = xs::CanonicoDoElemento(*d, nfe);
     r.Texto = std::move(d->canonico);
@@ -371,14 +383,14 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
   // The canonical form is about as long as the text, a little longer where
   // empty elements are written out.
   r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe, nullptr, xml.size() + xml.size() / 16);
-  if (conferir) ConferirAssinaturas(doc.get(), a, r, xs::CanonicoDoFilho(r.ElementoNFe, a.nfe, a.infNFe.front()));
+  if (conferir) {
+    const std::optional<std::string> inf = xs::CanonicoDoFilho(r.ElementoNFe, a.nfe, a.infNFe.front());
+    const Partes partes{inf ? std::string_view(*inf) : std::string_view()};
+    ConferirAssinaturas(doc.get(), a, r, inf ? &partes : nullptr);
+  }
   // The canonical form keeps instructions, whose data may look like markup:
   // the checks above saw them, the reader does not.
-  if (a.nfe == raiz && xs::SemInstrucoes(r.ElementoNFe)) {
-    doc.reset();  // before the copy: a big note's tree is the bulk of the memory
-    r.Texto = r.ElementoNFe;
-    return r;
-  }
+  if (a.nfe == raiz && xs::SemInstrucoes(r.ElementoNFe)) return r;
   RemoverInstrucoes(raiz);
   r.Texto = xs::Canonizar(doc.get(), raiz);
   return r;

@@ -15,7 +15,8 @@
 #include <string_view>
 
 struct TNFeLida {
-  // The canonical form of the whole document, for the text reader.
+  // The canonical form of the whole document, for the text reader; empty for
+  // a bare NFe, whose form is ElementoNFe (see TextoLido).
   std::string Texto;
   // The canonical NFe element with its namespace declared on it, for the schema
   // and signature checks.
@@ -36,6 +37,7 @@ struct TNFeLida {
   // holder whose CNPJ root is not the emitter's); empty when it does or the
   // note is unsigned. The chain of the certificate is not judged here.
   std::string FalhaAssinatura;
+  const std::string& TextoLido() const { return Texto.empty() ? ElementoNFe : Texto; }
   // Only when read with `conferir`: why the protNFe does not count (key or
   // digest of another note, or its own signature failing); empty when it
   // counts or there is none.

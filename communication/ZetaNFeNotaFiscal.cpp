@@ -119,10 +119,7 @@ std::string NotaFiscal::MontarXML() {
 void NotaFiscal::DefinirXMLOriginal(const std::string& xml) {
   arvoreAssinada_.reset();
   xmlOriginal_ = EnsureUtf8Xml(xml);
-  if (ContemAssinatura(xmlOriginal_))
-    xmlAssinado_ = xmlOriginal_;
-  else
-    xmlAssinado_.clear();
+  assinado_ = ContemAssinatura(xmlOriginal_);
 }
 
 // ------------------------------------------------------------------ signing
@@ -138,8 +135,8 @@ void NotaFiscal::AssinarNota() {
   std::shared_ptr<const TArvoreXml> arvore;
   std::string assinado = ssl.AssinarComArvore(xml, "NFe", "infNFe", arvore);
   if (comManipulador) ConferirTitularAssinado(assinado);
-  xmlAssinado_ = std::move(assinado);
-  xmlOriginal_ = xmlAssinado_;
+  xmlOriginal_ = std::move(assinado);
+  assinado_ = true;
   arvoreAssinada_ = std::move(arvore);
   LerAssinatura();
   // Nor does a protocol outlive a change of the signed content.
@@ -156,7 +153,7 @@ void NotaFiscal::AssinarNota() {
     const std::string destino = nomeArq_.empty() ? MontarCaminhoArquivo("", "") : nomeArq_;
     // The signed note is a working copy: a stored processed form stays as the
     // authority's answer made it.
-    if (ChaveGuardada(destino).empty()) componente_.SalvarArquivo(destino, xmlAssinado_, "", true);
+    if (ChaveGuardada(destino).empty()) componente_.SalvarArquivo(destino, xmlOriginal_, "", true);
   }
 }
 
@@ -172,8 +169,9 @@ void NotaFiscal::ConferirTitularAssinado(const std::string& assinado) const {
 // its tags, so the reader is handed the text from there on rather than the
 // whole note.
 void NotaFiscal::LerAssinatura() {
-  const std::size_t fimInfNFe = xmlAssinado_.rfind("</infNFe>");
-  leitor_->Leitor().SetArquivo(fimInfNFe == std::string::npos ? xmlAssinado_ : xmlAssinado_.substr(fimInfNFe));
+  const std::string& assinado = XMLAssinado();
+  const std::size_t fimInfNFe = assinado.rfind("</infNFe>");
+  leitor_->Leitor().SetArquivo(fimInfNFe == std::string::npos ? assinado : assinado.substr(fimInfNFe));
   leitor_->LerSignature();
 }
 
@@ -188,13 +186,18 @@ void NotaFiscal::CompletarNFCe() {
 }
 
 std::string NotaFiscal::ObterXMLAssinado() {
-  if (xmlAssinado_.empty()) AssinarNota();
-  return xmlAssinado_;
+  if (XMLAssinado().empty()) AssinarNota();
+  return XMLAssinado();
+}
+
+const std::string& NotaFiscal::XMLAssinado() const {
+  static const std::string kNenhum;
+  return assinado_ ? xmlOriginal_ : kNenhum;
 }
 
 // ------------------------------------------------------------------ checks
 
-std::string NotaFiscal::TextoParaValidar() const { return xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_; }
+const std::string& NotaFiscal::TextoParaValidar() const { return xmlOriginal_; }
 
 void NotaFiscal::ValidarNota() {
   const double versao = nfe_->infNFe.VersaoOuPadrao();

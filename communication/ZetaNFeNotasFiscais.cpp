@@ -87,28 +87,32 @@ std::size_t CopiarAte(const std::string& xml, std::size_t de, std::string_view f
 // NF-e default-namespace attribute (and the blanks before it) left out.
 std::size_t CopiarTagSemNamespace(const std::string& xml, std::size_t de, std::string& saida) {
   static const std::string kAtributo = "xmlns=\"" + std::string(kNamespaceNFe) + "\"";
-  char aspas = 0;
+  const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  // Copied in runs: from `desde` up to what is left out or the tag's end.
+  std::size_t desde = de;
   std::size_t i = de;
   while (i < xml.size()) {
     const char c = xml[i];
-    if (aspas != 0) {
-      if (c == aspas) aspas = 0;
-    } else if (c == '"' || c == '\'') {
-      aspas = c;
+    if (c == '"' || c == '\'') {
+      const std::size_t fecha = xml.find(c, i + 1);
+      i = fecha == std::string::npos ? xml.size() : fecha + 1;
     } else if (c == '>') {
-      saida += c;
+      saida.append(xml, desde, i + 1 - desde);
       return i + 1;
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+    } else if (branco(c)) {
       std::size_t j = i;
-      while (j < xml.size() && (xml[j] == ' ' || xml[j] == '\t' || xml[j] == '\r' || xml[j] == '\n')) ++j;
+      while (j < xml.size() && branco(xml[j])) ++j;
       if (xml.compare(j, kAtributo.size(), kAtributo) == 0) {
-        i = j + kAtributo.size();
-        continue;
+        saida.append(xml, desde, i - desde);
+        i = desde = j + kAtributo.size();
+      } else {
+        i = j;
       }
+    } else {
+      ++i;
     }
-    saida += c;
-    ++i;
   }
+  saida.append(xml, desde, i - desde);
   return i;
 }
 
@@ -130,12 +134,14 @@ std::string CodificacaoDeclarada(std::string_view xml) {
 // The text as the model holds it (UTF-8, no declaration). Latin-1 texts are
 // converted; an encoding read wrongly would corrupt every accented field, so a
 // UTF-8 text with a byte that is not UTF-8 is refused, not guessed at.
-std::string TextoNativo(std::string_view xml) {
-  xml = utf8::SkipBom(xml);
+// Taken by value: a UTF-8 text (the usual one) becomes it in place.
+std::string TextoNativo(std::string xml) {
+  xml.erase(0, xml.size() - utf8::SkipBom(xml).size());
   const std::string codificacao = CodificacaoDeclarada(xml);
   if (codificacao.empty() || codificacao == "utf-8") {
     ConferirUtf8(xml);
-    return DeclaresUtf8(xml) ? StripXmlDeclaration(xml) : std::string(xml);
+    if (DeclaresUtf8(xml)) RemoverDeclaracaoXml(xml);
+    return xml;
   }
   if (codificacao == "iso-8859-1" || codificacao == "windows-1252")
     return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
@@ -182,7 +188,7 @@ bool NotaFiscal::CarregarXML(const std::string& xml, bool exigirResumo) {
   // kept is the one loaded, so its signed bytes stay as they were.
   // The reader decodes each field's entities itself; decoding the whole text
   // first would decode twice and turn a literal "&lt;" typed in a field into "<".
-  LerModelo(RemoverNamespaceNFe(lida.Texto));
+  LerModelo(RemoverNamespaceNFe(lida.TextoLido()));
   if (lida.FalhaProtocolo.empty()) {
     DefinirXMLOriginal(xml);
     return true;
@@ -249,8 +255,8 @@ void TNotasFiscais::ImprimirNotasPDF() {
   componente_.DANFE()->ImprimirDANFEPDF(nullptr);
 }
 
-bool TNotasFiscais::CarregarTexto(const std::string& xml, bool regerar) {
-  std::string texto = TextoNativo(xml);
+bool TNotasFiscais::CarregarTexto(std::string xml, bool regerar) {
+  std::string texto = TextoNativo(std::move(xml));
   const int antes = Count();
   try {
     for (std::size_t fim; texto.find("</NFe>") != std::string::npos &&
@@ -277,9 +283,8 @@ bool TNotasFiscais::CarregarTexto(const std::string& xml, bool regerar) {
 }
 
 bool TNotasFiscais::CarregarArquivo(const std::string& arquivo, bool regerar) {
-  const std::string bytes = LerArquivoInteiro(arquivo);
   const int antes = Count();
-  const bool ok = CarregarTexto(bytes, regerar);
+  const bool ok = CarregarTexto(LerArquivoInteiro(arquivo), regerar);
   if (ok)
     for (int i = antes; i < Count(); ++i) Nota(i).SetNomeArq(arquivo);
   return ok;

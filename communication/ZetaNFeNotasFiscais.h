@@ -37,7 +37,7 @@ class NotaFiscal {
   const TNFe& NFe() const { return *nfe_; }
 
   // The signed XML; empty while the note is not signed.
-  const std::string& XMLAssinado() const { return xmlAssinado_; }
+  const std::string& XMLAssinado() const;
   // The note's current XML, UTF-8 with its declaration.
   const std::string& XMLOriginal() const { return xmlOriginal_; }
   // The writer's alerts of the last build, one per line (CR LF between).
@@ -121,16 +121,17 @@ class NotaFiscal {
   // certificate of someone other than the emitter.
   void ConferirTitularAssinado(const std::string& assinado) const;
   void CompletarNFCe();
-  std::string TextoParaValidar() const;
+  const std::string& TextoParaValidar() const;
   void LerModelo(std::string xml);
 
   TZetaNFe& componente_;
   std::unique_ptr<TNFe> nfe_;
   std::unique_ptr<TNFeW> escritor_;
   std::unique_ptr<TNFeR> leitor_;
-  std::string xmlAssinado_;
   std::string xmlOriginal_;
-  // The tree xmlAssinado_ was written from, while it is the note's text.
+  // xmlOriginal_ is the signed XML (a big note's text is not held twice).
+  bool assinado_ = false;
+  // The tree the signed XML was written from, while it is the note's text.
   std::shared_ptr<const TArvoreXml> arvoreAssinada_;
   std::string alertas_;
   std::string erroValidacao_;
@@ -163,7 +164,7 @@ class TNotasFiscais : public TZetaObjectList<NotaFiscal> {
   // Adds every NFe, nfeProc or procNFe document of the text, in order, each
   // read into a new note (and rebuilt with regerar). True when the list holds
   // a note afterwards.
-  bool CarregarTexto(const std::string& xml, bool regerar = false);
+  bool CarregarTexto(std::string xml, bool regerar = false);
   // CarregarTexto of the file's bytes; the notes it added get the file as
   // NomeArq. Raises EFOpenError when the file cannot be read.
   bool CarregarArquivo(const std::string& arquivo, bool regerar = false);

@@ -48,7 +48,7 @@ TNFeR::TNFeR(TNFe& nfe) : nfe_(nfe) {}
 bool TNFeR::Desde(double versao) const { return nfe_.infNFe.VersaoOuPadrao() >= versao - 1e-9; }
 
 bool TNFeR::ReadXml() {
-  leitor_.SetGrupo(leitor_.Arquivo());
+  leitor_.SetGrupo({});
   aspas_ = leitor_.Arquivo().find("versao=\"") != std::string::npos ? '"' : '\'';
   LerInfNFe();
   ConferirEstrutura();
@@ -76,9 +76,9 @@ bool TNFeR::ReadXml() {
 }
 
 void TNFeR::LerInfNFe() {
-  nfe_.infNFe.Id = leitor_.LerAtributo("Id=", "infNFe");
+  nfe_.infNFe.Id = leitor_.LerAtributoDoArquivo("Id=", "infNFe");
   if (KeepDigits(nfe_.infNFe.Id).empty()) throw Exception("Não encontrei o atributo: Id");
-  const std::string versao = leitor_.LerAtributo("versao=", "infNFe");
+  const std::string versao = leitor_.LerAtributoDoArquivo("versao=", "infNFe");
   if (TextToFloatOr(versao, -1) == -1) throw Exception("Não encontrei o atributo: versao");
   nfe_.infNFe.Versao = TextoParaDecimal(versao);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "Exception.h"
+#include "ZetaUtilTexto.h"
 #include "pcnConversaoNFe.h"
 #include "pcnConversaoNota.h"
 #include "pcnConversaoPagamento.h"
@@ -20,12 +21,9 @@ namespace {
 constexpr std::string_view kAberturaItem = "<det nItem=";
 constexpr std::string_view kFechamentoItem = "</det>";
 
-// The stretch of the note that holds the items, without its CR LF pairs (a
-// text written over several lines reads as one).
-std::string TextoDosItens(const std::string& nota, std::size_t inicio) {
-  const std::size_t total = nota.find("<total", inicio);
-  if (total == std::string::npos)
-    throw Exception("XML da NF-e inválido: o grupo total não foi encontrado depois dos itens");
+// The stretch of the note that holds the items, up to the total group,
+// without its CR LF pairs (a text written over several lines reads as one).
+std::string TextoDosItens(std::string_view nota, std::size_t inicio, std::size_t total) {
   std::string texto;
   texto.reserve(total - inicio);
   for (std::size_t i = inicio; i < total;) {
@@ -50,7 +48,7 @@ std::int32_t NumeroDoItem(std::string_view bloco, char aspas) {
 // det elements of the note, with or without their nItem.
 int ContarItens(std::string_view nota) {
   int n = 0;
-  for (std::size_t p = nota.find("<det"); p != std::string_view::npos; p = nota.find("<det", p + 4)) {
+  for (std::size_t p = BuscarTexto(nota, "<det"); p != std::string_view::npos; p = BuscarTexto(nota, "<det", p + 4)) {
     const char seguinte = p + 4 < nota.size() ? nota[p + 4] : '\0';
     if (seguinte == '>' || seguinte == ' ') ++n;
   }
@@ -69,16 +67,25 @@ void TNFeR::LerItens() {
 
 void TNFeR::LerBlocosDosItens() {
   nfe_.Det.Clear();
-  const std::size_t primeiro = leitor_.Arquivo().find(kAberturaItem);
+  const std::size_t primeiro = BuscarTexto(leitor_.Arquivo(), kAberturaItem);
   if (primeiro == std::string::npos) return;
-  const std::string itens = TextoDosItens(leitor_.Arquivo(), primeiro);
+  const std::size_t total = BuscarTexto(leitor_.Arquivo(), "<total", primeiro);
+  if (total == std::string::npos)
+    throw Exception("XML da NF-e inválido: o grupo total não foi encontrado depois dos itens");
   // Each item is read as a text of its own; the note's is handed back after.
   std::string nota = leitor_.TrocarArquivo({});
-  for (std::size_t pos = 0; (pos = itens.find(kAberturaItem, pos)) != std::string::npos;) {
-    const std::size_t fim = itens.find(kFechamentoItem, pos);
+  // A note on one line (as notes are written) is read in place.
+  std::string_view itens = std::string_view(nota).substr(primeiro, total - primeiro);
+  std::string semQuebras;
+  if (BuscarTexto(itens, "\r\n") != std::string::npos) {
+    semQuebras = TextoDosItens(nota, primeiro, total);
+    itens = semQuebras;
+  }
+  for (std::size_t pos = 0; (pos = BuscarTexto(itens, kAberturaItem, pos)) != std::string::npos;) {
+    const std::size_t fim = BuscarTexto(itens, kFechamentoItem, pos);
     if (fim == std::string::npos) throw Exception("XML da NF-e incompleto: um item (det) não foi fechado");
     const std::size_t depois = fim + kFechamentoItem.size();
-    const std::string bloco = itens.substr(pos, depois - pos);
+    const std::string bloco(itens.substr(pos, depois - pos));
     LerItem(bloco, NumeroDoItem(bloco, aspas_));
     pos = depois;
   }

@@ -197,6 +197,8 @@ int ContarOcorrencias(std::string_view text, std::string_view sub) {
 std::size_t BuscarTexto(std::string_view text, std::string_view sub, std::size_t from) {
   if (from > text.size()) return std::string_view::npos;
   if (sub.empty()) return from;
+  // memmem's set-up costs more than a short scan.
+  if (text.size() - from < 256) return text.find(sub, from);
   const void* p = ::memmem(text.data() + from, text.size() - from, sub.data(), sub.size());
   return p ? static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) : std::string_view::npos;
 }

@@ -245,7 +245,18 @@ std::string EnsureUtf8Xml(std::string_view text) {
   // no parser accepts it; the declaration says all it did.
   text = utf8::SkipBom(text);
   if (DeclaresUtf8(text)) return std::string(text);
-  std::string body = AnsiTextToUtf8(text);
+  if (utf8::IsValid(text)) {
+    // Already UTF-8: put together in one copy.
+    if (StartsWithXmlDeclaration(text)) {
+      const std::size_t end = text.find("?>");
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+    }
+    std::string r;
+    r.reserve(kDeclaracaoXmlUtf8.size() + text.size());
+    r.append(kDeclaracaoXmlUtf8).append(text);
+    return r;
+  }
+  std::string body = utf8::FromCp1252(text);
   if (StartsWithXmlDeclaration(body)) {
     const std::size_t end = body.find("?>");
     body.erase(0, end == std::string::npos ? body.size() : end + 2);
@@ -268,9 +279,13 @@ std::string ExtrairDeclaracaoXml(std::string_view text) {
 
 std::string StripXmlDeclaration(std::string_view text) {
   std::string r(text);
-  const std::string declaration = ExtrairDeclaracaoXml(text);
-  if (!declaration.empty()) r.erase(r.find(declaration), declaration.size());
+  RemoverDeclaracaoXml(r);
   return r;
+}
+
+void RemoverDeclaracaoXml(std::string& text) {
+  const std::string declaration = ExtrairDeclaracaoXml(text);
+  if (!declaration.empty()) text.erase(text.find(declaration), declaration.size());
 }
 
 std::string AcrescentarDeclaracaoXml(std::string_view xml, std::string_view declaration) {

@@ -63,6 +63,8 @@ std::string XmlParaTextoNativo(std::string_view text);
 // From the first "<?" through the next "?>"; empty when either is missing.
 std::string ExtrairDeclaracaoXml(std::string_view text);
 std::string StripXmlDeclaration(std::string_view text);
+// The same, in place.
+void RemoverDeclaracaoXml(std::string& text);
 // The declaration put in front when it is one ("<?" ... "?>") and the XML has none.
 std::string AcrescentarDeclaracaoXml(std::string_view xml, std::string_view declaration);
 

@@ -18,8 +18,11 @@ bool EhBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // Texts at least this big are indexed before they are searched for tags.
 constexpr std::size_t kMinimoParaIndice = 4096;
-// ... and searched this many times.
+// ... and searched this many times: a group for its fields (each search
+// scanning on to an absent field's end), a level for the groups cut from it
+// (fewer, and a scan of a level costs a fraction of indexing it).
 constexpr int kBuscasParaIndice = 4;
+constexpr int kBuscasParaIndiceNivel = 32;
 
 // The cut of one group out of a level's text; empty when the group is absent.
 // The search starts at byte `desde`, `pular` closing tags on; `depois` gets
@@ -188,7 +191,7 @@ const TIndiceEtiquetas* TLeitor::IndiceDoNivel(int nivel) const {
       versaoIndice_[n] = versaoNivel_[n];
       buscasNivel_[n] = 0;
     }
-    if (++buscasNivel_[n] < kBuscasParaIndice) return nullptr;
+    if (++buscasNivel_[n] < kBuscasParaIndiceNivel) return nullptr;
     indicesNiveis_[n] = std::make_unique<TIndiceEtiquetas>(texto);
     versaoIndice_[n] = versaoNivel_[n];
   }
@@ -228,8 +231,9 @@ const std::string& TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::
   const std::size_t desde = seguinte ? cursor.depois : 0;
   const int pular = seguinte ? 0 : ocorrencia - 1;
   std::size_t depois = npos;
-  std::string grupo =
-      Recortar(TextoDoNivel(nivel - 1), IndiceDoNivel(nivel - 1), desde, nome, fechamento, pular, depois);
+  // Only a search from the start can use (and so counts towards) the index.
+  const TIndiceEtiquetas* indice = desde == 0 && pular == 0 ? IndiceDoNivel(nivel - 1) : nullptr;
+  std::string grupo = Recortar(TextoDoNivel(nivel - 1), indice, desde, nome, fechamento, pular, depois);
   cursor = Cursor{std::string(nome), std::string(fechamento), ocorrencia, depois, versaoAcima};
   // A deeper level cut from the previous text would be read as part of this one.
   for (std::size_t d = n + 1; d < niveis_.size(); ++d) {
@@ -249,11 +253,19 @@ std::string TLeitor::LerCNPJCPF(std::string_view tagGuarda) const {
 }
 
 std::string TLeitor::LerAtributo(std::string_view atributo, std::string_view elemento) const {
+  return AtributoEm(grupo_, atributo, elemento);
+}
+
+std::string TLeitor::LerAtributoDoArquivo(std::string_view atributo, std::string_view elemento) const {
+  return AtributoEm(arquivo_, atributo, elemento);
+}
+
+std::string TLeitor::AtributoEm(std::string_view texto, std::string_view atributo, std::string_view elemento) {
   const std::string_view nome = utf8::Trim(atributo);
   if (nome.empty()) return {};
-  std::string_view onde = grupo_;
+  std::string_view onde = texto;
   if (const std::string_view el = utf8::Trim(elemento); !el.empty()) {
-    onde = EtiquetaDeAbertura(grupo_, el);
+    onde = EtiquetaDeAbertura(texto, el);
     if (onde.empty()) return {};
   }
   const std::size_t p = PosicaoDoAtributo(nome, onde, 0);

@@ -126,10 +126,13 @@ class TLeitor {
   // With an element name only that element's first start tag in the group is
   // searched (nothing when the element is absent); without, the whole group.
   std::string LerAtributo(std::string_view atributo, std::string_view elemento = "") const;
+  // The same, searched in the whole document instead of the group.
+  std::string LerAtributoDoArquivo(std::string_view atributo, std::string_view elemento = "") const;
   // 1-based position of the last occurrence (characters), 0 when none.
   static int UltimaPosicao(std::string_view oQue, std::string_view texto);
 
  private:
+  static std::string AtributoEm(std::string_view texto, std::string_view atributo, std::string_view elemento);
   const std::string& GrupoMaiusculo() const;
   const TIndiceEtiquetas* IndiceMaiusculo() const;
 
