@@ -307,14 +307,17 @@ class Leitor {
       Atributo a{Nome(), {}};
       if (a.nome.empty() || !Valor(a.valor)) return false;
       if (a.nome == "xmlns") {
-        // The default namespace only, first, absolute and plain.
-        if (!atributos_.empty() || a.valor.find('&') != std::string_view::npos ||
+        // The default namespace only, absolute and plain; first when signing,
+        // where libxml2 writes it back first.
+        if ((!carga_ && !atributos_.empty()) || a.valor.find('&') != std::string_view::npos ||
             !(a.valor.starts_with("http://") || a.valor.starts_with("https://")))
           return false;
         espaco = a.valor;
         declara = true;
+        atributos_.insert(atributos_.begin(), a);
+      } else {
+        atributos_.push_back(a);
       }
-      atributos_.push_back(a);
     }
     // Both write an empty-element tag as start and end tag.
     const bool vazio = xml_.substr(p_, 2) == "/>";

@@ -215,3 +215,84 @@ TEST_F(AssinaturaTexto, KeptTreeValidatesAlike) {
     EXPECT_EQ(texto->Canonico(), arvore->Canonico());
   }
 }
+
+namespace {
+
+void ElementosAte(xmlNode* no, std::size_t profundidade, std::vector<xmlNode*>& saida) {
+  saida.push_back(no);
+  if (profundidade == 0) return;
+  for (xmlNode* filho = no->children; filho; filho = filho->next)
+    if (filho->type == XML_ELEMENT_NODE) ElementosAte(filho, profundidade - 1, saida);
+}
+
+}  // namespace
+
+// A document loaded from its plain text: its canonical form and each kept
+// element's are libxml2's, or the text is left to libxml2.
+TEST(TextoCanonico, WholeDocumentAsLibXml2CanonicalisesIt) {
+  const std::string ns = R"( xmlns="http://www.portalfiscal.inf.br/nfe")";
+  const std::string dsig = R"(<Signature xmlns="http://www.w3.org/2000/09/xmldsig#"><SignedInfo>)"
+                           R"(<Reference URI="#NFe35"><DigestValue>YQ==</DigestValue></Reference></SignedInfo>)"
+                           R"(<SignatureValue>Yg==</SignatureValue></Signature>)";
+  const std::string nota = Nota("<cUF>35</cUF>", dsig).substr(kDeclaracao.size());
+  const std::string semNs = Nota("<cUF>35</cUF>", dsig, "<NFe>").substr(kDeclaracao.size());
+  struct Documento {
+    const char* nome;
+    std::string xml;
+  };
+  const Documento simples[] = {
+      {"signed note", kDeclaracao + nota},
+      {"processed note, namespace declared again on NFe",
+       kDeclaracao + "<nfeProc versao=\"4.00\"" + ns + ">" + nota + "<protNFe versao=\"4.00\"" + ns +
+           "><infProt><cStat>100</cStat></infProt></protNFe></nfeProc>"},
+      {"processed note, namespace on nfeProc only",
+       kDeclaracao + "<nfeProc versao=\"4.00\"" + ns + ">" + semNs + "<protNFe><infProt/></protNFe></nfeProc>"},
+      {"namespace changed and declared again inside infNFe",
+       Nota(R"(<x xmlns="https://exemplo.br/a"><y xmlns="https://exemplo.br/a">1</y><z>2</z></x>)" "<w" + ns +
+            ">3</w>")},
+      {"empty-element tags, attributes out of order, every escape",
+       Nota(R"(<x/><det nItem="1" b="a&gt;b>c&quot;&amp;&lt;'&#39;&apos; ç" a=""/>)"
+            R"(<y>a &amp; b &lt; c &gt; d &quot;e&quot; &apos;f&apos; g&#39;s "h" 'i' Ação	fim</y>)")},
+      {"blanks around the root", kDeclaracao + "\r\n" + nota + "\n \t"},
+      {"lower-case declaration", R"(<?xml version="1.0" encoding="utf-8"?>)" + nota},
+      {"declaration without encoding", R"(<?xml version="1.0"?>)" + nota},
+      {"no declaration", nota},
+  };
+  for (const Documento& d : simples) {
+    SCOPED_TRACE(d.nome);
+    const auto lido = xs::LerDocumentoCanonico(d.xml, 3);
+    ASSERT_TRUE(lido);
+    const xs::DocPtr doc = xs::LerDocumento(d.xml);
+    ASSERT_TRUE(doc);
+    std::vector<xmlNode*> nos;
+    ElementosAte(xmlDocGetRootElement(doc.get()), 3, nos);
+    EXPECT_EQ(lido->canonico, xs::Canonizar(doc.get(), nos.front()));
+    ASSERT_EQ(lido->elementos.size(), nos.size());
+    for (std::size_t i = 0; i < nos.size(); ++i) {
+      EXPECT_EQ(lido->elementos[i].nome, xs::Nome(nos[i]));
+      EXPECT_EQ(xs::CanonicoDoElemento(*lido, i), xs::Canonizar(doc.get(), nos[i])) << xs::Nome(nos[i]);
+    }
+  }
+  const Documento deixados[] = {
+      {"comment", Nota("<!-- c --><x>1</x>")},
+      {"comment before the root", kDeclaracao + "<!-- c -->" + nota},
+      {"instruction", Nota("<?pi x?><x>1</x>")},
+      {"section", Nota("<x>1</x>", "<infNFeSupl><qrCode><![CDATA[a<b]]></qrCode></infNFeSupl>")},
+      {"character reference", Nota("<x>&#xE7;</x>")},
+      {"line break in content", Nota("<x>a\nb</x>")},
+      {"blank inside a tag", Nota("<x >1</x>")},
+      {"prefixed element", Nota(R"(<p:x xmlns:p="urn:p">1</p:x>)")},
+      {"xml:lang", Nota(R"(<x xml:lang="pt">1</x>)")},
+      {"other encoding", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + nota},
+      {"DTD", kDeclaracao + "<!DOCTYPE NFe []>" + nota},
+      {"mismatched tags", Nota("<x>1</y>")},
+      {"text after the root", Nota("<x>1</x>") + "x"},
+      {"second root", Nota("<x>1</x>") + "<NFe/>"},
+      {"invalid UTF-8", Nota("<x>\xc3</x>")},
+      {"unknown entity", Nota("<x>&nbsp;</x>")},
+  };
+  for (const Documento& d : deixados) {
+    SCOPED_TRACE(d.nome);
+    EXPECT_FALSE(xs::LerDocumentoCanonico(d.xml, 3));
+  }
+}

@@ -18,9 +18,12 @@
 #include "ComandoTeste.h"
 #include "ExcecaoTeste.h"
 #include "NotasReferenciaTeste.h"
+#include "Utf8Bom.h"
+#include "XmlTextoCanonico_p.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
+#include "ZetaNFeLeituraSegura.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaNFeProtocoloArmazenado.h"
 #include "ZetaUtilXml.h"
@@ -85,6 +88,29 @@ std::string TrocarTodos(std::string texto, const std::string& de, const std::str
 }
 
 std::string DigestValue(const std::string& assinada) { return TextBetween(assinada, "<DigestValue>", "</DigestValue>"); }
+
+// The same document with a blank before its root's ">": read only through
+// libxml2's tree, never from the plain text.
+std::string PelaArvore(std::string xml) {
+  std::size_t p = 0;
+  while ((p = xml.find('<', p)) != std::string::npos && (xml.compare(p, 2, "<?") == 0 || xml.compare(p, 2, "<!") == 0))
+    ++p;
+  if (p != std::string::npos) xml.insert(xml.find('>', p), " ");
+  return xml;
+}
+
+// Everything the hardened read gives, or why it refused.
+std::string Leitura(const std::string& xml) {
+  try {
+    const TNFeLida l = LerNFeSegura(xml, true);
+    return "texto=" + l.TextoLido() + "\nnfe=" + l.ElementoNFe + "\ncert=" + l.Certificado + "\nchave=" + l.Chave +
+           "\nemit=" + l.Emitente + "\ndigest=" + l.DigestValue + "\nassinada=" + std::to_string(l.Assinada) +
+           "\nprocessada=" + std::to_string(l.Processada) + "\nfalha=" + l.FalhaAssinatura +
+           "\nprotocolo=" + l.FalhaProtocolo;
+  } catch (const EZetaNFeException& e) {
+    return std::string("recusado: ") + e.what();
+  }
+}
 
 class DocumentosAdulterados : public ::testing::Test {
  protected:
@@ -348,9 +374,17 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
       {"invalid UTF-8", [&] { return Trocar(honesta, "Comércio", "Com\xE9rcio"); }, false, false, false, kRecusa,
        "byte 0xE9 na posição"},
   };
+  int simples = 0;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const std::string xml = c.texto();
+    // A plainly written text is read from its canonical form in one pass;
+    // what that gives must be what libxml2's tree gives.
+    if (xs::LerDocumentoCanonico(utf8::SkipBom(xml), 0)) ++simples;
+    // (A byte that is not UTF-8 is refused before either, at a position the blank shifts.)
+    if (const std::string leitura = Leitura(xml); leitura.find("UTF-8 válido") == std::string::npos) {
+      EXPECT_EQ(leitura, Leitura(PelaArvore(xml)));
+    }
     const std::string assinatura = Assinatura(xml);
     EXPECT_EQ(assinatura.empty(), c.assinatura) << assinatura;
     if (!c.assinatura && c.carga != kRecusa) {
@@ -392,6 +426,7 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
         break;
     }
   }
+  EXPECT_GE(simples, 10);
 }
 
 namespace {
