@@ -18,7 +18,7 @@ constexpr std::size_t kNenhum = static_cast<std::size_t>(-1);
 // Well below libxml2's own limits (depth 256, 10 MB in a text node or a
 // value), so whatever passes here libxml2 reads too.
 constexpr std::size_t kProfundidadeMaxima = 128;
-constexpr std::size_t kTamanhoMaximo = 8'000'000;
+constexpr std::size_t kTextoMaximo = 8'000'000;
 constexpr std::size_t kNomeMaximo = 1000;
 // Declarations a document to load may start with: each means UTF-8.
 constexpr std::string_view kDeclaracoesCarga[] = {kDeclaracao, R"(<?xml version="1.0" encoding="utf-8"?>)",
@@ -106,7 +106,7 @@ class Leitor {
   // Reads the whole document for signing; false at the first thing not
   // plainly written.
   bool Ler(std::string_view apice, TextoAssinavel& r) {
-    if (xml_.size() > kTamanhoMaximo || !xml_.starts_with(kDeclaracao)) return false;
+    if (!xml_.starts_with(kDeclaracao)) return false;
     apiceNome_ = apice;
     escrito_ = &r.escrito;
     canonico_ = &r.canonico;
@@ -185,7 +185,7 @@ class Leitor {
       }
     }
     Escrever(xml_.substr(inicio, p_ - inicio));
-    return p_ < xml_.size() && p_ - comeco <= kTamanhoMaximo;
+    return p_ < xml_.size() && p_ - comeco <= kTextoMaximo;
   }
 
   bool Marcacao() {
@@ -257,7 +257,7 @@ class Leitor {
       if (n == 0) return false;
       p_ += n;
     }
-    if (p_ >= xml_.size() || p_ - inicio > kTamanhoMaximo) return false;
+    if (p_ >= xml_.size() || p_ - inicio > kTextoMaximo) return false;
     valor = xml_.substr(inicio, p_ - inicio);
     ++p_;
     return true;

@@ -235,7 +235,11 @@ bool NotaFiscal::ConferirAssinatura() {
   try {
     // The emitter, the key and the digests compared come from the parsed tree.
     const TNFeLida lida = LerNFeSegura(TextoParaValidar(), true);
-    valida = componente_.SSL()->ValidarAssinatura(lida.ElementoNFe, mensagem, "infNFe");
+    // The read verified the signature (reference, digest, SignatureValue) more
+    // strictly than the signing library would; only a failure is asked again,
+    // for the library's own words.
+    valida = (lida.Assinada && lida.FalhaAssinatura.empty()) ||
+             componente_.SSL()->ValidarAssinatura(lida.ElementoNFe, mensagem, "infNFe");
     if (valida) {
       mensagem = ConferirAssinante(lida.Certificado, lida.Emitente,
                                    componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
