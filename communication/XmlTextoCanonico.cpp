@@ -114,8 +114,6 @@ class Leitor {
     canonico_->reserve(xml_.size());
     escrito_->append(kDeclaracao);
     p_ = kDeclaracao.size();
-    // An element takes at least "<a></a>"; most of a note's take little more.
-    elementos_.reserve(xml_.size() / 12);
     return LerElementos() && p_ == xml_.size();
   }
 
@@ -331,8 +329,10 @@ class Leitor {
     if (declara && DentroDoApice() && !carga_) return false;
     // C14N writes the namespace on the apex, and below it where it changes.
     const bool escreveEspaco = abreApice ? !espaco.empty() : declara && espaco != espacoPai;
+    // Signing looks at no element inside the signed one but the root's children.
+    const bool guardar = carga_ ? abertos_.size() <= guardar_ : !DentroDoApice() || abertos_.back().indice == 0;
     std::size_t indice = kNenhum;
-    if (abertos_.size() <= guardar_) {
+    if (guardar) {
       indice = elementos_.size();
       elementos_.push_back({nome, espaco, abertos_.empty() ? kNenhum : abertos_.back().indice, Posicao(),
                             Posicao() + 1 + nome.size(), 0, 0, 0, escreveEspaco, espaco == xmldsig::kNamespace});
@@ -388,7 +388,8 @@ class Leitor {
 
   std::string_view xml_;
   std::size_t p_ = 0;
-  // Loading: the canonical form of the whole document, no text written back.
+  // Loading: the canonical form of the whole document, no text written back,
+  // the elements kept down to a depth.
   bool carga_ = false;
   std::size_t guardar_ = kNenhum;
   std::string_view apiceNome_;
