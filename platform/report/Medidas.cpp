@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "Qt_p.h"
 #include "Utf8.h"
@@ -28,9 +30,31 @@ const QImage& Referencia() {
   return imagem;
 }
 
+thread_local TMedidasGuardadas* guardadas = nullptr;
+
+}  // namespace
+
+struct TMedidasGuardadas::Fontes {
+  std::map<std::tuple<std::string, double, bool, bool, bool>, QFontMetricsF> metricas;
+};
+
+TMedidasGuardadas::TMedidasGuardadas() : fontes_(std::make_unique<Fontes>()), anterior_(guardadas) {
+  guardadas = this;
+}
+
+TMedidasGuardadas::~TMedidasGuardadas() { guardadas = anterior_; }
+
+namespace {
+
 QFontMetricsF Metricas(const TFonte& fonte) {
   PrepararFontes();
-  return QFontMetricsF(FonteQt(fonte, kUnidadesPorPolegada), &Referencia());
+  if (guardadas == nullptr) return QFontMetricsF(FonteQt(fonte, kUnidadesPorPolegada), &Referencia());
+  auto& metricas = guardadas->Guardadas().metricas;
+  const auto chave = std::make_tuple(fonte.Nome, fonte.Tamanho, fonte.Negrito, fonte.Italico, fonte.Sublinhado);
+  auto achada = metricas.find(chave);
+  if (achada == metricas.end())
+    achada = metricas.emplace(chave, QFontMetricsF(FonteQt(fonte, kUnidadesPorPolegada), &Referencia())).first;
+  return achada->second;
 }
 
 // Splits one word that is wider than the line into pieces that fit (at least
@@ -55,6 +79,12 @@ void PartirPalavra(const QFontMetricsF& fm, std::string_view palavra, double lar
 
 void QuebrarParagrafo(const QFontMetricsF& fm, std::string_view paragrafo, double largura,
                       std::vector<std::string>& linhas) {
+  // Most texts fit their line: measured once instead of word by word (every
+  // attempt below would fit, so the words would be joined back as they were).
+  if (fm.horizontalAdvance(Qs(paragrafo)) <= largura) {
+    linhas.emplace_back(paragrafo);
+    return;
+  }
   std::string atual;
   bool primeira = true;
   std::size_t inicio = 0;

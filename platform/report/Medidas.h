@@ -7,6 +7,7 @@
 // and the renderer never wraps again.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +49,23 @@ double AlturaLinha(const TFonte& fonte);
 std::vector<std::string> QuebrarLinhas(const TFonte& fonte, std::string_view texto, double largura);
 // Height of the text wrapped to `largura`.
 double AlturaTextoQuebrado(const TFonte& fonte, std::string_view texto, double largura);
+
+// While one lives, each font measured on its thread is made once (a layout
+// measures the same few fonts hundreds of times). Kept for a layout, not
+// for the program: Qt's fonts must go before the application object does.
+class TMedidasGuardadas {
+ public:
+  TMedidasGuardadas();
+  ~TMedidasGuardadas();
+  TMedidasGuardadas(const TMedidasGuardadas&) = delete;
+  TMedidasGuardadas& operator=(const TMedidasGuardadas&) = delete;
+
+  struct Fontes;
+  Fontes& Guardadas() { return *fontes_; }
+
+ private:
+  std::unique_ptr<Fontes> fontes_;
+  TMedidasGuardadas* anterior_;
+};
 
 }  // namespace relatorio

@@ -47,9 +47,12 @@ void GravarInformacoes(const std::string& caminho, const TInfoPDF& info) {
   const std::string pdf = Ler(caminho);
   const std::size_t trailer = pdf.rfind("trailer");
   const std::string fim = trailer == std::string::npos ? std::string() : pdf.substr(trailer);
-  const std::string raiz = Ultimo(fim, std::regex(R"(/Root\s+(\d+\s+\d+)\s+R)"));
-  const std::string tamanho = Ultimo(fim, std::regex(R"(/Size\s+(\d+))"));
-  const std::string xref = Ultimo(fim, std::regex(R"(startxref\s+(\d+))"));
+  // Compiled once: compiling them cost more than a page's layout.
+  static const std::regex kRaiz(R"(/Root\s+(\d+\s+\d+)\s+R)"), kTamanho(R"(/Size\s+(\d+))"),
+      kXref(R"(startxref\s+(\d+))");
+  const std::string raiz = Ultimo(fim, kRaiz);
+  const std::string tamanho = Ultimo(fim, kTamanho);
+  const std::string xref = Ultimo(fim, kXref);
   if (raiz.empty() || tamanho.empty() || xref.empty())
     throw Exception("Erro ao gerar PDF. Estrutura inesperada em " + caminho);
   const long objeto = std::stol(tamanho);

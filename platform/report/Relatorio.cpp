@@ -188,6 +188,7 @@ TDocumento TRelatorio::Preparar() {
   TDocumento documento;
   documento.Titulo = Titulo;
   TProgresso progresso(MostrarProgresso, Titulo);
+  const TMedidasGuardadas medidas;
   std::set<const TRelatorio*> vistos;
   // A chain that comes back on itself ends where it would repeat.
   for (TRelatorio* r = this; r != nullptr && vistos.insert(r).second; r = r->Proximo)
