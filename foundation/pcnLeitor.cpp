@@ -18,11 +18,8 @@ bool EhBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // Texts at least this big are indexed before they are searched for tags.
 constexpr std::size_t kMinimoParaIndice = 4096;
-// ... and searched this many times: a group for its fields (each search
-// scanning on to an absent field's end), a level for the groups cut from it
-// (fewer, and a scan of a level costs a fraction of indexing it).
+// ... and searched this many times.
 constexpr int kBuscasParaIndice = 4;
-constexpr int kBuscasParaIndiceNivel = 32;
 
 // The cut of one group out of a level's text; empty when the group is absent.
 // The search starts at byte `desde`, `pular` closing tags on; `depois` gets
@@ -191,7 +188,7 @@ const TIndiceEtiquetas* TLeitor::IndiceDoNivel(int nivel) const {
       versaoIndice_[n] = versaoNivel_[n];
       buscasNivel_[n] = 0;
     }
-    if (++buscasNivel_[n] < kBuscasParaIndiceNivel) return nullptr;
+    if (++buscasNivel_[n] < kBuscasParaIndice) return nullptr;
     indicesNiveis_[n] = std::make_unique<TIndiceEtiquetas>(texto);
     versaoIndice_[n] = versaoNivel_[n];
   }
