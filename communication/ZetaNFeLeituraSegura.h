@@ -38,6 +38,8 @@ struct TNFeLida {
   // note is unsigned. The chain of the certificate is not judged here.
   std::string FalhaAssinatura;
   const std::string& TextoLido() const { return Texto.empty() ? ElementoNFe : Texto; }
+  // The same, taken out of the read (which no longer holds it).
+  std::string TomarTextoLido() { return std::move(Texto.empty() ? ElementoNFe : Texto); }
   // Only when read with `conferir`: why the protNFe does not count (key or
   // digest of another note, or its own signature failing); empty when it
   // counts or there is none.

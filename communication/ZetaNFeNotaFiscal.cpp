@@ -116,9 +116,9 @@ std::string NotaFiscal::MontarXML() {
   return xmlOriginal_;
 }
 
-void NotaFiscal::DefinirXMLOriginal(const std::string& xml) {
+void NotaFiscal::DefinirXMLOriginal(std::string xml) {
   arvoreAssinada_.reset();
-  xmlOriginal_ = EnsureUtf8Xml(xml);
+  xmlOriginal_ = EnsureUtf8XmlMoved(std::move(xml));
   assinado_ = ContemAssinatura(xmlOriginal_);
 }
 

@@ -2,6 +2,9 @@
 // printing, and the text surgery that loading needs.
 
 #include "ZetaNFeNotasFiscais.h"
+
+#include <cstring>
+
 #include "ArquivoAtomico.h"
 #include "Utf8.h"
 #include "Utf8Bom.h"
@@ -9,6 +12,7 @@
 #include "ZetaNFeDANFe.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeLeituraSegura.h"
+#include "ZetaUtilTexto.h"
 #include "ZetaUtilXml.h"
 #include "pcnConstantesNFe.h"
 #include "pcnNFe.h"
@@ -75,20 +79,36 @@ std::size_t FimDoDocumento(std::string_view t) {
   return fim;
 }
 
-// Copies from `de` through the end marker (or to the end of the text).
-std::size_t CopiarAte(const std::string& xml, std::size_t de, std::string_view fim, std::string& saida) {
+// Keeps stretches of a text and drops the rest, in place: what is kept moves
+// down over what was dropped, never past what is still to be read.
+class TCompactador {
+ public:
+  explicit TCompactador(std::string& xml) : xml_(xml) {}
+  void Manter(std::size_t de, std::size_t ate) {
+    if (escrito_ != de) std::memmove(xml_.data() + escrito_, xml_.data() + de, ate - de);
+    escrito_ += ate - de;
+  }
+  void Terminar() { xml_.resize(escrito_); }
+
+ private:
+  std::string& xml_;
+  std::size_t escrito_ = 0;
+};
+
+// Keeps from `de` through the end marker (or to the end of the text).
+std::size_t ManterAte(const std::string& xml, std::size_t de, std::string_view fim, TCompactador& saida) {
   const std::size_t p = xml.find(fim, de);
   const std::size_t ate = p == std::string::npos ? xml.size() : p + fim.size();
-  saida.append(xml, de, ate - de);
+  saida.Manter(de, ate);
   return ate;
 }
 
 // A start tag from its "<" through its ">", quoted values respected, with the
 // NF-e default-namespace attribute (and the blanks before it) left out.
-std::size_t CopiarTagSemNamespace(const std::string& xml, std::size_t de, std::string& saida) {
+std::size_t ManterTagSemNamespace(const std::string& xml, std::size_t de, TCompactador& saida) {
   static const std::string kAtributo = "xmlns=\"" + std::string(kNamespaceNFe) + "\"";
   const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  // Copied in runs: from `desde` up to what is left out or the tag's end.
+  // Kept in runs: from `desde` up to what is left out or the tag's end.
   std::size_t desde = de;
   std::size_t i = de;
   while (i < xml.size()) {
@@ -97,13 +117,13 @@ std::size_t CopiarTagSemNamespace(const std::string& xml, std::size_t de, std::s
       const std::size_t fecha = xml.find(c, i + 1);
       i = fecha == std::string::npos ? xml.size() : fecha + 1;
     } else if (c == '>') {
-      saida.append(xml, desde, i + 1 - desde);
+      saida.Manter(desde, i + 1);
       return i + 1;
     } else if (branco(c)) {
       std::size_t j = i;
       while (j < xml.size() && branco(xml[j])) ++j;
       if (xml.compare(j, kAtributo.size(), kAtributo) == 0) {
-        saida.append(xml, desde, i - desde);
+        saida.Manter(desde, i);
         i = desde = j + kAtributo.size();
       } else {
         i = j;
@@ -112,7 +132,7 @@ std::size_t CopiarTagSemNamespace(const std::string& xml, std::size_t de, std::s
       ++i;
     }
   }
-  saida.append(xml, desde, i - desde);
+  saida.Manter(desde, i);
   return i;
 }
 
@@ -151,46 +171,54 @@ std::string TextoNativo(std::string xml) {
 
 }  // namespace
 
-std::string RemoverNamespaceNFe(const std::string& xml) {
-  std::string saida;
-  saida.reserve(xml.size());
+void TirarNamespaceNFe(std::string& xml) {
+  TCompactador saida(xml);
   std::size_t i = 0;
   while (i < xml.size()) {
     if (xml[i] != '<') {
       const std::size_t p = xml.find('<', i);
       const std::size_t ate = p == std::string::npos ? xml.size() : p;
-      saida.append(xml, i, ate - i);
+      saida.Manter(i, ate);
       i = ate;
       continue;
     }
     const std::string_view resto = std::string_view(xml).substr(i);
     if (resto.starts_with("<!--"))
-      i = CopiarAte(xml, i, "-->", saida);
+      i = ManterAte(xml, i, "-->", saida);
     else if (resto.starts_with("<![CDATA["))
-      i = CopiarAte(xml, i, "]]>", saida);
+      i = ManterAte(xml, i, "]]>", saida);
     else if (resto.starts_with("<?"))
-      i = CopiarAte(xml, i, "?>", saida);
+      i = ManterAte(xml, i, "?>", saida);
     else if (resto.starts_with("<!") || resto.starts_with("</"))
-      i = CopiarAte(xml, i, ">", saida);
+      i = ManterAte(xml, i, ">", saida);
     else
-      i = CopiarTagSemNamespace(xml, i, saida);
+      i = ManterTagSemNamespace(xml, i, saida);
   }
+  saida.Terminar();
+}
+
+std::string RemoverNamespaceNFe(const std::string& xml) {
+  std::string saida = xml;
+  TirarNamespaceNFe(saida);
   return saida;
 }
 
 std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) { return LerNFeSegura(xml).ElementoNFe; }
 
-bool NotaFiscal::CarregarXML(const std::string& xml, bool exigirResumo) {
-  const TNFeLida lida = LerNFeSegura(xml, true);
+bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
+  TNFeLida lida = LerNFeSegura(xml, true);
   if (exigirResumo && !lida.FalhaAssinatura.empty())
     throw EZetaNFeException("Conteúdo não aceito na NF-e: " + lida.FalhaAssinatura);
   // The model is read from the canonical form the signature covers; the text
   // kept is the one loaded, so its signed bytes stay as they were.
   // The reader decodes each field's entities itself; decoding the whole text
   // first would decode twice and turn a literal "&lt;" typed in a field into "<".
-  LerModelo(RemoverNamespaceNFe(lida.TextoLido()));
+  // The canonical form is needed again only when the protocol fails.
+  std::string paraLer = lida.FalhaProtocolo.empty() ? lida.TomarTextoLido() : lida.TextoLido();
+  TirarNamespaceNFe(paraLer);
+  LerModelo(std::move(paraLer));
   if (lida.FalhaProtocolo.empty()) {
-    DefinirXMLOriginal(xml);
+    DefinirXMLOriginal(std::move(xml));
     return true;
   }
   // A protocol that does not belong to this note authorises nothing: neither
@@ -259,16 +287,18 @@ bool TNotasFiscais::CarregarTexto(std::string xml, bool regerar) {
   std::string texto = TextoNativo(std::move(xml));
   const int antes = Count();
   try {
-    for (std::size_t fim; texto.find("</NFe>") != std::string::npos &&
+    for (std::size_t fim; BuscarTexto(texto, "</NFe>") != std::string::npos &&
                           (fim = FimDoDocumento(texto)) != std::string::npos;) {
       NotaFiscal& nota = NovaNota();
       // A text holding one note is handed on as it is, not copied.
-      if (fim == texto.size())
-        nota.CarregarXML(texto);
-      else
+      if (fim == texto.size()) {
+        nota.CarregarXML(std::move(texto));
+        texto.clear();
+      } else {
         nota.CarregarXML(texto.substr(0, fim));
+        texto = std::string(utf8::Trim(std::string_view(texto).substr(fim)));
+      }
       if (regerar) nota.MontarXML();
-      texto = std::string(utf8::Trim(std::string_view(texto).substr(fim)));
     }
     // Whatever follows the last note would otherwise pass unseen.
     if (Count() > antes && !texto.empty())

@@ -80,10 +80,10 @@ class NotaFiscal {
   // this note's (key, digest, its own signature) is dropped from the model and
   // (unless only checking) from the text kept, and said in ErroValidacao, the
   // log and ExibirMensagem.
-  bool CarregarXML(const std::string& xml, bool exigirResumo = true);
+  bool CarregarXML(std::string xml, bool exigirResumo = true);
   // XMLOriginal = the text as UTF-8 with its declaration; XMLAssinado the same
   // when it holds a signature, else empty.
-  void DefinirXMLOriginal(const std::string& xml);
+  void DefinirXMLOriginal(std::string xml);
   // Writes XMLOriginal (built first when empty) to MontarCaminhoArquivo(nome,
   // pasta), which becomes NomeArq.
   bool SalvarXML(const std::string& nome = "", const std::string& pasta = "");
@@ -176,3 +176,5 @@ class TNotasFiscais : public TZetaObjectList<NotaFiscal> {
 // The text with every default-namespace declaration of the NF-e removed from
 // its start tags; text content, comments and CDATA are left as they are.
 std::string RemoverNamespaceNFe(const std::string& xml);
+// The same, in place.
+void TirarNamespaceNFe(std::string& xml);

@@ -264,6 +264,18 @@ std::string EnsureUtf8Xml(std::string_view text) {
   return std::string(kDeclaracaoXmlUtf8) + body;
 }
 
+std::string EnsureUtf8XmlMoved(std::string text) {
+  if (utf8::SkipBom(text).size() != text.size()) return EnsureUtf8Xml(text);
+  if (DeclaresUtf8(text)) return text;
+  if (!utf8::IsValid(text)) return EnsureUtf8Xml(text);
+  if (StartsWithXmlDeclaration(text)) {
+    const std::size_t end = text.find("?>");
+    text.erase(0, end == std::string::npos ? text.size() : end + 2);
+  }
+  text.insert(0, kDeclaracaoXmlUtf8);
+  return text;
+}
+
 std::string XmlParaTextoNativo(std::string_view text) {
   if (!DeclaresUtf8(text)) return std::string(text);
   return Utf8TextToAnsi(StripXmlDeclaration(text));

@@ -58,6 +58,9 @@ bool DeclaresUtf8(std::string_view text);
 // UTF-8 declaration followed by the text (an XML declaration of another encoding
 // at its start is replaced, so the result never carries two).
 std::string EnsureUtf8Xml(std::string_view text);
+// The same, in the text's own storage when it is UTF-8 already (a big note is
+// not copied to get its declaration).
+std::string EnsureUtf8XmlMoved(std::string text);
 // For a text that declares UTF-8: normalised, with its declaration removed.
 std::string XmlParaTextoNativo(std::string_view text);
 // From the first "<?" through the next "?>"; empty when either is missing.
