@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "Utf8.h"
 #include "ZetaUtil.h"
@@ -151,12 +152,20 @@ TEST(ZetaUtilXml, Declarations) {
 
 TEST(ZetaUtilXml, EnsureUtf8Xml) {
   const std::string utf8Declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
-  EXPECT_EQ(EnsureUtf8Xml("<a>é</a>"), utf8Declaration + "<a>é</a>");
-  EXPECT_EQ(EnsureUtf8Xml(utf8Declaration + "<a>é</a>"), utf8Declaration + "<a>é</a>");
-  // Windows-1252 bytes become UTF-8 and another encoding's declaration is replaced.
-  EXPECT_EQ(EnsureUtf8Xml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9\x80</a>"),
-            utf8Declaration + "<a>é€</a>");
-  EXPECT_EQ(EnsureUtf8Xml("<?xml-stylesheet href=\"a\"?><a/>"), utf8Declaration + "<?xml-stylesheet href=\"a\"?><a/>");
+  const std::pair<std::string, std::string> casos[] = {
+      {"<a>é</a>", utf8Declaration + "<a>é</a>"},
+      {utf8Declaration + "<a>é</a>", utf8Declaration + "<a>é</a>"},
+      {"<?xml version=\"1.0\"?><a>é</a>", utf8Declaration + "<a>é</a>"},
+      {"\xEF\xBB\xBF<a>é</a>", utf8Declaration + "<a>é</a>"},
+      // Windows-1252 bytes become UTF-8 and another encoding's declaration is replaced.
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9\x80</a>", utf8Declaration + "<a>é€</a>"},
+      {"<?xml-stylesheet href=\"a\"?><a/>", utf8Declaration + "<?xml-stylesheet href=\"a\"?><a/>"},
+  };
+  for (const auto& [entrada, esperado] : casos) {
+    SCOPED_TRACE(entrada);
+    EXPECT_EQ(EnsureUtf8Xml(entrada), esperado);
+    EXPECT_EQ(EnsureUtf8XmlMoved(entrada), esperado);
+  }
 }
 
 TEST(ZetaUtilXml, XmlParaTextoNativo) {
