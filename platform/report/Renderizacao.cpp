@@ -49,19 +49,24 @@ class TPintor {
  public:
   TPintor(QPainter& p, double dpi) : p_(p), dpi_(dpi) {}
 
+  // Font and pen are set for each text, and no other drawing uses them, so a
+  // text saves the painter's state only to turn it. drawText clips to the
+  // area itself unless told not to.
   void operator()(const TOpTexto& t) const {
-    p_.save();
     p_.setFont(Fonte(t.Fonte));
     p_.setPen(CorQt(t.Fonte.Cor));
     QRectF area = Rect(t.Area);
-    if (t.Recortar) p_.setClipRect(area, Qt::IntersectClip);
-    if (t.Girado) {
-      // Reads upwards: the text's baseline runs up the box's left side.
-      p_.translate(area.left(), area.bottom());
-      p_.rotate(-90);
-      area = QRectF(0, 0, t.Area.Altura, t.Area.Largura);
+    const int opcoes = Alinhamento(t) | (t.Recortar ? 0 : Qt::TextDontClip);
+    if (!t.Girado) {
+      p_.drawText(area, opcoes, Qs(t.Texto));
+      return;
     }
-    p_.drawText(area, Alinhamento(t) | (t.Recortar ? 0 : Qt::TextDontClip), Qs(t.Texto));
+    p_.save();
+    // Reads upwards: the text's baseline runs up the box's left side.
+    p_.translate(area.left(), area.bottom());
+    p_.rotate(-90);
+    area = QRectF(0, 0, t.Area.Altura, t.Area.Largura);
+    p_.drawText(area, opcoes, Qs(t.Texto));
     p_.restore();
   }
 
