@@ -92,8 +92,6 @@ std::string_view Escrita(char c, bool atributo, bool canonico) {
 
 bool EBranco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-using Elemento = ElementoLido;
-
 struct Atributo {
   std::string_view nome;
   std::string_view valor;  // as in the text, checked
@@ -132,7 +130,7 @@ class Leitor {
     return p_ == xml_.size();
   }
 
-  std::vector<Elemento>& Elementos() { return elementos_; }
+  std::vector<ElementoLido>& Elementos() { return elementos_; }
   std::size_t Apice() const { return apice_; }
 
  private:
@@ -396,26 +394,26 @@ class Leitor {
   std::size_t apice_ = kNenhum;
   std::string* escrito_ = nullptr;
   std::string* canonico_ = nullptr;
-  std::vector<Elemento> elementos_;
+  std::vector<ElementoLido> elementos_;
   std::vector<Aberto> abertos_;
   std::vector<Atributo> atributos_;
 };
 
-bool Contem(const Elemento& fora, const Elemento& dentro) {
+bool Contem(const ElementoLido& fora, const ElementoLido& dentro) {
   return fora.inicio <= dentro.inicio && dentro.fim <= fora.fim;
 }
 
-std::size_t PrimeiroDeNome(const std::vector<Elemento>& elementos, std::string_view nome) {
+std::size_t PrimeiroDeNome(const std::vector<ElementoLido>& elementos, std::string_view nome) {
   for (std::size_t i = 0; i < elementos.size(); ++i)
     if (elementos[i].nome == nome) return i;
   return kNenhum;
 }
 
-bool EAssinatura(const Elemento& e) { return e.dsig && e.nome == "Signature"; }
+bool EAssinatura(const ElementoLido& e) { return e.dsig && e.nome == "Signature"; }
 
 // The signature libxml2's signer replaces: the last matching child of the
 // signed element's parent after it, or else the root's last child element.
-std::size_t AssinaturaAntiga(const std::vector<Elemento>& elementos, std::size_t inf) {
+std::size_t AssinaturaAntiga(const std::vector<ElementoLido>& elementos, std::size_t inf) {
   const std::size_t pai = elementos[inf].pai;
   std::size_t achada = kNenhum;
   if (pai != kNenhum)
@@ -466,14 +464,14 @@ std::optional<TextoAssinavel> LerTextoAssinavel(std::string_view xml, std::strin
   TextoAssinavel r;
   Leitor leitor(xml);
   if (!leitor.Ler(infLocal, r) || leitor.Apice() == kNenhum) return std::nullopt;
-  const std::vector<Elemento>& elementos = leitor.Elementos();
-  const Elemento& inf = elementos[leitor.Apice()];
+  const std::vector<ElementoLido>& elementos = leitor.Elementos();
+  const ElementoLido& inf = elementos[leitor.Apice()];
   const std::size_t d = docLocal.empty() ? 0 : PrimeiroDeNome(elementos, docLocal);
   if (d == kNenhum) return std::nullopt;
-  const Elemento& doc = elementos[d];
+  const ElementoLido& doc = elementos[d];
   r.posicaoAssinatura = doc.fimTag;
   if (const std::size_t s = AssinaturaAntiga(elementos, leitor.Apice()); s != kNenhum) {
-    const Elemento& antiga = elementos[s];
+    const ElementoLido& antiga = elementos[s];
     if (Contem(antiga, inf) || Contem(inf, antiga) || Contem(antiga, doc)) return std::nullopt;
     r.escrito.erase(antiga.inicio, antiga.fim - antiga.inicio);
     if (antiga.fim <= r.posicaoAssinatura) r.posicaoAssinatura -= antiga.fim - antiga.inicio;

@@ -21,6 +21,9 @@ struct TNFeLida {
   // The canonical NFe element with its namespace declared on it, for the schema
   // and signature checks.
   std::string ElementoNFe;
+  // The reader's text; taken out of the read by TomarTextoLido.
+  const std::string& TextoLido() const { return Texto.empty() ? ElementoNFe : Texto; }
+  std::string TomarTextoLido() { return std::move(Texto.empty() ? ElementoNFe : Texto); }
   // The signature's certificate (Base64), empty for an unsigned note.
   std::string Certificado;
   // Read from the parsed tree of infNFe, never from text: the access key (Id
@@ -37,9 +40,6 @@ struct TNFeLida {
   // holder whose CNPJ root is not the emitter's); empty when it does or the
   // note is unsigned. The chain of the certificate is not judged here.
   std::string FalhaAssinatura;
-  const std::string& TextoLido() const { return Texto.empty() ? ElementoNFe : Texto; }
-  // The same, taken out of the read (which no longer holds it).
-  std::string TomarTextoLido() { return std::move(Texto.empty() ? ElementoNFe : Texto); }
   // Only when read with `conferir`: why the protNFe does not count (key or
   // digest of another note, or its own signature failing); empty when it
   // counts or there is none.

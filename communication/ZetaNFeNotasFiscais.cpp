@@ -197,12 +197,6 @@ void TirarNamespaceNFe(std::string& xml) {
   saida.Terminar();
 }
 
-std::string RemoverNamespaceNFe(const std::string& xml) {
-  std::string saida = xml;
-  TirarNamespaceNFe(saida);
-  return saida;
-}
-
 std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) { return LerNFeSegura(xml).ElementoNFe; }
 
 bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {

@@ -173,8 +173,6 @@ class TNotasFiscais : public TZetaObjectList<NotaFiscal> {
   TZetaNFe& componente_;
 };
 
-// The text with every default-namespace declaration of the NF-e removed from
-// its start tags; text content, comments and CDATA are left as they are.
-std::string RemoverNamespaceNFe(const std::string& xml);
-// The same, in place.
+// Removes, in place, every default-namespace declaration of the NF-e from the
+// text's start tags; text content, comments and CDATA are left as they are.
 void TirarNamespaceNFe(std::string& xml);

@@ -241,33 +241,19 @@ bool DeclaresUtf8(std::string_view text) {
 }
 
 std::string EnsureUtf8Xml(std::string_view text) {
-  // A byte-order mark would end up behind the declaration put in front, where
-  // no parser accepts it; the declaration says all it did.
-  text = utf8::SkipBom(text);
-  if (DeclaresUtf8(text)) return std::string(text);
-  if (utf8::IsValid(text)) {
-    // Already UTF-8: put together in one copy.
-    if (StartsWithXmlDeclaration(text)) {
-      const std::size_t end = text.find("?>");
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
-    }
-    std::string r;
-    r.reserve(kDeclaracaoXmlUtf8.size() + text.size());
-    r.append(kDeclaracaoXmlUtf8).append(text);
-    return r;
-  }
-  std::string body = utf8::FromCp1252(text);
-  if (StartsWithXmlDeclaration(body)) {
-    const std::size_t end = body.find("?>");
-    body.erase(0, end == std::string::npos ? body.size() : end + 2);
-  }
-  return std::string(kDeclaracaoXmlUtf8) + body;
+  // Room for the declaration, so it goes in front without another copy.
+  std::string copia;
+  copia.reserve(text.size() + kDeclaracaoXmlUtf8.size());
+  copia.assign(text);
+  return EnsureUtf8XmlMoved(std::move(copia));
 }
 
 std::string EnsureUtf8XmlMoved(std::string text) {
-  if (utf8::SkipBom(text).size() != text.size()) return EnsureUtf8Xml(text);
+  // A byte-order mark would end up behind the declaration put in front, where
+  // no parser accepts it; the declaration says all it did.
+  text.erase(0, text.size() - utf8::SkipBom(text).size());
   if (DeclaresUtf8(text)) return text;
-  if (!utf8::IsValid(text)) return EnsureUtf8Xml(text);
+  if (!utf8::IsValid(text)) text = utf8::FromCp1252(text);
   if (StartsWithXmlDeclaration(text)) {
     const std::size_t end = text.find("?>");
     text.erase(0, end == std::string::npos ? text.size() : end + 2);

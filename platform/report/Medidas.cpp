@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <map>
 #include <mutex>
-#include <tuple>
 
 #include "Qt_p.h"
 #include "Utf8.h"
@@ -35,7 +34,7 @@ thread_local TMedidasGuardadas* guardadas = nullptr;
 }  // namespace
 
 struct TMedidasGuardadas::Fontes {
-  std::map<std::tuple<std::string, double, bool, bool, bool>, QFontMetricsF> metricas;
+  std::map<TChaveFonte, QFontMetricsF> metricas;
 };
 
 TMedidasGuardadas::TMedidasGuardadas() : fontes_(std::make_unique<Fontes>()), anterior_(guardadas) {
@@ -50,7 +49,7 @@ QFontMetricsF Metricas(const TFonte& fonte) {
   PrepararFontes();
   if (guardadas == nullptr) return QFontMetricsF(FonteQt(fonte, kUnidadesPorPolegada), &Referencia());
   auto& metricas = guardadas->Guardadas().metricas;
-  const auto chave = std::make_tuple(fonte.Nome, fonte.Tamanho, fonte.Negrito, fonte.Italico, fonte.Sublinhado);
+  const TChaveFonte chave = ChaveDaFonte(fonte);
   auto achada = metricas.find(chave);
   if (achada == metricas.end())
     achada = metricas.emplace(chave, QFontMetricsF(FonteQt(fonte, kUnidadesPorPolegada), &Referencia())).first;
@@ -113,6 +112,10 @@ void QuebrarParagrafo(const QFontMetricsF& fm, std::string_view paragrafo, doubl
 }
 
 }  // namespace
+
+TChaveFonte ChaveDaFonte(const TFonte& fonte) {
+  return {fonte.Nome, fonte.Tamanho, fonte.Negrito, fonte.Italico, fonte.Sublinhado};
+}
 
 double MmParaUnidades(double mm) { return mm * kUnidadesPorPolegada / kMmPorPolegada; }
 double UnidadesParaMm(double unidades) { return unidades * kMmPorPolegada / kUnidadesPorPolegada; }

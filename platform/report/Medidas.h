@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace relatorio {
@@ -27,6 +28,11 @@ struct TFonte {
   bool Sublinhado = false;
   TCor Cor = kPreto;
 };
+
+// What tells fonts apart for Qt (the colour is the pen's): the key of the
+// caches that make each font once.
+using TChaveFonte = std::tuple<std::string, double, bool, bool, bool>;
+TChaveFonte ChaveDaFonte(const TFonte& fonte);
 
 // Millimetres to report units and back.
 double MmParaUnidades(double mm);

@@ -134,7 +134,7 @@ class TPintor {
  private:
   // A page draws a few hundred texts in a handful of fonts: each is made once.
   const QFont& Fonte(const TFonte& f) const {
-    const auto chave = std::make_tuple(f.Nome, f.Tamanho, f.Negrito, f.Italico, f.Sublinhado);
+    const TChaveFonte chave = ChaveDaFonte(f);
     auto achada = fontes_.find(chave);
     if (achada == fontes_.end()) achada = fontes_.emplace(chave, FonteQt(f, dpi_)).first;
     return achada->second;
@@ -142,7 +142,7 @@ class TPintor {
 
   QPainter& p_;
   double dpi_;
-  mutable std::map<std::tuple<std::string, double, bool, bool, bool>, QFont> fontes_;
+  mutable std::map<TChaveFonte, QFont> fontes_;
 };
 
 }  // namespace
