@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include <RtlErrors.h>
 
+#include "TrabalhoTeste.h"
 #include "untFuncoes.h"
 
 namespace {
@@ -99,13 +99,16 @@ TEST(ValidarEAN13, NonDigitRaisesConversionError) {
 // Leading zeros weigh nothing, so a megabyte of them in front of a code gives
 // the code's own answer; the digits are read in one walk.
 TEST(ValidarEAN13, AMegabyteOfDigitsIsReadOnce) {
-  const std::string zeros(1 << 20, '0');
-  const auto inicio = std::chrono::steady_clock::now();
-  EXPECT_TRUE(ValidarEAN13(zeros + "7891234567895"));
-  EXPECT_FALSE(ValidarEAN13(zeros + "7891234567896"));
-  EXPECT_TRUE(ValidarEAN13(zeros));  // only a rest of exactly twelve zeros is refused
-  EXPECT_THROW(ValidarEAN13("A" + zeros + "7891234567895"), EConvertError);
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+  const auto zeros = [](std::size_t n) { return std::string(n, '0') + "7891234567895"; };
+  const std::string curto = zeros(1 << 10);
+  const std::string longo = zeros(kVezesTrabalho << 10);
+  const double razao = RazaoDeTrabalho([&] { ValidarEAN13(curto); }, [&] { ValidarEAN13(longo); }, kVezesTrabalho);
+  ASSERT_LT(razao, kLimiteTrabalhoLinear);
+  const std::string mega(1 << 20, '0');
+  EXPECT_TRUE(ValidarEAN13(mega + "7891234567895"));
+  EXPECT_FALSE(ValidarEAN13(mega + "7891234567896"));
+  EXPECT_TRUE(ValidarEAN13(mega));  // only a rest of exactly twelve zeros is refused
+  EXPECT_THROW(ValidarEAN13("A" + mega + "7891234567895"), EConvertError);
 }
 
 TEST(ValidarChaveNFe, Modulus11) {

@@ -350,7 +350,9 @@ TEST_F(Pesquisas, CstListIsFixedAndOpensOnShow) {
   EXPECT_EQ(janela.windowTitle(), "Valdrin - Pesquisa de CST - PIS e COFINS");
   janela.show();
   EXPECT_EQ(Coluna(janela.qrPadrao, "ID"), (Linhas{"01", "07", "49"}));
-  QTest::qWait(120);  // its timer's space goes to the grid
+  // Its timer's space goes to the grid: wait for the tick, then deliver the key it posted.
+  ASSERT_TRUE(Esperar([&] { return !janela.Timer1->isActive(); }));
+  QCoreApplication::processEvents();
   QTest::keyClick(janela.DBGrid1, 'a');
   EXPECT_TRUE(Entradas().empty());
   janela.qrPadrao.Last();
@@ -400,8 +402,9 @@ TEST_F(Pesquisas, NoteSearchListsOnlyNotesNotTransmitted) {
   EXPECT_EQ(janela.DBGrid1->model()->index(0, 1).data().toString(), "000.000.011");
   EXPECT_EQ(janela.DBGrid1->model()->index(0, 2).data().toString(), "00001");
   janela.show();
-  QTest::qWait(120);
-  EXPECT_TRUE(Entradas().empty());  // no timer
+  QCoreApplication::processEvents();
+  EXPECT_EQ(janela.Timer1, nullptr);  // no timer opens the box on its own
+  EXPECT_TRUE(Entradas().empty());
   // Keys count only on the window itself.
   QTest::keyClick(janela.DBGrid1, 'a');
   EXPECT_TRUE(Entradas().empty());
@@ -518,8 +521,9 @@ TEST_F(Pesquisas, MunicipalityPartOfTheNameFindsItWithItsAccents) {
   TfrmPesCidades janela;
   EXPECT_EQ(janela.windowTitle(), "Valdrin - Pesquisa de Municipios");
   janela.show();
-  QTest::qWait(120);
-  EXPECT_TRUE(Entradas().empty());  // only a typed key opens the box
+  QCoreApplication::processEvents();
+  EXPECT_EQ(janela.Timer1, nullptr);  // only a typed key opens the box
+  EXPECT_TRUE(Entradas().empty());
   Digitar(janela, 'p', "paulo");
   EXPECT_EQ(Entradas().at(0).Padrao, "p");
   EXPECT_EQ(Coluna(janela.qrPadrao, "MUNICIPIO"), (Linhas{"PAULO AFONSO DE MINAS", "SÃO PAULO"}));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "StrCon.h"
+#include "TrabalhoTeste.h"
 
 namespace {
 
@@ -63,21 +63,32 @@ TEST(StringCollection, ContemPalavraIgnoresCaseAndNeedsBlanks) {
 // A megabyte with a near miss every few characters is searched in one walk.
 TEST(StringCollection, WordSearchOverAMegabyteStaysLinear) {
   const TConjuntoCaracteres branco = ConjuntoDe(" ");
-  std::string texto;
-  std::size_t caracteres = 0;
-  for (int k = 0; k < 70000; ++k) {
-    texto += "ÉBARRAS BARRASÇ ";  // 16 characters, both near misses
-    caracteres += 16;
-  }
-  texto += "BARRAS";
-  const auto inicio = std::chrono::steady_clock::now();
+  const auto quaseAcertos = [](int vezes) {
+    std::string texto;
+    for (int k = 0; k < vezes; ++k) texto += "ÉBARRAS BARRASÇ ";  // 16 characters, both near misses
+    return texto + "BARRAS";
+  };
+  const std::string curto = quaseAcertos(64);
+  const std::string longo = quaseAcertos(64 * kVezesTrabalho);
+  const double razao = RazaoDeTrabalho(
+      [&] {
+        StringCollection.PosicaoPalavra("BARRAS", curto, branco, 0);
+        StringCollection.ContemPalavra("barras", curto);
+      },
+      [&] {
+        StringCollection.PosicaoPalavra("BARRAS", longo, branco, 0);
+        StringCollection.ContemPalavra("barras", longo);
+      },
+      kVezesTrabalho);
+  ASSERT_LT(razao, kLimiteTrabalhoLinear);
+  const std::string texto = quaseAcertos(70000);
+  const std::size_t caracteres = 70000 * 16;
   EXPECT_EQ(StringCollection.PosicaoPalavra("BARRAS", texto, branco, 0), caracteres + 1);
   EXPECT_EQ(StringCollection.PosicaoPalavra("BARRAS", texto, branco, static_cast<long long>(caracteres)),
             caracteres + 1);
   EXPECT_EQ(StringCollection.PosicaoPalavra("BARRA", texto, branco, 0), 0u);
   EXPECT_TRUE(StringCollection.ContemPalavra("barras", texto));
   EXPECT_FALSE(StringCollection.ContemPalavra("barras", texto.substr(0, texto.size() - 6)));
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
 }
 
 TEST(StringCollection, PreencherPadsByCharactersAndNeverCuts) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <set>
 
 #include "Base64.h"
@@ -258,15 +257,13 @@ TEST(MailSmtp, SilentServerEndsAfterOneTimeOut) {
     Configurar(mail, servidor);
     mail.SetSSL = c.ssl;
     mail.TimeOut = 800;
-    const auto inicio = std::chrono::steady_clock::now();
     const Falha f = Enviar(mail);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
     ASSERT_TRUE(f.levantada) << c.nome;
     EXPECT_EQ(f.texto.rfind("SMTP Error: Unable to Login.\r\n", 0), 0u) << c.nome << ": " << f.texto;
     EXPECT_NE(f.causa.find(c.causa), std::string::npos) << c.nome << ": " << f.causa;
     EXPECT_NE(f.causa.find("\"SMTP exige conexão segura\""), std::string::npos) << c.nome << ": " << f.causa;
-    EXPECT_LT(ms, 2 * mail.TimeOut) << c.nome;
+    // One connection: the time-out ended the send instead of starting another attempt.
+    EXPECT_EQ(Contar(servidor.Log(), "CONEXAO"), 1u) << c.nome << ": " << servidor.Log();
   }
 }
 

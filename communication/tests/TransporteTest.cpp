@@ -262,12 +262,12 @@ TEST_F(Transporte, RespostaLentaEsgotaOTempo) {
   // tells one from the other.
   sefaz.Cenario(kCaminho, {"atraso=30"});
   ssl_.SetTimeOut(1000);
-  const auto inicio = std::chrono::steady_clock::now();
   const auto linhas = Linhas(Falha(sefaz));
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
+  // The time-out's own error, after the one request: the answer was not waited for.
   ASSERT_GE(linhas.size(), 4u);
   EXPECT_EQ(linhas[0], "Erro Interno: 28");
   EXPECT_EQ(Causa(linhas), "Erro: 28 - TimeOut de Requisição");
+  EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
 }
 
 TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
@@ -282,17 +282,17 @@ TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
       ssl_.SSLHttpClass().Interromper();
     }
   });
-  const auto inicio = std::chrono::steady_clock::now();
   const auto linhas = Linhas(Falha(sefaz));
   terminou = true;
   outra.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
+  // The break-off's error: neither the answer nor the time-out ended the post.
   ASSERT_GE(linhas.size(), 4u);
   // Where the break-off lands decides the words: during the exchange; before a
   // step, which finds the handles gone; or inside a step, on its closed handle.
   const std::set<std::string> interrompido{"Erro: 42 - Conexão foi abortada", "Conexão foi abortada",
                                            "Erro: 6 - O identificador é inválido."};
   EXPECT_TRUE(interrompido.contains(Causa(linhas))) << Causa(linhas);
+  EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
   // The next post is not affected.
   sefaz.Cenario(kCaminho, {"cStat=107"});
   EXPECT_EQ(Falha(sefaz), "(nada levantado)");
@@ -300,7 +300,10 @@ TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
 
 TEST_F(Transporte, PostPorThreadDesisteNoPrazoEInterrompeOTransporte) {
   SefazFalsa sefaz;
-  sefaz.Cenario(kCaminho, {"atraso=30"});
+  // Only the clock can show that the abandoned post was broken off rather than
+  // waited for; the answer comes so late that the bound below leaves a margin
+  // of many times what the break-off needs, even on a busy machine.
+  sefaz.Cenario(kCaminho, {"atraso=600"});
   const auto inicio = std::chrono::steady_clock::now();
   {
     TDFeSSL ssl;
@@ -311,7 +314,8 @@ TEST_F(Transporte, PostPorThreadDesisteNoPrazoEInterrompeOTransporte) {
               "Timeout - Não foi possível obter a resposta do servidor");
   }
   // The facade waited for its abandoned post, which its transport broke off.
-  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(15));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(120));
+  EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
 }
 
 TEST_F(Transporte, ProxyComCredenciais) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include "RtlErrors.h"
+#include "TrabalhoTeste.h"
 #include "Utf8.h"
 #include "ZetaUtil.h"
 
@@ -174,33 +174,60 @@ TEST(ZetaUtilTexto, HexPairsAreCharacters) {
   }
 }
 
-// Searches that repeat over a whole text walk it once: a large text with a
-// hit in every other character takes milliseconds, not minutes.
+// Searches that repeat over a whole text walk it once: with a hit in every
+// other character, work grows with the text, not with its square.
 TEST(ZetaUtilTexto, RepeatedSearchesStayLinear) {
-  std::string text;
-  for (int k = 0; k < 100000; ++k) text += "çb";
-  const auto started = std::chrono::steady_clock::now();
+  const auto repetido = [](const std::string& pedaco, int vezes) {
+    std::string texto;
+    for (int k = 0; k < vezes; ++k) texto += pedaco;
+    return texto;
+  };
+  const auto buscas = [](const std::string& texto, const std::string& acentos) {
+    RemoverOcorrencias("b", texto);
+    ContarOcorrencias(texto, "b");
+    LastPosOf("ç", texto);
+    ReplaceTextFlags(acentos, "\xA9", "-", rfReplaceAll);
+  };
+  const std::string curto = repetido("çb", 500);
+  const std::string acentosCurto = repetido("é", 500);
+  const std::string longo = repetido("çb", 500 * kVezesTrabalho);
+  const std::string acentosLongo = repetido("é", 500 * kVezesTrabalho);
+  const double razao = RazaoDeTrabalho([&] { buscas(curto, acentosCurto); }, [&] { buscas(longo, acentosLongo); },
+                                       kVezesTrabalho);
+  ASSERT_LT(razao, kLimiteTrabalhoLinear);
+  const std::string text = repetido("çb", 100000);
   EXPECT_EQ(utf8::Length(RemoverOcorrencias("b", text)), 100000u);
   EXPECT_EQ(ContarOcorrencias(text, "b"), 100000);
   EXPECT_EQ(LastPosOf("ç", text), 199999);
-  std::string accents;
-  for (int k = 0; k < 100000; ++k) accents += "é";
+  const std::string accents = repetido("é", 100000);
   EXPECT_EQ(ReplaceTextFlags(accents, "\xA9", "-", rfReplaceAll), accents);  // never inside a character
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
-// A megabyte of short tags is read once, not once per tag.
+// Short tags are read once each, not once per tag: work grows with the text.
 TEST(ZetaUtilTexto, MarkupRemovalStaysLinear) {
-  std::string text;
+  const auto marcado = [](int vezes) {
+    std::string text;
+    for (int k = 0; k < vezes; ++k) text += "<b>é</b>";
+    return text;
+  };
+  const std::string curto = marcado(200);
+  const std::string longo = marcado(200 * kVezesTrabalho);
+  const double razao = RazaoDeTrabalho(
+      [&] {
+        TextoSemMarcacao(curto);
+        TextoSemMarcacao("<" + curto);
+      },
+      [&] {
+        TextoSemMarcacao(longo);
+        TextoSemMarcacao("<" + longo);
+      },
+      kVezesTrabalho);
+  ASSERT_LT(razao, kLimiteTrabalhoLinear);
+  const std::string text = marcado(120000);
   std::string expected;
-  for (int k = 0; k < 120000; ++k) {
-    text += "<b>é</b>";
-    expected += "é";
-  }
-  const auto started = std::chrono::steady_clock::now();
+  for (int k = 0; k < 120000; ++k) expected += "é";
   EXPECT_EQ(TextoSemMarcacao(text), expected);
   EXPECT_EQ(TextoSemMarcacao("<" + text), "<" + expected);  // an unclosed "<" in front stays
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 TEST(ZetaUtilTexto, SearchesRestartOnWholeCharacters) {

@@ -26,7 +26,8 @@ class TParSerial {
     std::string argA = a, argB = b;
     char* argv[] = {socat, argA.data(), argB.data(), nullptr};
     if (posix_spawnp(&pid_, "socat", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
-    for (int i = 0; i < 500 && pid_ > 0 && !Pronto(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The bound only ends a hang: a busy machine may take a while to start socat.
+    for (int i = 0; i < 6000 && pid_ > 0 && !Pronto(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ~TParSerial() {
     if (pid_ > 0) {

@@ -192,7 +192,8 @@ void ServidorFirebird::Iniciar() {
   const fs::path& dir = Pasta();
   pid_ = Lancar({FISCORA_FIREBIRD_SERVIDOR}, dir, dir / "servidor.log");
   if (pid_ < 0) throw std::runtime_error("fork failed");
-  const auto limite = std::chrono::steady_clock::now() + 20s;
+  // The bound only ends a hang: a busy machine may take many seconds to start it.
+  const auto limite = std::chrono::steady_clock::now() + 120s;
   while (std::chrono::steady_clock::now() < limite) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -203,7 +204,7 @@ void ServidorFirebird::Iniciar() {
     std::this_thread::sleep_for(50ms);
   }
   Parar();
-  throw std::runtime_error("the Firebird server did not listen on port " + std::to_string(porta_) + " within 20 s");
+  throw std::runtime_error("the Firebird server did not listen on port " + std::to_string(porta_) + " within 120 s");
 }
 
 void ServidorFirebird::Parar() {

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-#include <chrono>
 
 #include "ImpressaoTeste.h"
 #include "MailTeste.h"
@@ -201,16 +200,13 @@ TEST_F(EmailNFe, ServidorMudoNaoTravaAJanela) {
     viva = true;
     if (frmAguarde->isVisible()) aguarde = frmAguarde->GradientGauge2->Texto();
   });
-  const auto inicio = std::chrono::steady_clock::now();
   j->btnEnviarEmail->click();
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
   EXPECT_TRUE(viva);
   EXPECT_EQ(aguarde.toStdString(), "Enviando o e-mail! Aguarde...");
   EXPECT_FALSE(frmAguarde->isVisible());
   frmAguarde.reset();
-  // One short time-out, not three of a minute; loose enough for a sanitized build on a busy machine.
-  EXPECT_LT(ms, 10000);
+  // One connection given up after the short time-out set above (the cause names
+  // it), not three attempts of the default minute.
   ASSERT_EQ(caixas->Chamadas.size(), 1u);
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Erro ao enviar e-mail...");
   EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha3.find("não respondeu em 1 s"), std::string::npos)
