@@ -292,7 +292,8 @@ TEST_F(Transporte, InterromperParaOPostDeOutraThread) {
   const std::set<std::string> interrompido{"Erro: 42 - Conexão foi abortada", "Conexão foi abortada",
                                            "Erro: 6 - O identificador é inválido."};
   EXPECT_TRUE(interrompido.contains(Causa(linhas))) << Causa(linhas);
-  EXPECT_EQ(sefaz.Requisicoes().size(), 1u);
+  // Broken off before or after the request reached the server, never sent again.
+  EXPECT_LE(sefaz.Requisicoes().size(), 1u);
   // The next post is not affected.
   sefaz.Cenario(kCaminho, {"cStat=107"});
   EXPECT_EQ(Falha(sefaz), "(nada levantado)");
