@@ -204,9 +204,46 @@ void TZetaMail::Tentar(const std::string& textoFalha, TEtapaSmtp etapa, const st
   RegistrarFalha(textoFalha + respostas, smtp.Causa(etapa, endereco), smtp.Falha() == TFalhaSmtp::Autenticacao);
 }
 
+void TZetaMail::ConferirValores() {
+  const auto recusar = [this](const std::string& campo, const std::string& valor, const char* proibidos) {
+    RegistrarFalha("SMTP Error: Invalid characters in " + campo,
+                   "O valor de " + campo + " do e-mail (" + ValorVisivel(valor) + ") contém " + proibidos +
+                       ", que não podem ir num comando ou cabeçalho SMTP: corrija-o. Nada foi enviado.");
+  };
+  const auto endereco = [&](const std::string& campo, const std::string& valor) {
+    if (!EnderecoSmtpSeguro(valor)) recusar(campo, valor, "quebra de linha (CR ou LF), '<' ou '>'");
+  };
+  const auto cabecalho = [&](const std::string& campo, const std::string& valor) {
+    if (!CabecalhoSmtpSeguro(valor)) recusar(campo, valor, "quebra de linha (CR ou LF)");
+  };
+  cabecalho("Host", Host);
+  cabecalho("Port", Port);
+  endereco("From", From);
+  cabecalho("FromName", FromName);
+  const auto lista = [&](const char* campo, const std::vector<std::string>& entradas) {
+    for (const std::string& e : entradas) {
+      cabecalho(campo, e);
+      endereco(campo, EnderecoPuro(e));
+    }
+  };
+  lista("To", Para);
+  lista("CC", Copia);
+  lista("BCC", CopiaOculta);
+  lista("Reply-To", ResponderPara);
+  cabecalho("Subject", Subject);
+  cabecalho("Organization", Organization);
+  for (const std::string& linha : CabecalhosExtras) cabecalho("um cabeçalho extra", linha);
+  for (const TMailAttachment& anexo : Anexos) {
+    cabecalho("um nome de anexo", anexo.NomeArquivo);
+    // The description is the part's content id too, between '<' and '>'.
+    endereco("uma descrição de anexo", anexo.Descricao);
+  }
+}
+
 void TZetaMail::EnviarDireto() {
   std::string respostas;
   MontarMensagem();
+  ConferirValores();
   TSmtpConfig config{Host, Port, Username, Password, SetSSL, SetTLS, ArquivoCA, TimeOut > 0 ? TimeOut : 60000};
   TSmtpSessao smtp(std::move(config));
   Processo(pmsLoginSMTP);
