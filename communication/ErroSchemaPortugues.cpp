@@ -35,8 +35,7 @@ const Troca* Trocas(std::size_t& quantas) {
       {std::regex(R"(This element is not expected\. Expected is \( (.*) \)\.)"),
        "elemento fora do lugar; era esperado: $1."},
       {std::regex(R"(This element is not expected\.)"), "elemento fora do lugar."},
-      {std::regex(R"(Missing child element\(s\)\. Expected is one of \( (.*) \)\.)"),
-       "falta um destes elementos: $1."},
+      {std::regex(R"(Missing child element\(s\)\. Expected is one of \( (.*) \)\.)"), "falta um destes elementos: $1."},
       {std::regex(R"(Missing child element\(s\)\. Expected is \( (.*) \)\.)"), "falta o elemento $1."},
       {std::regex(R"(The attribute '(.*)' is required but missing\.)"), "falta o atributo $1."},
       {std::regex(R"(Character content other than whitespace is not allowed because the content type is )"

@@ -227,9 +227,8 @@ void TMontadorNFe::Destinatario() {
 
 void TMontadorNFe::Limites() {
   const TIde& ide = nfe_.Ide;
-  const bool cfopExterior = std::any_of(nfe_.Det.begin(), nfe_.Det.end(), [](const auto& det) {
-    return det.Prod.CFOP.starts_with('7');
-  });
+  const bool cfopExterior =
+      std::any_of(nfe_.Det.begin(), nfe_.Det.end(), [](const auto& det) { return det.Prod.CFOP.starts_with('7'); });
   if (ide.idDest == iddestExterior || nfe_.Dest.EnderDest.UF == "EX" || cfopExterior)
     throw ERecusaMontagem(
         "Nota para comprador no exterior não é suportada: o cadastro de clientes não guarda o país nem o "

@@ -54,8 +54,7 @@ TfrmNotaEletronica::TfrmNotaEletronica(QWidget* parent) : QDialog(parent) {
 
 bool TfrmNotaEletronica::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto == edNatureza && evento->type() == QEvent::FocusOut) edNaturezaExit();
-  if (objeto == edFrete && evento->type() == QEvent::KeyPress &&
-      FreteDigitado(static_cast<QKeyEvent*>(evento)->text()))
+  if (objeto == edFrete && evento->type() == QEvent::KeyPress && FreteDigitado(static_cast<QKeyEvent*>(evento)->text()))
     return true;
   return QDialog::eventFilter(objeto, evento);
 }

@@ -15,37 +15,41 @@ namespace {
 constexpr const char* kInjetado = "cliente@x.test>\r\nRCPT TO:<injetado@outro.test";
 
 struct Caso {
-  const char* nome;
+  const char* caso;
   std::function<void(TZetaMail&)> preparar;
-  const char* campo;  // named in the failure
+  const char* smtp;  // the value's SMTP name, in the step's text
+  const char* nome;  // and in the user's words, in the cause
 };
 
 const Caso kCasos[] = {
-    {"recipient", [](TZetaMail& m) { m.IncluirDestinatario(kInjetado); }, "To"},
-    {"recipient with a name", [](TZetaMail& m) { m.IncluirDestinatario(kInjetado, "Cliente"); }, "To"},
-    {"'>' alone in a recipient", [](TZetaMail& m) { m.IncluirDestinatario("a>b@x.test"); }, "To"},
-    {"copy", [](TZetaMail& m) { m.IncluirCopia("copia@x.test\nBcc: outro@x.test"); }, "CC"},
-    {"blind copy", [](TZetaMail& m) { m.CopiaOculta.push_back("oculta@x.test\r\nDATA"); }, "BCC"},
-    {"reply-to", [](TZetaMail& m) { m.IncluirResponderPara("r@x.test\rX: y"); }, "Reply-To"},
-    {"sender", [](TZetaMail& m) { m.From = "emissor@empresa.test>\r\nRSET"; }, "From"},
-    {"sender with '<'", [](TZetaMail& m) { m.From = "emissor<@empresa.test"; }, "From"},
-    {"sender's name", [](TZetaMail& m) { m.FromName = "Empresa\r\nBcc: outro@x.test"; }, "FromName"},
-    {"subject", [](TZetaMail& m) { m.Subject = "NF-e\r\nBcc: outro@x.test"; }, "Subject"},
-    {"organization", [](TZetaMail& m) { m.Organization = "Org\nX-Injetado: 1"; }, "Organization"},
-    {"extra header", [](TZetaMail& m) { m.CabecalhosExtras.push_back("X-Nota: 1\r\nBcc: outro@x.test"); },
+    {"recipient", [](TZetaMail& m) { m.IncluirDestinatario(kInjetado); }, "To", "o destinatário"},
+    {"recipient with a name", [](TZetaMail& m) { m.IncluirDestinatario(kInjetado, "Cliente"); }, "To",
+     "o destinatário"},
+    {"'>' alone in a recipient", [](TZetaMail& m) { m.IncluirDestinatario("a>b@x.test"); }, "To", "o destinatário"},
+    {"copy", [](TZetaMail& m) { m.IncluirCopia("copia@x.test\nBcc: outro@x.test"); }, "CC", "o destinatário em cópia"},
+    {"blind copy", [](TZetaMail& m) { m.CopiaOculta.push_back("oculta@x.test\r\nDATA"); }, "BCC",
+     "o destinatário em cópia oculta"},
+    {"reply-to", [](TZetaMail& m) { m.IncluirResponderPara("r@x.test\rX: y"); }, "Reply-To", "o endereço de resposta"},
+    {"sender", [](TZetaMail& m) { m.From = "emissor@empresa.test>\r\nRSET"; }, "From", "o endereço do remetente"},
+    {"sender with '<'", [](TZetaMail& m) { m.From = "emissor<@empresa.test"; }, "From", "o endereço do remetente"},
+    {"sender's name", [](TZetaMail& m) { m.FromName = "Empresa\r\nBcc: outro@x.test"; }, "FromName",
+     "o nome do remetente"},
+    {"subject", [](TZetaMail& m) { m.Subject = "NF-e\r\nBcc: outro@x.test"; }, "Subject", "o assunto"},
+    {"organization", [](TZetaMail& m) { m.Organization = "Org\nX-Injetado: 1"; }, "Organization", "a organização"},
+    {"extra header", [](TZetaMail& m) { m.CabecalhosExtras.push_back("X-Nota: 1\r\nBcc: outro@x.test"); }, "a header",
      "um cabeçalho extra"},
     {"attachment name",
      [](TZetaMail& m) {
        static const std::string conteudo = "x";
        m.AnexarStream(&conteudo, "nota.xml\r\nBcc: outro@x.test");
      },
-     "um nome de anexo"},
-    {"host", [](TZetaMail& m) { m.Host += "\r\n"; }, "Host"},
+     "an attachment", "o nome de um anexo"},
+    {"host", [](TZetaMail& m) { m.Host += "\r\n"; }, "Host", "o servidor SMTP"},
 };
 
 TEST(MailInjecao, LineBreaksAndAngleBracketsAreRefusedBeforeConnecting) {
   for (const Caso& c : kCasos) {
-    SCOPED_TRACE(c.nome);
+    SCOPED_TRACE(c.caso);
     ServidorSmtp servidor;
     TZetaMail mail;
     Configurar(mail, servidor);
@@ -59,9 +63,8 @@ TEST(MailInjecao, LineBreaksAndAngleBracketsAreRefusedBeforeConnecting) {
       texto = e.Texto();
       causa = e.Causa();
     }
-    EXPECT_EQ(texto, std::string("SMTP Error: Invalid characters in ") + c.campo);
-    EXPECT_NE(causa.find(std::string("O valor de ") + c.campo + " do e-mail"), std::string::npos) << causa;
-    EXPECT_NE(causa.find("Nada foi enviado."), std::string::npos) << causa;
+    EXPECT_EQ(texto, std::string("SMTP Error: Invalid characters in ") + c.smtp);
+    EXPECT_TRUE(causa.starts_with(std::string("O e-mail não foi enviado: ") + c.nome + " (\"")) << causa;
     // The value is shown with its line breaks visible, never as a line break.
     EXPECT_EQ(causa.find_first_of("\r\n"), std::string::npos) << causa;
     EXPECT_EQ(servidor.Log(), "");

@@ -203,8 +203,7 @@ bool Pkcs12PasswordOpens(std::string_view data, std::string_view password) {
   if (!p12) RaiseOpenSslError("Dados PKCS#12 inválidos");
   if (PKCS12_mac_present(p12.get()) != 1) return true;
   Secret pass{std::string(password)};
-  const bool abre =
-      PKCS12_verify_mac(p12.get(), pass.Value().c_str(), static_cast<int>(pass.Value().size())) == 1;
+  const bool abre = PKCS12_verify_mac(p12.get(), pass.Value().c_str(), static_cast<int>(pass.Value().size())) == 1;
   ERR_clear_error();
   return abre;
 }

@@ -49,10 +49,10 @@ TEST(CalculosNotaEletronica, ValorDoProdutoVemDoValorUnitarioComoANotaOEscreve) 
     const char* qnt;
     const char* produto;
   } casos[] = {
-      {0.12345, "1000", "123.45"},                  // four decimals would give 123.50
-      {0.1234567891, "1234.5678", "152.42"},        // 152.4157765142...; four decimals: 152.47
-      {0.00005, "10000", "0.50"},                   // four decimals would give 1.00
-      {3.3333333333, "3.0003", "10.00"},            // 10.00099999989999
+      {0.12345, "1000", "123.45"},            // four decimals would give 123.50
+      {0.1234567891, "1234.5678", "152.42"},  // 152.4157765142...; four decimals: 152.47
+      {0.00005, "10000", "0.50"},             // four decimals would give 1.00
+      {3.3333333333, "3.0003", "10.00"},      // 10.00099999989999
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.unitario);

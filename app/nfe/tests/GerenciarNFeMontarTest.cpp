@@ -86,8 +86,16 @@ TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
        },
        "Item 1 (produto 00000003, CFOP 5656) é de combustível e o cadastro do produto não traz os dados de "
        "combustível (código ANP)"},
-      {"buyer abroad (\"Internacional\")", [](Montagem& t) { t.Nota(1, {{"DESTINO", "3"}}); }, kExterior},
-      {"buyer abroad (state EX)", [](Montagem& t) { t.Nota(1, {{"UF_SIGLA", "'EX'"}}); }, kExterior},
+      {"buyer abroad (\"Internacional\")",
+       [](Montagem& t) {
+         t.Nota(1, {{"DESTINO", "3"}});
+       },
+       kExterior},
+      {"buyer abroad (state EX)",
+       [](Montagem& t) {
+         t.Nota(1, {{"UF_SIGLA", "'EX'"}});
+       },
+       kExterior},
       {"buyer abroad (export CFOP)",
        [](Montagem& t) {
          t.Nota(1);
@@ -95,7 +103,10 @@ TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
        },
        kExterior},
       {"interstate sale to a final consumer who is no contributor",
-       [](Montagem& t) { t.Nota(1, {{"DESTINO", "2"}}); }, kInterestadualConsumidor},
+       [](Montagem& t) {
+         t.Nota(1, {{"DESTINO", "2"}});
+       },
+       kInterestadualConsumidor},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

@@ -339,7 +339,6 @@ class NotaCompostaAutorizada : public ::testing::Test {
   }
 };
 
-
 std::string Total(const std::string& xml, const char* campo) {
   return TextoXPath(xml, std::string("//*[local-name()=\"ICMSTot\"]/*[local-name()=\"") + campo + "\"]");
 }
