@@ -432,7 +432,9 @@ TEST_F(ConsultasNFe, AFailureToReachTheAuthorityShowsItsCause) {
   } const casos[] = {
       {"servidor sem CA", [](TConfiguracoesNFe& c) { c.WebServices().SetArquivoCA(""); },
        "Certificado raiz não é confiável"},
-      {"senha do certificado", [](TConfiguracoesNFe& c) { c.Certificados().SetSenha("errada"); }, "senha está errada"},
+      // Found by the window before the command, which then sends nothing.
+      {"senha do certificado", [](TConfiguracoesNFe& c) { c.Certificados().SetSenha("errada"); },
+       "Senha do certificado errada"},
   };
   for (const Caso& c : casos) {
     for (QPushButton* TfrmGerenciarNFE::*botao : {&TfrmGerenciarNFE::btnStatusServ, &TfrmGerenciarNFE::btnConsultar}) {
