@@ -141,7 +141,13 @@ void TDBEdit::Mostrar() {
   if (campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 && mascara_.empty()) setMaxLength(campo->Size());
   const db::TValue& valor = campo->Value();
   if (!mascara_.empty()) {
-    setText(Q(SoDigitos(Q(valor.DisplayText()))));
+    std::string digitos = SoDigitos(Q(valor.DisplayText()));
+    // A number held as an integer lost its leading zeros (a CEP 01310-100);
+    // the mask's places give them back.
+    const auto vagas = static_cast<std::size_t>(std::count(mascara_.begin(), mascara_.end(), '9'));
+    if (valor.Kind() == db::TValueKind::Integer && !digitos.empty() && digitos.size() < vagas)
+      digitos.insert(0, vagas - digitos.size(), '0');
+    setText(Q(digitos));
   } else if (Fonte()->Editando() || formato_.empty()) {
     setText(Q(TextoDecimal(valor)));
   } else {

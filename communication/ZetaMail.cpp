@@ -204,9 +204,56 @@ void TZetaMail::Tentar(const std::string& textoFalha, TEtapaSmtp etapa, const st
   RegistrarFalha(textoFalha + respostas, smtp.Causa(etapa, endereco), smtp.Falha() == TFalhaSmtp::Autenticacao);
 }
 
+namespace {
+
+// A value of the message: its SMTP name for the step's text, and the user's.
+struct TCampoMail {
+  const char* smtp;
+  const char* nome;
+};
+
+}  // namespace
+
+void TZetaMail::ConferirValores() {
+  const auto recusar = [this](const TCampoMail& campo, const std::string& valor, const char* proibidos) {
+    RegistrarFalha(std::string("SMTP Error: Invalid characters in ") + campo.smtp,
+                   std::string("O e-mail não foi enviado: ") + campo.nome + " (" + ValorVisivel(valor) + ") contém " +
+                       proibidos + ", que não podem ir num comando ou cabeçalho SMTP. Corrija-o e envie de novo.");
+  };
+  const auto endereco = [&](const TCampoMail& campo, const std::string& valor) {
+    if (!EnderecoSmtpSeguro(valor)) recusar(campo, valor, "quebra de linha (CR ou LF), '<' ou '>'");
+  };
+  const auto cabecalho = [&](const TCampoMail& campo, const std::string& valor) {
+    if (!CabecalhoSmtpSeguro(valor)) recusar(campo, valor, "quebra de linha (CR ou LF)");
+  };
+  cabecalho({"Host", "o servidor SMTP"}, Host);
+  cabecalho({"Port", "a porta do servidor SMTP"}, Port);
+  endereco({"From", "o endereço do remetente"}, From);
+  cabecalho({"FromName", "o nome do remetente"}, FromName);
+  const auto lista = [&](const TCampoMail& campo, const std::vector<std::string>& entradas) {
+    for (const std::string& e : entradas) {
+      cabecalho(campo, e);
+      endereco(campo, EnderecoPuro(e));
+    }
+  };
+  lista({"To", "o destinatário"}, Para);
+  lista({"CC", "o destinatário em cópia"}, Copia);
+  lista({"BCC", "o destinatário em cópia oculta"}, CopiaOculta);
+  lista({"Reply-To", "o endereço de resposta"}, ResponderPara);
+  cabecalho({"Subject", "o assunto"}, Subject);
+  cabecalho({"Organization", "a organização"}, Organization);
+  for (const std::string& linha : CabecalhosExtras) cabecalho({"a header", "um cabeçalho extra"}, linha);
+  for (const TMailAttachment& anexo : Anexos) {
+    cabecalho({"an attachment", "o nome de um anexo"}, anexo.NomeArquivo);
+    // The description is the part's content id too, between '<' and '>'.
+    endereco({"an attachment", "a descrição de um anexo"}, anexo.Descricao);
+  }
+}
+
 void TZetaMail::EnviarDireto() {
   std::string respostas;
   MontarMensagem();
+  ConferirValores();
   TSmtpConfig config{Host, Port, Username, Password, SetSSL, SetTLS, ArquivoCA, TimeOut > 0 ? TimeOut : 60000};
   TSmtpSessao smtp(std::move(config));
   Processo(pmsLoginSMTP);

@@ -11,6 +11,11 @@
 // a server that cannot make it is refused instead of receiving the password or
 // the message in clear. The password lives in memory only: nothing here stores it.
 //
+// An address (sender, recipients, copies, reply-to) holding CR, LF, '<' or '>',
+// and any header value (names, subject, organization, extra headers,
+// attachment names) or server name holding CR or LF, is refused before the
+// connection is made.
+//
 // Failures raise EZetaMailException with the texts of each SMTP step and their
 // cause in the user's words, unless an OnMailException handler turns them into
 // EZetaMailAbortSilencioso (which the caller lets pass without showing
@@ -176,6 +181,9 @@ class TZetaMail : public TZetaComponent {
   // step's text with it and the cause.
   void Tentar(const std::string& textoFalha, TEtapaSmtp etapa, const std::string& endereco, std::string& respostas,
               TSmtpSessao& smtp, const std::function<bool()>& passo);
+  // Refuses, before any connection, a value that would end the SMTP command
+  // or the header line it goes into and start one of its own.
+  void ConferirValores();
   void Processo(TMailStatus status);
   [[noreturn]] void RegistrarFalha(const std::string& texto, const std::string& causa = "",
                                    bool loginRecusado = false);

@@ -32,6 +32,7 @@ std::string CausaDoLogin(TFalhaSmtp falha, const std::string& servidor, long seg
     case TFalhaSmtp::Permanente:
       return "O servidor SMTP " + servidor + " recusou a conexão.";
     case TFalhaSmtp::Interrompida:
+    case TFalhaSmtp::Injecao:
     case TFalhaSmtp::Nenhuma:
       break;
   }
@@ -55,6 +56,22 @@ std::string Recusa(TEtapaSmtp etapa, const std::string& endereco) {
 
 }  // namespace
 
+std::string ValorVisivel(std::string_view valor) {
+  std::string r = "\"";
+  for (const char c : valor) {
+    if (c == '\r') {
+      r += "\\r";
+    } else if (c == '\n') {
+      r += "\\n";
+    } else if (c == '\0') {
+      r += "\\0";
+    } else {
+      r += c;
+    }
+  }
+  return r + "\"";
+}
+
 std::string TSmtpSessao::Causa(TEtapaSmtp etapa, const std::string& endereco) const {
   const std::string servidor = config_.host + (config_.porta.empty() ? "" : ":" + config_.porta);
   const long segundos = (config_.timeOutMs + 999) / 1000;
@@ -69,6 +86,9 @@ std::string TSmtpSessao::Causa(TEtapaSmtp etapa, const std::string& endereco) co
       return Recusa(etapa, endereco) + ".";
     case TFalhaSmtp::TempoEsgotado:
       return "O servidor SMTP " + servidor + " parou de responder (" + std::to_string(segundos) + " s).";
+    case TFalhaSmtp::Injecao:
+      return "O endereço de e-mail " + ValorVisivel(endereco) +
+             " contém quebra de linha, '<' ou '>' e não pode ser usado; nada foi enviado para ele.";
     default:
       break;
   }

@@ -46,6 +46,14 @@ int CodigoDaResposta(const std::string& linha) {
 
 }  // namespace
 
+bool EnderecoSmtpSeguro(std::string_view endereco) {
+  return endereco.find_first_of(std::string_view("\r\n<>\0", 5)) == std::string_view::npos;
+}
+
+bool CabecalhoSmtpSeguro(std::string_view valor) {
+  return valor.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 struct TSmtpSessao::Curl {
   std::unique_ptr<CURL, CurlFree> handle;
   curl_socket_t socket = CURL_SOCKET_BAD;
@@ -250,13 +258,21 @@ bool TSmtpSessao::Comando(const std::string& linha, int esperado, int outroEsper
   return false;
 }
 
+bool TSmtpSessao::RecusarEndereco(const std::string& endereco) {
+  if (EnderecoSmtpSeguro(endereco)) return false;
+  FalhaDeConexao(TFalhaSmtp::Injecao, "Invalid address");
+  return true;
+}
+
 bool TSmtpSessao::MailFrom(const std::string& endereco, std::size_t tamanho) {
+  if (RecusarEndereco(endereco)) return false;
   std::string linha = "MAIL FROM:<" + endereco + ">";
   if (TemExtensao("SIZE") && tamanho > 0) linha += " SIZE=" + std::to_string(tamanho);
   return Comando(linha, 250);
 }
 
 bool TSmtpSessao::RcptTo(const std::string& endereco, bool notificarDSN) {
+  if (RecusarEndereco(endereco)) return false;
   std::string linha = "RCPT TO:<" + endereco + ">";
   if (notificarDSN) linha += " NOTIFY=SUCCESS,FAILURE";
   return Comando(linha, 250, 251);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 struct TSmtpConfig {
   std::string host, porta, usuario, senha;
@@ -34,7 +35,16 @@ enum class TFalhaSmtp {
   Temporaria,     // a 4xx reply
   Permanente,     // a 5xx reply
   Interrompida,   // the connection went away after the login
+  Injecao,        // an address holds CR, LF, '<' or '>': nothing was written
 };
+
+// An address that can stand between '<' and '>' of an SMTP command: no line
+// break (which would end the command and start another) and no '<' or '>'.
+bool EnderecoSmtpSeguro(std::string_view endereco);
+// A header value that stays one header: no line break.
+bool CabecalhoSmtpSeguro(std::string_view valor);
+// The value in double quotes with its line breaks shown as \r and \n, for a message.
+std::string ValorVisivel(std::string_view valor);
 
 // The step a failure belongs to, for its cause.
 enum class TEtapaSmtp { Login, Remetente, Destinatario, Mensagem, Encerramento };
@@ -76,6 +86,8 @@ class TSmtpSessao {
   void ConfigurarCurl();
   void FalhaDoLogin(int codigoCurl);
   bool Comando(const std::string& linha, int esperado, int outroEsperado = 0);
+  // True (the failure set, nothing written) for an address no command may carry.
+  bool RecusarEndereco(const std::string& endereco);
   bool Escrever(const std::string& texto);
   bool LerResposta(int& codigo);
   bool Esperar(bool escrita);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ErroSchemaPortugues.h"
 #include "Utf8.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaNFeException.h"
@@ -249,7 +250,7 @@ void TNFeEnvEvento::ValidarLote(const std::vector<EventoMontado>& montados) {
       std::any_of(montados.begin(), montados.end(), [](const EventoMontado& m) { return m.esquema.has_value(); });
   if (!loteValido || !temDetalhe) {
     if (!temDetalhe && Mensagem.empty()) Mensagem = "Schema do Evento não foi definido";
-    throw EZetaNFeException("Falha na validação da Mensagem do Evento: " + Mensagem);
+    throw EZetaNFeException("Falha na validação da Mensagem do Evento: " + ErroDeSchemaEmPortugues(Mensagem));
   }
   // Each detail against its own type's schema, so a cancellation and a
   // correction letter may share a batch; a type without one has nothing to check.
@@ -258,7 +259,7 @@ void TNFeEnvEvento::ValidarLote(const std::vector<EventoMontado>& montados) {
     const std::string detalhe = "<detEvento versao=\"" + VersaoServico + "\" " + AtributoNamespaceNFe() + ">" +
                                 ConteudoDoDetalhe(m.texto) + "</detEvento>";
     if (!nfe.SSL()->Validar(detalhe, nfe.NomeArquivoSchema(*m.esquema, versaoLote), Mensagem))
-      throw EZetaNFeException("Falha na validação dos dados do Evento: " + Mensagem);
+      throw EZetaNFeException("Falha na validação dos dados do Evento: " + ErroDeSchemaEmPortugues(Mensagem));
   }
   for (std::size_t i = 0; i < montados.size(); ++i) eventos_.Evento[static_cast<int>(i)].InfEvento.Id = montados[i].id;
 }

@@ -14,10 +14,12 @@ constexpr const char* kCredito = "Fiscora";
 
 std::string NumeroNota(const TNFe& nfe) { return FormatDecimalComma(nfe.Ide.nNF, "000,000,000"); }
 
-// Number, emission date, recipient and CNPJ (and the total, for the DANFE).
+// Number, emission date, recipient and his CNPJ or CPF, named as the note
+// writes it (and the total, for the DANFE).
 std::string PalavrasChave(const TNFe& nfe, bool comTotal) {
+  const char* documento = nfe.Dest.CNPJCPF.size() == 11 ? "; CPF: " : "; CNPJ: ";
   std::string texto = "Número:" + NumeroNota(nfe) + "; Data de emissão: " + FormatDateSlashed(nfe.Ide.dEmi) +
-                      "; Destinatário: " + nfe.Dest.xNome + "; CNPJ: " + nfe.Dest.CNPJCPF;
+                      "; Destinatário: " + nfe.Dest.xNome + documento + nfe.Dest.CNPJCPF;
   if (comTotal) texto += "; Valor total: " + FormatDecimalComma(nfe.Total.ICMSTot.vNF.ToDouble(), ",0.00");
   return texto;
 }

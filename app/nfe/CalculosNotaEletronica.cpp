@@ -15,16 +15,32 @@ const Currency kUmCentavo = Currency::FromRaw(Currency::Scale / 100);
 
 [[noreturn]] void Estouro() { throw EOverflow("Currency overflow: valor do item fora do limite"); }
 
+// A factor of the exact products below: a count of units of 1 / escala.
+struct Fator {
+  std::int64_t unidades;
+  std::int64_t escala;
+};
+
+Fator F(Currency c) { return {c.Raw(), Currency::Scale}; }
+
+// A unit value as the note writes it, to ten decimals, so the products
+// computed from it are the ones the authority computes from vUnCom.
+constexpr int kCasasUnitario = 10;
+Fator Unitario(double valor) {
+  const auto unidades = decimal::FromDouble(valor, kCasasUnitario);
+  if (!unidades) Estouro();
+  return {*unidades, 10'000'000'000};
+}
+
 // The exact product of the factors divided by `divisor`, rounded once to the
 // cent, so chained percentages do not round at every step.
-Currency ProdutoCentavos(std::initializer_list<Currency> fatores, std::int64_t divisor) {
-  __int128 numerador = 1;
-  __int128 denominador = static_cast<__int128>(divisor) * (Currency::Scale / 100);
-  bool primeiro = true;
-  for (const Currency f : fatores) {
-    if (__builtin_mul_overflow(numerador, static_cast<__int128>(f.Raw()), &numerador)) Estouro();
-    if (!primeiro) denominador *= Currency::Scale;
-    primeiro = false;
+Currency ProdutoCentavos(std::initializer_list<Fator> fatores, std::int64_t divisor) {
+  __int128 numerador = 100;
+  __int128 denominador = divisor;
+  for (const Fator& f : fatores) {
+    if (__builtin_mul_overflow(numerador, static_cast<__int128>(f.unidades), &numerador) ||
+        __builtin_mul_overflow(denominador, static_cast<__int128>(f.escala), &denominador))
+      Estouro();
   }
   const auto centavos = decimal::DivideRounded(numerador, denominador);
   std::int64_t raw = 0;
@@ -50,28 +66,28 @@ std::optional<std::string> CodigoProdutoPesquisa(std::string_view texto) {
 }
 
 Currency IcmsItem(double bcIcms, Currency alIcms, double vlUnt, Currency qnt) {
-  return ProdutoCentavos({Dinheiro(bcIcms), alIcms, Dinheiro(vlUnt), qnt}, 100 * 100);
+  return ProdutoCentavos({F(Dinheiro(bcIcms)), F(alIcms), Unitario(vlUnt), F(qnt)}, 100 * 100);
 }
 
-Currency ValorProdutoItem(double vlUnt, Currency qnt) { return ProdutoCentavos({Dinheiro(vlUnt), qnt}, 1); }
+Currency ValorProdutoItem(double vlUnt, Currency qnt) { return ProdutoCentavos({Unitario(vlUnt), F(qnt)}, 1); }
 
 Currency IssqnItem(Currency alIssqn, double vlUnt, Currency qnt) {
-  return ProdutoCentavos({alIssqn, Dinheiro(vlUnt), qnt}, 100);
+  return ProdutoCentavos({F(alIssqn), Unitario(vlUnt), F(qnt)}, 100);
 }
 
 Currency TotalItem(double vlUnt, Currency qnt, Currency desconto) {
   return ValorProdutoItem(vlUnt, qnt) - Centavos(desconto);
 }
 
-Currency IcmsDaBase(double bcIcms, Currency alIcms) { return ProdutoCentavos({Dinheiro(bcIcms), alIcms}, 100); }
+Currency IcmsDaBase(double bcIcms, Currency alIcms) { return ProdutoCentavos({F(Dinheiro(bcIcms)), F(alIcms)}, 100); }
 
 TValoresST CalcularST(Currency valorItem, Currency vlIcms, const TConfigST& config) {
   TValoresST st;
   const Currency margem = Currency(100) + Dinheiro(config.Margem);
   const Currency reducao = Currency(100) - Dinheiro(config.Reducao);
-  st.Base = ProdutoCentavos({valorItem, margem, reducao}, 100 * 100);
+  st.Base = ProdutoCentavos({F(valorItem), F(margem), F(reducao)}, 100 * 100);
   st.Aliquota = Centavos(Dinheiro(config.Aliquota));
-  st.Valor = std::max(ProdutoCentavos({st.Base, Dinheiro(config.Aliquota)}, 100) - Centavos(vlIcms), Currency());
+  st.Valor = std::max(ProdutoCentavos({F(st.Base), F(Dinheiro(config.Aliquota))}, 100) - Centavos(vlIcms), Currency());
   return st;
 }
 

@@ -225,10 +225,38 @@ void TfrmGerenciarNFE::LerEmpresa() {
   if (!erro.empty()) Dialogos().Excecao("Não foi possível ler os dados da empresa (" + erro + ")");
 }
 
+namespace {
+
+// False only when the file is a PKCS#12 that the password does not open; a
+// file that cannot be read is left to the command, which says why.
+bool SenhaAbreArquivo(const std::string& arquivo, const std::string& senha) {
+  try {
+    return crypto::Pkcs12PasswordOpens(TDFeWinCrypt::LerArquivoPFX(arquivo), senha);
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+}  // namespace
+
 bool TfrmGerenciarNFE::PedirSenhaCertificado() {
   TCertificadosConf& certificado = ZetaNFe1.Configuracoes().Certificados();
   const std::string arquivo = certificado.ArquivoPFX();
-  if (arquivo.empty() || !certificado.Senha().empty()) return true;
+  if (arquivo.empty()) return true;
+  // A password the certificate refuses is forgotten, so the next command asks
+  // for it again instead of failing the same way for the whole session.
+  const auto recusada = [&] {
+    SenhasSessaoNFe().Certificado.clear();
+    edtSenha->clear();
+    certificado.SetSenha("");
+    ExibirMensagem("Senha do certificado errada", "O arquivo " + arquivo + " não abre com a senha informada",
+                   "A senha será pedida de novo", "!", "1");
+  };
+  if (!certificado.Senha().empty()) {
+    if (SenhaAbreArquivo(arquivo, certificado.Senha())) return true;
+    recusada();
+    return false;
+  }
   TPedidoTexto pedido;
   pedido.Legenda = "Certificado Digital";
   pedido.Rotulo = "Senha do certificado " + std::filesystem::path(arquivo).filename().string();
@@ -237,6 +265,10 @@ bool TfrmGerenciarNFE::PedirSenhaCertificado() {
   if (resposta.Resultado != 1 || resposta.Texto.empty()) {
     // Not a wrong password: none was given.
     ExibirMensagem("Senha do certificado não informada", "Informe a senha do arquivo " + arquivo, "", "!", "1");
+    return false;
+  }
+  if (!SenhaAbreArquivo(arquivo, resposta.Texto)) {
+    recusada();
     return false;
   }
   SenhasSessaoNFe().Certificado = resposta.Texto;

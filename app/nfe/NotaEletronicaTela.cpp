@@ -28,6 +28,9 @@ TDBEdit* Campo(TDataSource* fonte, const char* nome, const char* campo, bool som
 
 QPushButton* Botao(const char* nome, const QString& texto) { return Nomeado(new QPushButton(texto), nome); }
 
+// The column holds the CEP as a number; the mask shows its eight digits.
+constexpr const char* kMascaraCEP = "99.999-999";
+
 }  // namespace
 
 void TfrmNotaEletronica::Montar() {
@@ -154,6 +157,7 @@ QWidget* TfrmNotaEletronica::MontarEnderecos(QWidget*& entrega) {
   edNomeCidade = Campo(f, "edNomeCidade", "NOME_CIDADE");
   edUFSigla = Campo(f, "edUFSigla", "UF_SIGLA", true);
   edCEP = Campo(f, "edCEP", "CEP");
+  edCEP->SetMascara(kMascaraCEP);
   edEmail2 = Campo(f, "edEmail2", "EMAIL_CLIENTE");
   l->addRow(QStringLiteral("Endereço:"), edEndereco);
   l->addRow(QStringLiteral("Cidade:"), edNomeCidade);
@@ -168,6 +172,7 @@ QWidget* TfrmNotaEletronica::MontarEnderecos(QWidget*& entrega) {
   edUFEntrega = Campo(f, "edUFEntrega", "UF");
   edComplemento = Nomeado(new QLineEdit, "edComplemento");
   edCEPEntrega = Campo(f, "edCEPEntrega", "CEP");
+  edCEPEntrega->SetMascara(kMascaraCEP);
   edEnderecoEntrega = Campo(f, "edEnderecoEntrega", "ENDERECO");
   e->addRow(QStringLiteral("Cidade:"), edCidadeEntrega);
   e->addRow(QStringLiteral("UF:"), edUFEntrega);
@@ -221,6 +226,7 @@ QWidget* TfrmNotaEletronica::MontarFrete() {
   l->addRow(QStringLiteral("Mun."), edTraMunicipio);
   l->addRow(QStringLiteral("Valor:"), edVlFrete);
   edFrete = Campo(f, "edFrete", "FRETE", true);
+  edFrete->setToolTip(QStringLiteral("Digite o código (0 a 4, ou 9) ou escolha no botão \"?\""));
   edTextoFrete = Nomeado(new QLineEdit, "edTextoFrete");
   edTextoFrete->setEnabled(false);
   SpeedButton3 = Botao("SpeedButton3", QStringLiteral("?"));

@@ -4,6 +4,7 @@
 
 #include "untGerenciarNFeMontar.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -51,6 +52,7 @@ void TMontadorNFe::Montar() {
   Emitente();
   Destinatario();
   Itens();
+  Limites();
   Totais();
   Transporte();
   Volume();
@@ -221,6 +223,21 @@ void TMontadorNFe::Destinatario() {
   (void)Guardado([&] { ender.UF = Texto(n, "UF_SIGLA"); });
   ender.cPais = 1058;
   ender.xPais = "BRASIL";
+}
+
+void TMontadorNFe::Limites() {
+  const TIde& ide = nfe_.Ide;
+  const bool cfopExterior =
+      std::any_of(nfe_.Det.begin(), nfe_.Det.end(), [](const auto& det) { return det.Prod.CFOP.starts_with('7'); });
+  if (ide.idDest == iddestExterior || nfe_.Dest.EnderDest.UF == "EX" || cfopExterior)
+    throw ERecusaMontagem(
+        "Nota para comprador no exterior não é suportada: o cadastro de clientes não guarda o país nem o "
+        "documento estrangeiro, e a Sefaz recusaria a nota");
+  if (ide.idDest == iddestInterestadual && ide.indFinal == indfinalConsumidorFinal &&
+      nfe_.Dest.indIEDest == indiedestNaoContribuinte)
+    throw ERecusaMontagem(
+        "Venda interestadual a consumidor final não contribuinte do ICMS não é suportada: a nota não traz o grupo "
+        "do ICMS da UF de destino (ICMSUFDest), e a Sefaz a recusaria (694)");
 }
 
 void TMontadorNFe::AbrirSobNota(db::TQuery& q) {

@@ -68,6 +68,8 @@ class TMontadorNFe {
   void CodigoNumerico();
   void Ambiente();
   void Emitente();
+  // The notes the program cannot issue as the authority takes them.
+  void Limites();
   void Destinatario();
 
   // Items (untGerenciarNFeMontarItens.cpp).

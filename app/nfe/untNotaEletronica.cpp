@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "ComandosGerenciarNFe_p.h"
 #include "ControleEdicao.h"
@@ -10,6 +11,7 @@
 #include "NotaEletronicaItens.h"
 #include "TabelasNFe.h"
 #include "untDados.h"
+#include "untFuncoes.h"
 #include "untListaRefernciados.h"
 #include "untPrincipal.h"
 #include "untTipoFrete.h"
@@ -26,6 +28,9 @@ TfrmNotaEletronica::TfrmNotaEletronica(QWidget* parent) : QDialog(parent) {
   Montar();
   Itens->SpeedButton1->setEnabled(false);
   TControleEdicao::Instalar(this);
+  // Enter on the item total confirms the item: there the item panel sees the
+  // keys before the form's Enter-moves-on (a filter installed again goes first).
+  Itens->DBEdit10->installEventFilter(Itens.get());
   frmTipoFrete = std::make_unique<TfrmTipoFrete>(this);
   frmListaRefernciados = std::make_unique<TfrmListaRefernciados>(this);
   connect(btNovo, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btNovoClick(); }); });
@@ -42,12 +47,15 @@ TfrmNotaEletronica::TfrmNotaEletronica(QWidget* parent) : QDialog(parent) {
           [this] { comandos_nfe::Executar([this] { btIncluirRefClick(); }); });
   connect(btListar, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { btListarClick(); }); });
   edNatureza->installEventFilter(this);
+  edFrete->installEventFilter(this);
   connect(edVlFrete, &QLineEdit::editingFinished, this,
           [this] { comandos_nfe::Executar([this] { edVlFreteExit(); }); });
 }
 
 bool TfrmNotaEletronica::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto == edNatureza && evento->type() == QEvent::FocusOut) edNaturezaExit();
+  if (objeto == edFrete && evento->type() == QEvent::KeyPress && FreteDigitado(static_cast<QKeyEvent*>(evento)->text()))
+    return true;
   return QDialog::eventFilter(objeto, evento);
 }
 
@@ -172,7 +180,25 @@ void TfrmNotaEletronica::edNaturezaExit() {
 }
 
 void TfrmNotaEletronica::edVlFreteExit() {
-  if (Editando()) Itens->Recalculartotais();
+  if (!Editando()) return;
+  Itens->Recalculartotais();
+  // Kept as typed; the save refuses it under mode 9, so the operator hears of it now.
+  const db::TField& frete = qrNota.FieldByName("FRETE");
+  const db::TField& valor = qrNota.FieldByName("VL_FRETE");
+  if (!frete.IsNull() && frete.AsInteger() == 9 && !valor.IsNull() && valor.AsCurrency() > Currency())
+    ExibirMensagem("Frete com valor e modalidade 9 - Sem Ocorrência de Transporte",
+                   "Escolha em \"Tipo Frete\" quem contrata o frete (0 a 4)",
+                   "Com a modalidade 9 a nota não é gravada com valor de frete", "!", "1");
+}
+
+bool TfrmNotaEletronica::FreteDigitado(const QString& texto) {
+  if (texto.size() != 1 || !Editando()) return false;
+  const int codigo = texto.front().digitValue();
+  const auto& codigos = TfrmTipoFrete::kCodigos;
+  if (std::find(codigos.begin(), codigos.end(), codigo) == codigos.end()) return false;
+  qrNota.FieldByName("FRETE").SetAsInteger(codigo);
+  MostrarFrete();
+  return true;
 }
 
 void TfrmNotaEletronica::MostrarFrete() {

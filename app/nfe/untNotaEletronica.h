@@ -142,6 +142,9 @@ class TfrmNotaEletronica : public QDialog {
   bool GravarNota();
   void Ocioso();
   void MostrarFrete();
+  // A freight code typed in "Tipo Frete" (0 to 4, or 9) chooses that mode as
+  // the dialog would; false for any other key, which the edit ignores.
+  bool FreteDigitado(const QString& texto);
   bool ReferenciaRepetida(int tipo, const std::string& chave, const std::string& ecf, const std::string& coo);
   void IncluirReferencia(int tipo, const std::string& chave, const std::string& ecf, const std::string& coo);
 };

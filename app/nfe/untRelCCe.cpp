@@ -223,7 +223,8 @@ void TfrmRelCCe::PreencherDestinatario() {
   c_->documento.Valor->Texto = Texto(n, "CPFCNPJ");
   c_->enderecoDest.Valor->Texto = Texto(n, "ENDERECO");
   c_->bairro.Valor->Texto = Texto(n, "BAIRRO");
-  c_->cep.Valor->Texto = Texto(n, "CEP");
+  // Held as a number: the leading zero comes back on print.
+  c_->cep.Valor->Texto = Zeros(n, "CEP", "00000000");
   c_->municipio.Valor->Texto = Texto(n, "CIDADE_IBGE") + "-  " + Texto(n, "NOME_CIDADE");
   c_->ufDest.Valor->Texto = Texto(n, "UF_SIGLA");
   c_->ierg.Valor->Texto = Texto(n, "IERG");

@@ -251,7 +251,7 @@ TEST_F(EnvEvento, RefusalsBeforeAnythingIsPosted) {
       {"type without a detail schema", [this] { NovoEvento("610600"); },
        "Falha na validação da Mensagem do Evento: Schema do Evento não foi definido"},
       {"detail its schema refuses", [this] { Cancelamento().detEvento.xJust = "Curta"; },
-       "Falha na validação dos dados do Evento: "},
+       "Falha na validação dos dados do Evento: 1831 - Elemento xJust: o texto tem 5 caracteres; o mínimo é 15."},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);

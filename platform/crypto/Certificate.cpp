@@ -197,6 +197,17 @@ std::string PrivateKey::SignDigest(TDigest algorithm, std::string_view digest) c
   return out;
 }
 
+bool Pkcs12PasswordOpens(std::string_view data, std::string_view password) {
+  const unsigned char* p = Bytes(data);
+  const ossl::Pkcs12Ptr p12(d2i_PKCS12(nullptr, &p, static_cast<long>(data.size())));
+  if (!p12) RaiseOpenSslError("Dados PKCS#12 inválidos");
+  if (PKCS12_mac_present(p12.get()) != 1) return true;
+  Secret pass{std::string(password)};
+  const bool abre = PKCS12_verify_mac(p12.get(), pass.Value().c_str(), static_cast<int>(pass.Value().size())) == 1;
+  ERR_clear_error();
+  return abre;
+}
+
 Pkcs12Contents LoadPkcs12(std::string_view data, std::string_view password) {
   Secret pass{std::string(password)};
   Secret keyDer{std::string()};

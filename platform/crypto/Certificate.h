@@ -74,6 +74,11 @@ struct Pkcs12Contents {
 // password does not open it or it holds no certificate.
 Pkcs12Contents LoadPkcs12(std::string_view data, std::string_view password);
 
+// Whether the password opens PKCS#12 data: its integrity check (MAC) comes out
+// right with it; data without one opens with any. Raises ECryptoError when the
+// data is not PKCS#12.
+bool Pkcs12PasswordOpens(std::string_view data, std::string_view password);
+
 // The OpenSSL library's version text ("OpenSSL 3.0.x ...").
 std::string LibraryVersion();
 

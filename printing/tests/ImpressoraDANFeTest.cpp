@@ -72,6 +72,20 @@ TEST(ImpressoraDANFe, LeiautePorTipoEEANSoForaDoRetrato) {
   EXPECT_FALSE(d.ExibeEAN());
 }
 
+// A recipient with a CPF is named so in the document's keywords.
+TEST(ImpressoraDANFe, PalavrasChaveDizemCPFParaUmaPessoaFisica) {
+  PastaDadosTeste dados;
+  ImpressoraTeste t;
+  TNFe nfe;
+  Nota(nfe, 124, 1, kChave);
+  nfe.Dest.CNPJCPF = "12345678909";
+  t.danfe.SetPathPDF((dados.Path() / "saida").string());
+  t.danfe.ImprimirDANFEPDF(&nfe);
+  const std::string keywords = CampoPdfinfo(t.danfe.ArquivoPDF(), "Keywords");
+  EXPECT_NE(keywords.find("; CPF: 12345678909;"), std::string::npos) << keywords;
+  EXPECT_EQ(keywords.find("CNPJ"), std::string::npos) << keywords;
+}
+
 TEST(ImpressoraDANFe, PdfDeUmaNotaComNomeTituloEPalavrasChave) {
   PastaDadosTeste dados;
   ImpressoraTeste t;

@@ -199,7 +199,7 @@ CREATE TABLE TBNFEDETS (
   ID             INTEGER NOT NULL,
   IDNFE          INTEGER,
   PRODUTO        VARCHAR(14),
-  QNT            NUMERIC(18,2),
+  QNT            NUMERIC(18,4),
   UND            VARCHAR(10),
   ST             VARCHAR(3),
   CFOP           VARCHAR(4),

@@ -41,6 +41,29 @@ TEST(CalculosNotaEletronica, ValoresDoItemAoSairDaQuantidade) {
   EXPECT_EQ(TotalItem(10.0, R("3"), R("1")), R("29"));
 }
 
+// The authority checks vProd against qCom × vUnCom as the note writes them
+// (vUnCom to ten decimals), so the product never rounds the unit value first.
+TEST(CalculosNotaEletronica, ValorDoProdutoVemDoValorUnitarioComoANotaOEscreve) {
+  struct Caso {
+    double unitario;
+    const char* qnt;
+    const char* produto;
+  } casos[] = {
+      {0.12345, "1000", "123.45"},            // four decimals would give 123.50
+      {0.1234567891, "1234.5678", "152.42"},  // 152.4157765142...; four decimals: 152.47
+      {0.00005, "10000", "0.50"},             // four decimals would give 1.00
+      {3.3333333333, "3.0003", "10.00"},      // 10.00099999989999
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.unitario);
+    EXPECT_EQ(ValorProdutoItem(c.unitario, R(c.qnt)), R(c.produto));
+    EXPECT_EQ(TotalItem(c.unitario, R(c.qnt), R("0.05")), R(c.produto) - R("0.05"));
+  }
+  // The taxes on the same product: 18 % of 123.45 is 22.221, not 18 % of 123.50.
+  EXPECT_EQ(IcmsItem(100, R("18"), 0.12345, R("1000")), R("22.22"));
+  EXPECT_EQ(IssqnItem(R("5"), 0.12345, R("1000")), R("6.17"));
+}
+
 TEST(CalculosNotaEletronica, DevolucaoTomaABaseEmValor) {
   const Currency base = TotalItem(10.0, R("3"), R("1"));
   EXPECT_EQ(base, R("29"));

@@ -345,6 +345,23 @@ TEST_F(EnvioCarta, SendingErrorsEndTheCommandWithNothingStored) {
   }
 }
 
+// The layout's 15 characters at least: the schema's refusal reaches the
+// operator in Portuguese, through the event's own message, before anything is sent.
+TEST_F(EnvioCarta, ShortLetterIsRefusedInPortugueseBeforeSending) {
+  Nota();
+  TfrmGerenciarNFE& j = Abrir();
+  caixas->Responder(1, "CURTA");
+  j.btnCartadeCorrecao->click();
+  EXPECT_TRUE(Eventos().empty());
+  const std::vector<std::string> erros = Linhas(TTipoDialogo::Excecao);
+  ASSERT_EQ(erros.size(), 1u);
+  EXPECT_NE(erros[0].find("Falha na validação dos dados do Evento: 1831 - Elemento xCorrecao: o texto tem 5 "
+                          "caracteres; o mínimo é 15."),
+            std::string::npos)
+      << erros[0];
+  EXPECT_EQ(erros[0].find("Element '"), std::string::npos) << erros[0];
+}
+
 // A letter registered but whose row cannot be stored leaves the counter where
 // the rows are: the next letter's number never skips one.
 TEST_F(EnvioCarta, CounterAndRowAreStoredTogetherOrNotAtAll) {
@@ -484,6 +501,19 @@ TEST_F(CartaCorrecao, ReportShowsTheNoteItsLettersAndTheFixedParagraphs) {
   EXPECT_NE(SemEspacos(TextoPdf(pdf, 1, 1)).find("01/03/20261/" + std::to_string(paginas)), std::string::npos);
   const std::string png = PaginaPng(pdf, 1, 300, pasta.File("pagina"));
   EXPECT_NE(CodigosNaImagem(png).find(std::string("CODE-128:") + kChave), std::string::npos);
+}
+
+// The note holds the CEP as a number: the letter prints its eight digits.
+TEST_F(CartaCorrecao, CepIsPrintedWithItsEightDigits) {
+  Nota({{"CEP", "1310100"}});
+  const std::string pdf = pasta.File("cce-cep.pdf");
+  {
+    PastaAtual aqui(pasta.Path());
+    TfrmRelCCe rel(*dmDados);
+    rel.ExportarPDF(1, pdf);
+  }
+  const std::string texto = Compacto(TextoPdf(pdf));
+  EXPECT_NE(texto.find("01310100"), std::string::npos) << texto;
 }
 
 TEST_F(CartaCorrecao, NoteWithoutLettersPrintsTheHeadersOnly) {

@@ -267,6 +267,42 @@ TEST_F(ConsultasNFe, TheCertificatePasswordIsAskedOnceWhenTheSessionHasNone) {
   EXPECT_EQ(Pedidos("consStatServ").size(), 2u);
 }
 
+// A password the certificate refuses, typed at the prompt or kept from the
+// settings, is forgotten with a word: the next command asks for it again
+// instead of failing the same way for the rest of the session.
+TEST_F(ConsultasNFe, ARefusedCertificatePasswordIsForgottenAndAskedAgain) {
+  Abrir();
+  TCertificadosConf& certificado = janela->ZetaNFe1.Configuracoes().Certificados();
+  certificado.SetSenha("");
+  caixas->Responder(1, "errada");
+  janela->btnStatusServ->click();
+  EXPECT_EQ(Caixas(), (Linhas{"consulta: Senha do certificado empresa.pfx", "info: Senha do certificado errada"}));
+  EXPECT_TRUE(Pedidos("consStatServ").empty());
+  EXPECT_EQ(certificado.Senha(), "");
+
+  caixas->Chamadas.clear();
+  caixas->Responder(1, kSenhaCertificadosTeste);
+  janela->btnStatusServ->click();
+  EXPECT_EQ(Caixas(), Linhas{"consulta: Senha do certificado empresa.pfx"});
+  EXPECT_EQ(Pedidos("consStatServ").size(), 1u);
+
+  caixas->Chamadas.clear();
+  SenhasSessaoNFe().Certificado = "errada";
+  janela->edtSenha->setText("errada");
+  certificado.SetSenha("errada");
+  janela->btnStatusServ->click();
+  EXPECT_EQ(Caixas(), Linhas{"info: Senha do certificado errada"});
+  EXPECT_EQ(SenhasSessaoNFe().Certificado, "");
+  EXPECT_TRUE(janela->edtSenha->text().isEmpty());
+  EXPECT_EQ(Pedidos("consStatServ").size(), 1u);
+
+  caixas->Chamadas.clear();
+  caixas->Responder(1, kSenhaCertificadosTeste);
+  janela->btnStatusServ->click();
+  EXPECT_EQ(Caixas(), Linhas{"consulta: Senha do certificado empresa.pfx"});
+  EXPECT_EQ(Pedidos("consStatServ").size(), 2u);
+}
+
 // --- situation query with the note's file ----------------------------------
 
 TEST_F(ConsultasNFe, QueryOf100StoresTheAuthorisationOnceAndPostsItOnce) {
@@ -396,7 +432,9 @@ TEST_F(ConsultasNFe, AFailureToReachTheAuthorityShowsItsCause) {
   } const casos[] = {
       {"servidor sem CA", [](TConfiguracoesNFe& c) { c.WebServices().SetArquivoCA(""); },
        "Certificado raiz não é confiável"},
-      {"senha do certificado", [](TConfiguracoesNFe& c) { c.Certificados().SetSenha("errada"); }, "senha está errada"},
+      // Found by the window before the command, which then sends nothing.
+      {"senha do certificado", [](TConfiguracoesNFe& c) { c.Certificados().SetSenha("errada"); },
+       "Senha do certificado errada"},
   };
   for (const Caso& c : casos) {
     for (QPushButton* TfrmGerenciarNFE::*botao : {&TfrmGerenciarNFE::btnStatusServ, &TfrmGerenciarNFE::btnConsultar}) {

@@ -180,12 +180,12 @@ TEST_F(EnviarNFe, ANoteThatCannotBeBuiltIsNotSignedSavedOrMarked) {
   EXPECT_TRUE(j->Button1->isEnabled());
 }
 
-// A note the writer already finds invalid (a foreign sale whose recipient
-// carries a CNPJ of zeros) is not signed, saved, marked or sent: the window
-// lists the writer's alerts.
+// A note the writer already finds invalid (a recipient whose CNPJ has wrong
+// check digits) is not signed, saved, marked or sent: the window lists the
+// writer's alerts.
 TEST_F(EnviarNFe, ANoteWithTheWritersAlertsIsNotSignedSavedOrMarked) {
   InserirNota(banco, 1);
-  banco.Executar("update TBNFE set DESTINO = 3, CPFCNPJ = '00000000000000' where ID = 1");
+  banco.Executar("update TBNFE set CPFCNPJ = '11444777000100' where ID = 1");
   Abrir(1);
   EXPECT_EQ(Gerar(), "");
   ASSERT_EQ(erros.vistas.size(), 1u);
@@ -200,7 +200,7 @@ TEST_F(EnviarNFe, ANoteWithTheWritersAlertsIsNotSignedSavedOrMarked) {
   EXPECT_TRUE(j->Button1->isEnabled());
 
   // Corrected, the same note is generated.
-  banco.Executar("update TBNFE set DESTINO = 1, CPFCNPJ = '123.456.789-09' where ID = 1");
+  banco.Executar("update TBNFE set CPFCNPJ = '123.456.789-09' where ID = 1");
   Abrir(1);
   EXPECT_NE(Gerar(), "");
   EXPECT_EQ(erros.vistas.size(), 1u);

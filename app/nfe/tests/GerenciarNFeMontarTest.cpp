@@ -28,6 +28,14 @@ class Montagem : public MontagemNFe {
 
 }  // namespace
 
+// The limits the README names, in its words.
+constexpr const char* kExterior =
+    "Nota para comprador no exterior não é suportada: o cadastro de clientes não guarda o país nem o documento "
+    "estrangeiro, e a Sefaz recusaria a nota";
+constexpr const char* kInterestadualConsumidor =
+    "Venda interestadual a consumidor final não contribuinte do ICMS não é suportada: a nota não traz o grupo do "
+    "ICMS da UF de destino (ICMSUFDest), e a Sefaz a recusaria (694)";
+
 TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
   struct Caso {
     const char* nome;
@@ -78,6 +86,27 @@ TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
        },
        "Item 1 (produto 00000003, CFOP 5656) é de combustível e o cadastro do produto não traz os dados de "
        "combustível (código ANP)"},
+      {"buyer abroad (\"Internacional\")",
+       [](Montagem& t) {
+         t.Nota(1, {{"DESTINO", "3"}});
+       },
+       kExterior},
+      {"buyer abroad (state EX)",
+       [](Montagem& t) {
+         t.Nota(1, {{"UF_SIGLA", "'EX'"}});
+       },
+       kExterior},
+      {"buyer abroad (export CFOP)",
+       [](Montagem& t) {
+         t.Nota(1);
+         t.Item(11, 1, {{"CFOP", "'7102'"}});
+       },
+       kExterior},
+      {"interstate sale to a final consumer who is no contributor",
+       [](Montagem& t) {
+         t.Nota(1, {{"DESTINO", "2"}});
+       },
+       kInterestadualConsumidor},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -98,6 +127,15 @@ TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
     EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Informacao);
     EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, caso.caixa);
   }
+}
+
+// An interstate sale to a contributor, and an in-state one to a consumer, are built.
+TEST_F(Montagem, InterstateSaleToAContributorIsBuilt) {
+  Nota(1, {{"DESTINO", "2"}, {"CPFCNPJ", "'11444777000161'"}, {"IERG", "'060000023'"}, {"UF_SIGLA", "'SP'"}});
+  EXPECT_EQ(Montada(1).Ide.idDest, iddestInterestadual);
+  Nota(2);
+  nfe.ListaNotas().Clear();
+  EXPECT_EQ(Montada(2).Ide.indFinal, indfinalConsumidorFinal);
 }
 
 TEST_F(Montagem, UnguardedReadRaisesAndLeavesNoNote) {

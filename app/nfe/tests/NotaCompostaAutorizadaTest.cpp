@@ -24,6 +24,7 @@ struct ItemCaso {
   const char* produto;
   const char* qnt;
   const char* desconto = nullptr;  // typed in the item (returns: the ICMS typed too)
+  const char* unitario = nullptr;  // typed over the product's price
 };
 
 struct Totais {
@@ -190,6 +191,12 @@ const Caso kCasos[] = {
      "05"},
 };
 
+std::string Caixas(TRoteiroDialogos& caixas) {
+  std::string texto;
+  for (const TChamadaDialogo& c : caixas->Chamadas) texto += c.Mensagem.Linha1 + "|" + c.Mensagem.Linha2 + "\n";
+  return texto;
+}
+
 class NotaCompostaAutorizada : public ::testing::Test {
  protected:
   TBancoTeste banco;
@@ -241,6 +248,7 @@ class NotaCompostaAutorizada : public ::testing::Test {
     db::TQuery& d = j.qrDetalhes;
     itens.edProduto->setText(item.produto);
     itens.DBEdit81Exit();
+    if (item.unitario != nullptr) d.FieldByName("VL_UNT").SetAsString(item.unitario);
     d.FieldByName("QNT").SetAsString(item.qnt);
     itens.edQuantidadeExit();
     if (item.desconto != nullptr) {
@@ -303,16 +311,33 @@ class NotaCompostaAutorizada : public ::testing::Test {
     return id;
   }
 
+  // "Gerar NFe" and "Enviar" in the management window against the fake
+  // authority, which checks the layout's rules; the generated note's text
+  // (empty, with a failure, when none was generated).
+  std::string GerarEEnviar(int id, bool producao) {
+    auto janela = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
+    ApontarParaSefazFalsa(*janela, sefaz, pasta, danfe, producao ? taProducao : taHomologacao);
+    EXPECT_TRUE(janela->qrNFe.Locate("ID", std::to_string(id)));
+    caixas->Chamadas.clear();
+    janela->Button1->click();
+    const std::string arquivo = Coluna(id, "coalesce(XMLPATH, '')");
+    if (arquivo.empty()) {
+      ADD_FAILURE() << Caixas(caixas);
+      return {};
+    }
+    const std::string xml = ReadFile(arquivo);
+    AutorizarNaSefaz(sefaz, arquivo);
+    erros.vistas.clear();
+    janela->btnCarregarXMLEnviar->click();
+    for (const JanelaErro& e : erros.vistas) ADD_FAILURE() << e.erro << " " << e.mensagem;
+    EXPECT_EQ(Coluna(id, "TRANSMITIDA"), "SIM");
+    return xml;
+  }
+
   std::string Coluna(int id, const std::string& coluna) const {
     return banco.Ler("select " + coluna + " from TBNFE where ID = " + std::to_string(id));
   }
 };
-
-std::string Caixas(TRoteiroDialogos& caixas) {
-  std::string texto;
-  for (const TChamadaDialogo& c : caixas->Chamadas) texto += c.Mensagem.Linha1 + "|" + c.Mensagem.Linha2 + "\n";
-  return texto;
-}
 
 std::string Total(const std::string& xml, const char* campo) {
   return TextoXPath(xml, std::string("//*[local-name()=\"ICMSTot\"]/*[local-name()=\"") + campo + "\"]");
@@ -325,19 +350,8 @@ TEST_F(NotaCompostaAutorizada, EveryComposedNoteIsAuthorisedWithTheTotalsWorkedB
     // The window's "Total da nota" is the note's vNF.
     EXPECT_EQ(Coluna(id, "cast(VL_TOTAL_NOTA as varchar(20))"), c.esperado.vNF);
 
-    auto janela = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
-    ApontarParaSefazFalsa(*janela, sefaz, pasta, danfe, c.producao ? taProducao : taHomologacao);
-    ASSERT_TRUE(janela->qrNFe.Locate("ID", std::to_string(id)));
-    caixas->Chamadas.clear();
-    janela->Button1->click();
-    const std::string arquivo = Coluna(id, "coalesce(XMLPATH, '')");
-    ASSERT_FALSE(arquivo.empty()) << Caixas(caixas);
-    const std::string xml = ReadFile(arquivo);
-    AutorizarNaSefaz(sefaz, arquivo);
-    erros.vistas.clear();
-    janela->btnCarregarXMLEnviar->click();
-    for (const JanelaErro& e : erros.vistas) ADD_FAILURE() << e.erro << " " << e.mensagem;
-    EXPECT_EQ(Coluna(id, "TRANSMITIDA"), "SIM");
+    const std::string xml = GerarEEnviar(id, c.producao);
+    ASSERT_FALSE(xml.empty());
 
     const Totais& t = c.esperado;
     const std::pair<const char*, const char*> totais[] = {{"vProd", t.vProd}, {"vDesc", t.vDesc}, {"vFrete", t.vFrete},
@@ -347,9 +361,47 @@ TEST_F(NotaCompostaAutorizada, EveryComposedNoteIsAuthorisedWithTheTotalsWorkedB
     EXPECT_EQ(TextoXPath(xml, "//*[local-name()=\"modFrete\"]"), c.modFrete);
     EXPECT_EQ(TextoXPath(xml, "//*[local-name()=\"tPag\"]"), c.tPag);
     EXPECT_EQ(TextoXPath(xml, "count(//*[local-name()=\"refNFe\"])"), c.referencia ? "1" : "0");
-    janela.reset();
     caixas->Chamadas.clear();
   }
+}
+
+// A unit value typed with ten decimals and a quantity with four, freight and
+// a discount on one item: vProd is qCom × vUnCom as the note writes them
+// (0.1234567891 × 1234.5678 = 152.4157... → 152.42, where the unit value cut
+// to four decimals would give 152.47), and the authority takes the note.
+TEST_F(NotaCompostaAutorizada, TenDecimalUnitValueFreightAndAnItemDiscountAreAuthorised) {
+  const Caso c{"dez casas",
+               "VENDA",
+               "crtRegimeNormal",
+               true,
+               0,
+               "DINHEIRO",
+               {{"1", "1234,5678", "1,00", "0,1234567891"}, {"4", "3"}},
+               false,
+               nullptr,
+               "12,34",
+               nullptr,
+               false,
+               {},
+               "0",
+               "01"};
+  const int id = Compor(c);
+  EXPECT_EQ(Coluna(id, "cast(VL_TOTAL_PRODUTOS as varchar(20))"), "176.42");
+  const std::string xml = GerarEEnviar(id, c.producao);
+  ASSERT_FALSE(xml.empty());
+  const auto prod = [&xml](int item, const char* campo) {
+    return TextoXPath(xml, "//*[local-name()=\"det\"][" + std::to_string(item) + "]//*[local-name()=\"prod\"]/*[" +
+                               "local-name()=\"" + campo + "\"]");
+  };
+  EXPECT_EQ(prod(1, "vUnCom"), "0.1234567891");
+  EXPECT_EQ(prod(1, "qCom"), "1234.5678");
+  EXPECT_EQ(prod(1, "vProd"), "152.42");
+  EXPECT_EQ(prod(1, "vDesc"), "1.00");
+  EXPECT_EQ(prod(2, "vProd"), "24.00");
+  EXPECT_EQ(Total(xml, "vProd"), "176.42");
+  EXPECT_EQ(Total(xml, "vDesc"), "1.00");
+  EXPECT_EQ(Total(xml, "vFrete"), "12.34");
+  EXPECT_EQ(Total(xml, "vNF"), "187.76");
 }
 
 // The fake refuses a note the rules break, with the rule's own code.

@@ -105,7 +105,7 @@ TEST_F(NotaEletronicaMontada, ComposedNoteIsStoredAndBuildsIntoAValidNoteWithIts
   EXPECT_EQ(Ler("select list(PRODUTO || '|' || QNT || '|' || cast(VL_TOTAL as numeric(18, 2)) || '|' || VL_ICMS) "
                 "from TBNFEDETS "
                 "where IDNFE = 1"),
-            "00000001|3.00|30.00|5.40");
+            "00000001|3.0000|30.00|5.40");
 
   const TResultadoMontagemNFe r = Montar(1);
   ASSERT_TRUE(r.Montada) << r.Motivo;

@@ -478,4 +478,86 @@ TEST_F(NotaEletronica, MainMenuOpensTheWindow) {
   AbrirNotaEletronica = nullptr;
 }
 
+// --- the operator's keys ------------------------------------------------------
+
+// The window shown and active, so the focus moves as the keys move it.
+void Ativar(QWidget& janela) {
+  janela.show();
+  janela.activateWindow();
+  for (int i = 0; i < 3000 && QApplication::activeWindow() != &janela; ++i) QTest::qWait(10);
+  ASSERT_EQ(QApplication::activeWindow(), &janela);
+}
+
+// README step 6 with the keys alone: the product's code, Tab, the quantity,
+// the item total, Enter. The form's Enter-moves-on does not take the key
+// from the total: the item is confirmed and the product edit is next.
+TEST_F(NotaEletronica, EnterOnTheItemTotalConfirmsTheItem) {
+  banco.Executar(
+      "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CSON, CFOP, PRECO, ICMS_RED, ICMS, IPI, ISSQN, "
+      "NCM, CSTPIS, CSTCOFINS) values ('00000001', 'AGUA MINERAL 20L', 'UN', '000', '0102', '5102', 10, 100, 18, 0, "
+      "0, '22011000', '49', '49')");
+  auto j = Abrir();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  j->btNovo->click();
+  TNotaEletronicaItens& itens = *j->Itens;
+  itens.edProduto->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(itens.edProduto, "1");
+  QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  ASSERT_EQ(j->qrDetalhes.State(), db::TDataSetState::dsInsert);
+  QTest::mouseClick(itens.edQuantidade, Qt::LeftButton);
+  QTest::keyClick(itens.edQuantidade, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(itens.edQuantidade, "3");
+  QTest::mouseClick(itens.DBEdit10, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), itens.DBEdit10);
+  QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
+  EXPECT_EQ(j->qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(j->qrDetalhes.RecordCount(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), itens.edProduto);
+  EXPECT_EQ(j->qrNota.FieldByName("VL_TOTAL_PRODUTOS").AsCurrency(), Currency(30));
+}
+
+// The note holds the CEP as a number; the window shows its eight digits.
+TEST_F(NotaEletronica, CepShowsItsEightDigits) {
+  banco.Executar("update TBCLIENTES set CEP = '01310100' where COD = '00000001'");
+  auto j = Abrir();
+  j->btNovo->click();
+  notateste::Destinatario(*j, "00000001");
+  EXPECT_EQ(j->qrNota.FieldByName("CEP").AsInteger(), 1310100);
+  EXPECT_EQ(j->edCEP->text(), "01.310-100");
+  EXPECT_EQ(j->edCEPEntrega->text(), "01.310-100");
+}
+
+// "Tipo Frete" takes a freight code from the keyboard; a freight value typed
+// under mode 9 stays as typed and the operator is told at once.
+TEST_F(NotaEletronica, FreightModeTypedAndAValueUnderMode9KeptAndTold) {
+  auto j = Composta();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  j->edFrete->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(j->edFrete, '1');
+  EXPECT_EQ(j->qrNota.FieldByName("FRETE").AsInteger(), 1);
+  EXPECT_EQ(j->edTextoFrete->text(), "Contratação do Frete por conta do Destinatário (FOB)");
+  QTest::keyClick(j->edFrete, '7');  // no such mode
+  EXPECT_EQ(j->qrNota.FieldByName("FRETE").AsInteger(), 1);
+  QTest::keyClick(j->edFrete, '9');
+  EXPECT_EQ(j->qrNota.FieldByName("FRETE").AsInteger(), 9);
+  EXPECT_EQ(j->edTextoFrete->text(), "Sem Ocorrência de Transporte");
+  EXPECT_EQ(Mensagens(*caixas), Linhas{});
+
+  j->edVlFrete->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(j->edVlFrete, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(j->edVlFrete, "15,00");
+  QTest::keyClick(j->edVlFrete, Qt::Key_Tab);
+  EXPECT_EQ(j->qrNota.FieldByName("VL_FRETE").AsCurrency(), Currency(15));
+  EXPECT_EQ(j->edVlFrete->text(), "15,00");
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Frete com valor e modalidade 9 - Sem Ocorrência de Transporte"});
+
+  // With a mode that carries freight nothing is said, and the value stays.
+  j->edFrete->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(j->edFrete, '0');
+  j->edVlFrete->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(j->edVlFrete, Qt::Key_Tab);
+  EXPECT_EQ(j->qrNota.FieldByName("VL_FRETE").AsCurrency(), Currency(15));
+  EXPECT_EQ(Mensagens(*caixas), Linhas{});
+}
+
 }  // namespace

@@ -65,6 +65,17 @@ TEST(Pkcs12, Recusas) {
   EXPECT_THROW(crypto::PrivateKey().SignDigest(crypto::TDigest::Sha1, "x"), crypto::ECryptoError);
 }
 
+TEST(Pkcs12, SenhaQueAbreOsDados) {
+  for (const char* arquivo : {"empresa.pfx", "empresa-legado.pfx"}) {
+    SCOPED_TRACE(arquivo);
+    const std::string pfx = ReadFile(CertificadoTeste(arquivo));
+    EXPECT_TRUE(crypto::Pkcs12PasswordOpens(pfx, kSenhaCertificadosTeste));
+    EXPECT_FALSE(crypto::Pkcs12PasswordOpens(pfx, "errada"));
+    EXPECT_FALSE(crypto::Pkcs12PasswordOpens(pfx, ""));
+  }
+  EXPECT_THROW(crypto::Pkcs12PasswordOpens("lixo", "x"), crypto::ECryptoError);
+}
+
 TEST(Rsa, AssinaturaDoResumoConfereComOOpenssl) {
   const crypto::Pkcs12Contents p12 =
       crypto::LoadPkcs12(ReadFile(CertificadoTeste("empresa.pfx")), kSenhaCertificadosTeste);
