@@ -198,6 +198,8 @@ class TQuery {
   void Append();
   // Writes the row through the update object. A modify or delete that finds
   // no row (changed or removed meanwhile) raises ERowChanged and keeps the edit.
+  // A row being edited or inserted outlives a lost link (the dataset stays
+  // open with the rows read); Post then connects again to write it.
   void Post();
   void Cancel();
   void Delete();
