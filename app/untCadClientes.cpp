@@ -385,6 +385,17 @@ void TfrmCadClientes::btNovoClick() {
 void TfrmCadClientes::btAlterarClick() {
   // With no customer shown there is nothing to change.
   if (!Religar(qrPadrao, [this] { AbrirCliente(cli_); }) || qrPadrao.IsEmpty()) return;
+  // The row is edited as it stands now, not as first read.
+  try {
+    AbrirCliente(qrPadrao.FieldByName("COD").AsString());
+  } catch (const Exception& e) {
+    Dialogos().Excecao(TextoFalha(e));
+    return;
+  }
+  if (qrPadrao.IsEmpty()) {
+    ExibirMensagem("Este cliente foi excluído em outra estação", "", "", "!", "1");
+    return;
+  }
   qrPadrao.Edit();
   PageControl1->setCurrentIndex(0);
   DBEdit2->setFocus();
