@@ -17,9 +17,10 @@ std::optional<TCausaFalha> CausaConhecida(const std::exception& erro) {
     return TCausaFalha{"Este registro está sendo alterado em outra estação agora.",
                        "Tente de novo depois que ela gravar ou cancelar; o que foi digitado continua aqui."};
   if (banco->HasCode(db::errcode::AlreadyOpened))
-    return TCausaFalha{"O arquivo da base de dados está em uso por outro programa (um servidor Firebird ou outra "
-                       "cópia deste programa).",
-                       "Feche-o, ou use o servidor para abrir a base."};
+    return TCausaFalha{
+        "O arquivo da base de dados está em uso por outro programa (um servidor Firebird ou outra "
+        "cópia deste programa).",
+        "Feche-o, ou use o servidor para abrir a base."};
   if (banco->HasCode(db::errcode::Login))
     return TCausaFalha{"O servidor de dados recusou o acesso: o usuário ou a senha do banco de dados não conferem.",
                        "Confira o usuário e a senha configurados para o banco de dados."};

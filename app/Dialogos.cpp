@@ -27,7 +27,8 @@ void Preencher(TCaixaMensagem& caixa, const TPedidoMensagem& pedido) {
   // Lines longer than the usual height holds are shown whole: the box grows
   // for them, up to the screen's height.
   int altura = std::max(pedido.Altura, caixa.heightForWidth(caixa.width()));
-  if (const QScreen* tela = QGuiApplication::primaryScreen()) altura = std::min(altura, tela->availableGeometry().height());
+  if (const QScreen* tela = QGuiApplication::primaryScreen())
+    altura = std::min(altura, tela->availableGeometry().height());
   caixa.setFixedHeight(altura);
 }
 

@@ -140,6 +140,8 @@ TfrmCadClientes::TfrmCadClientes(QWidget* parent)
   qrPadrao.SetSQL({"select * from TBCLIENTES", "where cod = :cli", "Order By NOME"});
   MontarAtualizacao(upPadrao, "TBCLIENTES", kColunasClientes, "COD");
   qrPadrao.SetUpdateObject(&upPadrao);
+  // A save cut off by a lost link keeps what was typed, to be saved again.
+  qrPadrao.KeepEditThroughLinkLoss = true;
   qrPadrao.AfterScroll = [this](db::TQuery&) { qrPadraoAfterScroll(); };
   qrConfig.SetSQL("select * from TBOPCOESGERAIS");
   qrOpcoes.SetSQL({"select * from TBOPCOES", "where caixa = :caixa"});

@@ -53,6 +53,8 @@ TfrmCadFornecedores::TfrmCadFornecedores(QWidget* parent, TPadraoFornecedor padr
   qrPadrao.SetSQL({"select * from TBFORN", "ORDER BY NOME"});
   MontarAtualizacao(upPadrao, "TBFORN", kColunasFornecedores, "COD");
   qrPadrao.SetUpdateObject(&upPadrao);
+  // A save cut off by a lost link keeps what was typed, to be saved again.
+  qrPadrao.KeepEditThroughLinkLoss = true;
   dsPadrao = std::make_unique<TDataSource>(qrPadrao, this);
   SetNavegacao(&qrPadrao);
 

@@ -68,6 +68,8 @@ void TfrmCadProdutos::PrepararDados() {
   upCusto.DeleteSQL = "delete from TBPRODCUSTO where ID = :OLD_ID";
   qrProdutos.SetSQL("select * from TBPRODUTOS where COD = :PROD");
   qrProdutos.SetUpdateObject(&upProdutos);
+  // A save cut off by a lost link keeps what was typed, to be saved again.
+  qrProdutos.KeepEditThroughLinkLoss = true;
   qrGrupo.SetSQL("select COD, DESCRICAO from TBGRUPO order by DESCRICAO");
   qrSubGrupo.SetSQL("select COD, DESCRICAO from TBSUBGRUPO order by DESCRICAO");
   qrOpcoesGerais.SetSQL("select * from TBOPCOESGERAIS order by ID rows 1");

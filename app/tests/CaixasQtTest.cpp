@@ -164,10 +164,12 @@ TEST_F(CaixasQt, DefaultErrorDisplayEndsWithAFullStop) {
 // engine's own text as a detail, each line whole on a 1366×768 screen (less
 // a panel); so does a long second line of any information box.
 TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
-  const db::ERowChanged mudou("Este registro foi alterado ou excluído em outra estação depois de lido; nada foi gravado");
+  const db::ERowChanged mudou(
+      "Este registro foi alterado ou excluído em outra estação depois de lido; nada foi gravado");
   const db::EDatabaseError caiu("Error reading data from the connection.", {db::errcode::NetReadError});
-  const db::EDatabaseError preso("lock conflict on no wait transaction\ndeadlock\nupdate conflicts with concurrent update",
-                                 {db::errcode::LockConflict, db::errcode::UpdateConflict});
+  const db::EDatabaseError preso(
+      "lock conflict on no wait transaction\ndeadlock\nupdate conflicts with concurrent update",
+      {db::errcode::LockConflict, db::errcode::UpdateConflict});
   const db::EDatabaseError recusado("validation error for column \"TBCLIENTES\".\"NOME\", value \"*** null ***\"");
   const struct Caso {
     const char* nome;

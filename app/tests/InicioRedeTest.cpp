@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -24,7 +26,11 @@
 
 namespace {
 
-constexpr int kClientes = 3000;
+// FISCORA_INICIO_CLIENTES sets another volume, to measure a business's size.
+const int kClientes = [] {
+  const char* n = std::getenv("FISCORA_INICIO_CLIENTES");
+  return n != nullptr && *n != '\0' ? std::atoi(n) : 3000;
+}();
 
 bool Esperar(const std::function<bool()>& condicao) {
   for (int i = 0; i < 6000 && !condicao(); ++i) QTest::qWait(10);  // the bound only ends a hang
@@ -86,7 +92,16 @@ TEST_F(InicioRede, AWorkstationStartsWhileAnotherHoldsTheRowsToFill) {
   trava.SetSQL("update TBCLIENTES set BAIRRO = BAIRRO where COD = '00000001'");
   trava.ExecSQL();
   bool login = false;
-  EXPECT_EQ(AteOLogin([&] { login = true; }), 0);
+  const std::chrono::steady_clock::time_point inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(
+      AteOLogin([&] {
+        login = true;
+        std::cout
+            << "[ start ] login box with the rows held elsewhere after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count()
+            << " ms\n";
+      }),
+      0);
   EXPECT_TRUE(login);
   EXPECT_EQ(frmPrincipal, nullptr);
   tr.Rollback();
@@ -100,16 +115,24 @@ TEST_F(InicioRede, TheLoginBoxComesUpAndTheKeysAreWrittenMeanwhile) {
   rede->enlace->Zerar();
   EnlaceLento::Contagem noLogin, preenchido;
   bool todas = false;
+  // Times are reported for the record, never checked.
+  using Relogio = std::chrono::steady_clock;
+  const Relogio::time_point inicio = Relogio::now();
+  Relogio::time_point login, fim;
   EXPECT_EQ(AteOLogin([&] {
+              login = Relogio::now();
               noLogin = rede->enlace->Contado();
               todas = Esperar([] { return SemChave() == 0; });
+              fim = Relogio::now();
               preenchido = rede->enlace->Contado();
             }),
             0);
   EXPECT_TRUE(todas);
   EXPECT_LT(preenchido.IdasEVoltas, static_cast<std::uint64_t>(kClientes) / 5);
-  std::cout << "[ start ] round trips up to the login box: " << noLogin.IdasEVoltas
-            << ", up to every key written: " << preenchido.IdasEVoltas << '\n';
+  const auto ms = [](Relogio::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  std::cout << "[ start ] " << kClientes << " customers without a key; login box after " << ms(login - inicio)
+            << " ms and " << noLogin.IdasEVoltas << " round trips; every key written after " << ms(fim - inicio)
+            << " ms and " << preenchido.IdasEVoltas << " round trips\n";
 
   // The next start has nothing to write.
   rede->enlace->Zerar();

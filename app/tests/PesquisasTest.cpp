@@ -514,14 +514,14 @@ TEST_F(Pesquisas, NamesWithAccentedCapitalsSortAmongTheirLetter) {
                  "insert into TBCLIENTES (COD, NOME) values ('00000303', 'ZULMIRA')",
                  "insert into TBFORN (COD, NOME, FANTASIA) values ('00000301', 'ÓTICA BELA', 'ÓTICA')",
                  "insert into TBFORN (COD, NOME, FANTASIA) values ('00000302', 'ZETA LTDA', 'ZETA')");
-  const Linhas clientes{"ANA PAULA SOUZA", "ÂNGELA MARIA", "ÍCARO ALVES", "JOSE PEREIRA", "MARIA DA SILVA",
-                        "ZULMIRA"};
+  const Linhas clientes{"ANA PAULA SOUZA", "ÂNGELA MARIA", "ÍCARO ALVES", "JOSE PEREIRA", "MARIA DA SILVA", "ZULMIRA"};
   EXPECT_EQ(Direta("select NOME from TBCLIENTES order by NOME"), clientes);
   const Linhas fornecedores = Direta("select NOME from TBFORN order by NOME");
   EXPECT_LT(std::find(fornecedores.begin(), fornecedores.end(), "ÓTICA BELA"),
             std::find(fornecedores.begin(), fornecedores.end(), "ZETA LTDA"));
   const Linhas fantasias = Direta("select FANTASIA from TBFORN where FANTASIA is not null order by FANTASIA");
-  EXPECT_LT(std::find(fantasias.begin(), fantasias.end(), "ÓTICA"), std::find(fantasias.begin(), fantasias.end(), "ZETA"));
+  EXPECT_LT(std::find(fantasias.begin(), fantasias.end(), "ÓTICA"),
+            std::find(fantasias.begin(), fantasias.end(), "ZETA"));
   const Linhas destinatarios = Direta("select NOME from PC_DESTINATARIOS where CLIFORN = 'C' order by NOME");
   EXPECT_EQ(destinatarios, clientes);
 

@@ -150,7 +150,7 @@ void TTransaction::Abandon() noexcept {
     try {
       // A row being typed is the user's work: it stays, to be posted once the
       // connection is back.
-      if (q->State() == TDataSetState::dsEdit || q->State() == TDataSetState::dsInsert)
+      if (q->KeepEditThroughLinkLoss && (q->State() == TDataSetState::dsEdit || q->State() == TDataSetState::dsInsert))
         q->CloseCursor();
       else
         q->Close();

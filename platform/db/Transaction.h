@@ -61,7 +61,8 @@ class TTransaction {
   // The connection is closing: end with the default action, no retaining.
   void EndForDisconnect();
   // The connection is gone, and the engine rolled the transaction back. Its
-  // datasets close, but for those editing or inserting a row, which keep it.
+  // datasets close, but for those editing or inserting a row that were asked
+  // to keep it (TQuery::KeepEditThroughLinkLoss).
   void Abandon() noexcept;
   void Start();
   void End(TTransactionAction action);

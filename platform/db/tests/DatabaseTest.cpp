@@ -163,9 +163,9 @@ TEST(TDatabase, ALostLinkDisconnectsAndConnectingAgainAttachesAnew) {
   }
 }
 
-// A row being typed outlives a lost link: its dataset stays in edit mode with
-// what was set (the others close), and once the database is back its Post
-// attaches again and writes it.
+// A row being typed outlives a lost link when its dataset asks for it: it
+// stays in edit mode with what was set (the others close), and once the
+// database is back its Post attaches again and writes it.
 TEST(TDatabase, ARowBeingEditedOutlivesALostLinkAndIsPostedOnceItIsBack) {
   FreshDatabase fresh;
   db::TDatabase database;
@@ -177,6 +177,7 @@ TEST(TDatabase, ARowBeingEditedOutlivesALostLinkAndIsPostedOnceItIsBack) {
   for (db::TQuery* q : {&codigo, &contagem}) q->SetDatabase(&database);
   codigo.SetSQL("select ID, COD from TBCODIGOS2 where TABELA = 'NFE'");
   codigo.SetUpdateObject(&comandos);
+  codigo.KeepEditThroughLinkLoss = true;
   contagem.SetSQL("select count(*) from TBCODIGOS2");
   codigo.Open();
   contagem.Open();
