@@ -131,12 +131,9 @@ int ExecutarFiscora() {
     Liberar();
     return 1;
   }
-  // Customers saved without the phonetic key of their name get it, once.
-  try {
-    (void)PreencherFonemasClientes(dmDados->BDValdrin);
-  } catch (const std::exception& e) {
-    Dialogos().Excecao(e.what());
-  }
+  // Customers saved without the phonetic key of their name get it, once,
+  // while the program goes on.
+  const TFonemasEmSegundoPlano fonemas(dmDados->BDValdrin.DatabaseName, dmDados->BDValdrin.Params);
   CriarJanelas();
   if (ProgramaEncerrando()) {
     Liberar();

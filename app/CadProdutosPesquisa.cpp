@@ -196,8 +196,11 @@ void TfrmCadProdutos::UnidadeVendaEscolhida(const QString& texto) {
 }
 
 void TfrmCadProdutos::SituacaoMudou() {
-  if (Editando() && Regime == kSimplesNacional)
-    qrProdutos.FieldByName("CSON").SetAsString(cbSitTributaria->currentText().toStdString());
+  // Showing the stored code is no change; writing it back would show it again.
+  if (!Editando() || Regime != kSimplesNacional || cbSitTributaria->Mostrando()) return;
+  db::TField& cson = qrProdutos.FieldByName("CSON");
+  const std::string texto = cbSitTributaria->currentText().toStdString();
+  if (cson.IsNull() ? !texto.empty() : cson.AsString() != texto) cson.SetAsString(texto);
 }
 
 // ---- tax lookups

@@ -224,11 +224,7 @@ void TfrmCadastro::FalhaGravacao(db::TTransaction& transacao, const std::string&
     // The user still hears of the failure; the log's own failure goes to the console.
     std::cerr << "fiscora: " << erro.what() << " (" << falhaLog.what() << ")\n";
   }
-  const std::string texto = TextoFalha(erro);
-  if (linha2.empty())
-    ExibirMensagem(linha1, texto, "", "!", "1");
-  else
-    ExibirMensagem(linha1, linha2, texto, "!", "1");
+  InformarFalhaGravacao(linha1, linha2, erro);
 }
 
 bool TfrmCadastro::TextoGravavel(db::TQuery& dados, QWidget* foco) {

@@ -103,7 +103,8 @@ class TfrmCadastro : public QDialog {
 
   // A save or deletion failed: rolls `transacao` back with retaining (so the
   // datasets, and a row the database refused, stay as they are), tells the
-  // user `linha1`, then `linha2` when given, then the reason, and logs the failure.
+  // user `linha1`, then `linha2` when given, then the cause and what to do,
+  // and logs the failure.
   void FalhaGravacao(db::TTransaction& transacao, const std::string& linha1, const std::string& linha2,
                      const std::exception& erro);
   // Refuses a row holding text Windows-1252 cannot store: tells the user which

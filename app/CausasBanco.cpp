@@ -6,31 +6,54 @@
 #include "untDados.h"
 #include "untFuncoes.h"
 
-std::string CausaFalhaBanco(const std::exception& erro) {
+std::optional<TCausaFalha> CausaConhecida(const std::exception& erro) {
   if (dynamic_cast<const db::ERowChanged*>(&erro) != nullptr)
-    return "Outra estação alterou ou excluiu este registro depois que ele foi aberto aqui. Cancele, abra o registro "
-           "de novo para ver como ficou e refaça a sua alteração.";
+    return TCausaFalha{"Outra estação alterou ou excluiu este registro depois que ele foi aberto aqui.",
+                       "Cancele, abra o registro de novo para ver como ficou e refaça a sua alteração (o que foi "
+                       "digitado fica na tela até cancelar)."};
   const auto* banco = dynamic_cast<const db::EDatabaseError*>(&erro);
-  if (banco == nullptr) return {};
+  if (banco == nullptr) return std::nullopt;
   if (banco->RowLocked())
-    return "Este registro está sendo alterado em outra estação agora. Tente de novo depois que ela gravar ou "
-           "cancelar.";
+    return TCausaFalha{"Este registro está sendo alterado em outra estação agora.",
+                       "Tente de novo depois que ela gravar ou cancelar; o que foi digitado continua aqui."};
   if (banco->HasCode(db::errcode::AlreadyOpened))
-    return "O arquivo da base de dados está em uso por outro programa (um servidor Firebird ou outra cópia deste "
-           "programa): feche-o, ou use o servidor para abrir a base.";
+    return TCausaFalha{
+        "O arquivo da base de dados está em uso por outro programa (um servidor Firebird ou outra "
+        "cópia deste programa).",
+        "Feche-o, ou use o servidor para abrir a base."};
   if (banco->HasCode(db::errcode::Login))
-    return "O servidor de dados recusou o acesso: o usuário ou a senha do banco de dados não conferem.";
+    return TCausaFalha{"O servidor de dados recusou o acesso: o usuário ou a senha do banco de dados não conferem.",
+                       "Confira o usuário e a senha configurados para o banco de dados."};
   if (banco->LinkLost())
-    return "Sem comunicação com o servidor de dados: ele está parado ou fora do alcance da rede. Verifique o "
-           "servidor e tente de novo.";
+    return TCausaFalha{"Sem comunicação com o servidor de dados: ele está parado ou fora do alcance da rede.",
+                       "Verifique o servidor e tente de novo; o que foi digitado continua aqui."};
   if (banco->HasCode(db::errcode::IoError))
-    return "O arquivo da base de dados não foi encontrado ou não pode ser aberto.";
-  return {};
+    return TCausaFalha{"O arquivo da base de dados não foi encontrado ou não pode ser aberto.",
+                       "Confira o caminho da base de dados na configuração."};
+  if (banco->HasCode(db::errcode::UniqueKeyViolation))
+    return TCausaFalha{"Já existe outro registro com um valor que não pode se repetir.",
+                       "Troque o valor repetido (o detalhe abaixo diz qual) e grave de novo, ou cancele."};
+  return std::nullopt;
+}
+
+std::string CausaFalhaBanco(const std::exception& erro) {
+  const std::optional<TCausaFalha> causa = CausaConhecida(erro);
+  return causa ? causa->Causa + " " + causa->OQueFazer : std::string();
 }
 
 std::string TextoFalha(const std::exception& erro) {
   const std::string causa = CausaFalhaBanco(erro);
-  return causa.empty() ? std::string(erro.what()) : std::string(erro.what()) + "\n" + causa;
+  return causa.empty() ? std::string(erro.what()) : causa + "\nDetalhe: " + erro.what();
+}
+
+void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro) {
+  const TCausaFalha causa = CausaConhecida(erro).value_or(
+      TCausaFalha{"O banco de dados recusou a gravação.",
+                  "Confira o que foi digitado (o detalhe abaixo diz o que foi recusado), corrija e grave de novo, "
+                  "ou cancele."});
+  std::string linha2 = causa.Causa + "\n" + causa.OQueFazer;
+  if (!subtitulo.empty()) linha2 = subtitulo + "\n" + linha2;
+  ExibirMensagem(titulo, linha2, std::string("Detalhe: ") + erro.what(), "!", "1");
 }
 
 bool Religar(db::TQuery& dados, const std::function<void()>& reabrir) {

@@ -4,19 +4,35 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace db {
 class TQuery;
 }
-// The cause of a database failure as one further line under a box's own text
-// (server unreachable or link lost, access refused, file in use by another
-// program, file missing, row changed or being changed at another workstation);
-// empty for any other failure.
+
+// A known cause of a database failure and what the user can do about it.
+struct TCausaFalha {
+  std::string Causa;
+  std::string OQueFazer;
+};
+
+// Server unreachable or link lost, access refused, file in use by another
+// program, file missing, row changed or being changed at another workstation,
+// a value that must be unique repeated; nothing for any other failure.
+std::optional<TCausaFalha> CausaConhecida(const std::exception& erro);
+
+// The cause and what to do as one line under a box's own text; empty for a
+// failure of no known cause.
 std::string CausaFalhaBanco(const std::exception& erro);
 
-// The failure's own text, then its cause on a further line when there is one.
+// The cause and what to do first, when known, then the failure's own text as a detail.
 std::string TextoFalha(const std::exception& erro);
+
+// The box of a save or deletion that failed: `titulo` (and `subtitulo` when
+// given), the cause in Portuguese and what to do (a generic refusal when the
+// cause is not known), then the failure's own text as a detail.
+void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro);
 
 // True when a window's `dados` is open. A dataset closed under the window (a
 // lost link to the server closes them all) is reopened by `reabrir` after the

@@ -1,9 +1,12 @@
 #include "DBGrade.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
+#include "CausasBanco.h"
 #include "DBControles.h"
 #include "Dialogos.h"
 #include "Exception.h"
@@ -55,7 +58,7 @@ void TDBGridModel::fetchMore(const QModelIndex& parent) {
   try {
     q->FetchMore();
   } catch (const std::exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -127,7 +130,7 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     q->Post();
   } catch (const Exception& e) {
     q->Cancel();
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return false;
   }
   emit dataChanged(index, index);
@@ -236,6 +239,33 @@ void TDBGrid::SelecionarAtual() {
   sincronizando_ = false;
 }
 
+void TDBGrid::IrParaUltima() {
+  db::TQuery* q = modelo_ != nullptr ? modelo_->Aberto() : nullptr;
+  if (q == nullptr) return;
+  if (q->CanFetchMore()) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+      q->FetchAll();
+    } catch (const std::exception& e) {
+      QApplication::restoreOverrideCursor();
+      Dialogos().Excecao(TextoFalha(e));
+      return;
+    }
+    QApplication::restoreOverrideCursor();
+  }
+  if (!q->IsEmpty()) q->Last();
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* evento) {
+  const Qt::KeyboardModifiers mods = evento->modifiers() & ~Qt::KeypadModifier;
+  if (evento->key() == Qt::Key_End && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+    IrParaUltima();
+    evento->accept();
+    return;
+  }
+  QTableView::keyPressEvent(evento);
+}
+
 void TDBGrid::LinhaEscolhida(const QModelIndex& atual) {
   if (sincronizando_ || !atual.isValid() || modelo_ == nullptr) return;
   db::TQuery* q = modelo_->Aberto();
@@ -245,7 +275,7 @@ void TDBGrid::LinhaEscolhida(const QModelIndex& atual) {
     q->SetRecNo(atual.row() + 1);
   } catch (const std::exception& e) {
     // Leaving an edited row posts it; a refused post keeps the row.
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
   sincronizando_ = false;
   SelecionarAtual();

@@ -103,6 +103,13 @@ class TDBGrid : public QTableView {
   void SetCoresCelula(TCoresCelula cores);
   // What the cell-colour function gives for the cell; nothing set without one.
   TParametrosCelula ParametrosCelula(const QModelIndex& indice, bool selecionada) const;
+  // Reads the rest of a list read on demand (a wait cursor meanwhile) and
+  // makes its last row the current one, shown.
+  void IrParaUltima();
+
+ protected:
+  // End and Ctrl+End go to the last row of the whole list, not of the rows read so far.
+  void keyPressEvent(QKeyEvent* evento) override;
 
  private:
   QPointer<TDBGridModel> modelo_;

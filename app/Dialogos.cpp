@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -23,7 +24,12 @@ void Preencher(TCaixaMensagem& caixa, const TPedidoMensagem& pedido) {
   caixa.Linha1->setText(Q(pedido.Linha1));
   caixa.Linha2->setText(Q(pedido.Linha2));
   caixa.Linha3->setText(Q(pedido.Linha3));
-  caixa.setFixedHeight(pedido.Altura);
+  // Lines longer than the usual height holds are shown whole: the box grows
+  // for them, up to the screen's height.
+  int altura = std::max(pedido.Altura, caixa.heightForWidth(caixa.width()));
+  if (const QScreen* tela = QGuiApplication::primaryScreen())
+    altura = std::min(altura, tela->availableGeometry().height());
+  caixa.setFixedHeight(altura);
 }
 
 // Each box is made for one call, shown modally over the active window and freed.

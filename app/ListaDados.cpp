@@ -31,8 +31,11 @@ void TDBLista::Mostrar() {
   const db::TField* campo = CampoAtual();
   const QString valor = campo != nullptr ? QString::fromStdString(campo->DisplayText()) : QString();
   if (isEditable()) {
-    setCurrentIndex(findText(valor));
-    setEditText(valor);
+    // A stored value the items do not hold is shown as it stands; the text
+    // never passes through empty on the way, which others would take as typed.
+    const int indice = findText(valor);
+    if (indice >= 0 && indice != currentIndex()) setCurrentIndex(indice);
+    if (currentText() != valor) setEditText(valor);
   } else if (valor.isEmpty()) {
     setCurrentIndex(-1);
   } else {

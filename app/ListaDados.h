@@ -18,6 +18,8 @@ class TDBLista : public QComboBox, public TControleDados {
   // Replaces the items; an editable list takes typed text.
   void SetItens(const QStringList& itens, bool editavel);
   void SetSomenteLeitura(bool valor) override { setEnabled(!valor); }
+  // True while the list shows its field, so its changes are not the user's.
+  bool Mostrando() const { return mostrando_; }
 
  protected:
   void Mostrar() override;

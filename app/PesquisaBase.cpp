@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "Protecao.h"
@@ -163,7 +164,7 @@ void TfrmPesquisa::Reabrir(const std::function<void()>& parametros) {
     if (parametros) parametros();
     qrPadrao.Open();
   } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 

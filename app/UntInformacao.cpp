@@ -17,7 +17,8 @@ TfrmInformacao::TfrmInformacao(QWidget* parent) : TCaixaMensagem(1, 612, QStyle:
   banda->addStretch();
   banda->addWidget(sbtnFechar);
 
-  Linha2->setFixedHeight(Linha2->fontMetrics().lineSpacing() * 2);
+  // Two lines at least; a longer text is shown whole (the box grows for it).
+  Linha2->setMinimumHeight(Linha2->fontMetrics().lineSpacing() * 2);
   Linha3->setFont(FonteCaixa(11, true));
   Linha3->setStyleSheet(QStringLiteral("color: red;"));
 

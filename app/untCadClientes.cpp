@@ -140,6 +140,8 @@ TfrmCadClientes::TfrmCadClientes(QWidget* parent)
   qrPadrao.SetSQL({"select * from TBCLIENTES", "where cod = :cli", "Order By NOME"});
   MontarAtualizacao(upPadrao, "TBCLIENTES", kColunasClientes, "COD");
   qrPadrao.SetUpdateObject(&upPadrao);
+  // A save cut off by a lost link keeps what was typed, to be saved again.
+  qrPadrao.KeepEditThroughLinkLoss = true;
   qrPadrao.AfterScroll = [this](db::TQuery&) { qrPadraoAfterScroll(); };
   qrConfig.SetSQL("select * from TBOPCOESGERAIS");
   qrOpcoes.SetSQL({"select * from TBOPCOES", "where caixa = :caixa"});
@@ -385,6 +387,17 @@ void TfrmCadClientes::btNovoClick() {
 void TfrmCadClientes::btAlterarClick() {
   // With no customer shown there is nothing to change.
   if (!Religar(qrPadrao, [this] { AbrirCliente(cli_); }) || qrPadrao.IsEmpty()) return;
+  // The row is edited as it stands now, not as first read.
+  try {
+    AbrirCliente(qrPadrao.FieldByName("COD").AsString());
+  } catch (const Exception& e) {
+    Dialogos().Excecao(TextoFalha(e));
+    return;
+  }
+  if (qrPadrao.IsEmpty()) {
+    ExibirMensagem("Este cliente foi excluído em outra estação", "", "", "!", "1");
+    return;
+  }
   qrPadrao.Edit();
   PageControl1->setCurrentIndex(0);
   DBEdit2->setFocus();

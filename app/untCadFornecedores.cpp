@@ -53,6 +53,8 @@ TfrmCadFornecedores::TfrmCadFornecedores(QWidget* parent, TPadraoFornecedor padr
   qrPadrao.SetSQL({"select * from TBFORN", "ORDER BY NOME"});
   MontarAtualizacao(upPadrao, "TBFORN", kColunasFornecedores, "COD");
   qrPadrao.SetUpdateObject(&upPadrao);
+  // A save cut off by a lost link keeps what was typed, to be saved again.
+  qrPadrao.KeepEditThroughLinkLoss = true;
   dsPadrao = std::make_unique<TDataSource>(qrPadrao, this);
   SetNavegacao(&qrPadrao);
 
@@ -205,6 +207,19 @@ void TfrmCadFornecedores::btNovoClick() {
 void TfrmCadFornecedores::btAlterarClick() {
   // An empty list has no supplier to change.
   if (!Religar(qrPadrao, [this] { qrPadrao.Open(); }) || qrPadrao.IsEmpty()) return;
+  // The supplier is edited as it stands now, not as the list first read it.
+  const std::string codigo = qrPadrao.FieldByName("COD").AsString();
+  try {
+    qrPadrao.Close();
+    qrPadrao.Open();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(TextoFalha(e));
+    return;
+  }
+  if (!qrPadrao.Locate("COD", codigo)) {
+    ExibirMensagem("Este fornecedor foi excluído em outra estação", "", "", "!", "1");
+    return;
+  }
   qrPadrao.Edit();
   edNOME->setFocus();
   Controlarbotoes();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "CausasBanco.h"
 #include "Clock.h"
 #include "ControleEdicao.h"
 #include "Dialogos.h"
@@ -127,7 +128,7 @@ void TfrmCadGrade::Reabrir() {
     qrGrade.ParamByName("PRODUTO").SetAsString(produto_);
     qrGrade.Open();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -143,7 +144,7 @@ void TfrmCadGrade::NovoItem() {
     qrGrade.FieldByName("QUANTIDADE").SetAsInteger(0);
   } catch (const Exception& e) {
     qrGrade.Cancel();
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   pnInclusao->Estado(false);
@@ -156,7 +157,7 @@ void TfrmCadGrade::Incluir() {
     qrGrade.Post();
     dmDados->BDTrans.CommitRetaining();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   pnInclusao->Estado(true);
@@ -193,7 +194,7 @@ void TfrmCadGrade::AjustarEstoques() {
         // The connection is gone; the engine dropped the work with it.
       }
     }
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   Reabrir();

@@ -68,6 +68,8 @@ void TfrmCadProdutos::PrepararDados() {
   upCusto.DeleteSQL = "delete from TBPRODCUSTO where ID = :OLD_ID";
   qrProdutos.SetSQL("select * from TBPRODUTOS where COD = :PROD");
   qrProdutos.SetUpdateObject(&upProdutos);
+  // A save cut off by a lost link keeps what was typed, to be saved again.
+  qrProdutos.KeepEditThroughLinkLoss = true;
   qrGrupo.SetSQL("select COD, DESCRICAO from TBGRUPO order by DESCRICAO");
   qrSubGrupo.SetSQL("select COD, DESCRICAO from TBSUBGRUPO order by DESCRICAO");
   qrOpcoesGerais.SetSQL("select * from TBOPCOESGERAIS order by ID rows 1");
@@ -318,6 +320,19 @@ void TfrmCadProdutos::Alterar() {
   if (NivelAcesso > 1 || !Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); }) ||
       qrProdutos.IsEmpty())
     return;
+  // The row is edited as it stands now: a change made since it was read (the
+  // grid's stock posting, a trigger) would otherwise refuse the save.
+  const std::string cod = qrProdutos.FieldByName("COD").AsString();
+  try {
+    AbrirProduto(cod);
+  } catch (const Exception& e) {
+    Dialogos().Excecao(TextoFalha(e));
+    return;
+  }
+  if (qrProdutos.IsEmpty()) {
+    Informar("Este produto foi excluído em outra estação");
+    return;
+  }
   qrProdutos.Edit();
   edBarras->setFocus();
   ControlarCampos();
@@ -433,7 +448,7 @@ void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {
     }
     log.SetShowExcep(true);
   }
-  Informar("Erro ao gravar produto", "", erro.what());
+  InformarFalhaGravacao("Erro ao gravar produto", "", erro);
   edDescricao->setFocus();
 }
 

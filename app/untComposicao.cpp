@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "CausasBanco.h"
 #include "ControleEdicao.h"
 #include "Dialogos.h"
 #include "Exception.h"
@@ -134,7 +135,7 @@ void TfrmComposicao::Abrir(const std::string& cod) {
     qrCompostos.Open();
     if (!qrCompostos.Locate("COD", cod)) qrCompostos.First();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -156,7 +157,7 @@ void TfrmComposicao::NovoItem() {
     qrItens.FieldByName("PRODCOMP").SetAsString(qrCompostos.FieldByName("COD").AsString());
   } catch (const Exception& e) {
     qrItens.Cancel();
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   Estado(false);
@@ -182,7 +183,7 @@ void TfrmComposicao::SairCodigo() {
       });
     }
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
   MostrarComponente();
 }
@@ -197,7 +198,7 @@ void TfrmComposicao::MostrarComponente() {
     edItemDescricao->setText(QString::fromStdString(qrProduto.FieldByName("DESCRICAO").DisplayText()));
     edItemUnidade->setText(QString::fromStdString(qrProduto.FieldByName("UNIDADE").DisplayText()));
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -206,7 +207,7 @@ void TfrmComposicao::Incluir() {
   try {
     qrItens.Post();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   Estado(true);
@@ -215,7 +216,7 @@ void TfrmComposicao::Incluir() {
     qrItens.Open();
     tsComposicao.CommitRetaining();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 

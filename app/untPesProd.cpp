@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "LeituraOpcoes.h"
@@ -156,6 +157,6 @@ void TfrmPesProd::CheckBox4Click() {
                                                                 : EstoqueMinimo(false));
     if (aberta) qrPadrao.Open();
   } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }

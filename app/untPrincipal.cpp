@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <iostream>
 
+#include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "Encerramento.h"
@@ -213,7 +214,7 @@ void TfrmPrincipal::MostrarEmpresa() {
     paineis_[0]->setText(QString::fromStdString(empresa.FieldByName("CNPJ").AsString() + " - " +
                                                 empresa.FieldByName("NOME_EMPRESA").AsString()));
   } catch (const std::exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 

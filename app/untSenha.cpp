@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "BandaGradiente.h"
+#include "CausasBanco.h"
 #include "ControleEdicao.h"
 #include "DbError.h"
 #include "Dialogos.h"
@@ -149,7 +150,7 @@ void TfrmSenha::BitBtn2Click() {
     Entrar(nome, acesso);
   } catch (const std::exception& e) {
     usuarios.Close();
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 

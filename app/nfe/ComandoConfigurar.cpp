@@ -51,6 +51,8 @@ void Reconfigurar(TPerguntas& p, const std::string& caminho) {
   db::TDatabase banco;
   db::TTransaction tr;
   PrepararConexao(banco, tr, caminho, dados);
+  // Workstations may be using the database: a row one of them holds fails at once, never waits.
+  tr.Params = {"read_committed", "rec_version", "nowait"};
   banco.Open();
   TConfiguracaoInicial config;
   LerConfiguracaoInicial(banco, config);

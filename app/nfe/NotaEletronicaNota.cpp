@@ -4,6 +4,7 @@
 
 #include <QLabel>
 
+#include "CausasBanco.h"
 #include "Clock.h"
 #include "DbError.h"
 #include "Dialogos.h"
@@ -161,14 +162,14 @@ bool TfrmNotaEletronica::GravarNota() {
     qrNota.Post();
   } catch (const Exception& e) {
     // A refused row undoes only its own statement: the items stay, the note stays open.
-    Informar("Erro ao Gravar a nota", "", e.what());
+    InformarFalhaGravacao("Erro ao Gravar a nota", "", e);
     return false;
   }
   try {
     tsPadrao.Commit();
   } catch (const Exception& e) {
     if (tsPadrao.InTransaction()) tsPadrao.Rollback();
-    Informar("Erro ao Gravar a nota", "", e.what());
+    InformarFalhaGravacao("Erro ao Gravar a nota", "", e);
   }
   return true;
 }

@@ -132,6 +132,24 @@ TEST_F(CadFornecedores, AFailedSaveTellsTheUserLogsItAndKeepsTheTypedRow) {
   EXPECT_EQ(Linha("select count(*) from TBFORN"), "1");
 }
 
+// "Alterar" edits the supplier as it stands now: a change saved elsewhere
+// since the list was read is kept, and the save goes through.
+TEST_F(CadFornecedores, AlterarReadsTheSupplierAgain) {
+  InserirFornecedor("00000001", "ALFA");
+  InserirFornecedor("00000002", "BETA");
+  Abrir();
+  ASSERT_TRUE(Q().Locate("COD", "00000002"));
+  banco.Executar("update TBFORN set ENDERECO = 'RUA NOVA, 5' where COD = '00000002'");
+  janela->btAlterar->click();
+  ASSERT_TRUE(janela->Editando());
+  EXPECT_EQ(Q().FieldByName("COD").DisplayText(), "00000002");
+  EXPECT_EQ(Q().FieldByName("ENDERECO").DisplayText(), "RUA NOVA, 5");
+  Definir("NOME", "BETA LTDA");
+  Gravar();
+  EXPECT_FALSE(janela->Editando());
+  EXPECT_EQ(Linha("select NOME || '|' || ENDERECO from TBFORN where COD = '00000002'"), "BETA LTDA|RUA NOVA, 5");
+}
+
 TEST_F(CadFornecedores, AnExistingSuppliersCnpjCannotBeChanged) {
   InserirFornecedor("00000001", "ALFA");
   Abrir();

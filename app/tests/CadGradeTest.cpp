@@ -156,6 +156,30 @@ TEST_F(CadGrade, QuantidadeAlteradaEmOutroLugarNaoEhZeradaNemLancada) {
   EXPECT_EQ(Quantidades(), "5.00;0.00;7.00");
 }
 
+// The product window shows a product while its grid posts stock (a trigger
+// changes ESTOQUE): "Alterar" reads the row again, so the next saves go
+// through and keep the stock posted.
+TEST_F(CadGrade, EstoqueLancadoPelaGradeNaoImpedeGravarOProdutoAberto) {
+  auto p = Abrir();
+  p->AbrirProduto("00000100");
+  {
+    auto j = GradeComQuantidades();
+    j->AjustarEstoques();
+    ASSERT_EQ(Caixas("Lançamentos realizados"), 1);
+  }
+  for (const char* descricao : {"CAMISETA LISA", "CAMISETA GOLA V"}) {
+    p->Alterar();
+    ASSERT_TRUE(p->Editando());
+    Digitar(p->edDescricao, descricao);
+    caixas->Responder(6);
+    p->Gravar();
+    EXPECT_FALSE(p->Editando()) << descricao;
+    EXPECT_EQ(Caixas("Erro ao gravar produto"), 0);
+    EXPECT_EQ(banco.Ler("select DESCRICAO || '|' || ESTOQUE from TBPRODUTOS where COD = '00000100'"),
+              std::string(descricao) + "|3.000");
+  }
+}
+
 TEST_F(CadGrade, QuantidadeRecusadaNaGradeNaoAlteraOItem) {
   TfrmCadGrade j;
   j.CarregarProduto("00000100", "CAMISETA");

@@ -89,6 +89,56 @@ TEST_F(CadProdutos, OutroRegimeNaoConfereCsosnNemCfop) {
   EXPECT_EQ(banco.Ler("select CFOP from TBPRODUTOS"), "5405");
 }
 
+// A stored code the tax situation list does not offer (a CSOSN without its
+// origin digit, a CST of no table) is shown and edited as stored, never
+// rewritten behind the user's back: under Simples Nacional the save refuses
+// it with the rule's message until a valid one is chosen; under the normal
+// regime the save keeps it.
+TEST_F(CadProdutos, ACodeTheListDoesNotOfferIsShownAndSavedKnowingly) {
+  const struct Caso {
+    const char* regime;
+    const char* coluna;
+    const char* guardado;
+    const char* gravado;  // what the first save leaves; empty when it is refused
+  } casos[] = {
+      {"crtSimplesNacional", "CSON", "102", ""},
+      {"crtSimplesNacional", "CSON", "9", ""},
+      {"crtRegimeNormal", "SIT_TRIBUTARIA", "900", "900"},
+      {"crtRegimeNormal", "SIT_TRIBUTARIA", "10", "10"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.coluna) + "=" + c.guardado);
+    banco.Executar("delete from TBPRODUTOS");
+    banco.Executar(std::string("update TB_SPEDF_EMPRESA set REGIME = '") + c.regime + "'");
+    Produto("00000009", "ARROZ");
+    banco.Executar(std::string("update TBPRODUTOS set ") + c.coluna + " = '" + c.guardado + "'");
+    auto j = Abrir();
+    j->AbrirProduto("00000009");
+    ASSERT_EQ(j->cbSitTributaria->Campo(), c.coluna);
+    EXPECT_EQ(j->cbSitTributaria->currentText(), c.guardado);
+    j->Alterar();
+    ASSERT_TRUE(j->Editando());
+    EXPECT_EQ(j->cbSitTributaria->currentText(), c.guardado);
+    EXPECT_EQ(Campo(*j, c.coluna), c.guardado);
+    Digitar(j->edDescricao, "ARROZ INTEGRAL");
+    j->Gravar();
+    if (*c.gravado != 0) {
+      EXPECT_FALSE(j->Editando());
+      EXPECT_EQ(banco.Ler(std::string("select ") + c.coluna + " || '|' || DESCRICAO from TBPRODUTOS"),
+                std::string(c.gravado) + "|ARROZ INTEGRAL");
+      continue;
+    }
+    EXPECT_TRUE(j->Editando());
+    EXPECT_EQ(Ultima(TTipoDialogo::Informacao)->Mensagem.Linha1, "Defina um CSOSN válido para simples nacional");
+    EXPECT_EQ(banco.Ler("select CSON || '|' || DESCRICAO from TBPRODUTOS"), std::string(c.guardado) + "|ARROZ");
+    // Choosing an entry of the list corrects it.
+    j->cbSitTributaria->setCurrentIndex(j->cbSitTributaria->findText("0102"));
+    j->Gravar();
+    EXPECT_FALSE(j->Editando());
+    EXPECT_EQ(banco.Ler("select CSON || '|' || DESCRICAO from TBPRODUTOS"), "0102|ARROZ INTEGRAL");
+  }
+}
+
 TEST_F(CadProdutos, InclusaoCanceladaGastaSeuCodigo) {
   auto j = Abrir();
   j->Novo();

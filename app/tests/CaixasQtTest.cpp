@@ -6,8 +6,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <functional>
+#include <string>
 
 #include "Appex.h"
+#include "CausasBanco.h"
+#include "DbError.h"
 #include "Dialogos.h"
 #include "QtTestApp.h"
 #include "UntInformacao.h"
@@ -153,6 +157,59 @@ TEST_F(CaixasQt, DefaultErrorDisplayEndsWithAFullStop) {
     });
     Dialogos().Excecao(c.mensagem);
     EXPECT_EQ(mostrada, QString::fromUtf8(c.mostrada));
+  }
+}
+
+// A failed save's box gives the cause first, then what to do, then the
+// engine's own text as a detail, each line whole on a 1366×768 screen (less
+// a panel); so does a long second line of any information box.
+TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
+  const db::ERowChanged mudou(
+      "Este registro foi alterado ou excluído em outra estação depois de lido; nada foi gravado");
+  const db::EDatabaseError caiu("Error reading data from the connection.", {db::errcode::NetReadError});
+  const db::EDatabaseError preso(
+      "lock conflict on no wait transaction\ndeadlock\nupdate conflicts with concurrent update",
+      {db::errcode::LockConflict, db::errcode::UpdateConflict});
+  const db::EDatabaseError recusado("validation error for column \"TBCLIENTES\".\"NOME\", value \"*** null ***\"");
+  const struct Caso {
+    const char* nome;
+    std::function<void()> mostrar;
+    std::string inicio;  // what Linha2 begins with
+    std::string fazer;   // what to do, somewhere in Linha2
+  } casos[] = {
+      {"changed elsewhere", [&] { InformarFalhaGravacao("Não foi possível gravar o cliente", "", mudou); },
+       "Outra estação alterou", "abra o registro de novo"},
+      {"server down", [&] { InformarFalhaGravacao("Erro ao gravar produto", "", caiu); },
+       "Sem comunicação com o servidor de dados", "Verifique o servidor"},
+      {"being changed", [&] { InformarFalhaGravacao("Erro ao Gravar a nota", "", preso); },
+       "Este registro está sendo alterado em outra estação", "Tente de novo"},
+      {"a constraint", [&] { InformarFalhaGravacao("Atenção", "Este cliente não pôde ser excluído", recusado); },
+       "Este cliente não pôde ser excluído\nO banco de dados recusou", "corrija e grave de novo"},
+      {"long second line", [] { ExibirMensagem("Aviso", std::string(400, 'a') + " fim", "", "!", "1"); }, "aaa", "fim"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::string linha2, linha3;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      auto* info = qobject_cast<TfrmInformacao*>(caixa);
+      ASSERT_NE(info, nullptr);
+      linha2 = info->Linha2->text().toStdString();
+      linha3 = info->Linha3->text().toStdString();
+      EXPECT_LE(info->height(), 768 - 48);
+      EXPECT_LE(info->width(), 1366);
+      EXPECT_LE(info->Linha1->sizeHint().width(), info->Linha1->width());
+      for (QLabel* linha : {info->Linha2, info->Linha3}) {
+        EXPECT_GE(linha->height(), linha->heightForWidth(linha->width())) << linha->text().toStdString();
+        EXPECT_LE(linha->mapTo(info, QPoint(0, linha->height())).y(), info->height());
+      }
+      Enter(caixa);
+    });
+    c.mostrar();
+    EXPECT_TRUE(linha2.starts_with(c.inicio)) << linha2;
+    EXPECT_NE(linha2.find(c.fazer), std::string::npos) << linha2;
+    if (c.fazer != "fim") {
+      EXPECT_TRUE(linha3.starts_with("Detalhe: ")) << linha3;
+    }
   }
 }
 

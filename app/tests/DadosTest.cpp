@@ -250,7 +250,9 @@ TEST_F(DataModule, BadConfigurationShowsThePartsMessages) {
   WriteFile(garbage, std::string(10000, 'z'));
   const std::string readError = "Erro ao ler o arquivo de configuração";
   // The cause follows on the next line when the engine gave one.
-  const std::string noFile = "\nO arquivo da base de dados não foi encontrado ou não pode ser aberto.";
+  const std::string noFile =
+      "\nO arquivo da base de dados não foi encontrado ou não pode ser aberto. Confira o caminho da base de dados "
+      "na configuração.";
   const std::string noDatabase = "Não foi concetar-se a base de dados";
   const std::string noServerFile = "Não foi possível encontrar o servidor";
   const std::string noServer = "Não foi possível concetar-se ao servidor";

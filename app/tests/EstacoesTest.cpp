@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -26,6 +28,7 @@
 #include "QtTestApp.h"
 #include "ServidorFirebird.h"
 #include "untCadClientes.h"
+#include "untCadProdutos.h"
 #include "untDados.h"
 #include "untPrincipal.h"
 #include "untSenha.h"
@@ -134,13 +137,13 @@ class Estacoes : public ::testing::Test {
   static inline std::unique_ptr<ServidorFirebird> servidor_;
 };
 
-// One workstation saves a new address; the other, holding the customer open
-// since before, changes only the district. The second save is refused with the
-// reason, the address stays, and after a refresh the change goes through.
+// One workstation saves a new address while the other is changing only the
+// district of the same customer. The second save is refused with the reason,
+// the address stays, and after a refresh the change goes through.
 TEST_F(Estacoes, ASaveNeverUndoesAnotherWorkstationsSave) {
   AbrirClientes();
-  OutraEstacao("update TBCLIENTES set ENDERECO = 'AV. NOVA, 200' where COD = '00000001'");
   janela->btAlterar->click();
+  OutraEstacao("update TBCLIENTES set ENDERECO = 'AV. NOVA, 200' where COD = '00000001'");
   janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
   Gravar();
   EXPECT_EQ(Linha("select ENDERECO, BAIRRO from TBCLIENTES"), "AV. NOVA, 200|CENTRO");
@@ -181,6 +184,85 @@ TEST_F(Estacoes, ARowBeingChangedAtAnotherWorkstationIsNotOverwritten) {
   tr.Commit();
   outra.Close();
   EXPECT_EQ(Linha("select ENDERECO, BAIRRO from TBCLIENTES"), "AV. NOVA, 200|CENTRO");
+}
+
+// "Alterar" edits the row as it stands now: a change saved since the window
+// read it (by the other workstation, or by the program itself) is shown and
+// kept, and the save goes through.
+TEST_F(Estacoes, AlterarReadsTheRowAgainBeforeEditing) {
+  AbrirClientes();
+  OutraEstacao("update TBCLIENTES set ENDERECO = 'AV. NOVA, 200' where COD = '00000001'");
+  janela->btAlterar->click();
+  ASSERT_TRUE(janela->Editando());
+  EXPECT_EQ(Campo("ENDERECO"), "AV. NOVA, 200");
+  janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
+  Gravar();
+  EXPECT_FALSE(janela->Editando()) << UltimaCaixa();
+  EXPECT_EQ(Linha("select ENDERECO, BAIRRO from TBCLIENTES"), "AV. NOVA, 200|JARDIM");
+}
+
+// The server stops while a customer is being typed: "Gravar" says why in one
+// box, cause first, and the window stays in edit mode with what was typed;
+// once the server is back the same "Gravar" saves it.
+TEST_F(Estacoes, ASaveWithTheServerDownKeepsWhatWasTyped) {
+  AbrirClientes();
+  janela->btAlterar->click();
+  ASSERT_TRUE(janela->Editando());
+  auto* bairro = janela->findChild<QLineEdit*>("edBAIRRO");
+  ASSERT_NE(bairro, nullptr);
+  bairro->selectAll();
+  QTest::keyClicks(bairro, "JARDIM");
+  servidor_->Parar();
+  caixas->Chamadas.clear();
+  Gravar();
+  EXPECT_TRUE(janela->Editando());
+  EXPECT_EQ(Campo("BAIRRO"), "JARDIM");
+  EXPECT_EQ(bairro->text(), "JARDIM");
+  EXPECT_EQ(Campo("NOME"), "ANA");
+  int informacoes = 0;
+  for (const TChamadaDialogo& c : caixas->Chamadas) informacoes += c.Tipo == TTipoDialogo::Pergunta ? 0 : 1;
+  EXPECT_EQ(informacoes, 1) << UltimaCaixa();
+  EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível gravar o cliente|" + kSemServidor)) << UltimaCaixa();
+
+  servidor_->Iniciar();
+  Gravar();
+  EXPECT_FALSE(janela->Editando()) << UltimaCaixa();
+  EXPECT_EQ(Linha("select NOME, BAIRRO from TBCLIENTES"), "ANA|JARDIM");
+}
+
+// The same for a product: the description typed survives the stopped
+// server and is saved once it is back.
+TEST_F(Estacoes, AProductSaveWithTheServerDownKeepsWhatWasTyped) {
+  OutraEstacao(
+      "update TBOPCOESGERAIS set CFOP_VENDA = '5102', CSOSN_VENDA = '0102', CST_PIS_VENDA = '01', "
+      "CST_COFINS_VENDA = '01', FORCAR_CFOP = 'N', USA_DV = 'N', PAF = 'N'");
+  OutraEstacao(
+      "insert into TBPRODUTOS (COD, DESCRICAO, UNIDADE_C, UNDC, UNCOMPRA, UNIDADE, UND, CSON, CFOP, PRECO) values "
+      "('00000007', 'CAFE', 'UNIDADE', 'UN', 'UNIDADE', 'UNIDADE', 'UN', '0102', '5102', 10)");
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  auto produtos = std::make_unique<TfrmCadProdutos>();
+  produtos->show();
+  produtos->AbrirProduto("00000007");
+  produtos->Alterar();
+  ASSERT_TRUE(produtos->Editando());
+  produtos->edDescricao->selectAll();
+  QTest::keyClicks(produtos->edDescricao, "CAFE TORRADO");
+  servidor_->Parar();
+  caixas->Chamadas.clear();
+  caixas->Responder(6);
+  produtos->Gravar();
+  EXPECT_TRUE(produtos->Editando());
+  EXPECT_EQ(produtos->edDescricao->text(), "CAFE TORRADO");
+  EXPECT_EQ(produtos->qrProdutos.FieldByName("DESCRICAO").DisplayText(), "CAFE TORRADO");
+  ASSERT_EQ(caixas->Chamadas.size(), 2u) << UltimaCaixa();
+  EXPECT_TRUE(UltimaCaixa().starts_with("Erro ao gravar produto|" + kSemServidor)) << UltimaCaixa();
+
+  servidor_->Iniciar();
+  caixas->Responder(6);
+  produtos->Gravar();
+  EXPECT_FALSE(produtos->Editando()) << UltimaCaixa();
+  EXPECT_EQ(Linha("select DESCRICAO, CFOP from TBPRODUTOS"), "CAFE TORRADO|5102");
+  produtos.reset();
 }
 
 // The product register writes its rows through the same conditioned update.

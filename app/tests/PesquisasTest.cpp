@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -477,6 +478,88 @@ TEST_F(Pesquisas, ThePhoneticFilterFindsCustomersOnceTheirKeysAreFilled) {
     Digitar(janela, 'x', c.digitado);
     EXPECT_EQ(Coluna(janela.qrPadrao, "NOME"), c.nomes) << c.digitado;
   }
+}
+
+// The keys go in batches, each committed on its own: rows another
+// workstation is writing end the fill there at once (no waiting on its
+// locks), and a later fill writes the rest; a stop request writes nothing more.
+TEST_F(Pesquisas, TheKeyFillGoesInBatchesAndStopsAtRowsHeldElsewhere) {
+  banco.Executar(
+      "insert into TBCLIENTES (COD, NOME) with recursive N (I) as (select 200 from RDB$DATABASE union all "
+      "select I + 1 from N where I < 205) select lpad(I, 8, '0'), 'CLIENTE ' || I from N");
+  std::stop_source parado;
+  parado.request_stop();
+  EXPECT_EQ(PreencherFonemasClientes(dmDados->BDValdrin, parado.get_token(), 2), 0);
+
+  db::TDatabase outra;
+  db::TTransaction tr;
+  banco.Conectar(outra, tr);
+  db::TQuery trava;
+  trava.SetDatabase(&outra);
+  trava.SetSQL("update TBCLIENTES set BAIRRO = BAIRRO where COD = '00000201'");
+  trava.ExecSQL();
+  // Codes 1 and 2, then 123 and 200; the batch of 201 and 202 meets the lock.
+  EXPECT_EQ(PreencherFonemasClientes(dmDados->BDValdrin, {}, 2), 4);
+  EXPECT_EQ(Direta("select COD from TBCLIENTES where FONEMA is null order by COD"),
+            (Linhas{"00000201", "00000202", "00000203", "00000204", "00000205"}));
+  tr.Rollback();
+  outra.Close();
+  EXPECT_EQ(PreencherFonemasClientes(dmDados->BDValdrin, {}, 2), 5);
+  EXPECT_EQ(Direta("select count(*) from TBCLIENTES where FONEMA is null"), Linhas{"0"});
+  EXPECT_EQ(Direta("select FONEMA from TBCLIENTES where COD = '00000002'"), Linhas{"63131"});
+}
+
+// Names that begin with an accented capital sort among their letter, in
+// the customer search and in every list ordered by a name.
+TEST_F(Pesquisas, NamesWithAccentedCapitalsSortAmongTheirLetter) {
+  banco.Executar("insert into TBCLIENTES (COD, NOME) values ('00000301', 'ÍCARO ALVES')",
+                 "insert into TBCLIENTES (COD, NOME) values ('00000302', 'ÂNGELA MARIA')",
+                 "insert into TBCLIENTES (COD, NOME) values ('00000303', 'ZULMIRA')",
+                 "insert into TBFORN (COD, NOME, FANTASIA) values ('00000301', 'ÓTICA BELA', 'ÓTICA')",
+                 "insert into TBFORN (COD, NOME, FANTASIA) values ('00000302', 'ZETA LTDA', 'ZETA')");
+  const Linhas clientes{"ANA PAULA SOUZA", "ÂNGELA MARIA", "ÍCARO ALVES", "JOSE PEREIRA", "MARIA DA SILVA", "ZULMIRA"};
+  EXPECT_EQ(Direta("select NOME from TBCLIENTES order by NOME"), clientes);
+  const Linhas fornecedores = Direta("select NOME from TBFORN order by NOME");
+  EXPECT_LT(std::find(fornecedores.begin(), fornecedores.end(), "ÓTICA BELA"),
+            std::find(fornecedores.begin(), fornecedores.end(), "ZETA LTDA"));
+  const Linhas fantasias = Direta("select FANTASIA from TBFORN where FANTASIA is not null order by FANTASIA");
+  EXPECT_LT(std::find(fantasias.begin(), fantasias.end(), "ÓTICA"),
+            std::find(fantasias.begin(), fantasias.end(), "ZETA"));
+  const Linhas destinatarios = Direta("select NOME from PC_DESTINATARIOS where CLIFORN = 'C' order by NOME");
+  EXPECT_EQ(destinatarios, clientes);
+
+  TfrmPesCli janela;
+  caixas->Responder(2);
+  Mostrar(janela, 1);
+  EXPECT_EQ(Coluna(janela.qrPadrao, "NOME"), clientes);
+}
+
+// End and Ctrl+End read a list opened a chunk at a time on to its last row,
+// make it the current one and show it.
+TEST_F(Pesquisas, EndAndCtrlEndReachTheLastRowOfAListLongerThanWhatWasRead) {
+  banco.Executar(
+      "insert into TBCLIENTES (COD, NOME) with recursive N (I) as (select 0 from RDB$DATABASE union all "
+      "select I + 1 from N where I < 249) select lpad(I + 1000, 8, '0'), 'ZZ CLIENTE ' || lpad(I, 4, '0') from N");
+  const int total = std::stoi(Direta("select count(*) from TBCLIENTES").at(0));
+  TfrmPesCli janela;
+  caixas->Responder(2);
+  Mostrar(janela, 1);
+  for (const Qt::KeyboardModifier tecla : {Qt::NoModifier, Qt::ControlModifier}) {
+    SCOPED_TRACE(tecla);
+    janela.qrPadrao.Close();
+    janela.qrPadrao.Open();
+    ASSERT_LT(janela.qrPadrao.RecordCount(), total);
+    QTest::keyClick(janela.DBGrid1, Qt::Key_End, tecla);
+    EXPECT_EQ(janela.qrPadrao.RecordCount(), total);
+    EXPECT_EQ(janela.qrPadrao.RecNo(), total);
+    EXPECT_EQ(janela.qrPadrao.FieldByName("NOME").AsString(), "ZZ CLIENTE 0249");
+    const QModelIndex atual = janela.DBGrid1->currentIndex();
+    EXPECT_EQ(atual.row(), total - 1);
+    EXPECT_EQ(janela.DBGrid1->model()->rowCount(), total);
+    EXPECT_TRUE(janela.DBGrid1->viewport()->rect().intersects(janela.DBGrid1->visualRect(atual)));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  EXPECT_TRUE(SemErros());
 }
 
 TEST_F(Pesquisas, TheCustomerGridShowsTheCpfThroughItsMask) {

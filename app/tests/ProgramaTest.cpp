@@ -229,7 +229,8 @@ TEST_F(Programa, WithoutConfigDatTheProgramStopsWithTheModulesMessages) {
   EXPECT_EQ(codigo, 1);
   const std::vector<std::string> esperadas = {
       "Erro ao ler o arquivo de configuração|",
-      "Não foi concetar-se a base de dados|O arquivo da base de dados não foi encontrado ou não pode ser aberto."};
+      "Não foi concetar-se a base de dados|O arquivo da base de dados não foi encontrado ou não pode ser aberto. "
+      "Confira o caminho da base de dados na configuração."};
   EXPECT_EQ(Mensagens(), esperadas);
   EXPECT_EQ(frmPrincipal, nullptr);
   EXPECT_EQ(dmDados, nullptr);
@@ -249,7 +250,8 @@ TEST_F(Programa, AServerThatCannotBeReachedIsTheOtherPair) {
   { std::ofstream(banco.Arquivo("server.dat")) << banco.Arquivo("nao-existe.fdb") << ";002\n"; }
   Executar([&](TfrmSenha& senha) { QTest::keyClick(&senha, Qt::Key_Escape); });
   const std::vector<std::string> esperadas = {
-      "Não foi possível concetar-se ao servidor|O arquivo da base de dados não foi encontrado ou não pode ser aberto.",
+      "Não foi possível concetar-se ao servidor|O arquivo da base de dados não foi encontrado ou não pode ser "
+      "aberto. Confira o caminho da base de dados na configuração.",
       "Não foi concetar-se ao servidor de dados|"};
   EXPECT_EQ(Mensagens(), esperadas);
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "CausasBanco.h"
 #include "ComandoConfigurar.h"
 #include "PastaDados.h"
 #include "PerguntasTerminal.h"
@@ -32,7 +33,7 @@ int main(int argc, char**) {
       Reconfigurar(perguntas, config.Campo("CAMINHO"));
     }
   } catch (const std::exception& e) {
-    std::cerr << "fiscora-configurar: " << e.what() << '\n';
+    std::cerr << "fiscora-configurar: " << TextoFalha(e) << '\n';
     return 1;
   }
   return 0;

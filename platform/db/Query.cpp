@@ -454,6 +454,8 @@ std::uint64_t TQuery::RunUpdate(TUpdateStatement& slot, const std::string& sql, 
   for (const std::string& name : slot.parsed.Names) values.push_back(UpdateValue(name, inserting));
   TDatabase& db = ResolveDatabase();
   TTransaction& tr = *openIn_;
+  // A row kept through a lost link is written once the connection is back.
+  db.Open();
   tr.EnsureActive();
   TStatement& stmt = slot.prepared.Get(db, tr, slot.parsed.Sql);
   const std::uint64_t n = stmt.Execute(tr, values, rows);

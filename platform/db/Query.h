@@ -150,6 +150,12 @@ class TQuery {
   // Runs after every move of the current row (also after Open).
   std::function<void(TQuery&)> AfterScroll;
 
+  // When set, a row being edited or inserted outlives a lost link: the
+  // dataset stays open in its state with the rows read, instead of closing.
+  // Only for a dataset whose save writes that one row: other work of its
+  // transaction is lost with the link.
+  bool KeepEditThroughLinkLoss = false;
+
   // Data links of the controls that show this dataset; each is called after
   // the change it reports and must not raise. The id removes it again.
   int AddDataLink(std::function<void(TDataEvent)> link);
@@ -198,6 +204,7 @@ class TQuery {
   void Append();
   // Writes the row through the update object. A modify or delete that finds
   // no row (changed or removed meanwhile) raises ERowChanged and keeps the edit.
+  // A row kept through a lost link (below) is written once Post has attached again.
   void Post();
   void Cancel();
   void Delete();

@@ -145,9 +145,17 @@ void TTransaction::RollbackRetaining() { EndTransaction(TTransactionAction::taRo
 
 void TTransaction::Abandon() noexcept {
   impl_->tra.Reset();
-  try {
-    CloseDataSets();
-  } catch (...) {}
+  const std::vector<TQuery*> datasets = datasets_;
+  for (TQuery* q : datasets) {
+    try {
+      // A row being typed is the user's work: it stays, to be posted once the
+      // connection is back.
+      if (q->KeepEditThroughLinkLoss && (q->State() == TDataSetState::dsEdit || q->State() == TDataSetState::dsInsert))
+        q->CloseCursor();
+      else
+        q->Close();
+    } catch (...) {}
+  }
 }
 
 void TTransaction::EndForDisconnect() {

@@ -60,7 +60,9 @@ class TTransaction {
   void CloseDataSets();
   // The connection is closing: end with the default action, no retaining.
   void EndForDisconnect();
-  // The connection is gone, and the engine rolled the transaction back.
+  // The connection is gone, and the engine rolled the transaction back. Its
+  // datasets close, but for those editing or inserting a row that were asked
+  // to keep it (TQuery::KeepEditThroughLinkLoss).
   void Abandon() noexcept;
   void Start();
   void End(TTransactionAction action);

@@ -117,7 +117,7 @@ CREATE TABLE TBNFE (
   HORAMOV           TIME,
   TIPOMOV           INTEGER,
   CLIENTE           VARCHAR(8),
-  NOME_CLIENTE      VARCHAR(60),
+  NOME_CLIENTE      VARCHAR(60) COLLATE WIN_PTBR,
   CPFCNPJ           VARCHAR(15),
   ENDERECO          VARCHAR(100),
   CIDADE            VARCHAR(50),
@@ -262,10 +262,13 @@ CREATE TABLE TBNFE_CCE (
 CREATE INDEX IX_TBNFE_CCE_NFE ON TBNFE_CCE (NFE);
 
 /* Customers. COD comes from the counter CLIENTES; FONEMA holds the phonetic
-   key of the name. CIDADE takes a whole municipality name, as the suppliers' does. */
+   key of the name. CIDADE takes a whole municipality name, as the suppliers' does.
+   Names of people and firms (here, in TBFORN, TBNFE and PC_DESTINATARIOS) use
+   the Brazilian Portuguese collation, so lists ordered by name put "ÂNGELA"
+   among the A's; it compares ignoring case and accents as well. */
 CREATE TABLE TBCLIENTES (
   COD             CHAR(8) NOT NULL,
-  NOME            VARCHAR(60),
+  NOME            VARCHAR(60) COLLATE WIN_PTBR,
   APELIDO         VARCHAR(60),
   ENDERECO        VARCHAR(60),
   COMPLEMENTO     VARCHAR(60),
@@ -348,7 +351,7 @@ CREATE INDEX IX_TBCLIENTES_NOME ON TBCLIENTES (NOME);
 /* Suppliers. COD comes from the counter FORNECEDORES; CNPJ holds a CNPJ or a CPF. */
 CREATE TABLE TBFORN (
   COD         CHAR(8) NOT NULL,
-  NOME        VARCHAR(60),
+  NOME        VARCHAR(60) COLLATE WIN_PTBR,
   ENDERECO    VARCHAR(60),
   COMPLEMENTO VARCHAR(60),
   BAIRRO      VARCHAR(20),
@@ -363,7 +366,7 @@ CREATE TABLE TBFORN (
   REFERENCIA  VARCHAR(60),
   OBS         VARCHAR(500),
   LIMITE      NUMERIC(18,3),
-  FANTASIA    VARCHAR(60),
+  FANTASIA    VARCHAR(60) COLLATE WIN_PTBR,
   BANCO       VARCHAR(40),
   AGENCIA     VARCHAR(10),
   CONTA       VARCHAR(10),
@@ -567,7 +570,7 @@ END^
 CREATE PROCEDURE PC_DESTINATARIOS
 RETURNS (
   COD      VARCHAR(8),
-  NOME     VARCHAR(100),
+  NOME     VARCHAR(100) COLLATE WIN_PTBR,
   ENDERECO VARCHAR(60),
   BAIRRO   VARCHAR(30),
   CIDADE   VARCHAR(50),

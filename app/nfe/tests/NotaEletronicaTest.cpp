@@ -450,9 +450,14 @@ TEST_F(NotaEletronica, SavingANoteSentMeanwhileIsRefused) {
   banco.Executar("update TBNFE set TRANSMITIDA = 'SIM', PROTOCOLO = '135260000000001' where ID = 1");
   caixas->Chamadas.clear();
   j->btGravar->click();
+  ASSERT_FALSE(caixas->Chamadas.empty());
+  const TPedidoMensagem falha = caixas->Chamadas.back().Mensagem;
   const Linhas m = Mensagens(*caixas);
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[1], "Erro ao Gravar a nota");
+  // The cause first, then what to do.
+  EXPECT_TRUE(falha.Linha2.starts_with("Outra estação alterou ou excluiu este registro")) << falha.Linha2;
+  EXPECT_NE(falha.Linha2.find("abra o registro de novo"), std::string::npos) << falha.Linha2;
   EXPECT_TRUE(j->Compondo());
   EXPECT_EQ(Ler("select TRANSMITIDA || '/' || PROTOCOLO from TBNFE where ID = 1"), "SIM/135260000000001");
 }

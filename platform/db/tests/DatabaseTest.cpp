@@ -163,6 +163,49 @@ TEST(TDatabase, ALostLinkDisconnectsAndConnectingAgainAttachesAnew) {
   }
 }
 
+// A row being typed outlives a lost link when its dataset asks for it: it
+// stays in edit mode with what was set (the others close), and once the
+// database is back its Post attaches again and writes it.
+TEST(TDatabase, ARowBeingEditedOutlivesALostLinkAndIsPostedOnceItIsBack) {
+  FreshDatabase fresh;
+  db::TDatabase database;
+  db::TTransaction tr;
+  dbtest::Connect(database, tr, fresh.Path());
+  db::TUpdateSQL comandos;
+  comandos.ModifySQL = "update TBCODIGOS2 set COD = :COD where ID = :OLD_ID";
+  db::TQuery codigo, contagem;
+  for (db::TQuery* q : {&codigo, &contagem}) q->SetDatabase(&database);
+  codigo.SetSQL("select ID, COD from TBCODIGOS2 where TABELA = 'NFE'");
+  codigo.SetUpdateObject(&comandos);
+  codigo.KeepEditThroughLinkLoss = true;
+  contagem.SetSQL("select count(*) from TBCODIGOS2");
+  codigo.Open();
+  contagem.Open();
+  codigo.Edit();
+  codigo.FieldByName("COD").SetAsInteger(41);
+
+  ShutDown(fresh.Path(), false);
+  try {
+    codigo.Post();
+    ADD_FAILURE() << "posted with the database down";
+  } catch (const db::EDatabaseError& e) {
+    EXPECT_TRUE(e.LinkLost()) << e.what();
+  }
+  EXPECT_FALSE(database.Connected());
+  EXPECT_FALSE(contagem.Active());
+  ASSERT_TRUE(codigo.Active());
+  EXPECT_EQ(codigo.State(), db::TDataSetState::dsEdit);
+  EXPECT_EQ(codigo.FieldByName("COD").AsInteger(), 41);
+
+  ShutDown(fresh.Path(), true);
+  codigo.Post();
+  EXPECT_TRUE(database.Connected());
+  tr.Commit();
+  codigo.Open();
+  EXPECT_EQ(codigo.FieldByName("COD").AsInteger(), 41);
+  codigo.Close();
+}
+
 // A failed script statement keeps all of Firebird's codes, as the same
 // statement run on its own reports them.
 TEST(ExecuteScript, AFailureKeepsEveryFirebirdCode) {
