@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Utf8.h"
@@ -40,9 +41,14 @@ std::optional<std::string_view> GrafiaDoLeiaute(std::string_view nome) {
 std::string Tag(std::string_view nome) { return "<" + std::string(nome) + ">"; }
 
 struct Aberto {
-  explicit Aberto(std::string_view n) : nome(n) {}
+  explicit Aberto(std::string_view n)
+      : nome(n), aninha(std::any_of(std::begin(kAninhadosLeiaute), std::end(kAninhadosLeiaute),
+                                    [&](const auto& a) { return a.first == n; })) {}
 
   std::string_view nome;
+  // Some child of its may also stand deeper inside it; then its children met.
+  bool aninha;
+  std::vector<std::string_view> filhos;
   // Its children's places in the table, looked up at its first child.
   const LugarLeiaute* lugares = nullptr;
   const LugarLeiaute* fimLugares = nullptr;
@@ -85,6 +91,23 @@ std::string Conferir(Aberto& pai, std::string_view nome, std::string_view atribu
     pai.ultimaPosicao = lugar->posicao;
     pai.ultimoFilho = lugar->filho;
   }
+  if (pai.aninha) pai.filhos.push_back(lugar->filho);
+  return {};
+}
+
+// Why `nome`, opening inside the innermost of `abertos`, comes before the
+// child of the same name that an outer element must have first (the reader
+// would take it for that child); empty when it does not.
+std::string AntesDoProprio(std::vector<Aberto>& abertos, std::string_view nome) {
+  for (std::size_t i = 0; i + 1 < abertos.size(); ++i) {
+    Aberto& a = abertos[i];
+    if (!a.aninha || std::find(std::begin(kAninhadosLeiaute), std::end(kAninhadosLeiaute),
+                               std::pair{a.nome, nome}) == std::end(kAninhadosLeiaute))
+      continue;
+    if (std::find(a.filhos.begin(), a.filhos.end(), nome) == a.filhos.end())
+      return "elemento " + Tag(nome) + " dentro de " + Tag(abertos.back().nome) + " antes do " + Tag(nome) +
+             " de " + Tag(a.nome);
+  }
   return {};
 }
 
@@ -94,11 +117,13 @@ std::string ForaDoLeiauteNFe(std::string_view canonico) {
   const std::size_t inicio = xmltexto::BuscarAbertura(canonico, "infNFe");
   if (inicio == npos) return {};
   std::vector<Aberto> abertos;
+  std::size_t aninhando = 0;  // open elements with a child that may also stand deeper
   for (std::size_t p = inicio; p != npos; p = canonico.find('<', p)) {
     const xmltexto::Marcacao m = xmltexto::LerMarcacao(canonico, p);
     if (m.fim == npos) return "o elemento infNFe não foi fechado";
     p = m.fim;
     if (m.tipo == xmltexto::TipoMarcacao::Fechamento) {
+      if (abertos.back().aninha) --aninhando;
       abertos.pop_back();
       if (abertos.empty()) return {};
       continue;
@@ -106,11 +131,13 @@ std::string ForaDoLeiauteNFe(std::string_view canonico) {
     if (m.tipo != xmltexto::TipoMarcacao::Abertura && m.tipo != xmltexto::TipoMarcacao::Vazia) continue;
     if (!abertos.empty())
       if (std::string falha = Conferir(abertos.back(), m.nome, m.atributos); !falha.empty()) return falha;
+    if (aninhando > 0)
+      if (std::string falha = AntesDoProprio(abertos, m.nome); !falha.empty()) return falha;
     if (m.tipo == xmltexto::TipoMarcacao::Vazia) {
       if (abertos.empty()) return {};
       continue;
     }
-    abertos.emplace_back(m.nome);
+    if (abertos.emplace_back(m.nome).aninha) ++aninhando;
   }
   return abertos.empty() ? std::string() : "o elemento infNFe não foi fechado";
 }

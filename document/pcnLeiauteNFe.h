@@ -4,7 +4,8 @@
 // so a note is read only after every element of infNFe is known to be in its
 // place: under a parent the layout names for it, in the parent's order, not
 // repeated where the layout has one, in the NF-e's namespace and spelt in the
-// layout's letter case. A name the layout does not know (a later layout's
+// layout's letter case, and no deeper element of a name the parent itself
+// holds (ide's mod, a referenced note's mod) before the parent's own. A name the layout does not know (a later layout's
 // group) is let through, but nothing the layout knows may stand inside it.
 
 #include <string>

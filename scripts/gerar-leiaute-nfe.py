@@ -71,6 +71,25 @@ def main():
             pares[(nome, filho)] = (pos, repete) if antes is None else (-1, antes[1] or repete)
             pendentes.append((filho, fel))
     ambiguos = {p for p, m in modelos.items() if len(m) > 1}
+    # Names a parent has as children and also deeper down: the reader, which
+    # takes the first of a name in the group, must meet the parent's own first.
+    filhos_de = {}
+    for (pai, filho) in pares:
+        filhos_de.setdefault(pai, set()).add(filho)
+    descendentes = {}
+
+    def abaixo(nome, caminho=()):
+        if nome in descendentes:
+            return descendentes[nome]
+        if nome in caminho:
+            return set()
+        r = set()
+        for f in filhos_de.get(nome, ()):
+            r |= {f} | abaixo(f, caminho + (nome,))
+        descendentes[nome] = r
+        return r
+    aninhados = sorted((pai, n) for pai, fs in filhos_de.items()
+                       for n in fs & set().union(*(abaixo(f) for f in fs)))
     # Names every part of the processed note uses outside infNFe.
     nomes |= {'nfeProc', 'NFe', 'protNFe', 'infProt', 'Signature', 'SignedInfo', 'CanonicalizationMethod',
               'SignatureMethod', 'Reference', 'Transforms', 'Transform', 'DigestMethod', 'DigestValue',
@@ -84,6 +103,11 @@ def main():
             if pai in ambiguos:
                 pos = -1
             f.write(f'    {{"{pai}", "{filho}", {pos}, {"true" if repete else "false"}}},\n')
+        f.write('};\n\n')
+        f.write('// Children of a parent that the layout also places deeper inside it: {parent, child}.\n')
+        f.write('inline constexpr std::pair<std::string_view, std::string_view> kAninhadosLeiaute[] = {\n')
+        for pai, filho in aninhados:
+            f.write(f'    {{"{pai}", "{filho}"}},\n')
         f.write('};\n\n')
         f.write('// Every element name the layout knows, inside infNFe or around it.\n')
         f.write('inline constexpr std::string_view kNomesLeiaute[] = {\n')

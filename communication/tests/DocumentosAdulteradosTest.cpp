@@ -133,10 +133,11 @@ class DocumentosAdulterados : public ::testing::Test {
     return Trocar(xml, "<DigestValue>" + DigestValue(xml), "<DigestValue>" + r.saida);
   }
 
-  // The protocol signed by the fake authority's certificate with xmlsec1;
-  // `depois` is applied to the signed text.
+  // The protocol signed by the fake authority's certificate (or the one
+  // named) with xmlsec1; `depois` is applied to the signed text.
   std::string ProtocoloAssinado(const std::string& chave, const std::string& digVal,
-                                const std::function<std::string(std::string)>& depois = nullptr) {
+                                const std::function<std::string(std::string)>& depois = nullptr,
+                                const std::string& certificado = "servidor") {
     const std::string id = "ID135260000000001";
     std::string modelo = Protocolo(chave, digVal, "", id);
     modelo = Trocar(modelo, "<protNFe versao=\"4.00\"", std::string("<protNFe versao=\"4.00\" xmlns=\"") + kNs + "\"");
@@ -144,8 +145,8 @@ class DocumentosAdulterados : public ::testing::Test {
     const std::string entrada = pasta_.File("prot.xml"), saida = pasta_.File("prot-assinado.xml");
     std::ofstream(entrada, std::ios::binary | std::ios::trunc) << modelo;
     const ResultadoComando r =
-        Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste("servidor.key") + "," +
-                 CertificadoTeste("servidor.pem") + "' --id-attr:Id infProt --output '" + saida + "' '" + entrada +
+        Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste(certificado + ".key") + "," +
+                 CertificadoTeste(certificado + ".pem") + "' --id-attr:Id infProt --output '" + saida + "' '" + entrada +
                  "' 2>&1");
     EXPECT_EQ(r.status, 0) << r.saida;
     std::string assinado = TextBetween(ReadFile(saida), "<protNFe", "</protNFe>", true);
@@ -243,6 +244,10 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
                            }));
        },
        false, true, true, kSemProtocolo, "assinatura do protocolo"},
+      // Signature chains are anchored in the ICP-Brasil roots and the file named (the test CA here).
+      {"protocol signed under a CA outside the trusted roots",
+       [&] { return Processada(honesta, ProtocoloAssinado(chave, digest, nullptr, "servidor-estranho")); }, false,
+       true, true, kSemProtocolo, "cadeia confiável"},
       {"processing instruction with the signer's CNPJ before infNFe",
        [&] {
          return DepoisDaAbertura(AssinadaCom(CertificadoTeste("outra.pfx")), "NFe",

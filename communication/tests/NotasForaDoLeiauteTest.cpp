@@ -140,7 +140,14 @@ TEST_F(NotasForaDoLeiaute, EachMisplacedGroupIsRefusedOnEveryWayIn) {
                                  "<NFref><refNF><cUF>35</cUF><AAMM>2405</AAMM><CNPJ>99888777000100</CNPJ>"
                                  "<mod>01</mod><serie>9</serie><nNF>999</nNF></refNF></NFref>");
        },
-       "elemento <cUF> fora de ordem em <ide> (depois de <NFref>)"},
+       "elemento <cUF> dentro de <refNF> antes do <cUF> de <ide>"},
+      {"referenced note's number where the note's own is missing",
+       [](const std::string& n) {
+         return AntesDe(Trocar(n, "<nNF>123</nNF>", ""), "</ide>",
+                        "<NFref><refNF><cUF>35</cUF><AAMM>2405</AAMM><CNPJ>99888777000100</CNPJ>"
+                        "<mod>01</mod><serie>9</serie><nNF>999</nNF></refNF></NFref>");
+       },
+       "elemento <nNF> dentro de <refNF> antes do <nNF> de <ide>"},
       {"authority's protocol inside infNFe",
        [&](const std::string& n) { return AntesDe(n, "</infNFe>", protocoloForjado); },
        "elemento <protNFe> fora do lugar, dentro de <infNFe>"},
