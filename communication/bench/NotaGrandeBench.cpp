@@ -104,8 +104,7 @@ void PicoDeMemoria(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(ArquivoNotaGrande())) / 1e6;
 }
 
-void CarregarNotaGrande(benchmark::State& state) {
-  const std::string& arquivo = ArquivoNotaGrande();
+void Carregar(benchmark::State& state, const std::string& arquivo) {
   for (auto _ : state) {
     TZetaNFe nfe;
     referencias::ConfigurarComponente(nfe);
@@ -113,17 +112,11 @@ void CarregarNotaGrande(benchmark::State& state) {
   }
   PicoDeMemoria(state);
 }
+
+void CarregarNotaGrande(benchmark::State& state) { Carregar(state, ArquivoNotaGrande()); }
 BENCHMARK(CarregarNotaGrande)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void CarregarNotaGrandeQuebrada(benchmark::State& state) {
-  const std::string& arquivo = ArquivoNotaGrandeQuebrada();
-  for (auto _ : state) {
-    TZetaNFe nfe;
-    referencias::ConfigurarComponente(nfe);
-    benchmark::DoNotOptimize(nfe.ListaNotas().CarregarArquivo(arquivo));
-  }
-  PicoDeMemoria(state);
-}
+void CarregarNotaGrandeQuebrada(benchmark::State& state) { Carregar(state, ArquivoNotaGrandeQuebrada()); }
 BENCHMARK(CarregarNotaGrandeQuebrada)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void LerNotaGrandeLibXml2(benchmark::State& state) {
