@@ -30,9 +30,9 @@ bool AcrescentarRaizes(X509_STORE* loja) {
   return true;
 }
 
-std::shared_ptr<X509_STORE> NovaLoja(const std::string& adicional, std::string& erro) {
+std::shared_ptr<X509_STORE> NovaLoja(const std::string& adicional, std::string& erro, Uso uso) {
   std::shared_ptr<X509_STORE> loja(X509_STORE_new(), X509_STORE_free);
-  if (!loja || X509_STORE_set_default_paths(loja.get()) != 1) {
+  if (!loja || (uso == Uso::Tls && X509_STORE_set_default_paths(loja.get()) != 1)) {
     erro = "A lista de Autoridades Certificadoras do sistema não pôde ser lida";
     return nullptr;
   }
@@ -63,15 +63,15 @@ std::string Marca(const std::string& caminho) {
 
 std::string_view RaizesICPBrasil() { return RecursoRaizesICPBrasil(); }
 
-std::shared_ptr<X509_STORE> Loja(const std::string& adicional, std::string& erro) {
+std::shared_ptr<X509_STORE> Loja(const std::string& adicional, std::string& erro, Uso uso) {
   static std::mutex trava;
-  static std::map<std::string, std::pair<std::string, std::shared_ptr<X509_STORE>>> lidas;
+  static std::map<std::pair<std::string, Uso>, std::pair<std::string, std::shared_ptr<X509_STORE>>> lidas;
   const std::string marca = Marca(adicional);
   const std::lock_guard<std::mutex> guarda(trava);
-  const auto achada = lidas.find(adicional);
+  const auto achada = lidas.find({adicional, uso});
   if (achada != lidas.end() && achada->second.first == marca) return achada->second.second;
-  std::shared_ptr<X509_STORE> loja = NovaLoja(adicional, erro);
-  if (loja) lidas[adicional] = {marca, loja};
+  std::shared_ptr<X509_STORE> loja = NovaLoja(adicional, erro, uso);
+  if (loja) lidas[{adicional, uso}] = {marca, loja};
   return loja;
 }
 

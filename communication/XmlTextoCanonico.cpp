@@ -72,6 +72,21 @@ std::optional<Referencia> LerReferencia(std::string_view s, std::size_t p) {
   return std::nullopt;
 }
 
+// A reference to a line break in content, as C14N writes it: the carriage
+// return escaped, the line feed as it is. Loading only: signing drops line
+// breaks.
+struct Quebra {
+  std::string_view escrita;
+  std::size_t tamanho;
+};
+std::optional<Quebra> LerQuebra(std::string_view s, std::size_t p) {
+  static constexpr std::pair<std::string_view, std::string_view> kQuebras[] = {
+      {"&#13;", "&#xD;"}, {"&#xD;", "&#xD;"}, {"&#xd;", "&#xD;"}, {"&#10;", "\n"}, {"&#xA;", "\n"}, {"&#xa;", "\n"}};
+  for (const auto& [texto, escrita] : kQuebras)
+    if (s.substr(p, texto.size()) == texto) return Quebra{escrita, texto.size()};
+  return std::nullopt;
+}
+
 // How a character a reference stood for is written back: content escapes &, <
 // and >; an attribute value &, < and ", and > only when serialised (C14N
 // leaves it).
@@ -132,6 +147,8 @@ class Leitor {
 
   std::vector<ElementoLido>& Elementos() { return elementos_; }
   std::size_t Apice() const { return apice_; }
+  void IdentificarApicePor(std::string_view atributo) { idAtributo_ = atributo; }
+  std::string_view IdDoApice() const { return idApice_; }
 
  private:
   bool LerElementos() {
@@ -169,10 +186,19 @@ class Leitor {
         p_ += n;
       } else if (c == '&') {
         const auto ref = LerReferencia(xml_, p_);
-        if (!ref) return false;
+        const auto quebra = ref || !carga_ ? std::nullopt : LerQuebra(xml_, p_);
+        if (!ref && !quebra) return false;
         Escrever(xml_.substr(inicio, p_ - inicio));
-        Escrever(Escrita(ref->caractere, false, false));
-        p_ += ref->tamanho;
+        Escrever(ref ? Escrita(ref->caractere, false, false) : quebra->escrita);
+        p_ += ref ? ref->tamanho : quebra->tamanho;
+        inicio = p_;
+      } else if (carga_ && c == '\n') {
+        ++p_;
+      } else if (carga_ && c == '\r') {
+        // The parser reads CR LF and a lone CR as LF.
+        Escrever(xml_.substr(inicio, p_ - inicio));
+        Escrever("\n");
+        p_ += xml_.substr(p_, 2) == "\r\n" ? std::size_t{2} : std::size_t{1};
         inicio = p_;
       } else if ((u < 0x20 && c != '\t') || c == '>') {
         return false;
@@ -336,7 +362,11 @@ class Leitor {
                             Posicao() + 1 + nome.size(), 0, 0, 0, escreveEspaco, espaco == xmldsig::kNamespace});
     }
     abertos_.push_back({nome, espaco, indice});
-    if (abreApice) apice_ = indice;
+    if (abreApice) {
+      apice_ = indice;
+      for (const Atributo& a : atributos_)
+        if (a.nome == idAtributo_) idApice_ = a.valor;
+    }
 
     if (escrito_) {
       std::string& escrito = *escrito_;
@@ -392,6 +422,8 @@ class Leitor {
   std::size_t guardar_ = kNenhum;
   std::string_view apiceNome_;
   std::size_t apice_ = kNenhum;
+  std::string_view idAtributo_;
+  std::string_view idApice_;
   std::string* escrito_ = nullptr;
   std::string* canonico_ = nullptr;
   std::vector<ElementoLido> elementos_;
@@ -457,13 +489,15 @@ std::string CanonicoDoElemento(const DocumentoCanonico& documento, std::size_t i
 }
 
 std::optional<TextoAssinavel> LerTextoAssinavel(std::string_view xml, std::string_view docElement,
-                                                std::string_view infElement) {
+                                                std::string_view infElement, std::string_view idAtributo) {
   const std::string_view infLocal = ParteLocal(infElement);
   const std::string_view docLocal = ParteLocal(docElement);
   if (infLocal.empty()) return std::nullopt;
   TextoAssinavel r;
   Leitor leitor(xml);
+  leitor.IdentificarApicePor(idAtributo);
   if (!leitor.Ler(infLocal, r) || leitor.Apice() == kNenhum) return std::nullopt;
+  r.id = leitor.IdDoApice();
   const std::vector<ElementoLido>& elementos = leitor.Elementos();
   const ElementoLido& inf = elementos[leitor.Apice()];
   const std::size_t d = docLocal.empty() ? 0 : PrimeiroDeNome(elementos, docLocal);

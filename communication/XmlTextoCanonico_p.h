@@ -22,12 +22,16 @@ struct TextoAssinavel {
   std::string escrito;
   // Where in `escrito` the new signature goes: the end tag of `docElement`.
   std::size_t posicaoAssinatura = 0;
+  // The signed element's own attribute that the Reference names it by, as
+  // written (empty when it has none).
+  std::string id;
 };
 
 // Null unless the text is plainly written and both elements are found by local
 // name (`docElement` empty: the root) outside the signature to replace.
+// `idAtributo` names the signed element's identifying attribute.
 std::optional<TextoAssinavel> LerTextoAssinavel(std::string_view xml, std::string_view docElement,
-                                                std::string_view infElement);
+                                                std::string_view infElement, std::string_view idAtributo = "Id");
 
 // An element as read: names point into the text read; offsets are in the text
 // written (when signing, what is written back; when loading, the canonical form).
@@ -53,7 +57,8 @@ struct DocumentoCanonico {
 
 // The canonical form of a plainly written document (as for signing, with any
 // of the usual UTF-8 declarations or none, blanks around the root, namespaces
-// declared again or anew inside it, and no CDATA section), with its elements
+// declared again or anew inside it, line breaks in content written or as
+// references, and no CDATA section), with its elements
 // down to `profundidade` (the root's is 0). Null for any other text: libxml2
 // then reads it and says what is wrong with it.
 std::optional<DocumentoCanonico> LerDocumentoCanonico(std::string_view xml, std::size_t profundidade);

@@ -27,7 +27,7 @@ std::string ConferirCadeia(const std::string& der, const std::string& raizes) {
   if (!raizes.empty() && !std::filesystem::exists(raizes, ec))
     return "Raízes confiáveis não encontradas em \"" + raizes + "\": cadeia do certificado não verificada";
   std::string erro;
-  const std::shared_ptr<X509_STORE> loja = confianca::Loja(raizes, erro);
+  const std::shared_ptr<X509_STORE> loja = confianca::Loja(raizes, erro, confianca::Uso::Assinatura);
   if (!loja) return erro + ": cadeia do certificado não verificada";
   const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
   const std::unique_ptr<X509, Free> certificado(d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
@@ -83,6 +83,13 @@ std::string ConferirTitular(const crypto::Certificate& certificado, const std::s
     return "Certificado da assinatura inválido";
   }
   return ConferirTitularLido(dados, cnpjEmitente);
+}
+
+std::string ConferirCadeiaAssinatura(const std::string& certificadoBase64, const std::string& raizes) {
+  std::string der;
+  TDadosCertificado dados;
+  if (!LerCertificadoAssinatura(certificadoBase64, der, dados)) return "Certificado da assinatura inválido";
+  return ConferirCadeia(der, raizes);
 }
 
 std::string ConferirAssinante(const std::string& certificadoBase64, const std::string& cnpjEmitente,

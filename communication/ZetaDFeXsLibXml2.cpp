@@ -67,6 +67,17 @@ xmlNode* ElementoAssinado(xmlDoc* doc, const std::string& nome) {
   return elemento;
 }
 
+// The Reference's Id: the signed element's own attribute; when no element is
+// named or found, the one the document element's text carries.
+std::string IdDoAssinado(xmlDoc* doc, const std::string& xml, const std::string& docElement,
+                         const std::string& infElement, const std::string& idAttr) {
+  const std::string_view local = ParteLocal(infElement);
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  xmlNode* elemento = local.empty() || !raiz ? nullptr : xs::LocalizarElemento(raiz, local);
+  if (!elemento) return ExtrairURIAssinatura(xml, docElement, idAttr);
+  return xs::Atributo(elemento, idAttr.empty() ? "Id" : idAttr);
+}
+
 // Line breaks of text, comments and instructions go before the digest: the
 // signed text carries none, and what is digested is what is sent.
 void RemoverQuebrasDeLinha(xmlNode* no) {
@@ -165,10 +176,11 @@ void PreencherTexto(std::string& assinatura, std::string_view nome, std::string_
 // The same signature as the tree's way, made from the text when LerTextoAssinavel
 // reads it; null otherwise.
 std::optional<std::string> TDFeSSLXmlSignLibXml2::AssinarTexto(const std::string& xml, const std::string& docElement,
-                                                               const std::string& infElement, const std::string& id) {
-  if (!IdSimples(id)) return std::nullopt;
-  std::optional<xs::TextoAssinavel> lido = xs::LerTextoAssinavel(xml, docElement, infElement);
-  if (!lido) return std::nullopt;
+                                                               const std::string& infElement, const std::string& idAttr) {
+  std::optional<xs::TextoAssinavel> lido =
+      xs::LerTextoAssinavel(xml, docElement, infElement, idAttr.empty() ? "Id" : idAttr);
+  if (!lido || !IdSimples(lido->id)) return std::nullopt;
+  const std::string& id = lido->id;
   const TSSLDgst digest = DigestDoModelo(ssl_.SSLDgst());
   std::string assinatura = SemTagsVazias(MontarModeloAssinatura(id, true, "", digest));
   const std::string digestValue = ssl_.CalcHash(lido->canonico, digest, fhBase64, false);
@@ -228,9 +240,8 @@ std::string TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& conteudoX
   const bool declaraUtf8 = DeclaresUtf8(conteudoXml);
   const std::string xml =
       declaraUtf8 ? conteudoXml : std::string(kDeclaracaoXmlUtf8) + StripXmlDeclaration(conteudoXml);
-  const std::string id = ExtrairURIAssinatura(xml, docElement, idAttr);
   if (idSignature.empty()) {
-    if (std::optional<std::string> assinado = AssinarTexto(xml, docElement, infElement, id))
+    if (std::optional<std::string> assinado = AssinarTexto(xml, docElement, infElement, idAttr))
       return declaraUtf8 ? std::move(*assinado) : StripXmlDeclaration(*assinado);
   }
   xs::DocPtr doc = xs::LerDocumento(xml);
@@ -243,6 +254,7 @@ std::string TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& conteudoX
     xmlFreeNode(antiga);
   }
   RemoverQuebrasDeLinha(doc->children);
+  const std::string id = IdDoAssinado(doc.get(), xml, docElement, infElement, idAttr);
   const std::string conteudo = xs::Canonizar(doc.get(), id.empty() ? nullptr : ElementoAssinado(doc.get(), infElement));
 
   const TSSLDgst digest = DigestDoModelo(ssl_.SSLDgst());

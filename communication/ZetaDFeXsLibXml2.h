@@ -51,6 +51,6 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
                                const std::string& selectionNamespaces, const std::string& idSignature,
                                const std::string& idAttr, std::shared_ptr<_xmlDoc>& documento);
   std::optional<std::string> AssinarTexto(const std::string& xml, const std::string& docElement,
-                                          const std::string& infElement, const std::string& id);
+                                          const std::string& infElement, const std::string& idAttr);
   bool ValidarElemento(_xmlDoc* documento, _xmlNode* elemento, const std::string& arqSchema, std::string& msgErro);
 };

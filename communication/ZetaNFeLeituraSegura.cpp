@@ -18,6 +18,7 @@
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
 #include "pcnConstantesNFe.h"
+#include "pcnLeiauteNFe.h"
 
 namespace {
 
@@ -258,6 +259,9 @@ void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r, const Parte
     if (r.FalhaAssinatura.empty()) r.FalhaAssinatura = ConferirTitular(certificado, r.Emitente);
   }
   if (a.protNFe) r.FalhaProtocolo = ConferirProtocolo(doc, a, r);
+  if (a.assinaturaProt && r.FalhaProtocolo.empty())
+    r.CertificadoProtocolo =
+        SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinaturaProt, "X509Certificate", xmldsig::kNamespace)));
 }
 
 // What the tree holds beyond the note is refused; what the note says of
@@ -277,6 +281,7 @@ TNFeLida Examinar(xmlDoc* doc, Achados& a) {
   if (a.infNFe.size() != 1) Recusar(a.infNFe.empty() ? "NFe sem o elemento infNFe" : "mais de um elemento infNFe");
   TNFeLida r;
   r.Processada = a.nfe != raiz;
+  r.ComProtocolo = a.protNFe != nullptr;
   // An empty skeleton (the writer's option for unsigned notes) signs nothing.
   r.Assinada = a.assinatura &&
                !SemBrancos(xs::Conteudo(xs::FilhoElemento(a.assinatura, "SignatureValue", xmldsig::kNamespace))).empty();
@@ -362,8 +367,9 @@ void ConferirUtf8(std::string_view texto) {
                           " na posição " + std::to_string(*p) + " não é UTF-8 válido");
 }
 
-TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
-  xml = utf8::SkipBom(xml);
+namespace {
+
+TNFeLida LerNFe(std::string_view xml, bool conferir) {
   // Without a declaration naming another encoding the text is UTF-8, and a
   // byte that is not must not be guessed at.
   const std::string_view inicio = utf8::TrimLeft(xml);
@@ -393,6 +399,21 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir) {
   if (a.nfe == raiz && xs::SemInstrucoes(r.ElementoNFe)) return r;
   RemoverInstrucoes(raiz);
   r.Texto = xs::Canonizar(doc.get(), raiz);
+  return r;
+}
+
+}  // namespace
+
+TNFeLida LerNFeSegura(std::string_view xml, bool conferir, const std::string& raizes) {
+  TNFeLida r = LerNFe(utf8::SkipBom(xml), conferir);
+  if (conferir && r.FalhaProtocolo.empty() && !r.CertificadoProtocolo.empty()) {
+    const std::string cadeia = ConferirCadeiaAssinatura(r.CertificadoProtocolo, raizes);
+    if (!cadeia.empty()) r.FalhaProtocolo = "assinatura do protocolo: " + cadeia;
+  }
+  r.ProtocoloAssinado = r.FalhaProtocolo.empty() && !r.CertificadoProtocolo.empty();
+  // The model is read from this text: each of its values must be the one at
+  // its place in the layout, which the checks above read from the tree.
+  if (const std::string falha = ForaDoLeiauteNFe(r.TextoLido()); !falha.empty()) Recusar(falha);
   return r;
 }
 

@@ -35,23 +35,34 @@ struct TNFeLida {
   // The NFe carries a Signature with a signature value.
   bool Assinada = false;
   bool Processada = false;
+  // The note carries a protNFe.
+  bool ComProtocolo = false;
   // Only when read with `conferir`: why the signature does not vouch for infNFe
   // (digest, SignatureValue over SignedInfo with the certificate inside, or a
   // holder whose CNPJ root is not the emitter's); empty when it does or the
   // note is unsigned. The chain of the certificate is not judged here.
   std::string FalhaAssinatura;
   // Only when read with `conferir`: why the protNFe does not count (key or
-  // digest of another note, or its own signature failing); empty when it
+  // digest of another note, its own signature failing, or its certificate not
+  // chaining to the ICP-Brasil roots or the roots file given); empty when it
   // counts or there is none.
   std::string FalhaProtocolo;
+  // The certificate (Base64) of the protocol's signature once that verifies;
+  // whether it chains to a trusted root is judged by LerNFeSegura.
+  std::string CertificadoProtocolo;
+  // The protocol counts and carries a signature whose chain is trusted.
+  bool ProtocoloAssinado = false;
 };
 
 // Raises EZetaNFeException "XML inválido: ..." for a text that is not
 // well-formed or carries a DTD, "NFe não encontrada no XML" for another root
 // element, and "Conteúdo não aceito na NF-e: ..." for anything beyond the note.
 // With `conferir` the signatures are verified as well (FalhaAssinatura,
-// FalhaProtocolo). A UTF-8 byte-order mark in front is passed over.
-TNFeLida LerNFeSegura(std::string_view xml, bool conferir = false);
+// FalhaProtocolo), a protocol's chain against the ICP-Brasil roots and
+// `raizes` (a PEM file or folder; none when empty). Every element of infNFe
+// must stand where the layout places it (see pcnLeiauteNFe.h), or the note is
+// refused. A UTF-8 byte-order mark in front is passed over.
+TNFeLida LerNFeSegura(std::string_view xml, bool conferir = false, const std::string& raizes = "");
 
 // The byte offset (from 0) of the first byte that is not valid UTF-8.
 std::optional<std::size_t> PosicaoUtf8Invalido(std::string_view texto);

@@ -227,26 +227,38 @@ void NotaFiscal::ValidarNota() {
                                                                                : erroValidacao_);
 }
 
+namespace {
+
+constexpr const char* kAvisoProtocoloSemAssinatura =
+    "O protocolo de autorização não traz assinatura da SEFAZ: a chave e o resumo conferem com a nota, "
+    "mas só a consulta à SEFAZ (\"Consultar\") confirma a autorização";
+
+}  // namespace
+
 bool NotaFiscal::ConferirAssinatura() {
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
+  avisoAssinatura_.clear();
   std::string mensagem;
   bool valida = false;
   try {
     // The emitter, the key and the digests compared come from the parsed tree.
-    const TNFeLida lida = LerNFeSegura(TextoParaValidar(), true);
+    const std::string& raizes = componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis();
+    const TNFeLida lida = LerNFeSegura(TextoParaValidar(), true, raizes);
     // The read verified the signature (reference, digest, SignatureValue) more
     // strictly than the signing library would; only a failure is asked again,
     // for the library's own words.
     valida = (lida.Assinada && lida.FalhaAssinatura.empty()) ||
              componente_.SSL()->ValidarAssinatura(lida.ElementoNFe, mensagem, "infNFe");
     if (valida) {
-      mensagem = ConferirAssinante(lida.Certificado, lida.Emitente,
-                                   componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
+      mensagem = ConferirAssinante(lida.Certificado, lida.Emitente, raizes);
       if (mensagem.empty()) mensagem = lida.FalhaAssinatura;
       if (mensagem.empty() && !lida.FalhaProtocolo.empty())
         mensagem = "Protocolo de autorização não confere: " + lida.FalhaProtocolo;
       valida = mensagem.empty();
+      // Anyone can copy an unsigned protocol of the same note and digest.
+      if (valida && lida.ComProtocolo && !lida.ProtocoloAssinado)
+        avisoAssinatura_ = kAvisoProtocoloSemAssinatura;
     }
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();

@@ -13,6 +13,7 @@
 #include "ZetaNFeException.h"
 #include "ZetaNFeLeituraSegura.h"
 #include "ZetaUtilTexto.h"
+#include "XmlMarcacao.h"
 #include "ZetaUtilXml.h"
 #include "pcnConstantesNFe.h"
 #include "pcnNFe.h"
@@ -21,26 +22,7 @@
 
 namespace {
 
-// Past the end of the markup that opens at `de` and ends with `fim`; npos when unclosed.
-std::size_t Depois(std::string_view t, std::size_t de, std::string_view fim) {
-  const std::size_t p = t.find(fim, de);
-  return p == std::string_view::npos ? p : p + fim.size();
-}
-
-// Past the ">" of the tag that opens at `de`, quoted values passed over; npos when unclosed.
-std::size_t FimDaTag(std::string_view t, std::size_t de) {
-  char aspas = 0;
-  for (std::size_t i = de; i < t.size(); ++i) {
-    if (aspas != 0) {
-      if (t[i] == aspas) aspas = 0;
-    } else if (t[i] == '"' || t[i] == '\'') {
-      aspas = t[i];
-    } else if (t[i] == '>') {
-      return i + 1;
-    }
-  }
-  return std::string_view::npos;
-}
+using xmltexto::TipoMarcacao;
 
 // Where the document that starts the text ends: past its root element and the
 // comments and instructions right after it (up to the next document's start
@@ -51,30 +33,22 @@ std::size_t FimDoDocumento(std::string_view t) {
   int profundidade = 0;
   std::size_t fim = std::string_view::npos;  // set once the root is closed
   for (std::size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i)) {
-    const std::string_view resto = t.substr(i);
+    const xmltexto::Marcacao m = xmltexto::LerMarcacao(t, i);
     // An XML declaration opens the next document.
-    const bool declaracao = resto.starts_with("<?xml") && resto.size() > 5 && utf8::TrimLeft(resto.substr(5, 1)).empty();
-    const bool misc = resto.starts_with("<!--") || (resto.starts_with("<?") && !declaracao);
+    const bool declaracao = m.tipo == TipoMarcacao::Instrucao && m.nome == "xml";
+    const bool misc = m.tipo == TipoMarcacao::Comentario || (m.tipo == TipoMarcacao::Instrucao && !declaracao);
     if (fim != std::string_view::npos && !misc) return fim;
-    if (resto.starts_with("<!--"))
-      i = Depois(t, i + 4, "-->");
-    else if (resto.starts_with("<?"))
-      i = Depois(t, i + 2, "?>");
-    else if (resto.starts_with("<![CDATA["))
-      i = Depois(t, i, "]]>");
-    else if (resto.starts_with("<!"))
-      i = FimDaTag(t, i);  // a DTD, which the reader refuses anyway
-    else {
-      const bool fecho = resto.starts_with("</");
-      i = FimDaTag(t, i);
-      if (i == std::string_view::npos) return i;
-      const bool vazio = !fecho && t[i - 2] == '/';
+    const bool tag = m.tipo == TipoMarcacao::Abertura || m.tipo == TipoMarcacao::Vazia ||
+                     m.tipo == TipoMarcacao::Fechamento;
+    if (m.fim == std::string_view::npos) return tag ? m.fim : fim;
+    i = m.fim;
+    if (tag) {
+      const bool fecho = m.tipo == TipoMarcacao::Fechamento, vazio = m.tipo == TipoMarcacao::Vazia;
       profundidade += fecho ? -1 : vazio ? 0 : 1;
       if (profundidade <= 0 && (fecho || vazio)) fim = i;
-      continue;
+    } else if (misc && fim != std::string_view::npos) {
+      fim = i;
     }
-    if (i == std::string_view::npos) return fim;
-    if (misc && fim != std::string_view::npos) fim = i;
   }
   return fim;
 }
@@ -95,60 +69,35 @@ class TCompactador {
   std::size_t escrito_ = 0;
 };
 
-// Keeps from `de` through the end marker (or to the end of the text).
-std::size_t ManterAte(const std::string& xml, std::size_t de, std::string_view fim, TCompactador& saida) {
-  const std::size_t p = xml.find(fim, de);
-  const std::size_t ate = p == std::string::npos ? xml.size() : p + fim.size();
-  saida.Manter(de, ate);
+// A start tag from its "<" through its ">", quoted values respected, with the
+// NF-e default-namespace attribute (and the blanks before it) left out.
+std::size_t ManterTagSemNamespace(const std::string& xml, std::size_t de, const xmltexto::Marcacao& m,
+                                  TCompactador& saida) {
+  const std::size_t ate = m.fim == std::string::npos ? xml.size() : m.fim;
+  // Kept in runs: from `desde` up to what is left out or the tag's end.
+  std::size_t desde = de;
+  std::string_view atributos = m.atributos;
+  for (const char* antes = atributos.data(); const auto a = xmltexto::ProximoAtributo(atributos);
+       antes = atributos.data()) {
+    if (a->nome != "xmlns" || a->valor != kNamespaceNFe) continue;
+    saida.Manter(desde, static_cast<std::size_t>(antes - xml.data()));
+    desde = static_cast<std::size_t>(atributos.data() - xml.data());
+  }
+  saida.Manter(desde, ate);
   return ate;
 }
 
-// A start tag from its "<" through its ">", quoted values respected, with the
-// NF-e default-namespace attribute (and the blanks before it) left out.
-std::size_t ManterTagSemNamespace(const std::string& xml, std::size_t de, TCompactador& saida) {
-  static const std::string kAtributo = "xmlns=\"" + std::string(kNamespaceNFe) + "\"";
-  const auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  // Kept in runs: from `desde` up to what is left out or the tag's end.
-  std::size_t desde = de;
-  std::size_t i = de;
-  while (i < xml.size()) {
-    const char c = xml[i];
-    if (c == '"' || c == '\'') {
-      const std::size_t fecha = xml.find(c, i + 1);
-      i = fecha == std::string::npos ? xml.size() : fecha + 1;
-    } else if (c == '>') {
-      saida.Manter(desde, i + 1);
-      return i + 1;
-    } else if (branco(c)) {
-      std::size_t j = i;
-      while (j < xml.size() && branco(xml[j])) ++j;
-      if (xml.compare(j, kAtributo.size(), kAtributo) == 0) {
-        saida.Manter(desde, i);
-        i = desde = j + kAtributo.size();
-      } else {
-        i = j;
-      }
-    } else {
-      ++i;
-    }
-  }
-  saida.Manter(desde, i);
-  return i;
-}
-
-// The encoding named by the XML declaration at the start, in lower case;
-// empty when the text has no declaration or it names none.
-std::string CodificacaoDeclarada(std::string_view xml) {
-  const std::string_view texto = utf8::TrimLeft(xml);
-  if (!texto.starts_with("<?xml")) return {};
-  const std::string_view declaracao = texto.substr(0, texto.find("?>"));
-  const std::size_t atributo = declaracao.find("encoding");
-  if (atributo == std::string_view::npos) return {};
-  const std::size_t abre = declaracao.find_first_of("\"'", atributo);
-  if (abre == std::string_view::npos) return {};
-  const std::size_t fecha = declaracao.find(declaracao[abre], abre + 1);
-  if (fecha == std::string_view::npos) return {};
-  return utf8::AsciiLower(declaracao.substr(abre + 1, fecha - abre - 1));
+// libxml2 takes an XML declaration only at the very start, spelt "<?xml":
+// one anywhere else makes the document not well-formed, and what is not
+// well-formed is not loaded.
+void ConferirDeclaracao(std::string_view xml) {
+  const std::string_view t = utf8::TrimLeft(xml);
+  const bool declaracao = t.size() > 5 && utf8::AsciiLower(t.substr(0, 5)) == "<?xml" &&
+                          (utf8::TrimLeft(t.substr(5, 1)).empty() || t[5] == '?');
+  if (!declaracao || (t.starts_with("<?xml") && t.size() == xml.size())) return;
+  throw EZetaNFeException(t.size() != xml.size()
+                              ? "XML inválido: a declaração XML só pode estar no início do documento"
+                              : "XML inválido: a declaração XML se escreve \"<?xml\"");
 }
 
 // The text as the model holds it (UTF-8, no declaration). Latin-1 texts are
@@ -157,13 +106,16 @@ std::string CodificacaoDeclarada(std::string_view xml) {
 // Taken by value: a UTF-8 text (the usual one) becomes it in place.
 std::string TextoNativo(std::string xml) {
   xml.erase(0, xml.size() - utf8::SkipBom(xml).size());
+  ConferirDeclaracao(xml);
   const std::string codificacao = CodificacaoDeclarada(xml);
   if (codificacao.empty() || codificacao == "utf-8") {
     ConferirUtf8(xml);
     if (DeclaresUtf8(xml)) RemoverDeclaracaoXml(xml);
     return xml;
   }
-  if (codificacao == "iso-8859-1" || codificacao == "windows-1252")
+  // Decoded as libxml2 decodes it for the checks, so both read the same characters.
+  if (codificacao == "iso-8859-1") return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromLatin1(xml))));
+  if (codificacao == "windows-1252")
     return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
   throw EZetaNFeException("Codificação do XML não suportada: " + codificacao +
                           " (use UTF-8, ISO-8859-1 ou Windows-1252)");
@@ -182,17 +134,14 @@ void TirarNamespaceNFe(std::string& xml) {
       i = ate;
       continue;
     }
-    const std::string_view resto = std::string_view(xml).substr(i);
-    if (resto.starts_with("<!--"))
-      i = ManterAte(xml, i, "-->", saida);
-    else if (resto.starts_with("<![CDATA["))
-      i = ManterAte(xml, i, "]]>", saida);
-    else if (resto.starts_with("<?"))
-      i = ManterAte(xml, i, "?>", saida);
-    else if (resto.starts_with("<!") || resto.starts_with("</"))
-      i = ManterAte(xml, i, ">", saida);
-    else
-      i = ManterTagSemNamespace(xml, i, saida);
+    const xmltexto::Marcacao m = xmltexto::LerMarcacao(xml, i);
+    if (m.tipo == TipoMarcacao::Abertura || m.tipo == TipoMarcacao::Vazia) {
+      i = ManterTagSemNamespace(xml, i, m, saida);
+    } else {
+      const std::size_t ate = m.fim == std::string::npos ? xml.size() : m.fim;
+      saida.Manter(i, ate);
+      i = ate;
+    }
   }
   saida.Terminar();
 }
@@ -200,7 +149,7 @@ void TirarNamespaceNFe(std::string& xml) {
 std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) { return LerNFeSegura(xml).ElementoNFe; }
 
 bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
-  TNFeLida lida = LerNFeSegura(xml, true);
+  TNFeLida lida = LerNFeSegura(xml, true, componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
   if (exigirResumo && !lida.FalhaAssinatura.empty())
     throw EZetaNFeException("Conteúdo não aceito na NF-e: " + lida.FalhaAssinatura);
   // The model is read from the canonical form the signature covers; the text

@@ -65,12 +65,17 @@ class NotaFiscal {
   // fills ErroValidacao/ErroValidacaoCompleto and raises EZetaNFeException
   // (with the schema's message only when Geral.ExibirErroSchema is on).
   void ValidarNota();
-  // False (with ErroValidacao filled) when the text holds more than the note,
-  // the signature does not verify, its certificate is not the emitter's (CNPJ
-  // root) or does not chain to the trusted roots (the shipped ICP-Brasil roots,
-  // the system's bundle and Certificados.RaizesConfiaveis), or a protocol in it
-  // does not belong to the note.
+  // False (with ErroValidacao filled) when the text holds more than the note
+  // or an element where the layout has none, the signature does not verify,
+  // its certificate is not the emitter's (CNPJ root) or does not chain to the
+  // trusted roots (the shipped ICP-Brasil roots and
+  // Certificados.RaizesConfiaveis), or a protocol in it does not belong to the
+  // note or carries a signature that does not verify or chain there. True
+  // with AvisoAssinatura filled when the protocol counts but carries no
+  // signature of the authority.
   bool ConferirAssinatura();
+  // What a true ConferirAssinatura could not vouch for; empty when nothing.
+  const std::string& AvisoAssinatura() const { return avisoAssinatura_; }
   // Takes the text as the note's XML and reads the model from its canonical
   // form; true. Raises EZetaNFeException for a text that is not well-formed,
   // carries a DTD or holds anything beyond the note (see LerNFeSegura), and,
@@ -136,6 +141,7 @@ class NotaFiscal {
   std::string alertas_;
   std::string erroValidacao_;
   std::string erroValidacaoCompleto_;
+  std::string avisoAssinatura_;
   std::string nomeArq_;
 };
 

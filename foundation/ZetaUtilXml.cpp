@@ -240,6 +240,19 @@ bool DeclaresUtf8(std::string_view text) {
   return encoding != std::string::npos && head.find("utf-8", encoding) != std::string::npos;
 }
 
+std::string CodificacaoDeclarada(std::string_view xml) {
+  const std::string_view texto = utf8::TrimLeft(xml);
+  if (!texto.starts_with("<?xml")) return {};
+  const std::string_view declaracao = texto.substr(0, texto.find("?>"));
+  const std::size_t atributo = declaracao.find("encoding");
+  if (atributo == std::string_view::npos) return {};
+  const std::size_t abre = declaracao.find_first_of("\"'", atributo);
+  if (abre == std::string_view::npos) return {};
+  const std::size_t fecha = declaracao.find(declaracao[abre], abre + 1);
+  if (fecha == std::string_view::npos) return {};
+  return utf8::AsciiLower(declaracao.substr(abre + 1, fecha - abre - 1));
+}
+
 std::string EnsureUtf8Xml(std::string_view text) {
   // Room for the declaration, so it goes in front without another copy.
   std::string copia;
@@ -253,7 +266,11 @@ std::string EnsureUtf8XmlMoved(std::string text) {
   // no parser accepts it; the declaration says all it did.
   text.erase(0, text.size() - utf8::SkipBom(text).size());
   if (DeclaresUtf8(text)) return text;
-  if (!utf8::IsValid(text)) text = utf8::FromCp1252(text);
+  // As libxml2 decodes it, so the text kept reads as the checks read it.
+  if (CodificacaoDeclarada(text) == "iso-8859-1")
+    text = utf8::FromLatin1(text);
+  else if (!utf8::IsValid(text))
+    text = utf8::FromCp1252(text);
   if (StartsWithXmlDeclaration(text)) {
     const std::size_t end = text.find("?>");
     text.erase(0, end == std::string::npos ? text.size() : end + 2);

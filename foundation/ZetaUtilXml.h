@@ -54,8 +54,12 @@ std::string TextBetween(std::string_view text, std::string_view startMarker, std
 
 // True when the first 50 characters hold "encoding" and then "utf-8" (any case).
 bool DeclaresUtf8(std::string_view text);
+// The encoding named by the XML declaration at the start (blanks before it
+// passed over), in lower case; empty when there is no declaration or it names none.
+std::string CodificacaoDeclarada(std::string_view xml);
 // The text as a UTF-8 document: unchanged when it declares UTF-8; otherwise the
-// UTF-8 declaration followed by the text (an XML declaration of another encoding
+// UTF-8 declaration followed by the text (decoded as ISO-8859-1 when it says
+// so, as Windows-1252 when it is not UTF-8) (an XML declaration of another encoding
 // at its start is replaced, so the result never carries two).
 std::string EnsureUtf8Xml(std::string_view text);
 // The same, in the text's own storage when it is UTF-8 already (a big note is

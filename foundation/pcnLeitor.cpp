@@ -7,6 +7,7 @@
 #include "StreamErrors.h"
 #include "Utf8.h"
 #include "Utf8Bom.h"
+#include "XmlMarcacao.h"
 #include "ZetaUtilTexto.h"
 #include "ZetaUtilXml.h"
 
@@ -63,30 +64,6 @@ std::string Recortar(std::string_view texto, const TIndiceEtiquetas* indice, std
   return std::string(utf8::TrimRight(texto.substr(inicio)));
 }
 
-// The first start tag of the element, from "<" through its ">" (a ">" inside
-// a quoted value does not end it); empty when the element does not occur.
-std::string_view EtiquetaDeAbertura(std::string_view texto, std::string_view elemento) {
-  const std::string abre = "<" + std::string(elemento);
-  for (std::size_t p = BuscarTexto(texto, abre); p != npos; p = BuscarTexto(texto, abre, p + 1)) {
-    const std::size_t depois = p + abre.size();
-    if (depois < texto.size() && !EhBranco(texto[depois]) && texto[depois] != '>' && texto[depois] != '/') continue;
-    char aspas = 0;
-    std::size_t fim = depois;
-    for (; fim < texto.size(); ++fim) {
-      const char c = texto[fim];
-      if (aspas != 0) {
-        if (c == aspas) aspas = 0;
-      } else if (c == '"' || c == '\'') {
-        aspas = c;
-      } else if (c == '>') {
-        break;
-      }
-    }
-    return texto.substr(p, fim < texto.size() ? fim - p + 1 : npos);
-  }
-  return {};
-}
-
 // Byte offset of the name where it starts the text or follows a blank.
 std::size_t BuscarNome(std::string_view texto, std::string_view alvo, std::size_t desde) {
   std::size_t p = BuscarTexto(texto, alvo, desde);
@@ -98,22 +75,6 @@ std::size_t PosicaoDoAtributo(std::string_view atributo, std::string_view texto,
   if (atributo.ends_with('=')) return BuscarNome(texto, atributo, desde);
   const std::size_t p = BuscarNome(texto, std::string(atributo) + "=", desde);
   return p != npos ? p : BuscarNome(texto, std::string(atributo) + " ", desde);
-}
-
-// The value in quotes that follows the attribute's name ("=" and blanks
-// between); empty when no quoted value follows.
-std::string_view ValorEntreAspas(std::string_view resto, bool nomeComIgual) {
-  resto = utf8::TrimLeft(resto);
-  if (!nomeComIgual) {
-    if (!resto.starts_with('=')) return {};
-    resto = utf8::TrimLeft(resto.substr(1));
-  }
-  if (resto.empty() || (resto[0] != '"' && resto[0] != '\'')) return {};
-  const char aspas = resto[0];
-  resto.remove_prefix(1);
-  const std::size_t fim = resto.find(aspas);
-  if (fim == npos) return {};
-  return utf8::TrimLeft(resto.substr(0, fim));
 }
 
 // Lines split at CR LF, LF or CR.
@@ -258,17 +219,23 @@ std::string TLeitor::LerAtributoDoArquivo(std::string_view atributo, std::string
 }
 
 std::string TLeitor::AtributoEm(std::string_view texto, std::string_view atributo, std::string_view elemento) {
-  const std::string_view nome = utf8::Trim(atributo);
+  std::string_view nome = utf8::Trim(atributo);
+  if (nome.ends_with('=')) nome = utf8::TrimRight(nome.substr(0, nome.size() - 1));
   if (nome.empty()) return {};
-  std::string_view onde = texto;
-  if (const std::string_view el = utf8::Trim(elemento); !el.empty()) {
-    onde = EtiquetaDeAbertura(texto, el);
-    if (onde.empty()) return {};
+  const std::string_view el = utf8::Trim(elemento);
+  // The named element's first start tag, or else the first start tag that
+  // carries the attribute.
+  for (std::size_t p = el.empty() ? texto.find('<') : xmltexto::BuscarAbertura(texto, el); p != npos;
+       p = texto.find('<', p)) {
+    const xmltexto::Marcacao m = xmltexto::LerMarcacao(texto, p);
+    if (m.fim == npos) return {};
+    p = m.fim;
+    if (m.tipo != xmltexto::TipoMarcacao::Abertura && m.tipo != xmltexto::TipoMarcacao::Vazia) continue;
+    const std::optional<std::string_view> valor = xmltexto::ValorDoAtributo(m.atributos, nome);
+    if (valor) return DecodificarTextoXML(utf8::TrimLeft(*valor));
+    if (!el.empty()) return {};
   }
-  const std::size_t p = PosicaoDoAtributo(nome, onde, 0);
-  if (p == npos) return {};
-  const std::string_view valor = ValorEntreAspas(onde.substr(p + nome.size()), nome.ends_with('='));
-  return valor.empty() ? std::string() : DecodificarTextoXML(valor);
+  return {};
 }
 
 int TLeitor::UltimaPosicao(std::string_view oQue, std::string_view texto) { return LastPosOf(oQue, texto); }

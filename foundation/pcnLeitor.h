@@ -124,7 +124,9 @@ class TLeitor {
   std::string LerCNPJCPF(std::string_view tagGuarda = "") const;
   // The quoted value of the attribute, entities decoded; empty when absent.
   // With an element name only that element's first start tag in the group is
-  // searched (nothing when the element is absent); without, the whole group.
+  // searched (nothing when the element is absent); without, the first start
+  // tag of the group that carries it. Attributes are read as attributes: a
+  // name inside another attribute's value or in content is never taken.
   std::string LerAtributo(std::string_view atributo, std::string_view elemento = "") const;
   // The same, searched in the whole document instead of the group.
   std::string LerAtributoDoArquivo(std::string_view atributo, std::string_view elemento = "") const;

@@ -121,7 +121,8 @@ void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
   }
   std::string erro;
   if (notas.ConferirAssinaturas(erro)) {
-    MsgAtencao("Assinatura Válida\n" + esquema, "!");
+    const std::string& aviso = nota.AvisoAssinatura();
+    MsgAtencao("Assinatura Válida\n" + (aviso.empty() ? std::string() : aviso + "\n") + esquema, "!");
     return;
   }
   MemoDados->appendPlainText(QString::fromStdString("Erro: " + erro));

@@ -4,14 +4,17 @@
 // note (load, sign, schema, signature check) is timed beside libxml2 doing the
 // least of it: parse, canonicalise, one digest and one RSA signature, write,
 // and validate. Peak memory is the process's; run one benchmark per process
-// (--benchmark_filter), once the note is written, to read it.
+// (--benchmark_filter), once the note is written, to read it. The note is
+// loaded also with its signature's Base64 broken into lines.
 
 #include <benchmark/benchmark.h>
 #include <libxml/xmlschemas.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,6 +71,32 @@ const std::string& ArquivoNotaGrande() {
   return arquivo;
 }
 
+// The same note with its signature's Base64 broken into lines of 76, each
+// ending in "&#13;" and a line feed, as other issuers' tools write it.
+const std::string& ArquivoNotaGrandeQuebrada() {
+  static const std::string arquivo = [] {
+    const std::string caminho =
+        (std::filesystem::temp_directory_path() / "fiscora-bench-nota-grande-quebrada.xml").string();
+    std::error_code erro;
+    if (std::filesystem::file_size(caminho, erro) > 0 && !erro) return caminho;
+    std::ifstream entrada(ArquivoNotaGrande(), std::ios::binary);
+    std::string xml((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+    for (const std::string_view elemento : {"SignatureValue", "X509Certificate"}) {
+      const std::string abre = "<" + std::string(elemento) + ">";
+      const std::size_t inicio = xml.rfind(abre) + abre.size();
+      const std::size_t fim = xml.find("</" + std::string(elemento) + ">", inicio);
+      std::string quebrado;
+      for (std::size_t p = inicio; p < fim; p += 76)
+        quebrado += xml.substr(p, std::min<std::size_t>(76, fim - p)) + "&#13;\n";
+      xml.replace(inicio, fim - inicio, quebrado);
+    }
+    std::ofstream(caminho + ".parcial", std::ios::binary) << xml;
+    std::filesystem::rename(caminho + ".parcial", caminho);
+    return caminho;
+  }();
+  return arquivo;
+}
+
 void PicoDeMemoria(benchmark::State& state) {
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
@@ -75,8 +104,7 @@ void PicoDeMemoria(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(ArquivoNotaGrande())) / 1e6;
 }
 
-void CarregarNotaGrande(benchmark::State& state) {
-  const std::string& arquivo = ArquivoNotaGrande();
+void Carregar(benchmark::State& state, const std::string& arquivo) {
   for (auto _ : state) {
     TZetaNFe nfe;
     referencias::ConfigurarComponente(nfe);
@@ -84,7 +112,12 @@ void CarregarNotaGrande(benchmark::State& state) {
   }
   PicoDeMemoria(state);
 }
+
+void CarregarNotaGrande(benchmark::State& state) { Carregar(state, ArquivoNotaGrande()); }
 BENCHMARK(CarregarNotaGrande)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void CarregarNotaGrandeQuebrada(benchmark::State& state) { Carregar(state, ArquivoNotaGrandeQuebrada()); }
+BENCHMARK(CarregarNotaGrandeQuebrada)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void LerNotaGrandeLibXml2(benchmark::State& state) {
   const std::string& arquivo = ArquivoNotaGrande();

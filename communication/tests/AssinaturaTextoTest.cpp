@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "AdulteracaoTeste.h"
 #include "AssinaturaTeste.h"
 #include "Clock.h"
 #include "LibXml2_p.h"
@@ -197,6 +198,27 @@ TEST_F(AssinaturaTexto, ReferenceNotesEveryDigestAndSignedAgain) {
             ssl_.Assinar(NaoSimples(kDeclaracao + NotaTeste(2)).substr(kDeclaracao.size()), "NFe", "infNFe"));
 }
 
+// The Reference names infNFe by infNFe's own Id: not an element whose name
+// starts alike, not a text inside another attribute's value. Before, the Id
+// was searched in the text and xmlsec1 refused what came out.
+TEST_F(AssinaturaTexto, ReferenceIsInfNFesOwnId) {
+  TempDir pasta("assinatura-id");
+  const std::string nota = kDeclaracao + NotaTeste(2);
+  const std::string casos[] = {
+      adulteracao::Trocar(nota, "<infNFe ", "<infNFeX Id=\"NFe1\"/><infNFe "),
+      adulteracao::Trocar(nota, "<infNFe ", "<infNFe A=\" Id='NFe1'\" "),
+      adulteracao::Trocar(nota, "<infNFe ", "<infNFe Z=\"Id='NFe1'\" "),
+  };
+  for (const std::string& xml : casos) {
+    SCOPED_TRACE(xml.substr(0, 160));
+    for (const std::string& forma : {xml, NaoSimples(xml)}) {
+      const std::string assinado = ssl_.Assinar(forma, "NFe", "infNFe");
+      EXPECT_NE(assinado.find(std::string("<Reference URI=\"#NFe") + kChaveTeste + "\">"), std::string::npos);
+      EXPECT_TRUE(adulteracao::VerificarComXmlsec(assinado, pasta));
+    }
+  }
+}
+
 // The tree kept from a signature made from the text is parsed when validation
 // first needs it, and judges as the tree of the other way.
 TEST_F(AssinaturaTexto, KeptTreeValidatesAlike) {
@@ -257,6 +279,11 @@ TEST(TextoCanonico, WholeDocumentAsLibXml2CanonicalisesIt) {
       {"lower-case declaration", R"(<?xml version="1.0" encoding="utf-8"?>)" + nota},
       {"declaration without encoding", R"(<?xml version="1.0"?>)" + nota},
       {"no declaration", nota},
+      {"line breaks in content", Nota("<x>a\nb\r\nc\rd&#13;&#10;e&#xD;&#xA;f&#xd;&#xa;</x>")},
+      {"Base64 broken into lines as other issuers write it",
+       kDeclaracao + adulteracao::Trocar(adulteracao::Trocar(nota, "<SignatureValue>Yg==", "<SignatureValue>Y&#13;\ng=\r\n="),
+                                         "<DigestValue>YQ==", "<DigestValue>\n  YQ==\n")},
+      {"indented with CR LF", adulteracao::TrocarTodos(kDeclaracao + nota, "><", ">\r\n  <")},
   };
   for (const Documento& d : simples) {
     SCOPED_TRACE(d.nome);
@@ -279,7 +306,8 @@ TEST(TextoCanonico, WholeDocumentAsLibXml2CanonicalisesIt) {
       {"instruction", Nota("<?pi x?><x>1</x>")},
       {"section", Nota("<x>1</x>", "<infNFeSupl><qrCode><![CDATA[a<b]]></qrCode></infNFeSupl>")},
       {"character reference", Nota("<x>&#xE7;</x>")},
-      {"line break in content", Nota("<x>a\nb</x>")},
+      {"line break in a value", Nota("<x a=\"1\n2\">1</x>")},
+      {"line break reference in a value", Nota("<x a=\"1&#10;2\">1</x>")},
       {"blank inside a tag", Nota("<x >1</x>")},
       {"prefixed element", Nota(R"(<p:x xmlns:p="urn:p">1</p:x>)")},
       {"xml:lang", Nota(R"(<x xml:lang="pt">1</x>)")},

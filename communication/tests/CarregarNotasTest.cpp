@@ -150,6 +150,63 @@ TEST_F(CarregarNotas, TextInAnotherEncodingIsConvertedOrRefused) {
   EXPECT_EQ(lista.Count(), 2);
 }
 
+// ISO-8859-1 is read as libxml2 reads it, where the checks run: byte 0x80 is
+// U+0080, not the euro sign Windows-1252 gives it. Before, the list loader and
+// the text kept took Windows-1252 for it.
+TEST_F(CarregarNotas, IsoLatin1IsReadAsIsoLatin1) {
+  origem_.Configuracoes().Geral().RetirarAcentos = false;
+  NotaFiscal& nota = origem_.ListaNotas().NovaNota();
+  notas_referencia::NotaResponsavelTecnico(nota.NFe());
+  nota.NFe().InfAdic.infCpl = "Preço em €";
+  nota.AssinarNota();
+  const std::string bytes = utf8::ToCp1252(StripXmlDeclaration(nota.XMLAssinado()));
+  ASSERT_NE(bytes.find("\x80"), std::string::npos);
+  const auto declarada = [&](const char* codificacao) {
+    return std::string("<?xml version=\"1.0\" encoding=\"") + codificacao + "\"?>" + bytes;
+  };
+  TNotasFiscais& lista = destino_.ListaNotas();
+  ASSERT_TRUE(lista.CarregarTexto(declarada("windows-1252")));
+  EXPECT_EQ(lista.Nota(0).NFe().InfAdic.infCpl, "Preço em €");
+  // Read as ISO-8859-1 the signed text says something else: refused, as xmlsec1 refuses it.
+  EXPECT_NE(MensagemDe<EZetaNFeException>([&] { lista.CarregarTexto(declarada("ISO-8859-1")); })
+                .find("DigestValue não confere"),
+            std::string::npos);
+  EXPECT_EQ(lista.Count(), 1);
+  // Read only to be checked, the model and the text kept read the same character.
+  NotaFiscal& conferida = lista.NovaNota();
+  ASSERT_TRUE(conferida.CarregarXML(declarada("ISO-8859-1"), false));
+  EXPECT_EQ(conferida.NFe().InfAdic.infCpl, "Preço em \xC2\x80");
+  EXPECT_NE(conferida.XMLOriginal().find("Preço em \xC2\x80<"), std::string::npos);
+  EXPECT_FALSE(conferida.ConferirAssinatura());
+}
+
+// What libxml2 calls not well-formed is not loaded: a declaration after a
+// blank, or spelt in capitals. Before, the list loader removed either.
+TEST_F(CarregarNotas, MisplacedDeclarationIsNotLoaded) {
+  const std::string xml = StripXmlDeclaration(Assinada(1003).XMLAssinado());
+  TNotasFiscais& lista = destino_.ListaNotas();
+  const struct {
+    std::string texto;
+    const char* erro;
+  } casos[] = {
+      {" <?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml,
+       "XML inválido: a declaração XML só pode estar no início do documento"},
+      {"\r\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + xml,
+       "XML inválido: a declaração XML só pode estar no início do documento"},
+      {"<?XML version=\"1.0\" encoding=\"UTF-8\"?>" + xml, "XML inválido: a declaração XML se escreve \"<?xml\""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto.substr(0, 45));
+    EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { lista.CarregarTexto(c.texto); }), c.erro);
+    EXPECT_EQ(MensagemDe<EZetaNFeException>([&] { lista.NovaNota().CarregarXML(c.texto); })
+                  .rfind("XML inválido: ", 0),
+              0u);
+    lista.Clear();
+  }
+  // A byte-order mark, or blanks after the document, are fine.
+  EXPECT_TRUE(lista.CarregarTexto("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml + "\r\n"));
+}
+
 TEST_F(CarregarNotas, ValuesThatLookLikeMarkupComeBackUnchanged) {
   const std::string texto = std::string("Pedido <urgente> & \"entregar\" com xmlns=\"") + kNs + "\" e &lt; literal";
   NotaFiscal& nota = origem_.ListaNotas().NovaNota();

@@ -1,7 +1,7 @@
 // The roots trusted by default: the ICP-Brasil roots the program carries are
-// the ones ITI publishes; the store that connections and signature checks use
-// holds them and the system's bundle, a file the user names adds to it, and a
-// server under a root in none of them is refused.
+// the ones ITI publishes; the store connections use holds them and the
+// system's bundle, the one signature checks use only them; a file the user
+// names adds to either, and a server under a root in none of them is refused.
 
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
@@ -97,6 +97,28 @@ TEST(Confianca, DefaultStoreHoldsTheRootsAndTheSystemBundleAndAUserFileAdds) {
   EXPECT_FALSE(Confia(comArquivo.get(), ReadFile(CertificadoTeste("ca-estranha.pem"))));
   EXPECT_FALSE(confianca::Loja(CertificadoTeste("empresa.pfx"), erro));
   EXPECT_NE(erro.find("inválido"), std::string::npos) << erro;
+}
+
+// NF-e signatures are ICP-Brasil's: a web CA of the system's bundle anchors
+// none of their chains, though connections trust it.
+TEST(Confianca, SignatureStoreHoldsOnlyTheICPBrasilRootsAndTheFileNamed) {
+  std::string erro;
+  const std::shared_ptr<X509_STORE> assinatura = confianca::Loja("", erro, confianca::Uso::Assinatura);
+  ASSERT_TRUE(assinatura) << erro;
+  const std::shared_ptr<X509_STORE> comArquivo =
+      confianca::Loja(CertificadoTeste("ca.pem"), erro, confianca::Uso::Assinatura);
+  ASSERT_TRUE(comArquivo) << erro;
+  const std::vector<std::string> sistema = Certificados(ReadFile("/etc/ssl/certs/ca-certificates.crt"));
+  ASSERT_GT(sistema.size(), 2u);
+  for (X509_STORE* loja : {assinatura.get(), comArquivo.get()}) {
+    for (const std::string& raiz : Certificados(std::string(confianca::RaizesICPBrasil())))
+      EXPECT_TRUE(Confia(loja, raiz));
+    EXPECT_FALSE(Confia(loja, sistema.front()));
+    EXPECT_FALSE(Confia(loja, sistema.back()));
+  }
+  EXPECT_TRUE(Confia(comArquivo.get(), ReadFile(CertificadoTeste("ca.pem"))));
+  // The connections' store of the same file still holds the bundle.
+  EXPECT_TRUE(Confia(confianca::Loja(CertificadoTeste("ca.pem"), erro).get(), sistema.front()));
 }
 
 // A signature's chain: the test CA is in no default root, so only the file

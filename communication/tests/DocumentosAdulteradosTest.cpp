@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "AdulteracaoTeste.h"
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "Clock.h"
@@ -29,75 +30,11 @@
 #include "ZetaUtilXml.h"
 #include "pcnNFe.h"
 
+using namespace adulteracao;
+
 namespace {
 
-constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
 constexpr const char* kForjado = "FORJADO";
-
-std::string Trocar(std::string texto, const std::string& de, const std::string& para) {
-  const std::size_t p = texto.find(de);
-  EXPECT_NE(p, std::string::npos) << de;
-  if (p != std::string::npos) texto.replace(p, de.size(), para);
-  return texto;
-}
-
-// Right after the end of the first start tag of the element.
-std::string DepoisDaAbertura(std::string texto, const std::string& elemento, const std::string& inserir) {
-  const std::size_t p = texto.find('>', texto.find("<" + elemento));
-  texto.insert(p + 1, inserir);
-  return texto;
-}
-
-std::string AntesDe(const std::string& texto, const std::string& marca, const std::string& inserir) {
-  return Trocar(texto, marca, inserir + marca);
-}
-
-// An authorisation protocol for the key and digest given; `extra` goes after
-// the digest, `id` (when given) is infProt's.
-std::string Protocolo(const std::string& chave, const std::string& digVal, const std::string& extra = "",
-                      const std::string& id = "") {
-  return "<protNFe versao=\"4.00\"><infProt" + (id.empty() ? std::string() : " Id=\"" + id + "\"") +
-         "><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" + chave +
-         "</chNFe><dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto><nProt>135260000000001</nProt>" +
-         (digVal.empty() ? std::string() : "<digVal>" + digVal + "</digVal>") + extra +
-         "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>";
-}
-
-// The text of a processed note: the namespace on nfeProc only, as the tax
-// authority's own files have it.
-std::string Processada(const std::string& assinada, const std::string& protocolo) {
-  const std::string nfe = Trocar(TextBetween(assinada, "<NFe", "</NFe>", true),
-                                 std::string("<NFe xmlns=\"") + kNs + "\"", "<NFe");
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") + kNs + "\">" +
-         nfe + protocolo + "</nfeProc>";
-}
-
-constexpr const char* kModeloAssinatura =
-    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-    "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-    "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"#NFe%CHAVE%\">"
-    "<Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-    "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
-    "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue/></Reference></SignedInfo>"
-    "<SignatureValue/><KeyInfo><X509Data/></KeyInfo></Signature>";
-
-std::string TrocarTodos(std::string texto, const std::string& de, const std::string& para) {
-  for (std::size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
-    texto.replace(p, de.size(), para);
-  return texto;
-}
-
-std::string DigestValue(const std::string& assinada) { return TextBetween(assinada, "<DigestValue>", "</DigestValue>"); }
-
-// The same document with a blank before its root's ">": read only through
-// libxml2's tree, never from the plain text.
-std::string PelaArvore(std::string xml) {
-  std::size_t p = 0;
-  while ((p = xml.find('<', p)) != std::string::npos && (xml.compare(p, 2, "<?") == 0 || xml.compare(p, 2, "<!") == 0))
-    ++p;
-  if (p != std::string::npos) xml.insert(xml.find('>', p), " ");
-  return xml;
-}
 
 // Everything the hardened read gives, or why it refused.
 std::string Leitura(const std::string& xml) {
@@ -161,13 +98,7 @@ class DocumentosAdulterados : public ::testing::Test {
     return base + ".pfx";
   }
 
-  bool Xmlsec(const std::string& xml) {
-    const std::string arquivo = pasta_.File("xmlsec.xml");
-    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << xml;
-    return Executar("xmlsec1 --verify --id-attr:Id infNFe --trusted-pem '" + CertificadoTeste("ca.pem") + "' '" +
-                    arquivo + "' 2>&1")
-               .status == 0;
-  }
+  bool Xmlsec(const std::string& xml) { return VerificarComXmlsec(xml, pasta_); }
 
   // What the loader took in, or the reason it refused.
   std::string Carregado(const std::string& xml) {
@@ -202,10 +133,11 @@ class DocumentosAdulterados : public ::testing::Test {
     return Trocar(xml, "<DigestValue>" + DigestValue(xml), "<DigestValue>" + r.saida);
   }
 
-  // The protocol signed by the fake authority's certificate with xmlsec1;
-  // `depois` is applied to the signed text.
+  // The protocol signed by the fake authority's certificate (or the one
+  // named) with xmlsec1; `depois` is applied to the signed text.
   std::string ProtocoloAssinado(const std::string& chave, const std::string& digVal,
-                                const std::function<std::string(std::string)>& depois = nullptr) {
+                                const std::function<std::string(std::string)>& depois = nullptr,
+                                const std::string& certificado = "servidor") {
     const std::string id = "ID135260000000001";
     std::string modelo = Protocolo(chave, digVal, "", id);
     modelo = Trocar(modelo, "<protNFe versao=\"4.00\"", std::string("<protNFe versao=\"4.00\" xmlns=\"") + kNs + "\"");
@@ -213,8 +145,8 @@ class DocumentosAdulterados : public ::testing::Test {
     const std::string entrada = pasta_.File("prot.xml"), saida = pasta_.File("prot-assinado.xml");
     std::ofstream(entrada, std::ios::binary | std::ios::trunc) << modelo;
     const ResultadoComando r =
-        Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste("servidor.key") + "," +
-                 CertificadoTeste("servidor.pem") + "' --id-attr:Id infProt --output '" + saida + "' '" + entrada +
+        Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste(certificado + ".key") + "," +
+                 CertificadoTeste(certificado + ".pem") + "' --id-attr:Id infProt --output '" + saida + "' '" + entrada +
                  "' 2>&1");
     EXPECT_EQ(r.status, 0) << r.saida;
     std::string assinado = TextBetween(ReadFile(saida), "<protNFe", "</protNFe>", true);
@@ -312,6 +244,10 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
                            }));
        },
        false, true, true, kSemProtocolo, "assinatura do protocolo"},
+      // Signature chains are anchored in the ICP-Brasil roots and the file named (the test CA here).
+      {"protocol signed under a CA outside the trusted roots",
+       [&] { return Processada(honesta, ProtocoloAssinado(chave, digest, nullptr, "servidor-estranho")); }, false,
+       true, true, kSemProtocolo, "cadeia confiável"},
       {"processing instruction with the signer's CNPJ before infNFe",
        [&] {
          return DepoisDaAbertura(AssinadaCom(CertificadoTeste("outra.pfx")), "NFe",

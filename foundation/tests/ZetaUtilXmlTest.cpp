@@ -157,8 +157,11 @@ TEST(ZetaUtilXml, EnsureUtf8Xml) {
       {utf8Declaration + "<a>é</a>", utf8Declaration + "<a>é</a>"},
       {"<?xml version=\"1.0\"?><a>é</a>", utf8Declaration + "<a>é</a>"},
       {"\xEF\xBB\xBF<a>é</a>", utf8Declaration + "<a>é</a>"},
-      // Windows-1252 bytes become UTF-8 and another encoding's declaration is replaced.
-      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9\x80</a>", utf8Declaration + "<a>é€</a>"},
+      // Bytes of the declared encoding become UTF-8 (ISO-8859-1 as libxml2 reads
+      // it: 0x80 is U+0080, not the euro) and the declaration is replaced.
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9\x80</a>", utf8Declaration + "<a>é\xC2\x80</a>"},
+      {"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\xE9\x80</a>", utf8Declaration + "<a>é€</a>"},
+      {"<a>\xE9\x80</a>", utf8Declaration + "<a>é€</a>"},
       {"<?xml-stylesheet href=\"a\"?><a/>", utf8Declaration + "<?xml-stylesheet href=\"a\"?><a/>"},
   };
   for (const auto& [entrada, esperado] : casos) {

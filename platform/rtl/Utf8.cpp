@@ -245,6 +245,13 @@ std::string FromCp1252(std::string_view bytes) {
   return r;
 }
 
+std::string FromLatin1(std::string_view bytes) {
+  std::string r;
+  r.reserve(bytes.size());
+  for (const char c : bytes) r += Encode(static_cast<unsigned char>(c));
+  return r;
+}
+
 char32_t UpperChar(char32_t cp) {
   if (cp >= 'a' && cp <= 'z') return cp - 32;
   if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;

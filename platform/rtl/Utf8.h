@@ -87,6 +87,8 @@ int Cp1252Code(char32_t cp);
 char32_t FromCp1252(unsigned char b);
 std::string ToCp1252(std::string_view s, char replacement = '?');
 std::string FromCp1252(std::string_view bytes);
+// ISO-8859-1: each byte is the character of the same number.
+std::string FromLatin1(std::string_view bytes);
 
 // Case of the letters Windows-1252 knows (ASCII and the Latin-1 accented ones,
 // with Š Œ Ž Ÿ); every mapping keeps the byte length, so positions stay put.

@@ -234,8 +234,18 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   auto j = Abrir();
   Escolher(valida);
   j->btnValidarAssinatura->click();
-  EXPECT_EQ(Caixas(TTipoDialogo::Atencao), Textos{"Assinatura Válida\nNota Fiscal Eletrônica Valida"});
+  // Its protocol, as the authorities' usually are, carries no signature: only a query confirms it.
+  EXPECT_EQ(Caixas(TTipoDialogo::Atencao),
+            Textos{"Assinatura Válida\nO protocolo de autorização não traz assinatura da SEFAZ: a chave e o resumo "
+                   "conferem com a nota, mas só a consulta à SEFAZ (\"Consultar\") confirma a autorização\n"
+                   "Nota Fiscal Eletrônica Valida"});
   EXPECT_TRUE(j->MemoDados->toPlainText().isEmpty());
+
+  // A bare signed note has no protocol to warn about.
+  caixas->Chamadas.clear();
+  Escolher(Gravar("so-assinada-nfe.xml", NotaAssinada()));
+  j->btnValidarAssinatura->click();
+  EXPECT_EQ(Caixas(TTipoDialogo::Atencao), Textos{"Assinatura Válida\nNota Fiscal Eletrônica Valida"});
 
   caixas->Chamadas.clear();
   Escolher(alterada);
