@@ -13,14 +13,11 @@
 #include "Aplicacao.h"
 #include "BancoTeste.h"
 #include "DialogosRoteiro.h"
+#include "QtTestApp.h"
 #include "untCadProdutos.h"
 #include "untDados.h"
 #include "untPrincipal.h"
 
-inline bool Esperar(const std::function<bool()>& condicao) {
-  for (int i = 0; i < 3000 && !condicao(); ++i) QTest::qWait(10);  // the bound only ends a hang
-  return condicao();
-}
 
 class CadProdutos : public ::testing::Test {
  protected:

@@ -32,10 +32,6 @@ const int kClientes = [] {
   return n != nullptr && *n != '\0' ? std::atoi(n) : 3000;
 }();
 
-bool Esperar(const std::function<bool()>& condicao) {
-  for (int i = 0; i < 6000 && !condicao(); ++i) QTest::qWait(10);  // the bound only ends a hang
-  return condicao();
-}
 
 class InicioRede : public ::testing::Test {
  protected:

@@ -30,12 +30,6 @@ namespace {
 
 using Linhas = std::vector<std::string>;
 
-// Waits for what a window does on its own (its 50 ms timer) to have happened.
-bool Esperar(const std::function<bool()>& condicao) {
-  for (int i = 0; i < 3000 && !condicao(); ++i) QTest::qWait(10);  // the bound only ends a hang
-  return condicao();
-}
-
 // One field of every row of an open list, in order.
 Linhas Coluna(db::TQuery& q, const char* campo) {
   Linhas valores;

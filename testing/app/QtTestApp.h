@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
 #include <functional>
@@ -39,4 +40,11 @@ inline void Disparar(QTimer& timer) {
   ASSERT_TRUE(timer.isActive()) << timer.objectName().toStdString();
   QTimerEvent tique(timer.timerId());
   QCoreApplication::sendEvent(&timer, &tique);
+}
+
+// Waits, turning the event loop, until `condicao` holds: what a window does on
+// its own (a timer, a reading thread) has happened. The bound only ends a hang.
+inline bool Esperar(const std::function<bool()>& condicao) {
+  for (int i = 0; i < 6000 && !condicao(); ++i) QTest::qWait(10);
+  return condicao();
 }

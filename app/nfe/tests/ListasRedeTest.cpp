@@ -30,10 +30,6 @@ constexpr int kNotas = 6000;
 // first note: a handful of exchanges, whatever the size of the register.
 constexpr std::uint64_t kIdasEVoltasAoMostrar = 20;
 
-bool Esperar(const std::function<bool()>& condicao) {
-  for (int i = 0; i < 3000 && !condicao(); ++i) QTest::qWait(10);  // the bound only ends a hang
-  return condicao();
-}
 
 class ListasRede : public ::testing::Test {
  protected:
