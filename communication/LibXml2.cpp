@@ -62,6 +62,7 @@ void CapturaErros::Registrar(void* captura, xmlError* erro) {
   auto* c = static_cast<CapturaErros*>(captura);
   if (!c || !erro) return;
   c->houve_ = true;
+  if (erro->domain == XML_FROM_PARSER || erro->domain == XML_FROM_NAMESPACE) c->falhaLeitura_ = true;
   c->codigo_ = erro->code;
   c->mensagem_ = erro->message ? erro->message : "";
 }
@@ -203,10 +204,10 @@ std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido, std::size_
           return tamanho;
         },
         nullptr, &canonico, nullptr));
-    const int gravado =
-        !saida    ? -1
-        : proprio ? xmlC14NExecute(proprio.get(), nullptr, nullptr, XML_C14N_1_0, nullptr, 0, saida.get())
-                  : xmlC14NExecute(doc, &Visivel, &visibilidade, XML_C14N_1_0, nullptr, 0, saida.get());
+    const int gravado = !saida ? -1
+                        : proprio
+                            ? xmlC14NExecute(proprio.get(), nullptr, nullptr, XML_C14N_1_0, nullptr, 0, saida.get())
+                            : xmlC14NExecute(doc, &Visivel, &visibilidade, XML_C14N_1_0, nullptr, 0, saida.get());
     if (gravado < 0) throw EZetaDFeException("Erro ao aplicar transformação C14N");
   }
   if (canonico.empty()) throw EZetaDFeException("Erro ao aplicar transformação C14N");
@@ -220,8 +221,10 @@ namespace {
 std::size_t FimDaEtiqueta(std::string_view texto) {
   bool entreAspas = false;
   for (std::size_t i = 0; i < texto.size(); ++i) {
-    if (texto[i] == '"') entreAspas = !entreAspas;
-    else if (texto[i] == '>' && !entreAspas) return i;
+    if (texto[i] == '"')
+      entreAspas = !entreAspas;
+    else if (texto[i] == '>' && !entreAspas)
+      return i;
   }
   return std::string_view::npos;
 }

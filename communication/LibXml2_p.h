@@ -4,6 +4,7 @@
 // or external entity and without the network; the entity loader of the
 // process refuses network addresses (schemas include local files only).
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
@@ -23,6 +24,7 @@ struct Free {
   void operator()(xmlSchemaValidCtxt* p) const noexcept { xmlSchemaFreeValidCtxt(p); }
   void operator()(xmlChar* p) const noexcept { xmlFree(p); }
   void operator()(xmlNode* p) const noexcept { xmlFreeNode(p); }
+  void operator()(xmlParserCtxt* p) const noexcept { xmlFreeParserCtxt(p); }
 };
 
 using DocPtr = std::unique_ptr<xmlDoc, Free>;
@@ -31,6 +33,7 @@ using SchemaParserCtxtPtr = std::unique_ptr<xmlSchemaParserCtxt, Free>;
 using SchemaValidCtxtPtr = std::unique_ptr<xmlSchemaValidCtxt, Free>;
 using XmlCharPtr = std::unique_ptr<xmlChar, Free>;
 using NodePtr = std::unique_ptr<xmlNode, Free>;
+using ParserCtxtPtr = std::unique_ptr<xmlParserCtxt, Free>;
 
 // Once per process: the library and its entity loader.
 void Preparar();
@@ -46,12 +49,15 @@ class CapturaErros {
 
   bool Houve() const { return houve_; }
   int Codigo() const { return codigo_; }
+  // A reading (well-formedness) error was among them.
+  bool FalhaLeitura() const { return falhaLeitura_; }
   const std::string& Mensagem() const { return mensagem_; }
   // The handler for validation contexts.
   static void Registrar(void* captura, xmlError* erro);
 
  private:
   bool houve_ = false;
+  bool falhaLeitura_ = false;
   int codigo_ = 0;
   std::string mensagem_;
   xmlStructuredErrorFunc anterior_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ArquivoAtomico.h"
 #include "IniFile.h"
+#include "StreamErrors.h"
 #include "Utf8.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
@@ -60,24 +62,59 @@ void TZetaDFe::LancarErro(const std::string& mensagem, const std::exception* cau
   if (!tratado) throw EZetaDFeException::CreateTexto(texto);
 }
 
+// The file's path (its folder made when missing) and its text as saved.
+std::pair<std::string, std::string> TZetaDFe::ArquivoParaSalvar(const std::string& nomeArquivo,
+                                                                const std::string& conteudo,
+                                                                const std::string& pasta) const {
+  std::string nome = nomeArquivo;
+  std::replace(nome.begin(), nome.end(), '\\', '/');
+  const std::filesystem::path caminho(nome);
+  const std::string arquivo = caminho.filename().string();
+  if (arquivo.empty()) throw EZetaDFeException("Nome de arquivo não informado");
+  std::string folder = caminho.parent_path().string();
+  if (folder.empty()) folder = pasta;
+  if (folder.empty()) folder = configuracoes_->Arquivos().PathSalvar();
+  folder = WithTrailingBackslash(folder);
+  std::string texto = conteudo;
+  for (std::size_t p; (p = texto.find("<-><->")) != std::string::npos;) texto.erase(p, 6);
+  // Our texts are UTF-8 already: both roads end in a declared UTF-8 document.
+  return {folder + arquivo, EnsureUtf8Xml(texto)};
+}
+
 bool TZetaDFe::SalvarArquivo(const std::string& nomeArquivo, const std::string& conteudo, const std::string& pasta,
                              bool conteudoEhUTF8) {
+  (void)conteudoEhUTF8;
   try {
-    std::string nome = nomeArquivo;
-    std::replace(nome.begin(), nome.end(), '\\', '/');
-    const std::filesystem::path caminho(nome);
-    const std::string arquivo = caminho.filename().string();
-    if (arquivo.empty()) throw EZetaDFeException("Nome de arquivo não informado");
-    std::string folder = caminho.parent_path().string();
-    if (folder.empty()) folder = pasta;
-    if (folder.empty()) folder = configuracoes_->Arquivos().PathSalvar();
-    folder = WithTrailingBackslash(folder);
-    std::string texto = conteudo;
-    for (std::size_t p; (p = texto.find("<-><->")) != std::string::npos;) texto.erase(p, 6);
-    // Our texts are UTF-8 already: both roads end in a declared UTF-8 document.
-    texto = EnsureUtf8Xml(texto);
-    (void)conteudoEhUTF8;
-    GravarTextoArquivo(folder + arquivo, texto, false, false, true);
+    const auto [arquivo, texto] = ArquivoParaSalvar(nomeArquivo, conteudo, pasta);
+    GravarTextoArquivo(arquivo, texto, false, false, true);
+    return true;
+  } catch (const std::exception& e) {
+    LancarErro("Erro ao salvar.", &e);
+    return false;
+  }
+}
+
+bool TZetaDFe::SalvarArquivos(const std::vector<TArquivoSalvar>& arquivos, SubstituicaoAtomica* grupo) {
+  try {
+    SubstituicaoAtomica proprio;
+    SubstituicaoAtomica& substituicao = grupo ? *grupo : proprio;
+    for (const TArquivoSalvar& a : arquivos) {
+      const auto [arquivo, texto] = ArquivoParaSalvar(a.Nome, a.Conteudo, "");
+      // An empty text keeps its own rule (an existing file is left alone).
+      if (texto.empty()) {
+        GravarTextoArquivo(arquivo, texto, false, false, true);
+        continue;
+      }
+      std::error_code ec;
+      const std::filesystem::path pasta = std::filesystem::path(arquivo).parent_path();
+      if (!pasta.empty() && !std::filesystem::create_directories(pasta, ec) && ec)
+        throw EFCreateError(arquivo, ec.message());
+      substituicao.Adicionar(arquivo, texto);
+    }
+    if (grupo)
+      grupo->Renomear();
+    else
+      proprio.Concluir();
     return true;
   } catch (const std::exception& e) {
     LancarErro("Erro ao salvar.", &e);

@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZetaBase.h"
 #include "ZetaDFeConfiguracoes.h"
 #include "pcnConversaoNota.h"
 
+class SubstituicaoAtomica;
 class TDFeSSL;
 class TMemIniFile;
 class TZetaMail;
@@ -72,6 +74,15 @@ class TZetaDFe : public TZetaComponent {
   // when a failure was marked handled by the log handler; raises otherwise.
   bool SalvarArquivo(const std::string& nomeArquivo, const std::string& conteudo, const std::string& pasta = "",
                      bool conteudoEhUTF8 = true);
+  // Several files, each saved as SalvarArquivo saves one (the folder and the
+  // text alike), made durable together: one flush per file, one per folder.
+  // With a group, the files are in place on return and their folders are
+  // flushed when the group is concluded (or ends).
+  struct TArquivoSalvar {
+    std::string Nome;
+    std::string Conteudo;
+  };
+  bool SalvarArquivos(const std::vector<TArquivoSalvar>& arquivos, SubstituicaoAtomica* grupo = nullptr);
 
   // The schema file of that name with the newest version not above the one
   // asked (version 0: the name without version); the file name is the one on
@@ -126,6 +137,8 @@ class TZetaDFe : public TZetaComponent {
   void Notification(TZetaComponent* componente, TOperation operacao) override;
 
  private:
+  std::pair<std::string, std::string> ArquivoParaSalvar(const std::string& nomeArquivo, const std::string& conteudo,
+                                                        const std::string& pasta) const;
   void LerSecaoServico(const std::string& secao, const std::string& servico, double& versao, std::string& url,
                        std::string& espacoNomes, std::string& soapAction);
   void CarregarListaSchemas();

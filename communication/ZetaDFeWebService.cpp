@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ArquivoAtomico.h"
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "Exception.h"
@@ -70,6 +71,14 @@ bool TDFeWebService::Processar() {
   RegistrarLog(std::string("Inicio ") + NomeClasse());
   PrepararServico();
   bool resultado = false;
+  // The request's and the answer's files: each flushed as it is written, their
+  // folder once when the call ends, however it ends.
+  SubstituicaoAtomica arquivos;
+  arquivosDaChamada_ = &arquivos;
+  const struct Fim {
+    SubstituicaoAtomica*& grupo;
+    ~Fim() { grupo = nullptr; }
+  } fim{arquivosDaChamada_};
   try {
     DefinirDadosMsg();
     if (UsaIntegrador()) PrepararIntegrador();
@@ -98,6 +107,7 @@ bool TDFeWebService::Processar() {
     throw;
   }
   EncerrarServico();
+  arquivos.Concluir();
   return resultado;
 }
 
@@ -216,8 +226,11 @@ void TDFeWebService::GuardarArquivos(const std::string& raiz, const std::string&
   std::string carimbo = CarimboArquivo();
   if (carimboHorario_) carimbo = CarimboLivre(carimbo, raiz);
   const std::string nome = carimbo + "-" + raiz;
-  if (configuracoes_->Geral().Salvar) componente_->SalvarArquivo(nome + ".xml", mensagem, "", mensagemEhUtf8);
-  if (configuracoes_->WebServices().Salvar) componente_->SalvarArquivo(nome + "-soap.xml", soap, "", mensagemEhUtf8);
+  (void)mensagemEhUtf8;  // our texts are UTF-8 either way
+  std::vector<TZetaDFe::TArquivoSalvar> arquivos;
+  if (configuracoes_->Geral().Salvar) arquivos.push_back({nome + ".xml", mensagem});
+  if (configuracoes_->WebServices().Salvar) arquivos.push_back({nome + "-soap.xml", soap});
+  if (!arquivos.empty()) componente_->SalvarArquivos(arquivos, arquivosDaChamada_);
 }
 
 void TDFeWebService::GuardarRequisicao() {

@@ -11,6 +11,7 @@
 #include <exception>
 #include <string>
 
+class SubstituicaoAtomica;
 class TConfiguracoes;
 class TZetaDFe;
 struct TGeradorOpcoes;
@@ -107,6 +108,8 @@ class TDFeWebService {
   std::string CarimboLivre(const std::string& carimbo, const std::string& raiz) const;
 
   bool carimboHorario_ = false;
+  // The files of the call under way (Processar), null outside one.
+  SubstituicaoAtomica* arquivosDaChamada_ = nullptr;
   TZetaDFe* componente_;
   TConfiguracoes* configuracoes_;
 };

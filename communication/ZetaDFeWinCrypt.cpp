@@ -183,10 +183,29 @@ void TDFeWinCrypt::ConferirChaveEValidade() {
     throw EZetaDFeException("Certificado \"" + serie + "\" (" + titular + ") sem Chave Privada" +
                             (semPin ? ": informe o PIN do token ou cartão" : ""));
   }
+  if (!ChaveEmHardware()) GuardarChaveSoftware();
   aviso_.clear();
   if (dados_.Validade() < Clock::Now())
     aviso_ =
         "Data de Validade do Certificado já expirou: " + FormatarDataHora(dados_.Validade(), "dd/mm/yyyy hh:nn:ss");
+}
+
+// A key kept in a database is read from it (sqlite, locks) at every NSS
+// operation: NSS works with a copy among the slot's session objects. A key
+// read from PKCS#12 bytes is read once more by OpenSSL, which signs with it:
+// NSS's RSA takes several times as long for each signature. A key of the
+// store is signed with by NSS.
+void TDFeWinCrypt::GuardarChaveSoftware() {
+  if (SECKEYPrivateKey* sessao = PK11_CopyTokenPrivKeyToSessionPrivKey(impl_->chave->pkcs11Slot, impl_->chave.get()))
+    impl_->chave.reset(sessao);
+  if (impl_->pastaPFX.empty()) return;
+  try {
+    crypto::Pkcs12Contents p12 = crypto::LoadPkcs12(ssl_.DadosPFX(), ssl_.Senha());
+    // Only the key of the certificate NSS found.
+    if (p12.certificate.Der() == publico_.Der()) impl_->chaveMemoria = std::move(p12.key);
+  } catch (const crypto::ECryptoError&) {
+    impl_->chaveMemoria = {};  // NSS signs
+  }
 }
 
 void TDFeWinCrypt::LiberarCertificado() {
@@ -199,6 +218,7 @@ void TDFeWinCrypt::LiberarCertificado() {
     if (const std::size_t p = lista.find(serie + ","); p != std::string::npos) lista.erase(p, serie.size() + 1);
   }
   impl_->chave.reset();
+  impl_->chaveMemoria = {};
   impl_->certificado.reset();
   impl_->pin.valor.clear();
   DescartarPFX();

@@ -92,6 +92,7 @@ class TDFeWinCrypt : public TDFeSSLCryptClass {
   void LerDoRepositorio();
   void LerDoPFX(const std::string& dados, const std::string& senha);
   void ConferirChaveEValidade();
+  void GuardarChaveSoftware();
   void DefinirPinSePreciso();
   void DescartarPFX();
   std::string ExportarPFX(const std::string& senha);

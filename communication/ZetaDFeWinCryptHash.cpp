@@ -5,6 +5,7 @@
 #include <sechash.h>
 
 #include <istream>
+#include <optional>
 
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
@@ -38,6 +39,22 @@ SECOidTag Algoritmo(TSSLDgst digest) {
   const auto indice = static_cast<std::size_t>(digest);
   throw EZetaDFeException(std::string("Digest ") + (indice < std::size(kNomesDigest) ? kNomesDigest[indice] : "") +
                           " não suportado em TDFeWinCrypt");
+}
+
+// The digests the key held by OpenSSL signs too.
+std::optional<crypto::TDigest> DigestOpenSsl(SECOidTag algoritmo) {
+  switch (algoritmo) {
+    case SEC_OID_MD5:
+      return crypto::TDigest::Md5;
+    case SEC_OID_SHA1:
+      return crypto::TDigest::Sha1;
+    case SEC_OID_SHA256:
+      return crypto::TDigest::Sha256;
+    case SEC_OID_SHA512:
+      return crypto::TDigest::Sha512;
+    default:
+      return std::nullopt;
+  }
 }
 
 [[noreturn]] void FalhaNss(const std::string& operacao) {
@@ -79,6 +96,8 @@ std::string TDFeWinCrypt::CalcHash(std::istream& stream, TSSLDgst digest, bool a
   }
   std::string resumo = Resumo(stream, algoritmo);
   if (!assinar) return resumo;
+  if (const std::optional<crypto::TDigest> comum = DigestOpenSsl(algoritmo); comum && !impl_->chaveMemoria.Empty())
+    return impl_->chaveMemoria.SignDigest(*comum, resumo);
   // PKCS#1 v1.5 over the DigestInfo, by the key in its own slot (on a token, the token signs).
   SECItem resumoItem = Item(resumo);
   SECItem assinatura{siBuffer, nullptr, 0};

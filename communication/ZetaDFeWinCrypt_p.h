@@ -11,7 +11,10 @@ struct TDFeWinCrypt::Impl {
   std::shared_ptr<nss::Banco> banco;  // kept open while its objects are held
   nss::CertPtr certificado;
   nss::PrivateKeyPtr chave;  // stays in its slot; a token's never leaves it
-  nss::Pin pin;              // what the password callback offers
+  // A software key as OpenSSL holds it, read once per load: NSS's RSA takes
+  // several times as long for each signature. Empty for a token's key.
+  crypto::PrivateKey chaveMemoria;
+  nss::Pin pin;  // what the password callback offers
   // A PKCS#12's key and certificate live in a private database in memory
   // (tmpfs) while loaded; it is closed and removed on release.
   std::string pastaPFX;

@@ -1,5 +1,8 @@
 // Schema validation of the libxml2 signer, with the parsed schemas kept per file.
 
+#include <libxml/parserInternals.h>
+
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -46,17 +49,85 @@ std::shared_ptr<xmlSchema> ObterSchema(const std::string& arquivo, std::string& 
   return schema;
 }
 
+// A validation context with the schema it reads, which must outlive it.
+struct Validacao {
+  std::shared_ptr<xmlSchema> schema;
+  xs::SchemaValidCtxtPtr contexto;
+};
+
+// The file's schema ready to validate, its errors caught; an empty context
+// with the reason in msgErro when it cannot be.
+Validacao NovaValidacao(const std::string& arqSchema, xs::CapturaErros& erros, std::string& msgErro) {
+  Validacao v;
+  v.schema = ObterSchema(arqSchema, msgErro);
+  if (!v.schema) return v;
+  v.contexto.reset(xmlSchemaNewValidCtxt(v.schema.get()));
+  if (!v.contexto) {
+    msgErro = "Erro: Não foi possivel criar um contexto para o Schema";
+    return v;
+  }
+  xmlSchemaSetValidStructuredErrors(v.contexto.get(), &xs::CapturaErros::Registrar, &erros);
+  return v;
+}
+
+std::string MensagemInvalido(const xs::CapturaErros& erros) {
+  return erros.Houve() ? std::to_string(erros.Codigo()) + " - " + erros.Mensagem()
+                       : "Erro indefinido, ao validar o Documento com o Schema";
+}
+
+void AnotarDTD(void* dados, const xmlChar*, const xmlChar*, const xmlChar*) { *static_cast<bool*>(dados) = true; }
+
 }  // namespace
 
 bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::string& arqSchema,
                                     std::string& msgErro) {
   msgErro.clear();
-  const xs::DocPtr doc = xs::LerDocumento(conteudoXml);
-  if (!doc || !xmlDocGetRootElement(doc.get())) {
+  xs::Preparar();
+  if (conteudoXml.size() > static_cast<std::size_t>(INT_MAX)) {
     msgErro = kErroLeitura;
     return false;
   }
-  return ValidarElemento(doc.get(), xmlDocGetRootElement(doc.get()), arqSchema, msgErro);
+  // Checked as it is read, with no tree built: a big note's tree costs more
+  // than the check itself. The reader's only handler notes a DTD, which a
+  // fiscal document never carries and which is refused as unreadable.
+  xs::CapturaErros erros;
+  const Validacao v = NovaValidacao(arqSchema, erros, msgErro);
+  if (!v.contexto) return false;
+  xmlSchemaValidCtxt* validacao = v.contexto.get();
+  bool dtd = false;
+  int resultado = -1;
+  if (const xs::ParserCtxtPtr leitura(xmlNewParserCtxt()); leitura) {
+    xmlCtxtUseOptions(leitura.get(), XML_PARSE_NONET | XML_PARSE_HUGE);
+    xmlParserInputBufferPtr bytes = xmlParserInputBufferCreateStatic(
+        conteudoXml.data(), static_cast<int>(conteudoXml.size()), XML_CHAR_ENCODING_NONE);
+    xmlParserInputPtr entrada = bytes ? xmlNewIOInputStream(leitura.get(), bytes, XML_CHAR_ENCODING_NONE) : nullptr;
+    if (!entrada && bytes) xmlFreeParserInputBuffer(bytes);
+    if (entrada && inputPush(leitura.get(), entrada) >= 0) {
+      xmlSAXHandler leitor{};
+      leitor.initialized = XML_SAX2_MAGIC;
+      leitor.internalSubset = AnotarDTD;
+      xmlSAXHandler* proprio = leitura->sax;
+      leitura->sax = &leitor;
+      leitura->userData = &dtd;
+      if (xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validacao, &leitura->sax, &leitura->userData)) {
+        xmlParseDocument(leitura.get());
+        xmlSchemaSAXUnplug(plug);
+        resultado = leitura->wellFormed ? (xmlSchemaIsValid(validacao) == 1 ? 0 : 1) : -1;
+      }
+      // The context frees its own handler, never ours.
+      leitura->sax = proprio;
+      leitura->userData = leitura.get();
+    } else if (entrada) {
+      xmlFreeInputStream(entrada);
+    }
+  }
+  if (dtd || erros.FalhaLeitura() || resultado < 0) {
+    msgErro = kErroLeitura;
+    return false;
+  }
+  if (resultado == 0) return true;
+  msgErro = MensagemInvalido(erros);
+  return false;
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarArvore(const TArvoreXml& arvore, const std::string& arqSchema,
@@ -71,20 +142,13 @@ bool TDFeSSLXmlSignLibXml2::ValidarArvore(const TArvoreXml& arvore, const std::s
 
 bool TDFeSSLXmlSignLibXml2::ValidarElemento(xmlDoc* documento, xmlNode* elemento, const std::string& arqSchema,
                                             std::string& msgErro) {
-  const std::shared_ptr<xmlSchema> schema = ObterSchema(arqSchema, msgErro);
-  if (!schema) return false;
-  const xs::SchemaValidCtxtPtr validacao(xmlSchemaNewValidCtxt(schema.get()));
-  if (!validacao) {
-    msgErro = "Erro: Não foi possivel criar um contexto para o Schema";
-    return false;
-  }
   xs::CapturaErros erros;
-  xmlSchemaSetValidStructuredErrors(validacao.get(), &xs::CapturaErros::Registrar, &erros);
+  const Validacao v = NovaValidacao(arqSchema, erros, msgErro);
+  if (!v.contexto) return false;
   const int resultado = elemento == xmlDocGetRootElement(documento)
-                            ? xmlSchemaValidateDoc(validacao.get(), documento)
-                            : xmlSchemaValidateOneElement(validacao.get(), elemento);
+                            ? xmlSchemaValidateDoc(v.contexto.get(), documento)
+                            : xmlSchemaValidateOneElement(v.contexto.get(), elemento);
   if (resultado == 0) return true;
-  msgErro = erros.Houve() ? std::to_string(erros.Codigo()) + " - " + erros.Mensagem()
-                          : "Erro indefinido, ao validar o Documento com o Schema";
+  msgErro = MensagemInvalido(erros);
   return false;
 }

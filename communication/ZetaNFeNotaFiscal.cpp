@@ -118,6 +118,7 @@ std::string NotaFiscal::MontarXML() {
 
 void NotaFiscal::DefinirXMLOriginal(std::string xml) {
   arvoreAssinada_.reset();
+  elementoLido_.clear();
   xmlOriginal_ = EnsureUtf8XmlMoved(std::move(xml));
   assinado_ = ContemAssinatura(xmlOriginal_);
 }
@@ -136,6 +137,7 @@ void NotaFiscal::AssinarNota() {
   std::string assinado = ssl.AssinarComArvore(xml, "NFe", "infNFe", arvore);
   if (comManipulador) ConferirTitularAssinado(assinado);
   xmlOriginal_ = std::move(assinado);
+  elementoLido_.clear();
   assinado_ = true;
   arvoreAssinada_ = std::move(arvore);
   LerAssinatura();
@@ -216,7 +218,8 @@ void NotaFiscal::ValidarNota() {
     // The note signed here is checked on the tree it was written from.
     TDFeSSL& ssl = *componente_.SSL();
     if (arvoreAssinada_ ? ssl.ValidarArvore(*arvoreAssinada_, schema, mensagem)
-                        : ssl.Validar(IsolarElementoNFe(TextoParaValidar()), schema, mensagem))
+                        : ssl.Validar(elementoLido_.empty() ? IsolarElementoNFe(TextoParaValidar()) : elementoLido_,
+                                      schema, mensagem))
       return;
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();
@@ -257,8 +260,7 @@ bool NotaFiscal::ConferirAssinatura() {
         mensagem = "Protocolo de autorização não confere: " + lida.FalhaProtocolo;
       valida = mensagem.empty();
       // Anyone can copy an unsigned protocol of the same note and digest.
-      if (valida && lida.ComProtocolo && !lida.ProtocoloAssinado)
-        avisoAssinatura_ = kAvisoProtocoloSemAssinatura;
+      if (valida && lida.ComProtocolo && !lida.ProtocoloAssinado) avisoAssinatura_ = kAvisoProtocoloSemAssinatura;
     }
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();

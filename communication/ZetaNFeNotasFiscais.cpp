@@ -8,12 +8,12 @@
 #include "ArquivoAtomico.h"
 #include "Utf8.h"
 #include "Utf8Bom.h"
+#include "XmlMarcacao.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFe.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeLeituraSegura.h"
 #include "ZetaUtilTexto.h"
-#include "XmlMarcacao.h"
 #include "ZetaUtilXml.h"
 #include "pcnConstantesNFe.h"
 #include "pcnNFe.h"
@@ -38,8 +38,8 @@ std::size_t FimDoDocumento(std::string_view t) {
     const bool declaracao = m.tipo == TipoMarcacao::Instrucao && m.nome == "xml";
     const bool misc = m.tipo == TipoMarcacao::Comentario || (m.tipo == TipoMarcacao::Instrucao && !declaracao);
     if (fim != std::string_view::npos && !misc) return fim;
-    const bool tag = m.tipo == TipoMarcacao::Abertura || m.tipo == TipoMarcacao::Vazia ||
-                     m.tipo == TipoMarcacao::Fechamento;
+    const bool tag =
+        m.tipo == TipoMarcacao::Abertura || m.tipo == TipoMarcacao::Vazia || m.tipo == TipoMarcacao::Fechamento;
     if (m.fim == std::string_view::npos) return tag ? m.fim : fim;
     i = m.fim;
     if (tag) {
@@ -95,9 +95,8 @@ void ConferirDeclaracao(std::string_view xml) {
   const bool declaracao = t.size() > 5 && utf8::AsciiLower(t.substr(0, 5)) == "<?xml" &&
                           (utf8::TrimLeft(t.substr(5, 1)).empty() || t[5] == '?');
   if (!declaracao || (t.starts_with("<?xml") && t.size() == xml.size())) return;
-  throw EZetaNFeException(t.size() != xml.size()
-                              ? "XML inválido: a declaração XML só pode estar no início do documento"
-                              : "XML inválido: a declaração XML se escreve \"<?xml\"");
+  throw EZetaNFeException(t.size() != xml.size() ? "XML inválido: a declaração XML só pode estar no início do documento"
+                                                 : "XML inválido: a declaração XML se escreve \"<?xml\"");
 }
 
 // The text as the model holds it (UTF-8, no declaration). Latin-1 texts are
@@ -115,8 +114,7 @@ std::string TextoNativo(std::string xml) {
   }
   // Decoded as libxml2 decodes it for the checks, so both read the same characters.
   if (codificacao == "iso-8859-1") return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromLatin1(xml))));
-  if (codificacao == "windows-1252")
-    return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
+  if (codificacao == "windows-1252") return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
   throw EZetaNFeException("Codificação do XML não suportada: " + codificacao +
                           " (use UTF-8, ISO-8859-1 ou Windows-1252)");
 }
@@ -157,13 +155,17 @@ bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
   // The reader decodes each field's entities itself; decoding the whole text
   // first would decode twice and turn a literal "&lt;" typed in a field into "<".
   // The canonical form is needed again only when the protocol fails.
-  std::string paraLer = lida.FalhaProtocolo.empty() ? lida.TomarTextoLido() : lida.TextoLido();
-  TirarNamespaceNFe(paraLer);
-  LerModelo(std::move(paraLer));
   if (lida.FalhaProtocolo.empty()) {
+    // The NFe element is kept for the schema check; for a bare note it is the
+    // reader's text too, so it is copied.
+    std::string elemento = lida.Texto.empty() ? lida.ElementoNFe : std::string();
+    LerModelo(lida.TomarTextoLido());
+    if (elemento.empty()) elemento = std::move(lida.ElementoNFe);
     DefinirXMLOriginal(std::move(xml));
+    elementoLido_ = std::move(elemento);
     return true;
   }
+  LerModelo(lida.TextoLido());
   // A protocol that does not belong to this note authorises nothing: neither
   // the model nor the text kept (which a save writes back) holds it. A text
   // read only to be checked stays whole, so the check tells what is wrong.
@@ -177,6 +179,7 @@ bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
 }
 
 void NotaFiscal::LerModelo(std::string xml) {
+  TirarNamespaceNFe(xml);
   leitor_->Leitor().SetArquivo(std::move(xml));
   leitor_->ReadXml();
 }
@@ -230,8 +233,8 @@ bool TNotasFiscais::CarregarTexto(std::string xml, bool regerar) {
   std::string texto = TextoNativo(std::move(xml));
   const int antes = Count();
   try {
-    for (std::size_t fim; BuscarTexto(texto, "</NFe>") != std::string::npos &&
-                          (fim = FimDoDocumento(texto)) != std::string::npos;) {
+    for (std::size_t fim;
+         BuscarTexto(texto, "</NFe>") != std::string::npos && (fim = FimDoDocumento(texto)) != std::string::npos;) {
       NotaFiscal& nota = NovaNota();
       // A text holding one note is handed on as it is, not copied.
       if (fim == texto.size()) {

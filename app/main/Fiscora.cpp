@@ -3,11 +3,13 @@
 
 #include <QApplication>
 
+#include "Alocador.h"
 #include "Aplicacao.h"
 #include "untGerenciarNFE.h"
 #include "untNotaEletronica.h"
 
 int main(int argc, char** argv) {
+  AjustarAlocador();
   QApplication app(argc, argv);
   RegistrarGerenciarNFE();
   RegistrarNotaEletronica();

@@ -46,6 +46,12 @@ TEST_F(Validacao, MensagemValidaERejeitadasComErroLegivel) {
       {Trocar(kStatus, " versao=\"4.00\"", ""), false, "versao"},
       {Trocar(kStatus, "http://www.portalfiscal.inf.br/nfe", "urn:outro"), false, "consStatServ"},
       {"<consStatServ", false, "Erro: Falha ao interpretar o XML \"xmlParseDoc\""},
+      // Read and checked in one pass: a text that breaks off after an invalid
+      // value is unreadable, and a DTD is refused before its entities count.
+      {Trocar(kStatus, "<tpAmb>2</tpAmb>", "<tpAmb>3</tpAmb>").substr(0, kStatus.size() - 4), false,
+       "Erro: Falha ao interpretar o XML \"xmlParseDoc\""},
+      {"<!DOCTYPE consStatServ [<!ENTITY a \"2\">]>" + Trocar(kStatus, "<tpAmb>2</tpAmb>", "<tpAmb>&a;</tpAmb>"), false,
+       "Erro: Falha ao interpretar o XML \"xmlParseDoc\""},
   };
   for (const auto& caso : casos) {
     std::string msg = "antes";

@@ -181,6 +181,13 @@ bool Certificate::VerifyDigest(TDigest algorithm, std::string_view digest, std::
   return ok;
 }
 
+PrivateKey PrivateKey::FromPkcs8Der(std::string_view der) {
+  const unsigned char* p = Bytes(der);
+  ossl::PKeyPtr key(d2i_AutoPrivateKey(nullptr, &p, static_cast<long>(der.size())));
+  if (!key) RaiseOpenSslError("Chave privada inválida");
+  return Pkcs12Reader::MakeKey(std::move(key));
+}
+
 std::string PrivateKey::SignDigest(TDigest algorithm, std::string_view digest) const {
   if (!impl_) throw ECryptoError("Chave privada não carregada");
   ossl::PKeyCtxPtr ctx(EVP_PKEY_CTX_new(impl_->key.get(), nullptr));

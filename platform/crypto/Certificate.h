@@ -50,6 +50,8 @@ class PrivateKey {
  public:
   // An empty key: Empty() is true and SignDigest raises ECryptoError.
   PrivateKey() = default;
+  // An unencrypted PKCS#8 PrivateKeyInfo (DER). Raises ECryptoError.
+  static PrivateKey FromPkcs8Der(std::string_view der);
   bool Empty() const { return !impl_; }
   // The PKCS#1 v1.5 signature of the digest, which was made with `algorithm`;
   // big-endian as OpenSSL writes it. Raises ECryptoError.

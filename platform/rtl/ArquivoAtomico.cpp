@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -54,6 +55,17 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 void ReplaceAtomically(const std::string& fileName, std::string_view bytes, bool ownerOnly) {
+  SubstituicaoAtomica substituicao;
+  substituicao.Adicionar(fileName, bytes, ownerOnly);
+  substituicao.Concluir();
+}
+
+SubstituicaoAtomica::~SubstituicaoAtomica() {
+  for (const Pendente& p : pendentes_) ::unlink(p.temporario.c_str());
+  for (const std::string& pasta : pastas_) SyncFolder(pasta);
+}
+
+void SubstituicaoAtomica::Adicionar(const std::string& fileName, std::string_view bytes, bool ownerOnly) {
   static std::atomic<unsigned> counter{0};
   const fs::path target = ResolvedTarget(fileName);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -83,10 +95,32 @@ void ReplaceAtomically(const std::string& fileName, std::string_view bytes, bool
     ::fchmod(file.get(), old.st_mode & 07777);
   }
   if (const int error = WriteAll(file.get(), bytes)) fail(error, false);
-  if (::fsync(file.get()) != 0) fail(errno, false);
+  // The bytes reach the disk before the name does, so a crash never leaves a
+  // target half-written.
+  if (::fdatasync(file.get()) != 0) fail(errno, false);
   if (const int error = file.CloseNow()) fail(error, false);
-  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno, true);
-  SyncFolder(folder);
+  pendentes_.push_back({fileName, temp.string(), target.string()});
+}
+
+void SubstituicaoAtomica::Renomear() {
+  while (!pendentes_.empty()) {
+    const Pendente p = pendentes_.front();
+    pendentes_.erase(pendentes_.begin());
+    if (::rename(p.temporario.c_str(), p.destino.c_str()) != 0) {
+      const int error = errno;
+      ::unlink(p.temporario.c_str());
+      throw EFCreateError(p.nome, SystemMessage(error));
+    }
+    const fs::path destino(p.destino);
+    const std::string pasta = destino.has_parent_path() ? destino.parent_path().string() : std::string(".");
+    if (std::find(pastas_.begin(), pastas_.end(), pasta) == pastas_.end()) pastas_.push_back(pasta);
+  }
+}
+
+void SubstituicaoAtomica::Concluir() {
+  Renomear();
+  for (const std::string& pasta : pastas_) SyncFolder(pasta);
+  pastas_.clear();
 }
 
 std::string LerArquivoInteiro(const std::string& fileName) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A file descriptor closed when it goes out of scope.
 class FileHandle {
@@ -39,6 +40,34 @@ int WriteAll(int fd, std::string_view bytes);
 // ownerOnly is readable and writable by its owner only from the moment it
 // exists. Raises EFCreateError / EWriteError.
 void ReplaceAtomically(const std::string& fileName, std::string_view bytes, bool ownerOnly = false);
+
+// Several files replaced whole together, each as ReplaceAtomically replaces
+// one: Adicionar writes a file's bytes to a temporary file beside it and
+// flushes them; Renomear puts every file added so far in place of its target;
+// Concluir renames what is left, then flushes each folder once. So a group of
+// files costs one flush per file and one per folder. A temporary file not
+// renamed is removed; folders of renamed files are flushed at the latest when
+// the group ends. Raises EFCreateError / EWriteError naming the file.
+class SubstituicaoAtomica {
+ public:
+  SubstituicaoAtomica() = default;
+  SubstituicaoAtomica(const SubstituicaoAtomica&) = delete;
+  SubstituicaoAtomica& operator=(const SubstituicaoAtomica&) = delete;
+  ~SubstituicaoAtomica();
+
+  void Adicionar(const std::string& fileName, std::string_view bytes, bool ownerOnly = false);
+  void Renomear();
+  void Concluir();
+
+ private:
+  struct Pendente {
+    std::string nome;  // as the caller named it, for the errors
+    std::string temporario;
+    std::string destino;
+  };
+  std::vector<Pendente> pendentes_;
+  std::vector<std::string> pastas_;  // of the files renamed, not yet flushed
+};
 
 // Every byte of the file, unchanged. Raises EFOpenError for a folder or a file
 // that cannot be opened.

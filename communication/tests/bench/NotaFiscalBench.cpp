@@ -28,9 +28,9 @@ const std::string& kEsquema = referencias::kEsquemaNFe;
 
 // The component with a note of 50 items.
 struct Componente {
-  Componente() {
+  explicit Componente(TSSLCryptLib crypto = cryWinCrypt) {
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
-    referencias::ConfigurarComponente(nfe);
+    referencias::ConfigurarComponente(nfe, crypto);
     nota = &nfe.ListaNotas().NovaNota();
     notas_referencia::VendaSimples(nota->NFe(), 50);
     notas_referencia::ArredondarImpostos(nota->NFe());
@@ -46,13 +46,17 @@ struct Componente {
   NotaFiscal* nota = nullptr;
 };
 
-void AssinarNota50(benchmark::State& state) {
-  Componente c;
-  c.nota->AssinarNota();  // the certificate is read once, as in the program
+// Signing with each crypto library the settings offer; the store's (WinCrypt)
+// is the management window's. The certificate is read once, as in the program.
+void AssinarNota50(benchmark::State& state, TSSLCryptLib crypto) {
+  Componente c(crypto);
+  c.nota->AssinarNota();
   for (auto _ : state) c.nota->AssinarNota();
   state.counters["bytes"] = static_cast<double>(c.nota->XMLAssinado().size());
 }
-BENCHMARK(AssinarNota50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AssinarNota50, cryWinCrypt, cryWinCrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AssinarNota50, cryOpenSSL, cryOpenSSL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AssinarNota50, cryCapicom, cryCapicom)->Unit(benchmark::kMillisecond);
 
 // One PKCS#1 RSA-2048 signature of a SHA-1 digest, over a text as long as a
 // note's canonical SignedInfo: the floor of signing.
@@ -63,6 +67,18 @@ void AssinaturaRsa2048OpenSSL(benchmark::State& state) {
     referencias::AssinarRsa(chave.get(), reinterpret_cast<const unsigned char*>(signedInfo.data()), signedInfo.size());
 }
 BENCHMARK(AssinaturaRsa2048OpenSSL)->Unit(benchmark::kMillisecond);
+
+// One signature of the same text by each crypto library, through the facade
+// as the signer calls it (digest and RSA-2048 with the loaded key).
+void AssinaturaRsa2048(benchmark::State& state, TSSLCryptLib crypto) {
+  Componente c(crypto);
+  TDFeSSL& ssl = *c.nfe.SSL();
+  const std::string signedInfo(650, 'x');
+  ssl.CalcHash(signedInfo, dgstSHA1, fhBase64, true);
+  for (auto _ : state) benchmark::DoNotOptimize(ssl.CalcHash(signedInfo, dgstSHA1, fhBase64, true));
+}
+BENCHMARK_CAPTURE(AssinaturaRsa2048, cryWinCrypt, cryWinCrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AssinaturaRsa2048, cryOpenSSL, cryOpenSSL)->Unit(benchmark::kMillisecond);
 
 // What signing the note must do whatever the program: the note is built
 // again from its model (the writer) ...

@@ -10,6 +10,7 @@
 #include <memory>
 #include <tuple>
 
+#include "Alocador.h"
 #include "NotasReferenciaTeste.h"
 #include "ZetaNFeDANFeRL.h"
 #include "pcnNFe.h"
@@ -24,16 +25,18 @@ void NotaDeUmaPagina(TNFe& nfe) {
   nfe.InfAdic.infCpl = "Pedido 4512;Entrega em horário comercial";
 }
 
+// The PDF of that page. With the progress window (1), as the program shows it
+// by default ("Gerar PDF"); without it (0), the export alone.
 void DANFeRetratoPdf(benchmark::State& state) {
   TNFe nfe;
   NotaDeUmaPagina(nfe);
   TZetaNFeDANFeRL danfe;
-  danfe.MostraStatus = false;  // the export itself, not the progress window's repaints
+  danfe.MostraStatus = state.range(0) != 0;
   const std::string arquivo = (std::filesystem::temp_directory_path() / "fiscora-bench-danfe.pdf").string();
   for (auto _ : state) ExportarPDF(danfe.FabricaRetrato, danfe, nfe, arquivo);
   std::filesystem::remove(arquivo);
 }
-BENCHMARK(DANFeRetratoPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(DANFeRetratoPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The floor of that page: QPdfWriter writing the same text boxes (the page's
 // texts that are not empty, each font made once) and nothing else: no layout,
@@ -107,20 +110,23 @@ void DANFe990ItensLeiaute(benchmark::State& state) {
 }
 BENCHMARK(DANFe990ItensLeiaute)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// The same to PDF, each layout with the progress window (second argument 1, the
+// program's default) and without it (0).
 void DANFe990ItensPdf(benchmark::State& state) {
   TNFe nfe;
   NotaDe990Itens(nfe);
   TZetaNFeDANFeRL danfe;
-  danfe.MostraStatus = false;
+  danfe.MostraStatus = state.range(1) != 0;
   const std::string arquivo = (std::filesystem::temp_directory_path() / "fiscora-bench-danfe-990.pdf").string();
   for (auto _ : state) ExportarPDF(danfe.*kFabricas[state.range(0)], danfe, nfe, arquivo);
   std::filesystem::remove(arquivo);
 }
-BENCHMARK(DANFe990ItensPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(DANFe990ItensPdf)->ArgsProduct({{0, 1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  AjustarAlocador();  // as the program does
   // Runs from a terminal without a display too.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);

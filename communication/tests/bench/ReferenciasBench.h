@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Alocador.h"
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "NotasReferenciaTeste.h"
@@ -21,13 +22,17 @@
 
 namespace referencias {
 
+// The allocator as the program sets it, for the whole benchmark process.
+inline const bool kAlocadorDoPrograma = (AjustarAlocador(), true);
+
 inline const std::string kEsquemaNFe = std::string(FISCORA_SOURCE_DIR) + "/resources/schemas/nfe_v4.00.xsd";
 
 // The test certificate and the published schemas; nothing is saved, so only
-// the work on the notes is timed.
-inline void ConfigurarComponente(TZetaNFe& nfe) {
+// the work on the notes is timed. The crypto library is by default the one
+// the management window sets.
+inline void ConfigurarComponente(TZetaNFe& nfe, TSSLCryptLib crypto = cryWinCrypt) {
   auto& c = nfe.Configuracoes();
-  c.Geral().SetSSLCryptLib(cryOpenSSL);
+  c.Geral().SetSSLCryptLib(crypto);
   c.Geral().SetSSLXmlSignLib(xsLibXml2);
   c.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
   c.Certificados().SetSenha(kSenhaCertificadosTeste);

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,6 +129,29 @@ void LerNotaGrandeLibXml2(benchmark::State& state) {
   PicoDeMemoria(state);
 }
 BENCHMARK(LerNotaGrandeLibXml2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// "Validar XML" as the management window does it: the stored file loaded,
+// then checked against the layout's schema.
+void ValidarXMLNotaGrande(benchmark::State& state) {
+  const std::string& arquivo = ArquivoNotaGrande();
+  for (auto _ : state) {
+    TZetaNFe nfe;
+    referencias::ConfigurarComponente(nfe);
+    nfe.ListaNotas().CarregarArquivo(arquivo);
+    nfe.ListaNotas().ValidarNotas();
+  }
+  PicoDeMemoria(state);
+}
+BENCHMARK(ValidarXMLNotaGrande)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Its reference: a whole `xmllint --noout --schema` process on the same file.
+void XmllintSchemaNotaGrande(benchmark::State& state) {
+  const std::string comando =
+      "xmllint --noout --huge --schema '" + kEsquema + "' '" + ArquivoNotaGrande() + "' 2>/dev/null";
+  for (auto _ : state)
+    if (std::system(comando.c_str()) != 0) state.SkipWithError("xmllint");
+}
+BENCHMARK(XmllintSchemaNotaGrande)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void CaminhoCompletoNotaGrande(benchmark::State& state) {
   const std::string& arquivo = ArquivoNotaGrande();
