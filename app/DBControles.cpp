@@ -5,7 +5,9 @@
 #include <DateTimeText.h>
 #include <FormatoNumero.h>
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include "Dialogos.h"
@@ -154,6 +156,32 @@ void TDBEdit::Mostrar() {
     setText(Q(TextoExibicao(valor, formato_)));
   }
   setCursorPosition(0);
+}
+
+// A click into a number that is still zero selects it, so what is typed
+// replaces it: typed after "0,00" it would be read as 0,0015 and rounded to
+// nothing. Tab selects the whole text already.
+void TDBEdit::focusInEvent(QFocusEvent* evento) {
+  QLineEdit::focusInEvent(evento);
+  selecionarAoSoltar_ = evento->reason() == Qt::MouseFocusReason && !isReadOnly() && NumeroZero();
+}
+
+void TDBEdit::mouseReleaseEvent(QMouseEvent* evento) {
+  QLineEdit::mouseReleaseEvent(evento);
+  if (selecionarAoSoltar_ && !hasSelectedText()) selectAll();
+  selecionarAoSoltar_ = false;
+}
+
+bool TDBEdit::NumeroZero() const {
+  const db::TField* campo = CampoAtual();
+  if (campo == nullptr || !mascara_.empty()) return false;
+  const db::TValue& valor = campo->Value();
+  if (valor.Kind() != db::TValueKind::Integer && valor.Kind() != db::TValueKind::Float) return false;
+  try {
+    return valor.ToFloat(campo->Name()) == 0.0;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // ---- TDBComboBox

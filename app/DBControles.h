@@ -81,10 +81,15 @@ class TDBEdit : public QLineEdit, public TControleDados {
  protected:
   void Mostrar() override;
   QObject* Contexto() override { return this; }
+  void focusInEvent(QFocusEvent* evento) override;
+  void mouseReleaseEvent(QMouseEvent* evento) override;
 
  private:
+  bool NumeroZero() const;
+
   std::string mascara_;
   std::string formato_;
+  bool selecionarAoSoltar_ = false;
 };
 
 // Combo box whose items stand for stored values ("Sim" for "S", "Não" for "N").

@@ -563,6 +563,19 @@ TEST_F(NotaEletronica, FreightModeTypedAndAValueUnderMode9KeptAndTold) {
   QTest::keyClick(j->edVlFrete, Qt::Key_Tab);
   EXPECT_EQ(j->qrNota.FieldByName("VL_FRETE").AsCurrency(), Currency(15));
   EXPECT_EQ(Mensagens(*caixas), Linhas{});
+
+  // A click into a zero value and the amount typed: the amount, not 0,0012
+  // rounded to nothing. A click into a value that is not zero places the
+  // cursor, as usual.
+  j->qrNota.FieldByName("VL_FRETE").SetAsCurrency(Currency(0));
+  j->edFrete->setFocus(Qt::TabFocusReason);
+  QTest::mouseClick(j->edVlFrete, Qt::LeftButton, {}, QPoint(j->edVlFrete->width() - 4, j->edVlFrete->height() / 2));
+  QTest::keyClicks(j->edVlFrete, "12");
+  QTest::keyClick(j->edVlFrete, Qt::Key_Tab);
+  EXPECT_EQ(j->qrNota.FieldByName("VL_FRETE").AsCurrency(), Currency(12));
+  j->edFrete->setFocus(Qt::TabFocusReason);
+  QTest::mouseClick(j->edVlFrete, Qt::LeftButton, {}, QPoint(j->edVlFrete->width() - 4, j->edVlFrete->height() / 2));
+  EXPECT_FALSE(j->edVlFrete->hasSelectedText());
 }
 
 }  // namespace
