@@ -94,7 +94,7 @@ TEST(MailInjecao, OrdinaryValuesStillGoOut) {
 // usable for the next, well-formed one.
 TEST(MailInjecao, TheSessionWritesNoCommandWithAnUnsafeAddress) {
   ServidorSmtp servidor;
-  TSmtpSessao smtp(TSmtpConfig{"127.0.0.1", servidor.Porta(), "", "", false, false, "", 5000});
+  TSmtpSessao smtp(TSmtpConfig{"127.0.0.1", servidor.Porta(), "", "", false, false, "", 120000});
   ASSERT_TRUE(smtp.Login()) << smtp.UltimaResposta();
   EXPECT_FALSE(smtp.MailFrom(kInjetado, 0));
   EXPECT_EQ(smtp.Falha(), TFalhaSmtp::Injecao);

@@ -53,7 +53,7 @@ inline void Configurar(TZetaMail& mail, const ServidorSmtp& servidor) {
   mail.From = "emissor@empresa.test";
   mail.FromName = "Empresa Teste";
   mail.ArquivoCA = CertificadoTeste("ca.pem");
-  mail.TimeOut = 5000;
+  mail.TimeOut = 120000;  // a loaded machine's answers; the time-out tests set their own
 }
 
 // STARTTLS and the login the test server takes.

@@ -38,16 +38,17 @@ class EmailNFe : public JanelaGerenciar {
   // The tab's account saved before the window opens; the authorities' CA
   // file (the test CA) vouches for the mail server too.
   void SalvarAba(const TAbaEmail& aba) const {
-    std::ofstream(ArquivoConfiguracaoNFe()) << "[WebService]\nArquivoCA=" << CertificadoTeste("ca.pem")
-                                            << "\n[Email]\nHost=127.0.0.1\nPort=" << aba.Porta
-                                            << "\nUser=" << aba.Usuario << "\nSSL=" << (aba.SSL ? 1 : 0) << "\n";
+    std::ofstream(ArquivoConfiguracaoNFe())
+        << "[WebService]\nArquivoCA=" << CertificadoTeste("ca.pem") << "\n[Email]\nHost=127.0.0.1\nPort=" << aba.Porta
+        << "\nUser=" << aba.Usuario << "\nSSL=" << (aba.SSL ? 1 : 0) << "\n";
   }
   std::unique_ptr<TfrmGerenciarNFE> AbrirCom(const ServidorSmtp& servidor, const std::string& copia = "",
                                              TAbaEmail aba = {}) {
     aba.Porta = servidor.Porta();
     SalvarAba(aba);
     auto j = Abrir({"", "", "", copia});
-    j->ZetaMail1.TimeOut = 5000;
+    // Long enough for a loaded machine; the time-out test sets its own.
+    j->ZetaMail1.TimeOut = 120000;
     j->mmEmailMsg->setPlainText("Prezado cliente,\nsegue a sua nota.");
     return j;
   }

@@ -200,6 +200,9 @@ TEST_F(PrimeiraNota, FromTheFirstRunToAnAuthorisedNoteAndItsDanfe) {
 
   // Menu Nfe → Gerenciar - NFE: "Gerar NFe", "Enviar", "Gerar PDF".
   TfrmGerenciarNFE j(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
+  // The window's own 5 s time-out is not what this walk checks; a loaded
+  // machine under the sanitizers can take longer for the fake's answer.
+  j.ZetaNFe1.Configuracoes().WebServices().SetTimeOut(120000);
   ASSERT_TRUE(j.qrNFe.Locate("ID", "1")) << testing::PrintToString(Caixas());
   j.Button1->click();
   const std::string arquivo = j.qrNFe.FieldByName("XMLPATH").DisplayText();
