@@ -14,6 +14,12 @@ namespace {
 
 constexpr const char* kErroLeitura = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
 
+// Below this size a text is parsed into a tree and the tree validated. The
+// stream's validator of libxml2 2.9 keeps 152 bytes of an element whose
+// content ends incomplete (an invalid note), so it serves only the texts
+// whose tree would cost far more.
+constexpr std::size_t kLerEmFluxoAPartirDe = 8u << 20;
+
 struct SchemaGuardado {
   std::shared_ptr<xmlSchema> schema;
   std::filesystem::file_time_type alteracao;
@@ -87,9 +93,17 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::s
     msgErro = kErroLeitura;
     return false;
   }
-  // Checked as it is read, with no tree built: a big note's tree costs more
-  // than the check itself. The reader's only handler notes a DTD, which a
-  // fiscal document never carries and which is refused as unreadable.
+  if (conteudoXml.size() < kLerEmFluxoAPartirDe) {
+    const xs::DocPtr doc = xs::LerDocumento(conteudoXml);
+    if (!doc || !xmlDocGetRootElement(doc.get())) {
+      msgErro = kErroLeitura;
+      return false;
+    }
+    return ValidarElemento(doc.get(), xmlDocGetRootElement(doc.get()), arqSchema, msgErro);
+  }
+  // A big text is checked as it is read, with no tree built: its tree costs
+  // more than the check itself. The reader's only handler notes a DTD, which
+  // a fiscal document never carries and which is refused as unreadable.
   xs::CapturaErros erros;
   const Validacao v = NovaValidacao(arqSchema, erros, msgErro);
   if (!v.contexto) return false;
