@@ -99,12 +99,8 @@ bool TZetaDFe::SalvarArquivos(const std::vector<TArquivoSalvar>& arquivos, Subst
     SubstituicaoAtomica proprio;
     SubstituicaoAtomica& substituicao = grupo ? *grupo : proprio;
     for (const TArquivoSalvar& a : arquivos) {
+      // Never empty: the text carries at least its declaration.
       const auto [arquivo, texto] = ArquivoParaSalvar(a.Nome, a.Conteudo, "");
-      // An empty text keeps its own rule (an existing file is left alone).
-      if (texto.empty()) {
-        GravarTextoArquivo(arquivo, texto, false, false, true);
-        continue;
-      }
       std::error_code ec;
       const std::filesystem::path pasta = std::filesystem::path(arquivo).parent_path();
       if (!pasta.empty() && !std::filesystem::create_directories(pasta, ec) && ec)
