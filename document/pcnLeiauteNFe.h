@@ -8,6 +8,7 @@
 // holds (ide's mod, a referenced note's mod) before the parent's own. A name the layout does not know (a later layout's
 // group) is let through, but nothing the layout knows may stand inside it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,35 @@
 // declared, comments and instructions dropped) holds an element of infNFe
 // where the layout does not allow it; empty when it holds none.
 std::string ForaDoLeiauteNFe(std::string_view canonico);
+
+// The layouts whose notes are read.
+enum class TVersaoLeiauteNFe { v200, v310, v400 };
+
+// The layout of infNFe's versao attribute ("2.00", "3.10", "4.00"); none for another.
+std::optional<TVersaoLeiauteNFe> VersaoLeiauteNFe(std::string_view versao);
+
+// Follows one infNFe element by element, in document order, and tells for each
+// whether its layout lets it stand there.
+class TConferenciaLeiauteNFe {
+ public:
+  explicit TConferenciaLeiauteNFe(TVersaoLeiauteNFe versao);
+  ~TConferenciaLeiauteNFe();
+  TConferenciaLeiauteNFe(const TConferenciaLeiauteNFe&) = delete;
+  TConferenciaLeiauteNFe& operator=(const TConferenciaLeiauteNFe&) = delete;
+
+  // The element of local name `nome`, in the NF-e's namespace, opens inside the
+  // innermost open one (the first call opens infNFe itself). Empty when it may
+  // stand there; otherwise why not, e.g. "elemento <emit> fora do lugar, dentro
+  // de <det>" (then the note is refused).
+  std::string Abrir(std::string_view nome);
+  // After an Abrir that returned empty: the element is a group the layout does
+  // not name (a later technical note's); the caller passes over it and all it
+  // holds, with no Abrir or Fechar for any of it.
+  bool Ignorar() const;
+  // The innermost open element closes; at the last, infNFe is done.
+  void Fechar();
+
+ private:
+  struct Estado;
+  Estado* estado_;
+};
