@@ -8,6 +8,7 @@
 // holds (ide's mod, a referenced note's mod) before the parent's own. A name the layout does not know (a later layout's
 // group) is let through, but nothing the layout knows may stand inside it.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,5 +47,5 @@ class TConferenciaLeiauteNFe {
 
  private:
   struct Estado;
-  Estado* estado_;
+  std::unique_ptr<Estado> estado_;
 };
