@@ -31,7 +31,6 @@ TCaixaMensagem::TCaixaMensagem(int resultadoEscape, int largura, QStyle::Standar
   Icone->setPixmap(style()->standardIcon(icone).pixmap(32, 32));
   Icone->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   Linha1 = NovaLinha("Linha1", 13, true, this);
-  Linha1->setWordWrap(false);
   Linha2 = NovaLinha("Linha2", 11, false, this);
   Linha3 = NovaLinha("Linha3", 11, false, this);
   Linha3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "Alocador.h"
+#include "TraducaoQt.h"
 #include "Aplicacao.h"
 #include "untGerenciarNFE.h"
 #include "untNotaEletronica.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
   AjustarAlocador();
   QApplication app(argc, argv);
+  CarregarTraducoesQt(app);
   RegistrarGerenciarNFE();
   RegistrarNotaEletronica();
   return ExecutarFiscora();

@@ -34,6 +34,12 @@ void Enter(QWidget* caixa) {
   Tecla(foco != nullptr ? foco : caixa, Qt::Key_Return);
 }
 
+std::string Repetido(const std::string& texto, int vezes) {
+  std::string r;
+  for (int i = 0; i < vezes; ++i) r += texto;
+  return r;
+}
+
 void Digitar(QWidget* alvo, const QString& texto) {
   for (const QChar c : texto) Tecla(alvo, 0, QString(c));
 }
@@ -185,7 +191,15 @@ TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
        "Este registro está sendo alterado em outra estação", "Tente de novo"},
       {"a constraint", [&] { InformarFalhaGravacao("Atenção", "Este cliente não pôde ser excluído", recusado); },
        "Este cliente não pôde ser excluído\nO banco de dados recusou", "corrija e grave de novo"},
-      {"long second line", [] { ExibirMensagem("Aviso", std::string(400, 'a') + " fim", "", "!", "1"); }, "aaa", "fim"},
+      {"long second line", [] { ExibirMensagem("Aviso", Repetido("aaaa ", 80) + "fim", "", "!", "1"); }, "aaa", "fim"},
+      // A refusal to build a note comes as the first line alone.
+      {"long first line",
+       [] {
+         ExibirMensagem("Venda interestadual a consumidor final não contribuinte do ICMS não é suportada: a nota não "
+                        "traz o grupo do ICMS da UF de destino (ICMSUFDest), e a Sefaz a recusaria (694)",
+                        "", "", "!", "1");
+       },
+       "", "fim"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -197,16 +211,18 @@ TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
       linha3 = info->Linha3->text().toStdString();
       EXPECT_LE(info->height(), 768 - 48);
       EXPECT_LE(info->width(), 1366);
-      EXPECT_LE(info->Linha1->sizeHint().width(), info->Linha1->width());
-      for (QLabel* linha : {info->Linha2, info->Linha3}) {
+      for (QLabel* linha : {info->Linha1, info->Linha2, info->Linha3}) {
         EXPECT_GE(linha->height(), linha->heightForWidth(linha->width())) << linha->text().toStdString();
+        EXPECT_LE(linha->minimumSizeHint().width(), linha->width()) << linha->text().toStdString();
         EXPECT_LE(linha->mapTo(info, QPoint(0, linha->height())).y(), info->height());
       }
       Enter(caixa);
     });
     c.mostrar();
     EXPECT_TRUE(linha2.starts_with(c.inicio)) << linha2;
-    EXPECT_NE(linha2.find(c.fazer), std::string::npos) << linha2;
+    if (!c.inicio.empty()) {
+      EXPECT_NE(linha2.find(c.fazer), std::string::npos) << linha2;
+    }
     if (c.fazer != "fim") {
       EXPECT_TRUE(linha3.starts_with("Detalhe: ")) << linha3;
     }
