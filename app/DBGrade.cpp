@@ -201,6 +201,8 @@ void TDBGrid::SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas) {
           }));
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           Protegido([this](const QModelIndex& atual) { LinhaEscolhida(atual); }));
+  // Rows read later may be wider than the first ones; a column only grows.
+  connect(modelo_, &QAbstractItemModel::rowsInserted, this, Protegido([this] { AlargarParaLinhas(); }));
   AplicarLarguras();
   SelecionarAtual();
 }
@@ -221,8 +223,27 @@ TParametrosCelula TDBGrid::ParametrosCelula(const QModelIndex& indice, bool sele
 void TDBGrid::AplicarLarguras() {
   if (modelo_ == nullptr) return;
   const auto& colunas = modelo_->Colunas();
-  for (std::size_t i = 0; i < colunas.size(); ++i)
-    if (colunas[i].Largura > 0) setColumnWidth(static_cast<int>(i), colunas[i].Largura);
+  for (std::size_t i = 0; i < colunas.size(); ++i) {
+    const int c = static_cast<int>(i);
+    const int dada = colunas[i].Largura > 0 ? colunas[i].Largura : horizontalHeader()->defaultSectionSize();
+    setColumnWidth(c, std::max(dada, LarguraInteira(i)));
+  }
+}
+
+// What a column needs to show its title and the rows in view whole: a width
+// given in pixels for another platform's font would cut them ("S..." for SP).
+int TDBGrid::LarguraInteira(std::size_t coluna) const {
+  const int c = static_cast<int>(coluna);
+  return std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
+}
+
+void TDBGrid::AlargarParaLinhas() {
+  if (modelo_ == nullptr) return;
+  const auto& colunas = modelo_->Colunas();
+  for (std::size_t i = 0; i < colunas.size(); ++i) {
+    const int c = static_cast<int>(i);
+    if (columnWidth(c) < LarguraInteira(i)) setColumnWidth(c, LarguraInteira(i));
+  }
 }
 
 void TDBGrid::SelecionarAtual() {

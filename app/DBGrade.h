@@ -119,4 +119,6 @@ class TDBGrid : public QTableView {
   void SelecionarAtual();
   void LinhaEscolhida(const QModelIndex& atual);
   void AplicarLarguras();
+  int LarguraInteira(std::size_t coluna) const;
+  void AlargarParaLinhas();
 };

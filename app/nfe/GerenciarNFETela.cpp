@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "CamposEmitente_p.h"
+#include "LarguraCampo.h"
 #include "Protecao.h"
 #include "untGerenciarNFE.h"
 
@@ -171,6 +172,10 @@ QWidget* TfrmGerenciarNFE::MontarAbaNFe() {
   edPROTOCOLO = CampoLeitura(tsNFe, fonte, "edPROTOCOLO", "PROTOCOLO");
   edRECIBO = CampoLeitura(tsNFe, fonte, "edRECIBO", "RECIBO");
   edCHAVE = CampoLeitura(tsNFe, fonte, "edCHAVE", "CHAVE");
+  // A protocol or receipt number has 15 digits, a key 44.
+  LarguraParaTexto(*edPROTOCOLO, QString(15, QLatin1Char('0')));
+  LarguraParaTexto(*edRECIBO, QString(15, QLatin1Char('0')));
+  LarguraParaTexto(*edCHAVE, QString(44, QLatin1Char('0')));
   campos->addRow(QStringLiteral("Protocolo:"), edPROTOCOLO);
   campos->addRow(QStringLiteral("Recibo:"), edRECIBO);
   campos->addRow(QStringLiteral("Chave:"), edCHAVE);

@@ -3,6 +3,7 @@
 #include "NotaEletronicaItens.h"
 
 #include "Dialogos.h"
+#include "LarguraCampo.h"
 #include "RtlErrors.h"
 
 #include <QFocusEvent>
@@ -197,6 +198,7 @@ void TNotaEletronicaItens::MontarTotais(QVBoxLayout* raiz) {
     (*edit)->setReadOnly(true);
     (*edit)->SetFormato(kFormatoValor);
     (*edit)->SetCampo(dsTotais.get(), campo.first);
+    LarguraParaTexto(**edit, QStringLiteral("9.999.999,99"));
   }
   g->addWidget(new QLabel("Qtd. Itens:", this), 0, coluna);
   edQtdItens = new QLineEdit(this);

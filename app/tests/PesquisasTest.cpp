@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -639,3 +640,38 @@ TEST_F(Pesquisas, MissingSupplierIsSaidAndTheFirstRowChosen) {
 }
 
 }  // namespace
+
+// The columns whose title or cells in view do not fit their width ("S..." for SP).
+std::vector<std::string> ColunasCortadas(const TDBGrid& grade) {
+  std::vector<std::string> cortadas;
+  const QAbstractItemModel* m = grade.model();
+  for (int c = 0; m != nullptr && c < m->columnCount(); ++c) {
+    if (grade.isColumnHidden(c)) continue;
+    const int precisa = std::max(grade.horizontalHeader()->sectionSizeHint(c), static_cast<const QAbstractItemView&>(grade).sizeHintForColumn(c));
+    if (precisa > grade.columnWidth(c)) cortadas.push_back(m->headerData(c, Qt::Horizontal).toString().toStdString());
+  }
+  return cortadas;
+}
+
+TEST_F(Pesquisas, SearchListsShowTheirTitlesAndCellsWhole) {
+  {
+    TfrmPesCidades janela;
+    janela.show();
+    Digitar(janela, 'p', "paulo");
+    ASSERT_EQ(janela.qrPadrao.RecordCount(), 2);
+    EXPECT_EQ(ColunasCortadas(*janela.DBGrid1), std::vector<std::string>{}) << "municipalities";
+  }
+  {
+    TfrmPesCli janela;
+    caixas->Responder(2);
+    Mostrar(janela, 1);
+    EXPECT_EQ(ColunasCortadas(*janela.DBGrid1), std::vector<std::string>{}) << "customers";
+  }
+  {
+    TfrmPesDestinatarios janela;
+    caixas->Responder(2);
+    Mostrar(janela, 1);
+    EXPECT_EQ(ColunasCortadas(*janela.DBGrid1), std::vector<std::string>{}) << "recipients";
+  }
+  EXPECT_TRUE(SemErros());
+}
