@@ -17,6 +17,7 @@
 #include "ZetaDFeException.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
+#include "ZetaNFeProtocoloConfianca.h"
 #include "pcnConstantesNFe.h"
 #include "pcnLeiauteNFe.h"
 
@@ -406,10 +407,7 @@ TNFeLida LerNFe(std::string_view xml, bool conferir) {
 
 TNFeLida LerNFeSegura(std::string_view xml, bool conferir, const std::string& raizes) {
   TNFeLida r = LerNFe(utf8::SkipBom(xml), conferir);
-  if (conferir && r.FalhaProtocolo.empty() && !r.CertificadoProtocolo.empty()) {
-    const std::string cadeia = ConferirCadeiaAssinatura(r.CertificadoProtocolo, raizes);
-    if (!cadeia.empty()) r.FalhaProtocolo = "assinatura do protocolo: " + cadeia;
-  }
+  if (conferir) ConferirConfiancaProtocolo(r, raizes);
   r.ProtocoloAssinado = r.FalhaProtocolo.empty() && !r.CertificadoProtocolo.empty();
   // The model is read from this text: each of its values must be the one at
   // its place in the layout, which the checks above read from the tree.

@@ -43,9 +43,10 @@ struct TNFeLida {
   // note is unsigned. The chain of the certificate is not judged here.
   std::string FalhaAssinatura;
   // Only when read with `conferir`: why the protNFe does not count (key or
-  // digest of another note, its own signature failing, or its certificate not
-  // chaining to the ICP-Brasil roots or the roots file given); empty when it
-  // counts or there is none.
+  // digest of another note, its own signature failing, its certificate not
+  // chaining to the ICP-Brasil roots or the roots file given, or belonging to
+  // the emitter; see ZetaNFeProtocoloConfianca.h); empty when it counts or
+  // there is none.
   std::string FalhaProtocolo;
   // The certificate (Base64) of the protocol's signature once that verifies;
   // whether it chains to a trusted root is judged by LerNFeSegura.

@@ -14,6 +14,7 @@
 #include "ZetaNFeException.h"
 #include "ZetaNFeLeituraSegura.h"
 #include "ZetaNFeNotasFiscais.h"
+#include "ZetaNFeProtocoloConfianca.h"
 #include "ZetaUtilArquivo.h"
 #include "ZetaUtilTexto.h"
 #include "ZetaUtilXml.h"
@@ -230,14 +231,6 @@ void NotaFiscal::ValidarNota() {
                                                                                : erroValidacao_);
 }
 
-namespace {
-
-constexpr const char* kAvisoProtocoloSemAssinatura =
-    "O protocolo de autorização não traz assinatura da SEFAZ: a chave e o resumo conferem com a nota, "
-    "mas só a consulta à SEFAZ (\"Consultar\") confirma a autorização";
-
-}  // namespace
-
 bool NotaFiscal::ConferirAssinatura() {
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
@@ -259,8 +252,8 @@ bool NotaFiscal::ConferirAssinatura() {
       if (mensagem.empty() && !lida.FalhaProtocolo.empty())
         mensagem = "Protocolo de autorização não confere: " + lida.FalhaProtocolo;
       valida = mensagem.empty();
-      // Anyone can copy an unsigned protocol of the same note and digest.
-      if (valida && lida.ComProtocolo && !lida.ProtocoloAssinado) avisoAssinatura_ = kAvisoProtocoloSemAssinatura;
+      // A file can prove no authorisation, signed protocol or not.
+      if (valida && lida.ComProtocolo) avisoAssinatura_ = AvisoProtocolo(lida.CertificadoProtocolo);
     }
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();

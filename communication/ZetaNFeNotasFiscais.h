@@ -70,9 +70,10 @@ class NotaFiscal {
   // its certificate is not the emitter's (CNPJ root) or does not chain to the
   // trusted roots (the shipped ICP-Brasil roots and
   // Certificados.RaizesConfiaveis), or a protocol in it does not belong to the
-  // note or carries a signature that does not verify or chain there. True
-  // with AvisoAssinatura filled when the protocol counts but carries no
-  // signature of the authority.
+  // note or carries a signature that does not verify, does not chain there or
+  // is the emitter's. True with AvisoAssinatura filled whenever a protocol
+  // counts: who signed it, or that nobody did, and that only a query to the
+  // authority confirms it.
   bool ConferirAssinatura();
   // What a true ConferirAssinatura could not vouch for; empty when nothing.
   const std::string& AvisoAssinatura() const { return avisoAssinatura_; }

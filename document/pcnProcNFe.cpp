@@ -28,6 +28,15 @@ std::string CarregarLinhas(const std::string& nome) {
   return leitor.Arquivo();
 }
 
+// The content of the first element of the tag, as written (escaped).
+std::string Conteudo(std::string_view texto, std::string_view tag) {
+  return TextBetween(texto, "<" + std::string(tag) + ">", "</" + std::string(tag) + ">");
+}
+
+std::string Elemento(std::string_view tag, std::string_view conteudo) {
+  return "<" + std::string(tag) + ">" + std::string(conteudo) + "</" + std::string(tag) + ">";
+}
+
 int DoisDigitos(std::string_view texto) {
   if (texto.size() < 2 || texto[0] < '0' || texto[0] > '9' || texto[1] < '0' || texto[1] > '9') return 0;
   return (texto[0] - '0') * 10 + (texto[1] - '0');
@@ -117,18 +126,53 @@ void TProcNFe::ProtocoloDoRecibo() {
   }
 }
 
+// A 4.00 situation answer carries the authorisation's own protNFe; a
+// cancellation comes beside it as an event (procEventoNFe), never as infCanc.
+// The protocol keeps that authorisation's key, receipt time, number, digest,
+// message and Id, under the answer's own environment, application and status
+// (101 and the like tell that the note was cancelled). The answer's protocol
+// is of the schema's own type, so each value is copied as the answer writes
+// it, escaped as it is; what the schema requires and the answer lacks is an
+// alert.
 void TProcNFe::ProtocoloDaSituacao() {
-  const std::string resposta = CarregarLinhas(ArquivoRetConsSit);
-  const std::string status(utf8::Trim(TextBetween(resposta, "<cStat>", "</cStat>")));
-  const bool cancelada = status == "101" || status == "151" || status == "155";
-  const std::string secao =
-      cancelada ? TextBetween(resposta, "<infCanc", "</infCanc>") : TextBetween(resposta, "<infProt", "</infProt>");
-  const std::string numero = TextBetween(secao, "<nProt>", "</nProt>");
-  TextoProtNFe = "<protNFe versao=\"" + Escapar(Versao) + "\"><infProt Id=\"ID" + numero + "\">" +
-                 WrapInTag("tpAmb", resposta) + WrapInTag("verAplic", resposta) + WrapInTag("chNFe", resposta) +
-                 WrapInTag("dhRecbto", secao) + WrapInTag("nProt", secao) + WrapInTag("digVal", resposta) +
-                 WrapInTag("cStat", resposta) + WrapInTag("xMotivo", resposta) + WrapInTag("cMsg", resposta) +
-                 WrapInTag("xMsg", resposta) + "</infProt></protNFe>";
+  TLeitor leitor;
+  leitor.AbrirArquivo(ArquivoRetConsSit);
+  // The answer's own fields stand before its protocol, so they are the first.
+  const std::string resposta = leitor.RecortarGrupo(1, "retConsSitNFe");
+  leitor.RecortarGrupo(2, "protNFe");
+  const std::string& infProt = leitor.RecortarGrupo(3, "infProt");
+  const std::string numero = Conteudo(infProt, "nProt");
+  if (Branco(numero)) {
+    gerador_.RegistrarAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kAlertaVazio);
+    return;
+  }
+  if (!Branco(chNFe) && utf8::Trim(Conteudo(infProt, "chNFe")) != chNFe)
+    gerador_.RegistrarAlerta("XR01", "PROTOCOLO/chNFe", "Chave do protocolo", kAlertaInvalido);
+  struct Campo {
+    std::string_view tag;
+    const std::string& origem;
+    bool exigido;
+  };
+  const Campo campos[] = {{"tpAmb", resposta, true},   {"verAplic", resposta, true}, {"chNFe", infProt, true},
+                          {"dhRecbto", infProt, true}, {"nProt", infProt, true},     {"digVal", infProt, false},
+                          {"cStat", resposta, true},   {"xMotivo", resposta, true}};
+  std::string corpo;
+  for (const Campo& c : campos) {
+    const std::string valor = Conteudo(c.origem, c.tag);
+    if (Branco(valor)) {
+      if (c.exigido) gerador_.RegistrarAlerta("XR01", "PROTOCOLO/" + std::string(c.tag), c.tag, kAlertaVazio);
+      continue;
+    }
+    corpo += Elemento(c.tag, valor);
+  }
+  // The schema takes the authority's message only as a pair.
+  const std::string codigo = Conteudo(infProt, "cMsg"), mensagem = Conteudo(infProt, "xMsg");
+  if (!Branco(codigo) && !Branco(mensagem)) corpo += Elemento("cMsg", codigo) + Elemento("xMsg", mensagem);
+  if (!gerador_.ListaDeAlertas().empty()) return;
+  std::string id = leitor.LerAtributo("Id", "infProt");
+  if (Branco(id)) id = "ID" + numero;
+  TextoProtNFe = "<protNFe versao=\"" + Escapar(Versao) + "\"><infProt Id=\"" + Escapar(id) + "\">" + corpo +
+                 "</infProt></protNFe>";
 }
 
 void TProcNFe::ProtocoloDosCampos() {

@@ -51,8 +51,10 @@ class TProcNFe {
 
   // Builds nfeProc into Gerador().ArquivoFormatoXML(). Missing files, key,
   // protocol number, note element or either text become alerts and the
-  // result is false; the output is then left as it was. Raises EFOpenError
-  // for a file that exists but cannot be read.
+  // result is false; the output is then left as it was. So does a situation
+  // answer without an authorisation protocol of the note's key holding what
+  // the schema requires. Raises EFOpenError for a file that exists but cannot
+  // be read.
   [[nodiscard]] bool BuildXml();
 
  private:

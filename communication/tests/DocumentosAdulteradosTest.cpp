@@ -138,19 +138,7 @@ class DocumentosAdulterados : public ::testing::Test {
   std::string ProtocoloAssinado(const std::string& chave, const std::string& digVal,
                                 const std::function<std::string(std::string)>& depois = nullptr,
                                 const std::string& certificado = "servidor") {
-    const std::string id = "ID135260000000001";
-    std::string modelo = Protocolo(chave, digVal, "", id);
-    modelo = Trocar(modelo, "<protNFe versao=\"4.00\"", std::string("<protNFe versao=\"4.00\" xmlns=\"") + kNs + "\"");
-    modelo = Trocar(modelo, "</protNFe>", TrocarTodos(kModeloAssinatura, "#NFe%CHAVE%", "#" + id) + "</protNFe>");
-    const std::string entrada = pasta_.File("prot.xml"), saida = pasta_.File("prot-assinado.xml");
-    std::ofstream(entrada, std::ios::binary | std::ios::trunc) << modelo;
-    const ResultadoComando r =
-        Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste(certificado + ".key") + "," +
-                 CertificadoTeste(certificado + ".pem") + "' --id-attr:Id infProt --output '" + saida + "' '" + entrada +
-                 "' 2>&1");
-    EXPECT_EQ(r.status, 0) << r.saida;
-    std::string assinado = TextBetween(ReadFile(saida), "<protNFe", "</protNFe>", true);
-    assinado = Trocar(assinado, std::string(" xmlns=\"") + kNs + "\"", "");
+    const std::string assinado = AssinarProtocolo(chave, digVal, certificado, pasta_);
     return depois ? depois(assinado) : assinado;
   }
 
@@ -435,5 +423,65 @@ TEST_F(DocumentosAdulterados, StoredNotesKeepTheirSignedBytes) {
     EXPECT_EQ(Carregado(comProtocolo).substr(Carregado(comProtocolo).rfind("nProt=")),
               "nProt=113260000000002 protNFe no texto=sim BOM=não");
     EXPECT_EQ(comProtocolo.find("135260000000001"), std::string::npos);  // the earlier protocol is dropped
+  }
+}
+
+// A company's certificate under the trusted roots can sign any protocol: one
+// signed by the emitter (its CNPJ root) is a forgery and dropped; one signed
+// by anyone else counts no more than an unsigned copy, and the signature
+// check names its signer and says that only a query confirms it.
+TEST_F(DocumentosAdulterados, SignerOfAProtocolNeverAddsTrust) {
+  const std::string soConsulta =
+      ": a chave e o resumo conferem com a nota, mas só a consulta à SEFAZ (\"Consultar\") confirma a autorização";
+  const std::string peloEmitente =
+      "protocolo assinado pelo próprio emitente, \"EMPRESA TESTE LTDA\" (CNPJ 11222333000181)";
+  struct Caso {
+    const char* nome;
+    const char* emitente;
+    const char* certificado;  // of the protocol's signature; empty: unsigned
+    bool conta;
+    std::string dito;  // of the signer when it counts, why it was dropped when not
+  };
+  const Caso casos[] = {
+      {"unsigned", kCnpjEmpresaTeste, "", true, "O protocolo de autorização não traz assinatura"},
+      {"the fake authority's certificate", kCnpjEmpresaTeste, "servidor", true,
+       "O protocolo de autorização traz a assinatura de \"127.0.0.1\" (CNPJ não identificado)"},
+      {"another company", kCnpjEmpresaTeste, "outra", true,
+       "O protocolo de autorização traz a assinatura de \"OUTRA EMPRESA SA\" (CNPJ 11444777000161)"},
+      {"the emitter itself", kCnpjEmpresaTeste, "empresa", false, peloEmitente},
+      // A branch's note, the protocol signed with the head office's certificate.
+      {"the emitter's CNPJ root", "11222333000262", "empresa", false, peloEmitente},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    NotaFiscal& propria = Nota();
+    propria.NFe().Emit.CNPJCPF = c.emitente;
+    propria.AssinarNota();
+    const std::string chave = propria.NumeroChave();
+    const std::string digest = DigestValue(propria.XMLAssinado());
+    const std::string xml =
+        Processada(propria.XMLAssinado(), *c.certificado ? ProtocoloAssinado(chave, digest, nullptr, c.certificado)
+                                                         : Protocolo(chave, digest));
+    ASSERT_TRUE(Xmlsec(xml));
+
+    const std::string carregado = Carregado(xml);
+    EXPECT_NE(carregado.find(c.conta ? "nProt=135260000000001 protNFe no texto=sim" : "nProt= protNFe no texto=não"),
+              std::string::npos)
+        << carregado;
+    EXPECT_EQ(aviso_, c.conta ? std::string()
+                              : "Protocolo de autorização desconsiderado na NF-e " + chave + ": " + c.dito +
+                                    ": só a SEFAZ emite o protocolo");
+
+    // The window's signature check reads the file whole, only to judge it.
+    TNotasFiscais& lista = destino_.ListaNotas();
+    lista.Clear();
+    NotaFiscal& conferida = lista.NovaNota();
+    ASSERT_TRUE(conferida.CarregarXML(xml, false));
+    std::string erros;
+    EXPECT_EQ(lista.ConferirAssinaturas(erros), c.conta) << erros;
+    EXPECT_EQ(conferida.AvisoAssinatura(), c.conta ? c.dito + soConsulta : std::string());
+    if (!c.conta) {
+      EXPECT_NE(erros.find("Protocolo de autorização não confere: " + c.dito), std::string::npos) << erros;
+    }
   }
 }

@@ -54,6 +54,16 @@ class ProcNFe : public ::testing::Test {
   void ComNota(TProcNFe& proc, const std::string& chave = kChaveSP) {
     proc.ArquivoNFe = Gravar("nota.xml", R"(<?xml version="1.0" encoding="UTF-8"?>)" + ElementoNFe(chave));
   }
+  // The schema-valid note of the test data with a 4.00 situation answer.
+  void DaSituacao(TProcNFe& proc, const std::string& resposta) {
+    std::string nota = ReadFile(std::string(FISCORA_TEST_DATA) + "/nfe-imposto-modelo.xml");
+    nota.replace(nota.find("@DET@"), 5,
+                 "<imposto><ICMS><ICMS40><orig>0</orig><CST>40</CST></ICMS40></ICMS><PIS><PISNT><CST>07</CST>"
+                 "</PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS></imposto>");
+    proc.ArquivoNFe = Gravar("nota.xml", nota);
+    proc.Versao = "4.00";
+    proc.ArquivoRetConsSit = Gravar("sit.xml", resposta);
+  }
   static void UsarTabelaDeEstados() {
     TTimeZoneConf pcn;
     pcn.SetModoDeteccao(tzPCN);
@@ -325,57 +335,134 @@ TEST_F(ProcNFe, ReceiptReplyWithoutTheNotesKeyGivesNoProtocol) {
 
 namespace {
 
-std::string RespostaSituacao(const std::string& cStat, const std::string& xMotivo, const std::string& secoes) {
+// The key of the schema-valid note in the test data.
+constexpr const char* kChaveModelo = "35261211222333000181550010000012341403020110";
+
+std::string ProblemaDeEsquema(const std::string& xml) {
+  const ResultadoXmllint r = Xmllint(
+      "--noout --nonet --schema '" + std::string(FISCORA_SOURCE_DIR) + "/resources/schemas/procNFe_v4.00.xsd'", xml);
+  return r.status == 0 ? std::string() : r.saida;
+}
+
+// The authorisation's protocol as a 4.00 answer carries it; `extra` after xMotivo.
+std::string ProtocoloDaResposta(const std::string& chave, const std::string& extra = "") {
+  return R"(<protNFe versao="4.00"><infProt Id="ID135260000001234"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4)"
+         "</verAplic><chNFe>" +
+         chave +
+         "</chNFe><dhRecbto>2026-12-05T10:21:07-03:00</dhRecbto><nProt>135260000001234</nProt>"
+         "<digVal>lzM8A1cDZm8GSnVmZQ8iVQrBh8w=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>" +
+         extra + "</infProt></protNFe>";
+}
+
+// The cancellation event with the authority's answer, as a 4.00 answer lists it.
+std::string EventoCancelamento(const std::string& chave) {
+  return R"(<procEventoNFe versao="1.00"><evento versao="1.00"><infEvento Id="ID110111)" + chave +
+         R"(01"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>)" + chave +
+         "</chNFe><dhEvento>2026-12-06T08:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
+         "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
+         "<nProt>135260000001234</nProt><xJust>Erro na emissao da nota fiscal</xJust></detEvento></infEvento>"
+         "</evento><retEvento versao=\"1.00\"><infEvento Id=\"ID135260000005678\"><tpAmb>2</tpAmb><verAplic>"
+         "SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a "
+         "NF-e</xMotivo><chNFe>" +
+         chave +
+         "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento registrado</xEvento><nSeqEvento>1</nSeqEvento>"
+         "<dhRegEvento>2026-12-06T08:00:05-03:00</dhRegEvento><nProt>135260000005678</nProt></infEvento>"
+         "</retEvento></procEventoNFe>";
+}
+
+std::string RespostaSituacao(const std::string& cStat, const std::string& xMotivo, const std::string& grupos) {
   return R"(<?xml version="1.0" encoding="UTF-8"?>)"
          "\n<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>2</tpAmb>"
-         "<verAplic>SP_NFE_PL_009_V4</verAplic><cStat>" +
-         cStat + "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>35</cUF><dhRecbto>2021-07-02T10:00:00-03:00" +
-         "</dhRecbto><chNFe>" + kChaveSP + "</chNFe>\n" + secoes + "\n</retConsSitNFe>\n";
+         "<verAplic>SP_NFE_PL009_V4</verAplic><cStat>" +
+         cStat + "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>35</cUF><dhRecbto>2026-12-07T09:30:00-03:00" +
+         "</dhRecbto><chNFe>" + kChaveModelo + "</chNFe>\n" + grupos + "\n</retConsSitNFe>\n";
 }
 
 }  // namespace
 
-TEST_F(ProcNFe, SituationReplyBuildsTheProtocolFromItsSection) {
-  const std::string autorizacao =
-      R"(<protNFe versao="4.00"><infProt Id="ID135210000000001"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL_009_V4)"
-      "</verAplic><chNFe>" +
-      std::string(kChaveSP) +
-      "</chNFe><dhRecbto>2021-07-01T14:05:09-03:00</dhRecbto><nProt>135210000000001</nProt><digVal>abc=</digVal>"
-      "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>";
-  const std::string cancelamento =
-      "<retCancNFe versao=\"4.00\"><infCanc><tpAmb>2</tpAmb><cStat>135</cStat><dhRecbto>2021-07-03T09:00:00-03:00"
-      "</dhRecbto><nProt>135210000000077</nProt></infCanc></retCancNFe>";
-  const std::string comum =
-      std::string("<tpAmb>2</tpAmb><verAplic>SP_NFE_PL_009_V4</verAplic><chNFe>") + kChaveSP + "</chNFe>";
+// The 4.00 answer's own data, the authorisation's number, time and Id for a
+// cancelled note too (its cancellation is an event, not infCanc), and a
+// document the published schema accepts.
+TEST_F(ProcNFe, SituationReplyGivesTheAuthorisationsProtocol) {
+  const std::string chave = kChaveModelo;
+  const std::string autorizacao = "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" + chave +
+                                  "</chNFe><dhRecbto>2026-12-05T10:21:07-03:00</dhRecbto><nProt>135260000001234</nProt>"
+                                  "<digVal>lzM8A1cDZm8GSnVmZQ8iVQrBh8w=</digVal>";
+  const std::string mensagem = "<cMsg>21</cMsg><xMsg>Nota em teste &amp; homologa&#231;&#227;o</xMsg>";
   struct Case {
     const char* nome;
     std::string resposta;
     std::string protocolo;
   };
   const Case cases[] = {
-      {"authorised", RespostaSituacao("100", "Autorizado o uso da NF-e", autorizacao),
-       R"(<protNFe versao="4.00"><infProt Id="ID135210000000001">)" + comum +
-           "<dhRecbto>2021-07-01T14:05:09-03:00</dhRecbto><nProt>135210000000001</nProt><digVal>abc=</digVal>"
-           "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cMsg></cMsg><xMsg></xMsg>"
-           "</infProt></protNFe>"},
-      {"cancelled", RespostaSituacao("151", "Cancelamento homologado fora de prazo", autorizacao + cancelamento),
-       R"(<protNFe versao="4.00"><infProt Id="ID135210000000077">)" + comum +
-           "<dhRecbto>2021-07-03T09:00:00-03:00</dhRecbto><nProt>135210000000077</nProt><digVal>abc=</digVal>"
-           "<cStat>151</cStat><xMotivo>Cancelamento homologado fora de prazo</xMotivo><cMsg></cMsg><xMsg></xMsg>"
-           "</infProt></protNFe>"},
-      {"cancelled without infCanc", RespostaSituacao("151", "Cancelada", autorizacao),
-       R"(<protNFe versao="4.00"><infProt Id="ID">)" + comum +
-           "<dhRecbto></dhRecbto><nProt></nProt><digVal>abc=</digVal>"
-           "<cStat>151</cStat><xMotivo>Cancelada</xMotivo><cMsg></cMsg><xMsg></xMsg></infProt></protNFe>"},
+      {"authorised", RespostaSituacao("100", "Autorizado o uso da NF-e", ProtocoloDaResposta(chave)),
+       R"(<protNFe versao="4.00"><infProt Id="ID135260000001234">)" + autorizacao +
+           "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"},
+      {"authorised with the authority's message",
+       RespostaSituacao("100", "Autorizado o uso da NF-e", ProtocoloDaResposta(chave, mensagem)),
+       R"(<protNFe versao="4.00"><infProt Id="ID135260000001234">)" + autorizacao +
+           "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>" + mensagem + "</infProt></protNFe>"},
+      {"cancelled",
+       RespostaSituacao("101", "Cancelamento de NF-e homologado",
+                        ProtocoloDaResposta(chave) + EventoCancelamento(chave)),
+       R"(<protNFe versao="4.00"><infProt Id="ID135260000001234">)" + autorizacao +
+           "<cStat>101</cStat><xMotivo>Cancelamento de NF-e homologado</xMotivo></infProt></protNFe>"},
+      {"cancelled out of time",
+       RespostaSituacao("151", "Cancelamento de NF-e homologado fora de prazo",
+                        ProtocoloDaResposta(chave) + EventoCancelamento(chave)),
+       R"(<protNFe versao="4.00"><infProt Id="ID135260000001234">)" + autorizacao +
+           "<cStat>151</cStat><xMotivo>Cancelamento de NF-e homologado fora de prazo</xMotivo></infProt></protNFe>"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.nome);
     TProcNFe proc;
-    ComNota(proc);
-    proc.Versao = "4.00";
-    proc.ArquivoRetConsSit = Gravar("sit.xml", c.resposta);
-    ASSERT_TRUE(proc.BuildXml()) << c.nome;
-    EXPECT_EQ(proc.TextoProtNFe, c.protocolo) << c.nome;
-    EXPECT_EQ(ProblemaDeFormacao(proc.Gerador().ArquivoFormatoXML()), "") << c.nome;
+    DaSituacao(proc, c.resposta);
+    ASSERT_TRUE(proc.BuildXml()) << proc.Gerador().ListaDeAlertas().front();
+    EXPECT_EQ(proc.TextoProtNFe, c.protocolo);
+    const std::string& xml = proc.Gerador().ArquivoFormatoXML();
+    EXPECT_EQ(ProblemaDeEsquema(xml), "");
+    // Copied as written, the message reads as the answer's.
+    EXPECT_EQ(TextoXPath(xml, "//*[local-name()=\"xMsg\"]"),
+              c.protocolo.find("<xMsg>") == std::string::npos ? "" : "Nota em teste & homologação");
+  }
+}
+
+// Without what the schema needs the answer gives no processed note.
+TEST_F(ProcNFe, SituationReplyWithoutAProtocolIsAFailure) {
+  const std::string chave = kChaveModelo;
+  const std::string outra = "35261211222333000181550010000012351403020115";
+  struct Case {
+    const char* nome;
+    std::string resposta;
+    std::vector<std::string> alertas;
+  };
+  const Case cases[] = {
+      {"not in the authority's base",
+       RespostaSituacao("217", "Rejeição: NF-e não consta na base de dados da SEFAZ", ""),
+       {Alerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", "Nenhum valor informado")}},
+      {"cancelled without its authorisation",
+       RespostaSituacao("101", "Cancelamento de NF-e homologado", EventoCancelamento(chave)),
+       {Alerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", "Nenhum valor informado")}},
+      {"another note's protocol",
+       RespostaSituacao("100", "Autorizado o uso da NF-e", ProtocoloDaResposta(outra)),
+       {Alerta("XR01", "PROTOCOLO/chNFe", "Chave do protocolo", "Conteúdo inválido")}},
+      {"protocol without its receipt time",
+       RespostaSituacao("100", "Autorizado o uso da NF-e",
+                        [&] {
+                          std::string p = ProtocoloDaResposta(chave);
+                          p.erase(p.find("<dhRecbto>"), p.find("<nProt>") - p.find("<dhRecbto>"));
+                          return p;
+                        }()),
+       {Alerta("XR01", "PROTOCOLO/dhRecbto", "dhRecbto", "Nenhum valor informado")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nome);
+    TProcNFe proc;
+    DaSituacao(proc, c.resposta);
+    proc.Gerador().SetArquivoFormatoXML("anterior");
+    EXPECT_FALSE(proc.BuildXml());
+    EXPECT_EQ(proc.Gerador().ListaDeAlertas(), c.alertas);
+    EXPECT_EQ(proc.Gerador().ArquivoFormatoXML(), "anterior");
   }
 }
 

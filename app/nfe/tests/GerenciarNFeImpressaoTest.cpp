@@ -4,8 +4,12 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 
+#include "AdulteracaoTeste.h"
 #include "DanfeFalso.h"
 #include "ImpressaoTeste.h"
 #include "PastaDados.h"
@@ -229,14 +233,14 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   const std::string valida = Gravar("assinada-nfe.xml", NotaProcessada());
   const std::string alterada =
       Gravar("alterada-nfe.xml", NotaProcessada(Trocar(NotaAssinada(), "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9")));
-  const std::string acrescida = Gravar("acrescida-nfe.xml", Trocar(NotaProcessada(), "</NFe>",
-                                                                  "<infAdic><infCpl>x</infCpl></infAdic></NFe>"));
+  const std::string acrescida =
+      Gravar("acrescida-nfe.xml", Trocar(NotaProcessada(), "</NFe>", "<infAdic><infCpl>x</infCpl></infAdic></NFe>"));
   auto j = Abrir();
   Escolher(valida);
   j->btnValidarAssinatura->click();
   // Its protocol, as the authorities' usually are, carries no signature: only a query confirms it.
   EXPECT_EQ(Caixas(TTipoDialogo::Atencao),
-            Textos{"Assinatura Válida\nO protocolo de autorização não traz assinatura da SEFAZ: a chave e o resumo "
+            Textos{"Assinatura Válida\nO protocolo de autorização não traz assinatura: a chave e o resumo "
                    "conferem com a nota, mas só a consulta à SEFAZ (\"Consultar\") confirma a autorização\n"
                    "Nota Fiscal Eletrônica Valida"});
   EXPECT_TRUE(j->MemoDados->toPlainText().isEmpty());
@@ -270,6 +274,30 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   Escolher("");
   j->btnValidarAssinatura->click();
   EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+// A signature on a protocol proves who holds the certificate, not that the
+// authority issued it: the box names the signer and says no more than for an
+// unsigned protocol.
+TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaQuemAssinouOProtocolo) {
+  std::filesystem::copy_file(CertificadoTeste("ca.pem"), PastaDados() / "ICP-Brasil.pem",
+                             std::filesystem::copy_options::overwrite_existing);
+  TempDir pasta("validar-protocolo");
+  const std::string protocolo =
+      adulteracao::AssinarProtocolo(kChaveTeste, adulteracao::DigestValue(NotaAssinada()), "outra", pasta);
+  const std::string arquivo = Gravar("protocolo-assinado-nfe.xml", adulteracao::Processada(NotaAssinada(), protocolo));
+  auto j = Abrir();
+  j->show();
+  QTabBar* abas = j->pgComandos->tabBar();
+  for (int i = 0; i < abas->count(); ++i)
+    if (abas->tabText(i) == "Manutenção") QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(i).center());
+  ASSERT_TRUE(j->btnValidarAssinatura->isVisible());
+  Escolher(arquivo);
+  QTest::mouseClick(j->btnValidarAssinatura, Qt::LeftButton);
+  EXPECT_EQ(Caixas(TTipoDialogo::Atencao),
+            Textos{"Assinatura Válida\nO protocolo de autorização traz a assinatura de \"OUTRA EMPRESA SA\" "
+                   "(CNPJ 11444777000161): a chave e o resumo conferem com a nota, mas só a consulta à SEFAZ "
+                   "(\"Consultar\") confirma a autorização\nNota Fiscal Eletrônica Valida"});
 }
 
 }  // namespace
