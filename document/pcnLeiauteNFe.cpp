@@ -18,6 +18,7 @@ struct LugarLeiaute {
   std::string_view filho;
   int posicao;  // in the parent's sequence; -1: not ordered
   bool repete;
+  bool texto;  // holds text only
 };
 
 #include "pcnLeiauteNFeTabela.inc"
@@ -35,6 +36,8 @@ class Leiaute {
     for (const std::string_view n : nomes_) porMaiusculo_.emplace(utf8::AsciiUpper(n), n);
   }
 
+  std::span<const std::string_view> Nomes() const { return nomes_; }
+
   bool Conhecido(std::string_view nome) const { return std::binary_search(nomes_.begin(), nomes_.end(), nome); }
 
   // The layout's spelling of a name written in another letter case.
@@ -44,7 +47,7 @@ class Leiaute {
   }
 
   std::span<const LugarLeiaute> Lugares(std::string_view pai) const {
-    const auto [de, ate] = std::equal_range(lugares_.begin(), lugares_.end(), LugarLeiaute{pai, {}, 0, false},
+    const auto [de, ate] = std::equal_range(lugares_.begin(), lugares_.end(), LugarLeiaute{pai, {}, 0, false, false},
                                             [](const LugarLeiaute& a, const LugarLeiaute& b) { return a.pai < b.pai; });
     return {de, ate};
   }
@@ -64,13 +67,24 @@ class Leiaute {
   std::unordered_map<std::string, std::string_view> porMaiusculo_;
 };
 
-const Leiaute& LeiauteDa(TVersaoLeiauteNFe) {
-  static const Leiaute v400(kLugaresLeiaute, kAninhadosLeiaute, kNomesLeiaute);
+const Leiaute& LeiauteDa(TVersaoLeiauteNFe versao) {
+  static const Leiaute v200(kLugaresLeiaute200, kAninhadosLeiaute200, kNomesLeiaute200);
+  static const Leiaute v310(kLugaresLeiaute310, kAninhadosLeiaute310, kNomesLeiaute310);
+  static const Leiaute v400(kLugaresLeiaute400, kAninhadosLeiaute400, kNomesLeiaute400);
+  switch (versao) {
+    case TVersaoLeiauteNFe::v200:
+      return v200;
+    case TVersaoLeiauteNFe::v310:
+      return v310;
+    case TVersaoLeiauteNFe::v400:
+      break;
+  }
   return v400;
 }
 
 struct Aberto {
-  Aberto(const Leiaute& leiaute, std::string_view n) : nome(n), aninha(leiaute.Aninha(n)), lugares(leiaute.Lugares(n)) {}
+  Aberto(const Leiaute& leiaute, std::string_view n, bool t)
+      : nome(n), texto(t), aninha(leiaute.Aninha(n)), lugares(leiaute.Lugares(n)) {}
 
   const LugarLeiaute* Lugar(std::string_view filho) const {
     const auto p = std::lower_bound(lugares.begin(), lugares.end(), filho,
@@ -79,6 +93,7 @@ struct Aberto {
   }
 
   std::string_view nome;
+  bool texto;
   bool aninha;
   std::span<const LugarLeiaute> lugares;
   // Its children met, kept when it aninha.
@@ -107,8 +122,8 @@ struct TConferenciaLeiauteNFe::Estado {
       const Aberto& a = abertos[i];
       if (!a.aninha || !leiaute.Aninhado(a.nome, nome)) continue;
       if (std::find(a.filhos.begin(), a.filhos.end(), nome) == a.filhos.end())
-        return "elemento " + Tag(nome) + " dentro de " + Tag(abertos.back().nome) + " antes do " + Tag(nome) +
-               " de " + Tag(a.nome);
+        return "elemento " + Tag(nome) + " dentro de " + Tag(abertos.back().nome) + " antes do " + Tag(nome) + " de " +
+               Tag(a.nome);
     }
     return {};
   }
@@ -116,10 +131,12 @@ struct TConferenciaLeiauteNFe::Estado {
   std::string Abrir(std::string_view nome) {
     if (abertos.empty()) {
       if (nome != "infNFe" || feito) return "elemento " + Tag(nome) + " no lugar de <infNFe>";
-      abertos.emplace_back(leiaute, nome);
+      abertos.emplace_back(leiaute, nome, false);
       return {};
     }
     Aberto& pai = abertos.back();
+    // A field read as text would take what this element holds for its value.
+    if (pai.texto) return "elemento " + Tag(nome) + " dentro do campo " + Tag(pai.nome);
     const LugarLeiaute* lugar = pai.Lugar(nome);
     if (!lugar) {
       if (leiaute.Conhecido(nome)) return "elemento " + Tag(nome) + " fora do lugar, dentro de " + Tag(pai.nome);
@@ -130,8 +147,8 @@ struct TConferenciaLeiauteNFe::Estado {
     }
     if (lugar->posicao >= 0) {
       if (lugar->posicao < pai.ultimaPosicao)
-        return "elemento " + Tag(nome) + " fora de ordem em " + Tag(pai.nome) + " (depois de " +
-               Tag(pai.ultimoFilho) + ")";
+        return "elemento " + Tag(nome) + " fora de ordem em " + Tag(pai.nome) + " (depois de " + Tag(pai.ultimoFilho) +
+               ")";
       if (lugar->posicao == pai.ultimaPosicao && !lugar->repete)
         return "elemento " + Tag(nome) + " repetido em " + Tag(pai.nome);
       pai.ultimaPosicao = lugar->posicao;
@@ -140,7 +157,7 @@ struct TConferenciaLeiauteNFe::Estado {
     if (pai.aninha) pai.filhos.push_back(lugar->filho);
     if (aninhando > 0)
       if (std::string falha = AntesDoProprio(lugar->filho); !falha.empty()) return falha;
-    if (abertos.emplace_back(leiaute, lugar->filho).aninha) ++aninhando;
+    if (abertos.emplace_back(leiaute, lugar->filho, lugar->texto).aninha) ++aninhando;
     return {};
   }
 
@@ -180,10 +197,19 @@ bool ForaDoEspacoDeNomes(const xmltexto::Marcacao& m) {
   return m.nome.find(':') != npos || xmltexto::ValorDoAtributo(m.atributos, "xmlns").has_value();
 }
 
-// Why an element inside a group the layout does not name stands in the way of
-// a reader that searches the text by name; empty when it does not.
+// Why an element the layout does not name, or one inside it, stands in the way
+// of a reader that searches the text by name (any layout's name, in any letter
+// case); empty when it does not.
 std::string NaoLido(std::string_view nome, std::string_view pai) {
-  const Leiaute& todos = LeiauteDa(TVersaoLeiauteNFe::v400);
+  static const std::vector<std::string_view> nomes = [] {
+    std::vector<std::string_view> n;
+    for (const auto versao : {TVersaoLeiauteNFe::v200, TVersaoLeiauteNFe::v310, TVersaoLeiauteNFe::v400})
+      n.insert(n.end(), LeiauteDa(versao).Nomes().begin(), LeiauteDa(versao).Nomes().end());
+    std::sort(n.begin(), n.end());
+    n.erase(std::unique(n.begin(), n.end()), n.end());
+    return n;
+  }();
+  static const Leiaute todos({}, {}, nomes);
   if (todos.Conhecido(nome)) return "elemento " + Tag(nome) + " fora do lugar, dentro de " + Tag(pai);
   if (const auto grafia = todos.Grafia(nome))
     return "elemento " + Tag(nome) + " em " + Tag(pai) + ": o leiaute o escreve " + Tag(*grafia);
@@ -196,9 +222,10 @@ std::string ForaDoLeiauteNFe(std::string_view canonico) {
   const std::size_t inicio = xmltexto::BuscarAbertura(canonico, "infNFe");
   if (inicio == npos) return {};
   const xmltexto::Marcacao raiz = xmltexto::LerMarcacao(canonico, inicio);
-  const std::string versao(xmltexto::ValorDoAtributo(raiz.atributos, "versao").value_or(""));
-  const auto leiaute = VersaoLeiauteNFe(versao);
-  if (!leiaute) return "versão de leiaute não aceita: \"" + versao + "\"";
+  const auto versao = xmltexto::ValorDoAtributo(raiz.atributos, "versao");
+  if (!versao) return "elemento <infNFe> sem o atributo versao";
+  const auto leiaute = VersaoLeiauteNFe(*versao);
+  if (!leiaute) return "versão de leiaute não aceita: \"" + std::string(*versao) + "\"";
   TConferenciaLeiauteNFe conferencia(*leiaute);
   // The text is read by searching it: what the layout does not name is passed
   // over here, but nothing the reader looks for may stand inside it.
@@ -221,12 +248,12 @@ std::string ForaDoLeiauteNFe(std::string_view canonico) {
     if (!abertos.empty() && ForaDoEspacoDeNomes(m))
       return "elemento " + Tag(m.nome) + " fora do espaço de nomes da NF-e em " + Tag(abertos.back());
     bool ignorado = ignorados > 0;
-    if (ignorado) {
-      if (std::string falha = NaoLido(m.nome, abertos.back()); !falha.empty()) return falha;
-    } else {
+    if (!ignorado) {
       if (std::string falha = conferencia.Abrir(m.nome); !falha.empty()) return falha;
       ignorado = conferencia.Ignorar();
     }
+    if (ignorado)
+      if (std::string falha = NaoLido(m.nome, abertos.back()); !falha.empty()) return falha;
     if (m.tipo == xmltexto::TipoMarcacao::Vazia) {
       if (abertos.empty()) return {};
       if (!ignorado) conferencia.Fechar();
