@@ -183,6 +183,30 @@ TEST_F(MsXml, CadaAssinadorAssinaOInfNFePeloProprioId) {
   }
 }
 
+// The other documents the program signs: each signer names the event and the
+// voiding request by their own Id, in the same text.
+TEST_F(MsXml, EventoEInutilizacaoPorCadaAssinador) {
+  const struct {
+    std::string xml, documento, assinado, id;
+  } casos[] = {
+      {EventoTeste(), "evento", "infEvento", std::string("ID110111") + kChaveTeste + "01"},
+      {InutilizacaoTeste(), "inutNFe", "infInut", "ID35241122233300018155001000000010000000020"},
+  };
+  for (const auto& c : casos) {
+    std::vector<std::string> assinados;
+    for (const TSSLXmlSignLib a : {xsLibXml2, xsMsXml, xsMsXmlCapicom}) {
+      TDFeSSL ssl;
+      Configurar(ssl, a);
+      assinados.push_back(ssl.Assinar(c.xml, c.documento, c.assinado));
+      EXPECT_NE(assinados.back().find("<Reference URI=\"#" + c.id + "\">"), std::string::npos) << c.documento << a;
+      const ResultadoComando xmlsec = Xmlsec(assinados.back(), c.assinado);
+      EXPECT_EQ(xmlsec.status, 0) << c.documento << a << xmlsec.saida;
+    }
+    EXPECT_EQ(Diferenca(assinados[1], assinados[0]), "") << c.documento;
+    EXPECT_EQ(Diferenca(assinados[2], assinados[0]), "") << c.documento;
+  }
+}
+
 TEST_F(MsXml, PeloRepositorioComChaveNoBancoOuNoToken) {
   for (const char* pem : {"empresa.pem", "outra.pem"}) {
     TDFeSSL ssl;
