@@ -2,6 +2,7 @@
 
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,19 @@ bool OutroComId(const xmlNode* no, const xmlNode* alvo, const std::string& atrib
   }
   return false;
 }
+
+}  // namespace
+
+bool IdReferenciavel(std::string_view id) {
+  const auto letra = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  };
+  if (id.empty() || !letra(id[0])) return false;
+  return std::all_of(id.begin(), id.end(),
+                     [&](char c) { return letra(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; });
+}
+
+namespace {
 
 xmlNode* ElementoDoDocumento(xmlDoc* doc, std::string_view docElement) {
   xmlNode* raiz = xmlDocGetRootElement(doc);
@@ -96,6 +110,8 @@ Alvo LocalizarAlvo(xmlDoc* doc, std::string_view docElement, std::string_view in
       throw EZetaDFeException("O elemento " + nome + " tem outro atributo " + atributo + ", de prefixo " +
                               std::string(Texto(a->ns->prefix)));
   alvo.id = xs::Atributo(alvo.elemento, atributo);
+  if (!alvo.id.empty() && !IdReferenciavel(alvo.id))
+    throw EZetaDFeException("O Id \"" + alvo.id + "\" de " + nome + " não pode ser a referência da assinatura");
   if (!alvo.id.empty() && OutroComId(xmlDocGetRootElement(doc), alvo.elemento, atributo, alvo.id))
     throw EZetaDFeException("O Id \"" + alvo.id + "\" de " + nome + " não é único no documento");
   return alvo;

@@ -32,11 +32,16 @@ struct Alvo {
 // Null when none.
 xmlNode* ElementoAssinavel(xmlDoc* doc, std::string_view docElement, std::string_view infElement);
 
+// What a Reference "#Id" can point at: an XML name without a colon (any
+// character beyond ASCII taken as a letter).
+bool IdReferenciavel(std::string_view id);
+
 // docElement, infElement and its Id (attribute idAttr, "Id" when empty, without
 // namespace). Raises EZetaDFeException "Nenhum elemento encontrado" without
 // docElement, "Erro: Falha ao localizar o nó de Assinatura" without a named
 // infElement, when infElement carries a prefixed attribute of the Id's name
-// as well, and when another element carries the same Id (the Reference would
+// as well, when the Id is no name a Reference can point at (a blank, a colon,
+// a quote), and when another element carries the same Id (the Reference would
 // not name one element).
 Alvo LocalizarAlvo(xmlDoc* doc, std::string_view docElement, std::string_view infElement, std::string_view idAttr);
 

@@ -123,7 +123,8 @@ std::optional<std::string> TDFeSSLXmlSignLibXml2::AssinarTexto(const std::string
   // the first of its name is in docElement's namespace, and no other element
   // carries its Id.
   const std::optional<std::string> primeiro = xs::IdDoPrimeiroElemento(xml, docElement, infElement, idAttr);
-  if (!primeiro || !IdSimples(*primeiro) || !ValorUnico(xml, *primeiro)) return std::nullopt;
+  if (!primeiro || !IdSimples(*primeiro) || !xs::IdReferenciavel(*primeiro) || !ValorUnico(xml, *primeiro))
+    return std::nullopt;
   std::optional<xs::TextoAssinavel> lido =
       xs::LerTextoAssinavel(xml, docElement, infElement, idAttr.empty() ? "Id" : idAttr);
   if (!lido || lido->id != *primeiro) return std::nullopt;

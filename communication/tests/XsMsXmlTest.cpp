@@ -150,6 +150,10 @@ TEST_F(MsXml, CadaAssinadorAssinaOInfNFePeloProprioId) {
        "Codificação do XML não suportada: iso-8859-15 (use UTF-8, ISO-8859-1 ou Windows-1252)", ""},
       {"só um infNFe de outro namespace", trocar(nota, "<infNFe ", "<infNFe xmlns=\"urn:x\" "),
        "Erro: Falha ao localizar o nó de Assinatura", ""},
+      {"Id que não é um nome", trocar(nota, id, "Id=\"NFe 1\""),
+       "O Id \"NFe 1\" de infNFe não pode ser a referência da assinatura", ""},
+      {"Id que começa por algarismo", trocar(nota, id, "Id=\"1NFe\""),
+       "O Id \"1NFe\" de infNFe não pode ser a referência da assinatura", ""},
       {"Id repetido", antesDoInfNFe("<infNFeX " + id + "></infNFeX>"),
        "O Id \"" + chave + "\" de infNFe não é único no documento", ""},
   };
