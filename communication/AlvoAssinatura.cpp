@@ -166,6 +166,11 @@ xmlNode* IncluirModelo(xmlDoc* doc, xmlNode* pai, const std::string& modelo) {
   return primeiro;
 }
 
+std::string SemBrancos(std::string texto) {
+  std::erase_if(texto, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+  return texto;
+}
+
 void RemoverQuebrasDeLinha(xmlNode* no) {
   for (; no; no = no->next) {
     switch (no->type) {

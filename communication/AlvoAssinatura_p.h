@@ -55,6 +55,10 @@ std::optional<std::string> IdDoPrimeiroElemento(std::string_view xml, std::strin
 // them comes back. Raises EZetaDFeException.
 xmlNode* IncluirModelo(xmlDoc* doc, xmlNode* pai, const std::string& modelo);
 
+// Base64 as found in a signature, where signers break its lines: without
+// blanks, tabs or line breaks.
+std::string SemBrancos(std::string texto);
+
 // Line breaks of text, comments and instructions go before the digest: the
 // signed text carries none, and what is digested is what is sent.
 void RemoverQuebrasDeLinha(xmlNode* no);

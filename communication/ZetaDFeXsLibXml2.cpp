@@ -59,16 +59,10 @@ void Preencher(xmlNode* assinatura, const char* nome, const std::string& valor) 
   xmlNodeSetContent(no, reinterpret_cast<const xmlChar*>(valor.c_str()));
 }
 
-// Base64 as found in a signature, where other signers break its lines.
-std::string SemBrancos(std::string texto) {
-  std::erase_if(texto, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-  return texto;
-}
-
 // Empty when the text is not Base64.
 std::string DecodificarBase64(const std::string& texto) {
   try {
-    return crypto::DecodeBase64(SemBrancos(texto));
+    return crypto::DecodeBase64(xs::SemBrancos(texto));
   } catch (const crypto::ECryptoError&) {
     return {};
   }
@@ -118,7 +112,8 @@ void PreencherTexto(std::string& assinatura, std::string_view nome, std::string_
 // The same signature as the tree's way, made from the text when LerTextoAssinavel
 // reads it; null otherwise.
 std::optional<std::string> TDFeSSLXmlSignLibXml2::AssinarTexto(const std::string& xml, const std::string& docElement,
-                                                               const std::string& infElement, const std::string& idAttr) {
+                                                               const std::string& infElement,
+                                                               const std::string& idAttr) {
   // Only when the element read from the text is the one the tree would sign:
   // the first of its name is in docElement's namespace, and no other element
   // carries its Id.
@@ -288,7 +283,8 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const std::string& conteudoXml, st
     msgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
     return false;
   }
-  const std::string certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(assinatura, "X509Certificate", kDsig)));
+  const std::string certificado =
+      xs::SemBrancos(xs::Conteudo(xs::LocalizarElemento(assinatura, "X509Certificate", kDsig)));
   // The signature's own certificate goes into a strategy of its own, so the
   // business's certificate stays loaded and the next signature does not read
   // the PKCS#12 again.

@@ -90,22 +90,53 @@ void ApontarReferencia(xmlNode* assinatura, const std::string& id) {
   xmlSetProp(referencia, reinterpret_cast<const xmlChar*>("URI"), reinterpret_cast<const xmlChar*>(uri.c_str()));
 }
 
-// The node to sign: the document's signature for the default node, else (or
-// when it has none) a new template under docElement, then the node selected.
+// docElement's own signature, its last child of that name; null when none.
+xmlNode* AssinaturaDoDocumento(xmlNode* documento) {
+  for (xmlNode* no = documento->last; no; no = no->prev)
+    if (xs::NoConfere(no, "Signature", xmldsig::kNamespace)) return no;
+  return nullptr;
+}
+
+// The node to sign. For the default node, docElement's signature, or a new
+// template as its last child: another signature of the document (a
+// protocol's) is never taken for it. For another node, a new template, then
+// the node the expression selects.
 xmlNode* NoAssinatura(TDFeSSL& ssl, msxml::DOMDocument& doc, const Pedido& p, const xs::Alvo& alvo, const char* semNo) {
-  if (p.signatureNode != kNoPadrao || !doc.selectSingleNode(kNoPadrao))
-    xs::IncluirModelo(doc.Documento(), alvo.documento,
-                      MontarModeloAssinatura(alvo.id, false, p.idSignature, ssl.SSLDgst()));
-  xmlNode* no = doc.selectSingleNode(p.signatureNode);
+  xmlNode* no = p.signatureNode == kNoPadrao ? AssinaturaDoDocumento(alvo.documento) : nullptr;
+  if (!no) {
+    xmlNode* modelo = xs::IncluirModelo(doc.Documento(), alvo.documento,
+                                        MontarModeloAssinatura(alvo.id, false, p.idSignature, ssl.SSLDgst()));
+    no = p.signatureNode == kNoPadrao ? modelo : doc.selectSingleNode(p.signatureNode);
+  }
   if (!no) throw EZetaDFeException(semNo);
   ApontarReferencia(no, alvo.id);
   return no;
 }
 
+// What AjustarXMLAssinado does to the text, done to the signature just made
+// alone (the text's way would take the last signature of the document, a
+// protocol's after the note): SignatureValue without blanks or line breaks,
+// and X509Data with the one certificate given (without one: the last of the
+// chain).
+void ArrumarAssinatura(xmlNode* assinatura, const std::string& certificado) {
+  const std::string ds(xmldsig::kNamespace);
+  const auto x = [](const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); };
+  if (xmlNode* valor = xs::FilhoElemento(assinatura, "SignatureValue", ds))
+    xmlNodeSetContent(valor, x(xs::SemBrancos(xs::Conteudo(valor))));
+  xmlNode* dados = xs::FilhoElemento(xs::FilhoElemento(assinatura, "KeyInfo", ds), "X509Data", ds);
+  if (!dados) return;
+  std::string manter = certificado;
+  if (manter.empty())
+    for (xmlNode* no = dados->children; no; no = no->next)
+      if (xs::NoConfere(no, "X509Certificate", ds)) manter = xs::SemBrancos(xs::Conteudo(no));
+  xmlNodeSetContent(dados, nullptr);
+  xmlNewTextChild(dados, assinatura->ns, x("X509Certificate"), x(manter));
+}
+
 // The steps both signers share: document, template, selection, key, signing
-// and the final tidying; `semNo` is the message when no signature node is found.
-// The element signed and its Id come from the parsed document; line breaks go
-// before the digest, as the tidying takes them out of the text.
+// and the tidying of the signature; `semNo` is the message when no signature
+// node is found. The element signed and its Id come from the parsed document;
+// line breaks go before the digest, as the text comes back without any.
 std::string AssinarComObjeto(TDFeSSL& ssl, Pedido p, const char* semNo, const CriarChave& criarChave,
                              const char* semChave) {
   TDFeSSLXmlSignMsXml::AplicarPadroes(p.signatureNode, p.selectionNamespaces);
@@ -120,12 +151,15 @@ std::string AssinarComObjeto(TDFeSSL& ssl, Pedido p, const char* semNo, const Cr
     xs::RemoverQuebrasDeLinha(doc.Documento()->children);
     const xs::Alvo alvo = xs::LocalizarAlvo(doc.Documento(), p.docElement, p.infElement, p.idAttr);
     msxml::DigitalSignature assinatura(Csp(ssl));
-    assinatura.setSignature(doc.Documento(), NoAssinatura(ssl, doc, p, alvo, semNo));
+    xmlNode* no = NoAssinatura(ssl, doc, p, alvo, semNo);
+    assinatura.setSignature(doc.Documento(), no);
     const std::shared_ptr<msxml::Chave> chave = criarChave(assinatura);
     if (!chave) throw EZetaDFeException(semChave);
     if (!assinatura.sign(*chave, kModoCertificados)) throw EZetaDFeException("Assinatura Falhou.");
-    std::string assinado =
-        TDFeSSLXmlSignClass::AjustarXMLAssinado(doc.xml(), ssl.DadosCertificado().CertificadoBase64());
+    ArrumarAssinatura(no, ssl.DadosCertificado().CertificadoBase64());
+    // The only line break left is the one after the declaration.
+    std::string assinado = doc.xml();
+    std::erase_if(assinado, [](char c) { return c == '\r' || c == '\n'; });
     // As the libxml2 signer: no declaration back when the text brought no UTF-8 one.
     if (!DeclaresUtf8(p.conteudoXml)) RemoverDeclaracaoXml(assinado);
     return assinado;

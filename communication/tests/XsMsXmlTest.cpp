@@ -137,6 +137,11 @@ TEST_F(MsXml, CadaAssinadorAssinaOInfNFePeloProprioId) {
        "O elemento infNFe tem outro atributo Id, de prefixo p", ""},
       {"infNFe com prefixo", prefixado, "", ""},
       {"assinatura antiga com outra referência", trocar(nota, "</NFe>", modeloAntigo + "</NFe>"), "", ""},
+      {"protocolo assinado ao lado",
+       "<nfeProc xmlns=\"" + ns + "\" versao=\"4.00\">" + nota +
+           "<protNFe versao=\"4.00\"><infProt Id=\"ID135\"><nProt>135</nProt></infProt>" +
+           trocar(modeloAntigo, "#NFeFALSO", "#ID135") + "</protNFe></nfeProc>",
+       "", "<Reference URI=\"#ID135\">"},
       {"quebras de linha", trocar(NotaTeste(2, "linha 1\nlinha 2\r\nfim"), "<ide>", "<ide>\n  "), "",
        "<infCpl>linha 1linha 2fim</infCpl>"},
       {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + NotaTeste(2, "A\xE7\xE3o \xE9 \xFAtil"), "",
@@ -178,8 +183,7 @@ TEST_F(MsXml, CadaAssinadorAssinaOInfNFePeloProprioId) {
         ADD_FAILURE() << e.what();
         continue;
       }
-      EXPECT_EQ(Ocorrencias(assinado, "<Reference "), 1);
-      EXPECT_NE(assinado.find("<Reference URI=\"#" + chave + "\">"), std::string::npos);
+      EXPECT_EQ(Ocorrencias(assinado, "<Reference URI=\"#" + chave + "\">"), 1);
       EXPECT_NE(assinado.find(c.conteudo), std::string::npos);
       const ResultadoComando xmlsec = Xmlsec(assinado, "infNFe");
       EXPECT_EQ(xmlsec.status, 0) << xmlsec.saida;
