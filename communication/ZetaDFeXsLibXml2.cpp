@@ -1,8 +1,8 @@
 #include "ZetaDFeXsLibXml2.h"
 
-#include <cstring>
 #include <sstream>
 
+#include "AlvoAssinatura_p.h"
 #include "Base64.h"
 #include "CryptoError.h"
 #include "LibXml2_p.h"
@@ -35,14 +35,12 @@ xmlNode* UltimoElementoFilho(xmlNode* pai) {
   return nullptr;
 }
 
-// The signature of infElement: a matching child of its parent after it (looked
-// for from the last), then a following sibling, then the root's last child.
-xmlNode* LocalizarNoAssinatura(xmlDoc* doc, const std::string& signatureNode, const std::string& ns,
-                               const std::string& infElement) {
+// The signature of `inf` (the signed element, may be null): a matching child
+// of its parent after it (looked for from the last), then a following sibling,
+// then the root's last child.
+xmlNode* LocalizarNoAssinatura(xmlDoc* doc, const std::string& signatureNode, const std::string& ns, xmlNode* inf) {
   xmlNode* raiz = xmlDocGetRootElement(doc);
   if (!raiz) return nullptr;
-  const std::string_view local = ParteLocal(infElement);
-  xmlNode* inf = local.empty() ? nullptr : xs::LocalizarElemento(raiz, local);
   if (inf && inf->parent && inf->parent->type == XML_ELEMENT_NODE) {
     for (xmlNode* no = inf->parent->last; no && no != inf; no = no->prev)
       if (xs::NoConfere(no, signatureNode, ns)) return no;
@@ -55,91 +53,16 @@ xmlNode* LocalizarNoAssinatura(xmlDoc* doc, const std::string& signatureNode, co
   return xs::NoConfere(ultimo, signatureNode, ns) ? ultimo : nullptr;
 }
 
-// The element whose canonical form is signed: the first of that local name, or
-// none (the whole document) for an empty name.
-xmlNode* ElementoAssinado(xmlDoc* doc, const std::string& nome) {
-  const std::string_view local = ParteLocal(nome);
-  if (local.empty()) return nullptr;
-  xmlNode* raiz = xmlDocGetRootElement(doc);
-  if (!raiz) throw EZetaDFeException("Erro: Falha ao localizar o nó Raiz");
-  xmlNode* elemento = xs::LocalizarElemento(raiz, local);
-  if (!elemento) throw EZetaDFeException("Erro: Falha ao localizar o nó de Assinatura");
-  return elemento;
-}
-
-// The Reference's Id: the signed element's own attribute; when no element is
-// named or found, the one the document element's text carries.
-std::string IdDoAssinado(xmlDoc* doc, const std::string& xml, const std::string& docElement,
-                         const std::string& infElement, const std::string& idAttr) {
-  const std::string_view local = ParteLocal(infElement);
-  xmlNode* raiz = xmlDocGetRootElement(doc);
-  xmlNode* elemento = local.empty() || !raiz ? nullptr : xs::LocalizarElemento(raiz, local);
-  if (!elemento) return ExtrairURIAssinatura(xml, docElement, idAttr);
-  return xs::Atributo(elemento, idAttr.empty() ? "Id" : idAttr);
-}
-
-// Line breaks of text, comments and instructions go before the digest: the
-// signed text carries none, and what is digested is what is sent.
-void RemoverQuebrasDeLinha(xmlNode* no) {
-  for (; no; no = no->next) {
-    switch (no->type) {
-      case XML_TEXT_NODE:
-      case XML_CDATA_SECTION_NODE:
-      case XML_COMMENT_NODE:
-      case XML_PI_NODE:
-        if (no->content && std::strpbrk(reinterpret_cast<const char*>(no->content), "\r\n")) {
-          std::string texto(reinterpret_cast<const char*>(no->content));
-          if (std::erase_if(texto, [](char c) { return c == '\r' || c == '\n'; }) > 0)
-            xmlNodeSetContent(no, reinterpret_cast<const xmlChar*>(texto.c_str()));
-        }
-        break;
-      case XML_ELEMENT_NODE:
-        RemoverQuebrasDeLinha(no->children);
-        break;
-      default:
-        break;
-    }
-  }
-}
-
-// Appends the template's elements as the last children of docElement (the
-// root when empty); the first of them comes back.
-xmlNode* IncluirTemplate(xmlDoc* doc, const std::string& modelo, const std::string& docElement) {
-  const xs::DocPtr temporario = xs::LerDocumento("<a>" + modelo + "</a>");
-  xmlNode* raizModelo = temporario ? xmlDocGetRootElement(temporario.get()) : nullptr;
-  if (!raizModelo) throw EZetaDFeException(kErroParse);
-  xmlNode* alvo = xmlDocGetRootElement(doc);
-  const std::string_view local = ParteLocal(docElement);
-  if (!local.empty()) alvo = xs::LocalizarElemento(alvo, local);
-  if (!alvo) throw EZetaDFeException("Nenhum elemento encontrado");
-  xmlNode* primeiro = nullptr;
-  for (xmlNode* no = raizModelo->children; no; no = no->next) {
-    xmlNode* copia = xmlDocCopyNode(no, doc, 1);
-    if (!copia || !xmlAddChild(alvo, copia)) {
-      xmlFreeNode(copia);
-      throw EZetaDFeException("Erro ao selecionar os elementos do XML.");
-    }
-    if (!primeiro) primeiro = copia;
-  }
-  return primeiro;
-}
-
 void Preencher(xmlNode* assinatura, const char* nome, const std::string& valor) {
   xmlNode* no = xs::LocalizarElemento(assinatura, nome);
   if (!no) throw EZetaDFeException(std::string("Node ") + nome + " não encontrado");
   xmlNodeSetContent(no, reinterpret_cast<const xmlChar*>(valor.c_str()));
 }
 
-// Base64 as found in a signature, where other signers break its lines.
-std::string SemBrancos(std::string texto) {
-  std::erase_if(texto, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-  return texto;
-}
-
 // Empty when the text is not Base64.
 std::string DecodificarBase64(const std::string& texto) {
   try {
-    return crypto::DecodeBase64(SemBrancos(texto));
+    return crypto::DecodeBase64(xs::SemBrancos(texto));
   } catch (const crypto::ECryptoError&) {
     return {};
   }
@@ -166,6 +89,19 @@ bool IdSimples(std::string_view id) {
                             std::string_view::npos;
 }
 
+// Whether the value stands quoted once in the text: a value of letters, digits
+// and ".-_" can only be written as it is, so no other attribute holds it.
+bool ValorUnico(std::string_view xml, std::string_view valor) {
+  int vezes = 0;
+  for (std::size_t p = xml.find(valor); p != std::string_view::npos; p = xml.find(valor, p + valor.size())) {
+    const std::size_t depois = p + valor.size();
+    if (p > 0 && depois < xml.size() && (xml[p - 1] == '"' || xml[p - 1] == '\'') && xml[depois] == xml[p - 1] &&
+        ++vezes > 1)
+      return false;
+  }
+  return vezes == 1;
+}
+
 void PreencherTexto(std::string& assinatura, std::string_view nome, std::string_view valor) {
   const std::string abertura = "<" + std::string(nome) + ">";
   assinatura.insert(assinatura.find(abertura) + abertura.size(), valor);
@@ -176,10 +112,17 @@ void PreencherTexto(std::string& assinatura, std::string_view nome, std::string_
 // The same signature as the tree's way, made from the text when LerTextoAssinavel
 // reads it; null otherwise.
 std::optional<std::string> TDFeSSLXmlSignLibXml2::AssinarTexto(const std::string& xml, const std::string& docElement,
-                                                               const std::string& infElement, const std::string& idAttr) {
+                                                               const std::string& infElement,
+                                                               const std::string& idAttr) {
+  // Only when the element read from the text is the one the tree would sign:
+  // the first of its name is in docElement's namespace, and no other element
+  // carries its Id.
+  const std::optional<std::string> primeiro = xs::IdDoPrimeiroElemento(xml, docElement, infElement, idAttr);
+  if (!primeiro || !IdSimples(*primeiro) || !xs::IdReferenciavel(*primeiro) || !ValorUnico(xml, *primeiro))
+    return std::nullopt;
   std::optional<xs::TextoAssinavel> lido =
       xs::LerTextoAssinavel(xml, docElement, infElement, idAttr.empty() ? "Id" : idAttr);
-  if (!lido || !IdSimples(lido->id)) return std::nullopt;
+  if (!lido || lido->id != *primeiro) return std::nullopt;
   const std::string& id = lido->id;
   const TSSLDgst digest = DigestDoModelo(ssl_.SSLDgst());
   std::string assinatura = SemTagsVazias(MontarModeloAssinatura(id, true, "", digest));
@@ -238,8 +181,7 @@ std::string TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& conteudoX
                                                     const std::string& idSignature, const std::string& idAttr,
                                                     std::shared_ptr<_xmlDoc>& documento) {
   const bool declaraUtf8 = DeclaresUtf8(conteudoXml);
-  const std::string xml =
-      declaraUtf8 ? conteudoXml : std::string(kDeclaracaoXmlUtf8) + StripXmlDeclaration(conteudoXml);
+  const std::string xml = xs::DocumentoUtf8(conteudoXml);
   if (idSignature.empty()) {
     if (std::optional<std::string> assinado = AssinarTexto(xml, docElement, infElement, idAttr))
       return declaraUtf8 ? std::move(*assinado) : StripXmlDeclaration(*assinado);
@@ -249,16 +191,19 @@ std::string TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& conteudoX
 
   std::string noAssinatura = signatureNode, espacoDeNomes = selectionNamespaces;
   AjustarNoAssinatura(noAssinatura, espacoDeNomes);
-  if (xmlNode* antiga = LocalizarNoAssinatura(doc.get(), noAssinatura, espacoDeNomes, infElement)) {
+  xmlNode* inf = xs::ElementoAssinavel(doc.get(), docElement, infElement);
+  if (xmlNode* antiga = LocalizarNoAssinatura(doc.get(), noAssinatura, espacoDeNomes, inf)) {
     xmlUnlinkNode(antiga);
     xmlFreeNode(antiga);
   }
-  RemoverQuebrasDeLinha(doc->children);
-  const std::string id = IdDoAssinado(doc.get(), xml, docElement, infElement, idAttr);
-  const std::string conteudo = xs::Canonizar(doc.get(), id.empty() ? nullptr : ElementoAssinado(doc.get(), infElement));
+  // Found again: what the old signature held is gone with it.
+  const xs::Alvo alvo = xs::LocalizarAlvo(doc.get(), docElement, infElement, idAttr);
+  xs::RemoverQuebrasDeLinha(doc->children);
+  const std::string conteudo = xs::Canonizar(doc.get(), alvo.id.empty() ? nullptr : alvo.elemento);
 
   const TSSLDgst digest = DigestDoModelo(ssl_.SSLDgst());
-  xmlNode* assinatura = IncluirTemplate(doc.get(), MontarModeloAssinatura(id, true, idSignature, digest), docElement);
+  xmlNode* assinatura =
+      xs::IncluirModelo(doc.get(), alvo.documento, MontarModeloAssinatura(alvo.id, true, idSignature, digest));
   Preencher(assinatura, "DigestValue", ssl_.CalcHash(conteudo, digest, fhBase64, false));
   xmlNode* signedInfo = xs::LocalizarElemento(assinatura, "SignedInfo");
   if (!signedInfo) throw EZetaDFeException("Node SignedInfo não encontrado");
@@ -306,7 +251,9 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const std::string& conteudoXml, st
   xmlNode* raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   std::string noAssinatura = signatureNode, espacoDeNomes = selectionNamespaces;
   AjustarNoAssinatura(noAssinatura, espacoDeNomes);
-  xmlNode* assinatura = raiz ? LocalizarNoAssinatura(doc.get(), noAssinatura, espacoDeNomes, infElement) : nullptr;
+  const std::string_view local = ParteLocal(infElement);
+  xmlNode* inf = raiz && !local.empty() ? xs::LocalizarElemento(raiz, local) : nullptr;
+  xmlNode* assinatura = raiz ? LocalizarNoAssinatura(doc.get(), noAssinatura, espacoDeNomes, inf) : nullptr;
   xmlNode* signedInfo = xs::FilhoElemento(assinatura, "SignedInfo", kDsig);
   xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", kDsig);
   if (!doc)
@@ -336,7 +283,8 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const std::string& conteudoXml, st
     msgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
     return false;
   }
-  const std::string certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(assinatura, "X509Certificate", kDsig)));
+  const std::string certificado =
+      xs::SemBrancos(xs::Conteudo(xs::LocalizarElemento(assinatura, "X509Certificate", kDsig)));
   // The signature's own certificate goes into a strategy of its own, so the
   // business's certificate stays loaded and the next signature does not read
   // the PKCS#12 again.

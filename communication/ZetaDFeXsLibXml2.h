@@ -16,10 +16,12 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
  public:
   explicit TDFeSSLXmlSignLibXml2(TDFeSSL& ssl) : TDFeSSLXmlSignClass(ssl) {}
 
-  // Signs infElement (found by its Id, the reference) and adds the Signature as
-  // the last child of docElement, replacing an existing one. Line breaks in the
+  // Signs infElement (the first of that name in docElement's namespace, named
+  // by the Reference through its own Id) and adds the Signature as the last
+  // child of docElement, replacing an existing one. Line breaks in the
   // document's text are dropped before the digest, so the result has none and
-  // still verifies. A result without a UTF-8 declaration when the input had none.
+  // still verifies. A text declared ISO-8859-1 or windows-1252 is read as such;
+  // the result is UTF-8, without a declaration when the input had no UTF-8 one.
   // Raises EZetaDFeException.
   std::string Assinar(const std::string& conteudoXml, const std::string& docElement, const std::string& infElement,
                       const std::string& signatureNode, const std::string& selectionNamespaces,

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "AlvoAssinatura_p.h"
 #include "Base64.h"
 #include "CryptoError.h"
 #include "MsXml_p.h"
@@ -10,6 +11,8 @@
 #include "ZetaDFeCapicom.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
+#include "ZetaDFeUtil.h"
+#include "ZetaUtilXml.h"
 
 namespace {
 
@@ -65,11 +68,10 @@ msxml::ProvedorCsp Csp(TDFeSSL& ssl) {
   };
 }
 
-bool TemAssinatura(const std::string& xml) { return utf8::AsciiLower(xml).find("<signature") != std::string::npos; }
-
 struct Pedido {
   const std::string& conteudoXml;
   const std::string& docElement;
+  const std::string& infElement;
   std::string signatureNode;
   std::string selectionNamespaces;
   const std::string& idSignature;
@@ -79,14 +81,66 @@ struct Pedido {
 // The key of the signature object, null when none.
 using CriarChave = std::function<std::shared_ptr<msxml::Chave>(msxml::DigitalSignature&)>;
 
-// The steps both signers share: template, document, selection, key, signing
-// and the final tidying; `semNo` is the message when no signature node is found.
-std::string AssinarComObjeto(TDFeSSLXmlSignClass& assinante, TDFeSSL& ssl, Pedido p, const char* semNo,
-                             const CriarChave& criarChave, const char* semChave) {
+// The Reference of the signature node names the signed element by its own Id.
+void ApontarReferencia(xmlNode* assinatura, const std::string& id) {
+  const std::string ds(xmldsig::kNamespace);
+  xmlNode* referencia = xs::FilhoElemento(xs::FilhoElemento(assinatura, "SignedInfo", ds), "Reference", ds);
+  if (!referencia) return;  // the signature object says what is missing
+  const std::string uri = id.empty() ? std::string() : "#" + id;
+  xmlSetProp(referencia, reinterpret_cast<const xmlChar*>("URI"), reinterpret_cast<const xmlChar*>(uri.c_str()));
+}
+
+// docElement's own signature, its last child of that name; null when none.
+xmlNode* AssinaturaDoDocumento(xmlNode* documento) {
+  for (xmlNode* no = documento->last; no; no = no->prev)
+    if (xs::NoConfere(no, "Signature", xmldsig::kNamespace)) return no;
+  return nullptr;
+}
+
+// The node to sign. For the default node, docElement's signature, or a new
+// template as its last child: another signature of the document (a
+// protocol's) is never taken for it. For another node, a new template, then
+// the node the expression selects.
+xmlNode* NoAssinatura(TDFeSSL& ssl, msxml::DOMDocument& doc, const Pedido& p, const xs::Alvo& alvo, const char* semNo) {
+  xmlNode* no = p.signatureNode == kNoPadrao ? AssinaturaDoDocumento(alvo.documento) : nullptr;
+  if (!no) {
+    xmlNode* modelo = xs::IncluirModelo(doc.Documento(), alvo.documento,
+                                        MontarModeloAssinatura(alvo.id, false, p.idSignature, ssl.SSLDgst()));
+    no = p.signatureNode == kNoPadrao ? modelo : doc.selectSingleNode(p.signatureNode);
+  }
+  if (!no) throw EZetaDFeException(semNo);
+  ApontarReferencia(no, alvo.id);
+  return no;
+}
+
+// What AjustarXMLAssinado does to the text, done to the signature just made
+// alone (the text's way would take the last signature of the document, a
+// protocol's after the note): SignatureValue without blanks or line breaks,
+// and X509Data with the one certificate given (without one: the last of the
+// chain).
+void ArrumarAssinatura(xmlNode* assinatura, const std::string& certificado) {
+  const std::string ds(xmldsig::kNamespace);
+  const auto x = [](const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); };
+  if (xmlNode* valor = xs::FilhoElemento(assinatura, "SignatureValue", ds))
+    xmlNodeSetContent(valor, x(xs::SemBrancos(xs::Conteudo(valor))));
+  xmlNode* dados = xs::FilhoElemento(xs::FilhoElemento(assinatura, "KeyInfo", ds), "X509Data", ds);
+  if (!dados) return;
+  std::string manter = certificado;
+  if (manter.empty())
+    for (xmlNode* no = dados->children; no; no = no->next)
+      if (xs::NoConfere(no, "X509Certificate", ds)) manter = xs::SemBrancos(xs::Conteudo(no));
+  xmlNodeSetContent(dados, nullptr);
+  xmlNewTextChild(dados, assinatura->ns, x("X509Certificate"), x(manter));
+}
+
+// The steps both signers share: document, template, selection, key, signing
+// and the tidying of the signature; `semNo` is the message when no signature
+// node is found. The element signed and its Id come from the parsed document;
+// line breaks go before the digest, as the text comes back without any.
+std::string AssinarComObjeto(TDFeSSL& ssl, Pedido p, const char* semNo, const CriarChave& criarChave,
+                             const char* semChave) {
   TDFeSSLXmlSignMsXml::AplicarPadroes(p.signatureNode, p.selectionNamespaces);
-  std::string xml = p.conteudoXml;
-  if (!TemAssinatura(xml) || p.signatureNode != kNoPadrao)
-    xml = assinante.IncluirModeloAssinatura(xml, false, p.docElement, p.idSignature, p.idAttr);
+  const std::string xml = xs::DocumentoUtf8(p.conteudoXml);
   try {
     msxml::DOMDocument doc;
     doc.async = false;
@@ -94,14 +148,21 @@ std::string AssinarComObjeto(TDFeSSLXmlSignClass& assinante, TDFeSSL& ssl, Pedid
     doc.preserveWhiteSpace = true;
     if (!doc.loadXML(xml)) throw EZetaDFeException("Não foi possível carregar XML\r\n" + xml);
     doc.setProperty("SelectionNamespaces", p.selectionNamespaces);
+    xs::RemoverQuebrasDeLinha(doc.Documento()->children);
+    const xs::Alvo alvo = xs::LocalizarAlvo(doc.Documento(), p.docElement, p.infElement, p.idAttr);
     msxml::DigitalSignature assinatura(Csp(ssl));
-    xmlNode* no = doc.selectSingleNode(p.signatureNode);
-    if (!no) throw EZetaDFeException(semNo);
+    xmlNode* no = NoAssinatura(ssl, doc, p, alvo, semNo);
     assinatura.setSignature(doc.Documento(), no);
     const std::shared_ptr<msxml::Chave> chave = criarChave(assinatura);
     if (!chave) throw EZetaDFeException(semChave);
     if (!assinatura.sign(*chave, kModoCertificados)) throw EZetaDFeException("Assinatura Falhou.");
-    return TDFeSSLXmlSignClass::AjustarXMLAssinado(doc.xml(), ssl.DadosCertificado().CertificadoBase64());
+    ArrumarAssinatura(no, ssl.DadosCertificado().CertificadoBase64());
+    // The only line break left is the one after the declaration.
+    std::string assinado = doc.xml();
+    std::erase_if(assinado, [](char c) { return c == '\r' || c == '\n'; });
+    // As the libxml2 signer: no declaration back when the text brought no UTF-8 one.
+    if (!DeclaresUtf8(p.conteudoXml)) RemoverDeclaracaoXml(assinado);
+    return assinado;
   } catch (const msxml::EComErro& e) {
     throw EZetaDFeException(e.what());
   }
@@ -118,7 +179,7 @@ void TDFeSSLXmlSignMsXml::AplicarPadroes(std::string& signatureNode, std::string
 }
 
 std::string TDFeSSLXmlSignMsXml::Assinar(const std::string& conteudoXml, const std::string& docElement,
-                                         const std::string&, const std::string& signatureNode,
+                                         const std::string& infElement, const std::string& signatureNode,
                                          const std::string& selectionNamespaces, const std::string& idSignature,
                                          const std::string& idAttr) {
   const Com com;
@@ -139,12 +200,12 @@ std::string TDFeSSLXmlSignMsXml::Assinar(const std::string& conteudoXml, const s
     }
   };
   return AssinarComObjeto(
-      *this, ssl_, {conteudoXml, docElement, signatureNode, selectionNamespaces, idSignature, idAttr},
+      ssl_, {conteudoXml, docElement, infElement, signatureNode, selectionNamespaces, idSignature, idAttr},
       "Erro ao encontrar nó para Assinatura", chave, "Falha ao obter a Chave Privada do Certificado para Assinatura.");
 }
 
 std::string TDFeSSLXmlSignMsXmlCapicom::Assinar(const std::string& conteudoXml, const std::string& docElement,
-                                                const std::string&, const std::string& signatureNode,
+                                                const std::string& infElement, const std::string& signatureNode,
                                                 const std::string& selectionNamespaces, const std::string& idSignature,
                                                 const std::string& idAttr) {
   const Com com;
@@ -159,9 +220,9 @@ std::string TDFeSSLXmlSignMsXmlCapicom::Assinar(const std::string& conteudoXml, 
       throw EZetaDFeException("Erro ao criar a chave do CSP.");
     }
   };
-  return AssinarComObjeto(*this, ssl_,
-                          {conteudoXml, docElement, signatureNode, selectionNamespaces, idSignature, idAttr},
-                          "É preciso carregar o template antes de assinar.", chave, "Erro ao criar a chave do CSP.");
+  return AssinarComObjeto(
+      ssl_, {conteudoXml, docElement, infElement, signatureNode, selectionNamespaces, idSignature, idAttr},
+      "É preciso carregar o template antes de assinar.", chave, "Erro ao criar a chave do CSP.");
 }
 
 bool TDFeSSLXmlSignMsXml::Validar(const std::string& conteudoXml, const std::string& arqSchema, std::string& msgErro) {

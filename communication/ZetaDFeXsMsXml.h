@@ -3,11 +3,16 @@
 // TDFeSSLXmlSignMsXml with the store's (or the PKCS#12's) certificate and
 // TDFeSSLXmlSignMsXmlCapicom with the CAPICOM strategy's. Here they drive our
 // own stand-in for those objects (MsXml_p.h), so their steps, defaults and
-// messages stay as they were: the template goes in without X509 data before
-// the end of docElement (unless a signature is already there for the default
-// node), the key comes from the certificate's key container, the object signs
-// with its certificates in KeyInfo, and the text is tidied by
-// AjustarXMLAssinado. Text stays UTF-8 throughout.
+// messages stay as they were: the template goes in without X509 data as the
+// last child of docElement (unless a signature is already there for the
+// default node), the key comes from the certificate's key container, the
+// object signs with its certificates in KeyInfo, and the signature is tidied
+// as AjustarXMLAssinado tidies the text (on that signature alone, so a
+// protocol's signature beside it stays as it was). As the libxml2 signer, they sign the element infElement
+// of docElement's namespace, named by its own Id, read from the parsed
+// document; a text declared ISO-8859-1 or windows-1252 is read as such and
+// signed in UTF-8; line breaks go before the digest. All three write the same
+// text for the same input.
 
 #include <string>
 

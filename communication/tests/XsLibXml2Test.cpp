@@ -169,9 +169,9 @@ TEST_F(Assinatura, DeclaracaoDaEntradaVoltaComoEra) {
   EXPECT_EQ(assinado.substr(0, declaracao.size()), declaracao);
   EXPECT_EQ(Ocorrencias(assinado, "<?xml"), 1);
   EXPECT_EQ(Xmlsec(assinado, "infNFe").status, 0);
-  // Another encoding's declaration is replaced: the text is UTF-8 and signed as such.
+  // A text declared ISO-8859-1 is read as such and comes back in UTF-8, with no declaration.
   const std::string latin =
-      ssl_.Assinar("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + NotaTeste(1, "Ação"), "NFe", "infNFe");
+      ssl_.Assinar("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + NotaTeste(1, "A\xE7\xE3o"), "NFe", "infNFe");
   EXPECT_EQ(latin.find("<?xml"), std::string::npos);
   EXPECT_NE(latin.find("<infCpl>Ação</infCpl>"), std::string::npos);
   EXPECT_TRUE(Confere(latin, "infNFe"));

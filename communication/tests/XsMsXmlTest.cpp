@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "ArquivosTeste.h"
@@ -25,6 +26,15 @@ int Ocorrencias(const std::string& texto, const std::string& parte) {
   int n = 0;
   for (std::size_t p = texto.find(parte); p != std::string::npos; p = texto.find(parte, p + 1)) ++n;
   return n;
+}
+
+// Where two texts part, with a little of each; empty when they are equal.
+std::string Diferenca(const std::string& a, const std::string& b) {
+  const auto [pa, pb] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (pa == a.end() && pb == b.end()) return "";
+  const std::size_t p = static_cast<std::size_t>(pa - a.begin());
+  const std::size_t inicio = p < 40 ? 0 : p - 40;
+  return "na posição " + std::to_string(p) + ": ..." + a.substr(inicio, 80) + "\n   contra ..." + b.substr(inicio, 80);
 }
 
 class MsXml : public ::testing::Test {
@@ -83,6 +93,131 @@ TEST_F(MsXml, CadaAssinadorConfereComXmlsecEComOsOutros) {
   EXPECT_EQ(assinados[2], assinados[0]);
 }
 
+// Whatever text stands around it, each signer signs the infNFe of the note's
+// namespace by its own Id, and all three write the same text; what cannot be
+// signed so is refused with its cause. Each result is checked by xmlsec1.
+TEST_F(MsXml, CadaAssinadorAssinaOInfNFePeloProprioId) {
+  const std::string ns = kNamespaceNFe;
+  const std::string chave = std::string("NFe") + kChaveTeste;
+  const std::string id = "Id=\"" + chave + "\"";
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::string nota = NotaTeste(2, "Ação");
+  const auto trocar = [](std::string texto, const std::string& de, const std::string& para) {
+    for (std::size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
+      texto.replace(p, de.size(), para);
+    return texto;
+  };
+  const auto antesDoInfNFe = [&](const std::string& texto) { return trocar(nota, "<infNFe ", texto + "<infNFe "); };
+  const std::string prefixado =
+      trocar(trocar(nota, "<infNFe ", "<n:infNFe xmlns:n=\"" + ns + "\" "), "</infNFe>", "</n:infNFe>");
+  const std::string modeloAntigo =
+      "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><CanonicalizationMethod "
+      "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" /><SignatureMethod "
+      "Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\" /><Reference URI=\"#NFeFALSO\"><Transforms><Transform "
+      "Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" /><Transform "
+      "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" /></Transforms><DigestMethod "
+      "Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\" /><DigestValue></DigestValue></Reference></SignedInfo>"
+      "<SignatureValue></SignatureValue><KeyInfo></KeyInfo></Signature>";
+  struct Caso {
+    std::string nome, xml;
+    std::string erro;      // empty: it signs
+    std::string conteudo;  // what the signed text carries, in UTF-8
+  };
+  const Caso casos[] = {
+      {"simples", utf8 + nota, "", "<infCpl>Ação</infCpl>"},
+      {"sem declaração", nota, "", "<infCpl>Ação</infCpl>"},
+      {"infNFeX antes", antesDoInfNFe("<infNFeX Id=\"NFeFALSO\"></infNFeX>"), "", ""},
+      {"Id no valor de outro atributo", trocar(nota, "<infNFe ", "<infNFe dica='Id=\"NFeFALSO\"' "), "", ""},
+      {"Id no valor de um atributo de NFe", trocar(nota, "<NFe ", "<NFe dica='x Id=\"NFeFALSO\"' "), "", ""},
+      {"Id entre aspas simples", trocar(nota, id, "Id='" + chave + "'"), "", ""},
+      {"comentário com infNFe antes", antesDoInfNFe("<!-- <infNFe Id=\"NFeFALSO\"> -->"), "", ""},
+      {"infNFe de outro namespace antes", antesDoInfNFe("<x xmlns=\"urn:x\"><infNFe Id=\"NFeFALSO\"/></x>"), "", ""},
+      {"brancos em volta do =", trocar(nota, id, "Id = \"" + chave + "\""), "", ""},
+      {"Id com prefixo antes do próprio", trocar(nota, id, "xmlns:p=\"urn:p\" p:Id=\"NFeFALSO\" " + id),
+       "O elemento infNFe tem outro atributo Id, de prefixo p", ""},
+      {"infNFe com prefixo", prefixado, "", ""},
+      {"assinatura antiga com outra referência", trocar(nota, "</NFe>", modeloAntigo + "</NFe>"), "", ""},
+      {"protocolo assinado ao lado",
+       "<nfeProc xmlns=\"" + ns + "\" versao=\"4.00\">" + nota +
+           "<protNFe versao=\"4.00\"><infProt Id=\"ID135\"><nProt>135</nProt></infProt>" +
+           trocar(modeloAntigo, "#NFeFALSO", "#ID135") + "</protNFe></nfeProc>",
+       "", "<Reference URI=\"#ID135\">"},
+      {"quebras de linha", trocar(NotaTeste(2, "linha 1\nlinha 2\r\nfim"), "<ide>", "<ide>\n  "), "",
+       "<infCpl>linha 1linha 2fim</infCpl>"},
+      {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + NotaTeste(2, "A\xE7\xE3o \xE9 \xFAtil"), "",
+       "<infCpl>Ação é útil</infCpl>"},
+      {"windows-1252",
+       "<?xml version='1.0' encoding='windows-1252'?>" + NotaTeste(2,
+                                                                   "\x80 \x93"
+                                                                   "A\xE7\xE3o\x94"),
+       "", "<infCpl>€ “Ação”</infCpl>"},
+      {"outra codificação", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>" + NotaTeste(2, "A\xE7\xE3o"),
+       "Codificação do XML não suportada: iso-8859-15 (use UTF-8, ISO-8859-1 ou Windows-1252)", ""},
+      {"só um infNFe de outro namespace", trocar(nota, "<infNFe ", "<infNFe xmlns=\"urn:x\" "),
+       "Erro: Falha ao localizar o nó de Assinatura", ""},
+      {"infNFe num namespace que NFe não tem",
+       trocar(trocar(nota, "<NFe xmlns=\"" + ns + "\">", "<NFe>"), "<infNFe ", "<infNFe xmlns=\"" + ns + "\" "),
+       "Erro: Falha ao localizar o nó de Assinatura", ""},
+      {"Id que não é um nome", trocar(nota, id, "Id=\"NFe 1\""),
+       "O Id \"NFe 1\" de infNFe não pode ser a referência da assinatura", ""},
+      {"Id que começa por algarismo", trocar(nota, id, "Id=\"1NFe\""),
+       "O Id \"1NFe\" de infNFe não pode ser a referência da assinatura", ""},
+      {"Id repetido", antesDoInfNFe("<infNFeX " + id + "></infNFeX>"),
+       "O Id \"" + chave + "\" de infNFe não é único no documento", ""},
+  };
+  const TSSLXmlSignLib assinadores[] = {xsLibXml2, xsMsXml, xsMsXmlCapicom};
+  for (const Caso& c : casos) {
+    std::vector<std::string> assinados;
+    for (const TSSLXmlSignLib a : assinadores) {
+      TDFeSSL ssl;
+      Configurar(ssl, a);
+      SCOPED_TRACE(c.nome + ", assinador " + std::to_string(a));
+      if (!c.erro.empty()) {
+        EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Assinar(c.xml, "NFe", "infNFe"); }), c.erro);
+        continue;
+      }
+      std::string assinado;
+      try {
+        assinado = ssl.Assinar(c.xml, "NFe", "infNFe");
+      } catch (const EZetaDFeException& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      EXPECT_EQ(Ocorrencias(assinado, "<Reference URI=\"#" + chave + "\">"), 1);
+      EXPECT_NE(assinado.find(c.conteudo), std::string::npos);
+      const ResultadoComando xmlsec = Xmlsec(assinado, "infNFe");
+      EXPECT_EQ(xmlsec.status, 0) << xmlsec.saida;
+      assinados.push_back(assinado);
+    }
+    for (std::size_t i = 1; i < assinados.size(); ++i)
+      EXPECT_EQ(Diferenca(assinados[i], assinados[0]), "") << c.nome << ", assinador " << i;
+  }
+}
+
+// The other documents the program signs: each signer names the event and the
+// voiding request by their own Id, in the same text.
+TEST_F(MsXml, EventoEInutilizacaoPorCadaAssinador) {
+  const struct {
+    std::string xml, documento, assinado, id;
+  } casos[] = {
+      {EventoTeste(), "evento", "infEvento", std::string("ID110111") + kChaveTeste + "01"},
+      {InutilizacaoTeste(), "inutNFe", "infInut", "ID35241122233300018155001000000010000000020"},
+  };
+  for (const auto& c : casos) {
+    std::vector<std::string> assinados;
+    for (const TSSLXmlSignLib a : {xsLibXml2, xsMsXml, xsMsXmlCapicom}) {
+      TDFeSSL ssl;
+      Configurar(ssl, a);
+      assinados.push_back(ssl.Assinar(c.xml, c.documento, c.assinado));
+      EXPECT_NE(assinados.back().find("<Reference URI=\"#" + c.id + "\">"), std::string::npos) << c.documento << a;
+      const ResultadoComando xmlsec = Xmlsec(assinados.back(), c.assinado);
+      EXPECT_EQ(xmlsec.status, 0) << c.documento << a << xmlsec.saida;
+    }
+    EXPECT_EQ(Diferenca(assinados[1], assinados[0]), "") << c.documento;
+    EXPECT_EQ(Diferenca(assinados[2], assinados[0]), "") << c.documento;
+  }
+}
+
 TEST_F(MsXml, PeloRepositorioComChaveNoBancoOuNoToken) {
   for (const char* pem : {"empresa.pem", "outra.pem"}) {
     TDFeSSL ssl;
@@ -135,10 +270,8 @@ TEST_F(MsXml, FalhasDoAssinador) {
 
   Configurar(ssl, xsMsXml);
   const std::string quebrado = "<NFe><infNFe Id=\"NFe1\"><a></infNFe></NFe>";
-  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] {
-              ssl.Assinar(quebrado, "NFe", "infNFe");
-            }).rfind("Não foi possível carregar XML\r\n<NFe><infNFe Id=\"NFe1\"><a></infNFe><Signature", 0),
-            0u);
+  EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Assinar(quebrado, "NFe", "infNFe"); }),
+            "Não foi possível carregar XML\r\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + quebrado);
   // The default node names a ds prefix the namespaces given do not carry.
   EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Assinar(NotaTeste(1), "NFe", "infNFe", "//nada"); }),
             "Erro ao encontrar nó para Assinatura");

@@ -68,6 +68,25 @@ void BM_ValidarNota50SchemaGuardado(benchmark::State& state) {
 }
 BENCHMARK(BM_ValidarNota50SchemaGuardado)->Unit(benchmark::kMillisecond);
 
+// A note of 20,000 items (about 11 MB) signed by the libxml2 signer from its
+// text (plainly written, ISO-8859-1 or not) or from the tree (a blank in the
+// root's start tag), and by the MsXml signer.
+void BM_AssinarNotaGrande(benchmark::State& state, TSSLXmlSignLib assinador, const std::string& forma) {
+  static const std::string nota = NotaTeste(20000, "Acao");
+  std::string texto = nota;
+  if (forma == "arvore") texto.insert(texto.find('>'), " ");
+  if (forma == "latin1") texto = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + nota;
+  TDFeSSL ssl;
+  Preparar(ssl);
+  ssl.SetSSLXmlSignLib(assinador);
+  for (auto _ : state) benchmark::DoNotOptimize(ssl.Assinar(texto, "NFe", "infNFe"));
+  state.SetLabel(std::to_string(texto.size() / 1000000) + " MB");
+}
+BENCHMARK_CAPTURE(BM_AssinarNotaGrande, texto, xsLibXml2, "texto")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AssinarNotaGrande, latin1, xsLibXml2, "latin1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AssinarNotaGrande, arvore, xsLibXml2, "arvore")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AssinarNotaGrande, msxml, xsMsXml, "texto")->Unit(benchmark::kMillisecond);
+
 // A plain RSA-2048 PKCS#1 signature of a SHA-1 digest of a short text.
 void BM_AssinaturaRsa2048(benchmark::State& state) {
   const crypto::Pkcs12Contents p12 =
