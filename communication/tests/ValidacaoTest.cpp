@@ -7,11 +7,10 @@
 #include <fstream>
 
 #include "ArquivosTeste.h"
-#include "NotasReferenciaTeste.h"
+#include "AssinaturaTeste.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeSchemas.h"
-#include "pcnNFeW.h"
 
 namespace {
 
@@ -121,33 +120,6 @@ TEST_F(Validacao, SchemaGuardadoEReLidoQuandoOArquivoMuda) {
   std::filesystem::last_write_time(copia, std::filesystem::last_write_time(copia) + std::chrono::seconds(2));
   EXPECT_FALSE(ssl_.Validar(kStatus, copia, msg));
   EXPECT_NE(msg.find("No matching global declaration"), std::string::npos) << msg;
-}
-
-// A sale of 198 items with `lotes` batches each, as the writer writes it,
-// unsigned, so its schema cause is the missing signature at the very end.
-std::string NotaGrandeSemAssinatura(int lotes) {
-  TNFe nfe;
-  notas_referencia::VendaSimples(nfe, 198);
-  notas_referencia::Lotes(nfe, lotes);
-  TNFeW escritor(nfe);
-  return escritor.BuildXml() ? escritor.Gerador().ArquivoFormatoXML() : std::string();
-}
-
-// A signature in the shape the schema asks for; its values are not checked
-// by the schema, so a made-up one makes the note valid.
-std::string AssinaturaDeFormato(const std::string& xml) {
-  const std::size_t id = xml.find("Id=\"NFe") + 4;
-  const std::string referencia = xml.substr(id, 47);
-  return "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-         "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
-         "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
-         "<Reference URI=\"#" + referencia + "\"><Transforms>"
-         "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-         "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
-         "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"
-         "<DigestValue>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</DigestValue></Reference></SignedInfo>"
-         "<SignatureValue>AAAA</SignatureValue><KeyInfo><X509Data><X509Certificate>AAAA</X509Certificate>"
-         "</X509Data></KeyInfo></Signature>";
 }
 
 // "Validar XML" of a big note, either side of 8 MiB, where libxml2's own
