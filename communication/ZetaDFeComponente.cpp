@@ -94,17 +94,21 @@ bool TZetaDFe::SalvarArquivo(const std::string& nomeArquivo, const std::string& 
   }
 }
 
-bool TZetaDFe::SalvarArquivos(const std::vector<TArquivoSalvar>& arquivos, SubstituicaoAtomica* grupo) {
+void TZetaDFe::CriarPastaDe(const std::string& arquivo) {
+  std::error_code ec;
+  const std::filesystem::path pasta = std::filesystem::path(arquivo).parent_path();
+  if (!pasta.empty() && !std::filesystem::create_directories(pasta, ec) && ec)
+    throw EFCreateError(arquivo, ec.message());
+}
+
+bool TZetaDFe::SalvarArquivos(const std::vector<TArquivoSalvar>& arquivos, SubstituicaoUmAUm* grupo) {
   try {
-    SubstituicaoAtomica proprio;
-    SubstituicaoAtomica& substituicao = grupo ? *grupo : proprio;
+    SubstituicaoUmAUm proprio;
+    SubstituicaoUmAUm& substituicao = grupo ? *grupo : proprio;
     for (const TArquivoSalvar& a : arquivos) {
       // Never empty: the text carries at least its declaration.
       const auto [arquivo, texto] = ArquivoParaSalvar(a.Nome, a.Conteudo, "");
-      std::error_code ec;
-      const std::filesystem::path pasta = std::filesystem::path(arquivo).parent_path();
-      if (!pasta.empty() && !std::filesystem::create_directories(pasta, ec) && ec)
-        throw EFCreateError(arquivo, ec.message());
+      CriarPastaDe(arquivo);
       substituicao.Adicionar(arquivo, texto);
     }
     if (grupo)
@@ -115,6 +119,30 @@ bool TZetaDFe::SalvarArquivos(const std::vector<TArquivoSalvar>& arquivos, Subst
   } catch (const std::exception& e) {
     LancarErro("Erro ao salvar.", &e);
     return false;
+  }
+}
+
+std::string TZetaDFe::SalvarArquivosNovos(const std::function<std::string(int)>& nome,
+                                          const std::vector<TArquivoSalvar>& arquivos, SubstituicaoUmAUm* grupo) {
+  try {
+    std::string pasta;
+    std::vector<std::string> textos;
+    std::vector<SubstituicaoUmAUm::ArquivoNovo> novos;
+    for (const TArquivoSalvar& a : arquivos) {
+      auto [arquivo, texto] = ArquivoParaSalvar(nome(1) + a.Nome, a.Conteudo, "");
+      pasta = WithTrailingBackslash(std::filesystem::path(arquivo).parent_path().string());
+      CriarPastaDe(arquivo);
+      textos.push_back(std::move(texto));
+    }
+    for (std::size_t i = 0; i < arquivos.size(); ++i) novos.push_back({arquivos[i].Nome, textos[i]});
+    SubstituicaoUmAUm proprio;
+    SubstituicaoUmAUm& substituicao = grupo ? *grupo : proprio;
+    const std::string usado = substituicao.CriarNovos([&](int n) { return pasta + nome(n); }, novos);
+    if (!grupo) proprio.Concluir();
+    return usado.substr(pasta.size());
+  } catch (const std::exception& e) {
+    LancarErro("Erro ao salvar.", &e);
+    return {};
   }
 }
 

@@ -19,7 +19,7 @@
 #include "ZetaDFeConfiguracoes.h"
 #include "pcnConversaoNota.h"
 
-class SubstituicaoAtomica;
+class SubstituicaoUmAUm;
 class TDFeSSL;
 class TMemIniFile;
 class TZetaMail;
@@ -82,7 +82,14 @@ class TZetaDFe : public TZetaComponent {
     std::string Nome;
     std::string Conteudo;
   };
-  bool SalvarArquivos(const std::vector<TArquivoSalvar>& arquivos, SubstituicaoAtomica* grupo = nullptr);
+  bool SalvarArquivos(const std::vector<TArquivoSalvar>& arquivos, SubstituicaoUmAUm* grupo = nullptr);
+  // The same for files that never replace another: each is named nome(n) +
+  // its Nome (a suffix) in PathSalvar, for the first n = 1, 2, ... under which
+  // none of those names exists, even against another process saving at the
+  // same moment (nome(n) is a bare name, no folder). The nome(n) used; empty
+  // when a failure was marked handled by the log handler.
+  std::string SalvarArquivosNovos(const std::function<std::string(int)>& nome,
+                                  const std::vector<TArquivoSalvar>& arquivos, SubstituicaoUmAUm* grupo = nullptr);
 
   // The schema file of that name with the newest version not above the one
   // asked (version 0: the name without version); the file name is the one on
@@ -139,6 +146,8 @@ class TZetaDFe : public TZetaComponent {
  private:
   std::pair<std::string, std::string> ArquivoParaSalvar(const std::string& nomeArquivo, const std::string& conteudo,
                                                         const std::string& pasta) const;
+  // Raises EFCreateError when the file's folder is missing and cannot be made.
+  static void CriarPastaDe(const std::string& arquivo);
   void LerSecaoServico(const std::string& secao, const std::string& servico, double& versao, std::string& url,
                        std::string& espacoNomes, std::string& soapAction);
   void CarregarListaSchemas();

@@ -71,12 +71,13 @@ bool TDFeWebService::Processar() {
   RegistrarLog(std::string("Inicio ") + NomeClasse());
   PrepararServico();
   bool resultado = false;
-  // The request's and the answer's files: each flushed as it is written, their
-  // folder once when the call ends, however it ends.
-  SubstituicaoAtomica arquivos;
+  // The request's and the answer's files: each flushed as it is written; their
+  // folder once the request is in place, before the post, and again when the
+  // call ends (on a failure, as the group ends).
+  SubstituicaoUmAUm arquivos;
   arquivosDaChamada_ = &arquivos;
   const struct Fim {
-    SubstituicaoAtomica*& grupo;
+    SubstituicaoUmAUm*& grupo;
     ~Fim() { grupo = nullptr; }
   } fim{arquivosDaChamada_};
   try {
@@ -107,7 +108,7 @@ bool TDFeWebService::Processar() {
     throw;
   }
   EncerrarServico();
-  arquivos.Concluir();
+  ConcluirArquivos();
   return resultado;
 }
 
@@ -207,34 +208,43 @@ std::string TDFeWebService::CarimboArquivo() {
   return FormatarDataHora(Clock::Now(), "yyyymmddhhnnss");
 }
 
-// Two calls within one second must not overwrite each other's files.
-std::string TDFeWebService::CarimboLivre(const std::string& carimbo, const std::string& raiz) const {
-  const std::string pasta = WithTrailingBackslash(configuracoes_->Arquivos().PathSalvar());
-  std::error_code ec;
-  for (int n = 1;; ++n) {
-    const std::string candidato = n == 1 ? carimbo : carimbo + "-" + std::to_string(n);
-    const std::string base = pasta + candidato + "-" + raiz;
-    if (!std::filesystem::exists(base + ".xml", ec) && !std::filesystem::exists(base + "-soap.xml", ec))
-      return candidato;
-  }
-}
-
 void TDFeWebService::GuardarArquivos(const std::string& raiz, const std::string& mensagem, const std::string& soap,
                                      bool mensagemEhUtf8) {
   if (raiz.empty() || !componente_) return;
   carimboHorario_ = false;
-  std::string carimbo = CarimboArquivo();
-  if (carimboHorario_) carimbo = CarimboLivre(carimbo, raiz);
-  const std::string nome = carimbo + "-" + raiz;
+  const std::string carimbo = CarimboArquivo();
   (void)mensagemEhUtf8;  // our texts are UTF-8 either way
   std::vector<TZetaDFe::TArquivoSalvar> arquivos;
-  if (configuracoes_->Geral().Salvar) arquivos.push_back({nome + ".xml", mensagem});
-  if (configuracoes_->WebServices().Salvar) arquivos.push_back({nome + "-soap.xml", soap});
-  if (!arquivos.empty()) componente_->SalvarArquivos(arquivos, arquivosDaChamada_);
+  if (configuracoes_->Geral().Salvar) arquivos.push_back({".xml", mensagem});
+  if (configuracoes_->WebServices().Salvar) arquivos.push_back({"-soap.xml", soap});
+  if (arquivos.empty()) return;
+  if (carimboHorario_) {
+    // Calls within one second, of this process or another, each keep their
+    // files: the next free number is taken, never a name another holds.
+    componente_->SalvarArquivosNovos(
+        [&](int n) { return (n == 1 ? carimbo : carimbo + "-" + std::to_string(n)) + "-" + raiz; }, arquivos,
+        arquivosDaChamada_);
+    return;
+  }
+  // Named after a batch, event or receipt: a later call under that number
+  // replaces them.
+  for (TZetaDFe::TArquivoSalvar& a : arquivos) a.Nome = carimbo + "-" + raiz + a.Nome;
+  componente_->SalvarArquivos(arquivos, arquivosDaChamada_);
 }
 
 void TDFeWebService::GuardarRequisicao() {
   GuardarArquivos(RaizArquivoEnvio, MensagemDados, Envelope, ContemSemCaixa(MensagemDados, "<signature"));
+  // The request's name is on disk before the post leaves.
+  ConcluirArquivos();
+}
+
+void TDFeWebService::ConcluirArquivos() {
+  if (!arquivosDaChamada_) return;
+  try {
+    arquivosDaChamada_->Concluir();
+  } catch (const Exception& e) {
+    LancarErro("Erro ao salvar.", &e);
+  }
 }
 
 void TDFeWebService::GuardarResposta() { GuardarArquivos(RaizArquivoResposta, RespostaExtraida, RespostaBruta, true); }

@@ -11,7 +11,7 @@
 #include <exception>
 #include <string>
 
-class SubstituicaoAtomica;
+class SubstituicaoUmAUm;
 class TConfiguracoes;
 class TZetaDFe;
 struct TGeradorOpcoes;
@@ -103,13 +103,14 @@ class TDFeWebService {
   // The envelope in Base64 through the Integrador; its answer's seventh entry
   // (Base64-decoded when it is Base64) becomes RespostaBruta.
   void TransmitirPeloIntegrador();
+  // Flushes the folders of the call's files put in place so far.
+  void ConcluirArquivos();
   void GuardarArquivos(const std::string& raiz, const std::string& mensagem, const std::string& soap,
                        bool mensagemEhUtf8);
-  std::string CarimboLivre(const std::string& carimbo, const std::string& raiz) const;
 
   bool carimboHorario_ = false;
   // The files of the call under way (Processar), null outside one.
-  SubstituicaoAtomica* arquivosDaChamada_ = nullptr;
+  SubstituicaoUmAUm* arquivosDaChamada_ = nullptr;
   TZetaDFe* componente_;
   TConfiguracoes* configuracoes_;
 };

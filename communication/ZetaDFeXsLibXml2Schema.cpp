@@ -1,6 +1,6 @@
 // Schema validation of the libxml2 signer, with the parsed schemas kept per file.
 
-#include <libxml/parserInternals.h>
+#include <libxml/xmlreader.h>
 
 #include <climits>
 #include <filesystem>
@@ -14,11 +14,10 @@ namespace {
 
 constexpr const char* kErroLeitura = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
 
-// Below this size a text is parsed into a tree and the tree validated. The
-// stream's validator of libxml2 2.9 keeps 152 bytes of an element whose
-// content ends incomplete (an invalid note), so it serves only the texts
-// whose tree would cost far more.
-constexpr std::size_t kLerEmFluxoAPartirDe = 8u << 20;
+struct LiberarLeitor {
+  void operator()(xmlTextReader* p) const noexcept { xmlFreeTextReader(p); }
+};
+using LeitorPtr = std::unique_ptr<xmlTextReader, LiberarLeitor>;
 
 struct SchemaGuardado {
   std::shared_ptr<xmlSchema> schema;
@@ -81,8 +80,6 @@ std::string MensagemInvalido(const xs::CapturaErros& erros) {
                        : "Erro indefinido, ao validar o Documento com o Schema";
 }
 
-void AnotarDTD(void* dados, const xmlChar*, const xmlChar*, const xmlChar*) { *static_cast<bool*>(dados) = true; }
-
 }  // namespace
 
 bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::string& arqSchema,
@@ -93,53 +90,30 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::s
     msgErro = kErroLeitura;
     return false;
   }
-  if (conteudoXml.size() < kLerEmFluxoAPartirDe) {
-    const xs::DocPtr doc = xs::LerDocumento(conteudoXml);
-    if (!doc || !xmlDocGetRootElement(doc.get())) {
-      msgErro = kErroLeitura;
-      return false;
-    }
-    return ValidarElemento(doc.get(), xmlDocGetRootElement(doc.get()), arqSchema, msgErro);
-  }
-  // A big text is checked as it is read, with no tree built: its tree costs
-  // more than the check itself. The reader's only handler notes a DTD, which
-  // a fiscal document never carries and which is refused as unreadable.
+  // The text is checked as it is read, whatever its size: the reader keeps
+  // only the node it stands on, so memory stays bounded by the schema. The
+  // schema and the validation context outlive the reader, which unplugs from
+  // the context when freed.
   xs::CapturaErros erros;
   const Validacao v = NovaValidacao(arqSchema, erros, msgErro);
   if (!v.contexto) return false;
-  xmlSchemaValidCtxt* validacao = v.contexto.get();
-  bool dtd = false;
-  int resultado = -1;
-  if (const xs::ParserCtxtPtr leitura(xmlNewParserCtxt()); leitura) {
-    xmlCtxtUseOptions(leitura.get(), XML_PARSE_NONET | XML_PARSE_HUGE);
-    xmlParserInputBufferPtr bytes = xmlParserInputBufferCreateStatic(
-        conteudoXml.data(), static_cast<int>(conteudoXml.size()), XML_CHAR_ENCODING_NONE);
-    xmlParserInputPtr entrada = bytes ? xmlNewIOInputStream(leitura.get(), bytes, XML_CHAR_ENCODING_NONE) : nullptr;
-    if (!entrada && bytes) xmlFreeParserInputBuffer(bytes);
-    if (entrada && inputPush(leitura.get(), entrada) >= 0) {
-      xmlSAXHandler leitor{};
-      leitor.initialized = XML_SAX2_MAGIC;
-      leitor.internalSubset = AnotarDTD;
-      xmlSAXHandler* proprio = leitura->sax;
-      leitura->sax = &leitor;
-      leitura->userData = &dtd;
-      if (xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validacao, &leitura->sax, &leitura->userData)) {
-        xmlParseDocument(leitura.get());
-        xmlSchemaSAXUnplug(plug);
-        resultado = leitura->wellFormed ? (xmlSchemaIsValid(validacao) == 1 ? 0 : 1) : -1;
-      }
-      // The context frees its own handler, never ours.
-      leitura->sax = proprio;
-      leitura->userData = leitura.get();
-    } else if (entrada) {
-      xmlFreeInputStream(entrada);
-    }
+  const LeitorPtr leitor(xmlReaderForMemory(conteudoXml.data(), static_cast<int>(conteudoXml.size()), nullptr,
+                                            nullptr, XML_PARSE_NONET));
+  if (!leitor || xmlTextReaderSchemaValidateCtxt(leitor.get(), v.contexto.get(), 0) != 0) {
+    msgErro = "Erro: Não foi possivel criar um contexto para o Schema";
+    return false;
   }
-  if (dtd || erros.FalhaLeitura() || resultado < 0) {
+  int lido = 0;
+  bool dtd = false;
+  // A DTD, which a fiscal document never carries, is refused as unreadable
+  // before anything it declares is used.
+  while (!dtd && (lido = xmlTextReaderRead(leitor.get())) == 1)
+    dtd = xmlTextReaderNodeType(leitor.get()) == XML_READER_TYPE_DOCUMENT_TYPE;
+  if (dtd || lido < 0 || erros.FalhaLeitura()) {
     msgErro = kErroLeitura;
     return false;
   }
-  if (resultado == 0) return true;
+  if (xmlTextReaderIsValid(leitor.get()) == 1) return true;
   msgErro = MensagemInvalido(erros);
   return false;
 }

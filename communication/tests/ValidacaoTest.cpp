@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "ArquivosTeste.h"
+#include "AssinaturaTeste.h"
 #include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaDFeSchemas.h"
@@ -119,6 +120,29 @@ TEST_F(Validacao, SchemaGuardadoEReLidoQuandoOArquivoMuda) {
   std::filesystem::last_write_time(copia, std::filesystem::last_write_time(copia) + std::chrono::seconds(2));
   EXPECT_FALSE(ssl_.Validar(kStatus, copia, msg));
   EXPECT_NE(msg.find("No matching global declaration"), std::string::npos) << msg;
+}
+
+// "Validar XML" of a big note, either side of 8 MiB, where libxml2's own
+// stream validation once read freed memory: unsigned, it names the schema's
+// cause, found at its very end; with a signature in shape, it passes.
+TEST_F(Validacao, NotaGrandeDizACausaDoSchema) {
+  const std::string esquema = PastaSchemasPadrao() + "nfe_v4.00.xsd";
+  for (const int lotes : {300, 330}) {
+    const std::string xml = NotaGrandeSemAssinatura(lotes);
+    SCOPED_TRACE(xml.size());
+    ASSERT_GT(xml.size(), lotes == 300 ? 7u << 20 : 8u << 20);
+    std::string msg;
+    EXPECT_FALSE(ssl_.Validar(xml, esquema, msg));
+    EXPECT_EQ(msg,
+              "1871 - Element '{http://www.portalfiscal.inf.br/nfe}NFe': Missing child element(s). Expected is one "
+              "of ( {http://www.portalfiscal.inf.br/nfe}infNFeSupl, {http://www.w3.org/2000/09/xmldsig#}Signature "
+              ").\n");
+
+    std::string assinado = xml;
+    assinado.insert(assinado.rfind("</NFe>"), AssinaturaDeFormato(xml));
+    EXPECT_TRUE(ssl_.Validar(assinado, esquema, msg)) << msg;
+    EXPECT_EQ(msg, "");
+  }
 }
 
 TEST(PastaSchemas, TemOsSchemasPublicados) {

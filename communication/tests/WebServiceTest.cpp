@@ -4,17 +4,20 @@
 // goes to the fake tax authority found through a replacement address file.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <set>
 
+#include "ArquivoAtomico_p.h"
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "Clock.h"
 #include "ComandoTeste.h"
 #include "DateTime.h"
 #include "ExcecaoTeste.h"
+#include "ProcessosTeste.h"
 #include "SefazFalsa.h"
 #include "ZetaDFeComponente.h"
 #include "ZetaDFeException.h"
@@ -336,6 +339,80 @@ TEST_F(WebService, FalhaAoTratarARespostaAindaGuardaEla) {
   EXPECT_EQ(log_, (std::vector<std::string>{"Inicio TServicoTeste", "Resumo ",
                                             "ERRO: WebService Teste:\r\nresposta estranha"}));
   EXPECT_EQ(servico_.passos.back(), "EncerrarServico");
+}
+
+// Two processes posting in the same second into one folder: each keeps its
+// request and its answer, under names of its own.
+TEST_F(WebService, DoisProcessosNoMesmoSegundoGuardamTudo) {
+  Clock::SetNow(EncodeDateTime(2026, 1, 2, 3, 4, 5, 0));
+  componente_.Configuracoes().Geral().Salvar = true;
+  componente_.Configuracoes().WebServices().Salvar = true;
+  ResponderCom("107");
+  constexpr int kChamadas = 25;
+  const std::vector<bool> resultados = EmProcessos(2, [&](int p) {
+    bool ok = true;
+    for (int i = 0; i < kChamadas && ok; ++i) {
+      servico_.dados = kConsStatServ;
+      servico_.dados.replace(servico_.dados.find("STATUS"), 6, "P" + std::to_string(p) + "C" + std::to_string(i));
+      ok = servico_.Processar();
+    }
+    return ok;
+  });
+  EXPECT_EQ(resultados, std::vector<bool>(2, true));
+  std::set<std::string> marcas;
+  std::size_t pedidos = 0;
+  for (const std::string& nome : Arquivos()) {
+    ASSERT_EQ(nome.rfind("20260102030405", 0), 0u) << nome;
+    if (nome.size() < 12 || nome.compare(nome.size() - 12, 12, "-ped-sta.xml") != 0) continue;
+    ++pedidos;
+    const std::string pedido = ReadFile(pasta_.File(nome));
+    const std::string marca = ExtractTagContent(pedido, "xServ");
+    marcas.insert(marca);
+    const std::string soap = ReadFile(pasta_.File(nome.substr(0, nome.size() - 4) + "-soap.xml"));
+    EXPECT_NE(soap.find("<xServ>" + marca + "</xServ>"), std::string::npos) << nome << " holds another's envelope";
+  }
+  EXPECT_EQ(pedidos, 2u * kChamadas);
+  EXPECT_EQ(marcas.size(), 2u * kChamadas) << "a request replaced by another's";
+  EXPECT_EQ(Arquivos().size(), 4u * 2u * kChamadas);
+}
+
+// The request's name is on disk (its folder flushed) before the post leaves;
+// a folder that cannot be flushed stops the call before the post.
+TEST_F(WebService, PedidoNoDiscoAntesDoPost) {
+  static int flushesDePasta;
+  flushesDePasta = 0;
+  arquivo_atomico::Flush& flush = arquivo_atomico::FlushPasta();
+  const arquivo_atomico::Flush original = flush;
+  struct Volta {
+    arquivo_atomico::Flush& f;
+    arquivo_atomico::Flush o;
+    ~Volta() { f = o; }
+  } volta{flush, original};
+  flush = [](int fd) {
+    ++flushesDePasta;
+    return ::fsync(fd);
+  };
+  ResponderCom("107");
+  const auto transmitir = componente_.OnTransmit;
+  int flushesAntesDoPost = -1;
+  componente_.OnTransmit = [&](const std::string& dados, const std::string& url, const std::string& acao,
+                               const std::string& tipo, std::string& resposta, int& http, int& erro) {
+    flushesAntesDoPost = flushesDePasta;
+    transmitir(dados, url, acao, tipo, resposta, http, erro);
+  };
+  EXPECT_TRUE(servico_.Processar());
+  EXPECT_EQ(flushesAntesDoPost, 1);
+  EXPECT_EQ(flushesDePasta, 2) << "the answer's name once the call ends";
+
+  flush = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  postados_.clear();
+  const std::string erro = MensagemDe<EZetaDFeException>([&] { servico_.Processar(); });
+  EXPECT_EQ(erro.rfind("Erro ao salvar.\r\n", 0), 0u) << erro;
+  EXPECT_NE(erro.find(pasta_.Path().string()), std::string::npos) << erro;
+  EXPECT_TRUE(postados_.empty()) << "posted without its request on disk";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "ArquivoAtomico.h"
 
+#include "ArquivoAtomico_p.h"
+
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -19,13 +25,31 @@
 
 namespace fs = std::filesystem;
 
+namespace arquivo_atomico {
+
+Flush& FlushArquivo() {
+  static Flush flush = ::fdatasync;
+  return flush;
+}
+
+Flush& FlushPasta() {
+  static Flush flush = ::fsync;
+  return flush;
+}
+
+}  // namespace arquivo_atomico
+
 namespace {
 
 std::string SystemMessage(int error) { return std::system_category().message(error); }
 
-void SyncFolder(const fs::path& folder) {
+std::string PastaDe(const fs::path& arquivo) {
+  return arquivo.has_parent_path() ? arquivo.parent_path().string() : std::string(".");
+}
+
+void SyncFolder(const std::string& folder) {
   FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) ::fsync(dir.get());
+  if (!dir.valid() || arquivo_atomico::FlushPasta()(dir.get()) != 0) throw EWriteError(folder, SystemMessage(errno));
 }
 
 // A symbolic link is written through, as opening it would.
@@ -37,6 +61,53 @@ fs::path ResolvedTarget(const std::string& fileName) {
     if (!ec) return real;
   }
   return target;
+}
+
+// The temporary name of a file being written: "." + at most 50 characters of
+// the target's name (so it stays within the system's limit) + ".tmp" + pid,
+// counter and clock. Only names of this form are ever swept.
+std::string NomeTemporario(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  return "." + std::string(utf8::Left(target.filename().string(), 50)) + ".tmp" + std::to_string(::getpid()) + "-" +
+         std::to_string(counter++) + "-" + std::to_string(stamp % 1000000);
+}
+
+// A writer that crashed left its temporary files; one that is still writing
+// is never an hour at it. Once per folder and process, on its first write.
+void VarrerTemporarios(const std::string& pasta) {
+  static std::mutex trava;
+  static std::set<std::string> varridas;
+  {
+    const std::lock_guard<std::mutex> guarda(trava);
+    if (!varridas.insert(pasta).second) return;
+  }
+  static const std::regex kTemporario(R"(\..+\.tmp[0-9]+-[0-9]+-[0-9]+)");
+  const auto limite = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::error_code ec;
+  for (fs::directory_iterator it(pasta, ec), fim; !ec && it != fim; it.increment(ec)) {
+    std::error_code ignorado;  // a file another writer removed meanwhile
+    if (!std::regex_match(it->path().filename().string(), kTemporario) || !it->is_regular_file(ignorado)) continue;
+    if (it->last_write_time(ignorado) < limite) fs::remove(it->path(), ignorado);
+  }
+}
+
+// Puts the temporary file under its name only while the name is free: 0, or
+// EEXIST when another file holds it, or the errno of a failure. renameat2
+// where the file system has it; else the name is created exclusively and the
+// temporary file renamed over that empty file of ours.
+int ColocarSemSubstituir(const std::string& temporario, const std::string& destino) {
+  if (::renameat2(AT_FDCWD, temporario.c_str(), AT_FDCWD, destino.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  FileHandle reserva(::open(destino.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!reserva.valid()) return errno;
+  reserva.CloseNow();
+  if (::rename(temporario.c_str(), destino.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(destino.c_str());
+    return error;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -55,29 +126,30 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 void ReplaceAtomically(const std::string& fileName, std::string_view bytes, bool ownerOnly) {
-  SubstituicaoAtomica substituicao;
+  SubstituicaoUmAUm substituicao;
   substituicao.Adicionar(fileName, bytes, ownerOnly);
   substituicao.Concluir();
 }
 
-SubstituicaoAtomica::~SubstituicaoAtomica() {
+SubstituicaoUmAUm::~SubstituicaoUmAUm() {
   for (const Pendente& p : pendentes_) ::unlink(p.temporario.c_str());
-  for (const std::string& pasta : pastas_) SyncFolder(pasta);
+  for (const std::string& pasta : pastas_) {
+    // Best effort: the object ends here only on a failure already raised.
+    try {
+      SyncFolder(pasta);
+    } catch (const EWriteError&) {}
+  }
 }
 
-void SubstituicaoAtomica::Adicionar(const std::string& fileName, std::string_view bytes, bool ownerOnly) {
-  static std::atomic<unsigned> counter{0};
+SubstituicaoUmAUm::Pendente SubstituicaoUmAUm::Escrever(const std::string& fileName, std::string_view bytes,
+                                                        bool ownerOnly) {
   const fs::path target = ResolvedTarget(fileName);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  // At most 50 characters of the name, so the temporary name stays within the
-  // system's limit however long the target's name is.
-  const std::string base(utf8::Left(target.filename().string(), 50));
+  const std::string folder = PastaDe(target);
+  VarrerTemporarios(folder);
   fs::path temp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    temp = folder / ("." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                     std::to_string(stamp % 1000000));
+    temp = fs::path(folder) / NomeTemporario(target);
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100)) throw EFCreateError(fileName, SystemMessage(errno));
   }
@@ -97,12 +169,21 @@ void SubstituicaoAtomica::Adicionar(const std::string& fileName, std::string_vie
   if (const int error = WriteAll(file.get(), bytes)) fail(error, false);
   // The bytes reach the disk before the name does, so a crash never leaves a
   // target half-written.
-  if (::fdatasync(file.get()) != 0) fail(errno, false);
+  if (arquivo_atomico::FlushArquivo()(file.get()) != 0) fail(errno, false);
   if (const int error = file.CloseNow()) fail(error, false);
-  pendentes_.push_back({fileName, temp.string(), target.string()});
+  return {fileName, temp.string(), target.string()};
 }
 
-void SubstituicaoAtomica::Renomear() {
+void SubstituicaoUmAUm::Colocado(const std::string& destino) {
+  const std::string pasta = PastaDe(destino);
+  if (std::find(pastas_.begin(), pastas_.end(), pasta) == pastas_.end()) pastas_.push_back(pasta);
+}
+
+void SubstituicaoUmAUm::Adicionar(const std::string& fileName, std::string_view bytes, bool ownerOnly) {
+  pendentes_.push_back(Escrever(fileName, bytes, ownerOnly));
+}
+
+void SubstituicaoUmAUm::Renomear() {
   while (!pendentes_.empty()) {
     const Pendente p = pendentes_.front();
     pendentes_.erase(pendentes_.begin());
@@ -111,16 +192,54 @@ void SubstituicaoAtomica::Renomear() {
       ::unlink(p.temporario.c_str());
       throw EFCreateError(p.nome, SystemMessage(error));
     }
-    const fs::path destino(p.destino);
-    const std::string pasta = destino.has_parent_path() ? destino.parent_path().string() : std::string(".");
-    if (std::find(pastas_.begin(), pastas_.end(), pasta) == pastas_.end()) pastas_.push_back(pasta);
+    Colocado(p.destino);
   }
 }
 
-void SubstituicaoAtomica::Concluir() {
+std::string SubstituicaoUmAUm::CriarNovos(const std::function<std::string(int)>& nome,
+                                          const std::vector<ArquivoNovo>& arquivos) {
+  // Written beside the first name; the names of every n share its folder.
+  std::vector<std::string> temporarios;
+  const auto descartar = [&] {
+    for (const std::string& t : temporarios) ::unlink(t.c_str());
+  };
+  try {
+    for (const ArquivoNovo& a : arquivos)
+      temporarios.push_back(Escrever(nome(1) + a.sufixo, a.bytes, false).temporario);
+  } catch (...) {
+    descartar();
+    throw;
+  }
+  for (int n = 1; n <= 1000; ++n) {
+    const std::string base = nome(n);
+    std::size_t colocados = 0;
+    int erro = 0;
+    while (colocados < arquivos.size() &&
+           (erro = ColocarSemSubstituir(temporarios[colocados], base + arquivos[colocados].sufixo)) == 0)
+      ++colocados;
+    if (colocados == arquivos.size()) {
+      for (const ArquivoNovo& a : arquivos) Colocado(base + a.sufixo);
+      return base;
+    }
+    // Ours under this n go back to their temporary names: no one else
+    // replaces a name, so they are still ours.
+    for (std::size_t i = 0; i < colocados; ++i) ::rename((base + arquivos[i].sufixo).c_str(), temporarios[i].c_str());
+    if (erro != EEXIST) {
+      descartar();
+      throw EFCreateError(base + arquivos[colocados].sufixo, SystemMessage(erro));
+    }
+  }
+  descartar();
+  throw EFCreateError(nome(1000) + arquivos.front().sufixo, SystemMessage(EEXIST));
+}
+
+void SubstituicaoUmAUm::Concluir() {
   Renomear();
-  for (const std::string& pasta : pastas_) SyncFolder(pasta);
-  pastas_.clear();
+  while (!pastas_.empty()) {
+    const std::string pasta = pastas_.back();
+    pastas_.pop_back();
+    SyncFolder(pasta);
+  }
 }
 
 std::string LerArquivoInteiro(const std::string& fileName) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,23 +42,42 @@ int WriteAll(int fd, std::string_view bytes);
 // exists. Raises EFCreateError / EWriteError.
 void ReplaceAtomically(const std::string& fileName, std::string_view bytes, bool ownerOnly = false);
 
-// Several files replaced whole together, each as ReplaceAtomically replaces
-// one: Adicionar writes a file's bytes to a temporary file beside it and
-// flushes them; Renomear puts every file added so far in place of its target;
-// Concluir renames what is left, then flushes each folder once. So a group of
-// files costs one flush per file and one per folder. A temporary file not
-// renamed is removed; folders of renamed files are flushed at the latest when
-// the group ends. Raises EFCreateError / EWriteError naming the file.
-class SubstituicaoAtomica {
+// Several files, each replaced or created whole as ReplaceAtomically does one,
+// with one flush per folder for the lot. Each file on its own is atomic; the
+// lot is not: a crash between two renames leaves some files new and the
+// others as they were. Adicionar writes a file's bytes to a temporary file
+// beside it and flushes them; Renomear puts every file added so far in place
+// of its target; CriarNovos puts files in place under names no file holds yet;
+// Concluir renames what is left, then flushes each folder of the files put in
+// place. A temporary file not renamed is removed; the folders of files put in
+// place are flushed at the latest when the object ends (there on a best-effort
+// basis, as the object then ends on a failure already raised). The first
+// write to a folder in a process removes the temporary files a crashed writer
+// left there an hour or more before. Raises EFCreateError / EWriteError
+// naming the file (the folder, when its flush fails).
+class SubstituicaoUmAUm {
  public:
-  SubstituicaoAtomica() = default;
-  SubstituicaoAtomica(const SubstituicaoAtomica&) = delete;
-  SubstituicaoAtomica& operator=(const SubstituicaoAtomica&) = delete;
-  ~SubstituicaoAtomica();
+  SubstituicaoUmAUm() = default;
+  SubstituicaoUmAUm(const SubstituicaoUmAUm&) = delete;
+  SubstituicaoUmAUm& operator=(const SubstituicaoUmAUm&) = delete;
+  ~SubstituicaoUmAUm();
 
   void Adicionar(const std::string& fileName, std::string_view bytes, bool ownerOnly = false);
   void Renomear();
   void Concluir();
+
+  struct ArquivoNovo {
+    std::string sufixo;
+    std::string_view bytes;
+  };
+  // Creates the files named nome(n) + sufixo, for the first n = 1, 2, ... for
+  // which every one of those names is free, and returns that nome(n). No file
+  // is ever replaced, not even one another process creates in the same
+  // instant: each name is taken only while free (renameat2 RENAME_NOREPLACE,
+  // or link() where the file system lacks it); when one is taken, those
+  // already placed under that n are taken back and the next n is tried. Every
+  // nome(n) must lie in one folder. Raises EFCreateError after 1000 names.
+  std::string CriarNovos(const std::function<std::string(int)>& nome, const std::vector<ArquivoNovo>& arquivos);
 
  private:
   struct Pendente {
@@ -65,8 +85,10 @@ class SubstituicaoAtomica {
     std::string temporario;
     std::string destino;
   };
+  Pendente Escrever(const std::string& fileName, std::string_view bytes, bool ownerOnly);
+  void Colocado(const std::string& destino);
   std::vector<Pendente> pendentes_;
-  std::vector<std::string> pastas_;  // of the files renamed, not yet flushed
+  std::vector<std::string> pastas_;  // of the files put in place, not yet flushed
 };
 
 // Every byte of the file, unchanged. Raises EFOpenError for a folder or a file

@@ -28,3 +28,30 @@ inline std::string XmlNotaReferencia(const notas_referencia::TNotaReferencia& no
   alerta = w.Gerador().ListaDeAlertas().empty() ? "" : w.Gerador().ListaDeAlertas().front();
   return {};
 }
+
+// A sale of 198 items with `lotes` batches each, as the writer writes it,
+// unsigned, so its schema cause is the missing signature at the very end.
+inline std::string NotaGrandeSemAssinatura(int lotes) {
+  TNFe nfe;
+  notas_referencia::VendaSimples(nfe, 198);
+  notas_referencia::Lotes(nfe, lotes);
+  TNFeW escritor(nfe);
+  return escritor.BuildXml() ? escritor.Gerador().ArquivoFormatoXML() : std::string();
+}
+
+// A signature in the shape the schema asks for; its values are not checked
+// by the schema, so a made-up one makes the note valid.
+inline std::string AssinaturaDeFormato(const std::string& xml) {
+  const std::size_t id = xml.find("Id=\"NFe") + 4;
+  const std::string referencia = xml.substr(id, 47);
+  return "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+         "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+         "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/>"
+         "<Reference URI=\"#" + referencia + "\"><Transforms>"
+         "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+         "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
+         "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/>"
+         "<DigestValue>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</DigestValue></Reference></SignedInfo>"
+         "<SignatureValue>AAAA</SignatureValue><KeyInfo><X509Data><X509Certificate>AAAA</X509Certificate>"
+         "</X509Data></KeyInfo></Signature>";
+}

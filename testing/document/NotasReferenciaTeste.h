@@ -154,6 +154,20 @@ inline void VendaSimples(TNFe& nfe, int itens = 1) {
   Pagamento(nfe, tpagDinheiro);
 }
 
+// `lotes` batches on every item: the bulk of a big note.
+inline void Lotes(TNFe& nfe, int lotes) {
+  for (TDetCollectionItem& det : nfe.Det) {
+    for (int lote = 1; lote <= lotes; ++lote) {
+      TRastroCollectionItem& r = det.Prod.rastro.NovoItem();
+      r.nLote = "LOTE" + std::to_string(100000 + lote);
+      r.qLote = Currency(1);
+      r.dFab = EncodeDateTime(2026, 1, 1, 0, 0, 0, 0);
+      r.dVal = EncodeDateTime(2027, 1, 1, 0, 0, 0, 0);
+      r.cAgreg = "AGREG" + std::to_string(1000000 + lote);
+    }
+  }
+}
+
 inline Currency Centavos(Currency v) {
   const std::int64_t centavo = Currency::Scale / 100;
   const std::int64_t r = v.Raw();

@@ -48,16 +48,7 @@ const std::string& ArquivoNotaGrande() {
     NotaFiscal& nota = nfe.ListaNotas().NovaNota();
     TNFe& n = nota.NFe();
     notas_referencia::VendaSimples(n, 990);
-    for (TDetCollectionItem& det : n.Det) {
-      for (int lote = 1; lote <= 340; ++lote) {
-        TRastroCollectionItem& r = det.Prod.rastro.NovoItem();
-        r.nLote = "LOTE" + std::to_string(100000 + lote);
-        r.qLote = Currency(1);
-        r.dFab = EncodeDateTime(2026, 1, 1, 0, 0, 0, 0);
-        r.dVal = EncodeDateTime(2027, 1, 1, 0, 0, 0, 0);
-        r.cAgreg = "AGREG" + std::to_string(1000000 + lote);
-      }
-    }
+    notas_referencia::Lotes(n, 340);
     notas_referencia::ArredondarImpostos(n);
     notas_referencia::Totais(n);
     n.pag[0].vPag = n.Total.ICMSTot.vNF;
