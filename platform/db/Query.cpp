@@ -474,7 +474,7 @@ void TQuery::Post() {
   const std::string* sql = nullptr;
   if (update_) sql = inserting ? &update_->InsertSQL : &update_->ModifySQL;
   if (!sql || sql->empty()) throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
-  RestoreRows();
+  RestoreUndone();
 
   const std::uint64_t changed = RunUpdate(inserting ? insert_ : modify_, *sql, inserting, nullptr);
   if (!inserting && changed == 0) {
@@ -547,7 +547,7 @@ void TQuery::InsertRowsAgain() {
   rowsUndone_ = false;
 }
 
-void TQuery::RestoreRows() {
+void TQuery::RestoreUndone() {
   if (rowsUndone_ && RestoreUndoneRows) RestoreUndoneRows(*this);
 }
 
@@ -562,7 +562,7 @@ void TQuery::Delete() {
   if (!update_ || update_->DeleteSQL.empty()) {
     throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
   }
-  RestoreRows();
+  RestoreUndone();
   if (RunUpdate(delete_, update_->DeleteSQL, false, nullptr) == 0) {
     throw ERowChanged("Este registro foi alterado ou excluído em outra estação depois de lido; nada foi excluído");
   }

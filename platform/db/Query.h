@@ -161,8 +161,9 @@ class TQuery {
   bool KeepEditThroughLinkLoss = false;
   // When set, the dataset stays open with every row it holds (and a row being
   // edited or inserted) when the link is lost, and RowsUndone() answers true
-  // until it is opened again: rows posted in the transaction the link took are
-  // in the dataset but no longer in the database. InsertRowsAgain writes them.
+  // until it is opened again, as after a rollback retaining: rows posted in the
+  // transaction the link took are in the dataset but no longer in the
+  // database. InsertRowsAgain writes them.
   bool KeepRowsThroughLinkLoss = false;
   bool RowsUndone() const { return rowsUndone_; }
   // Called by Post and Delete while RowsUndone(), before they write: it is to
@@ -170,6 +171,8 @@ class TQuery {
   // holds of them, then InsertRowsAgain), so that the change applies to the
   // rows as the dataset holds them. Unset, they write straight away.
   std::function<void(TQuery&)> RestoreUndoneRows;
+  // Calls RestoreUndoneRows when the rows were undone and it is set.
+  void RestoreUndone();
   // Runs the insert statement for every row the dataset holds (not a row
   // being typed), in order, attaching again when the link was lost.
   // RowsUndone() answers false once all were written.
@@ -280,7 +283,6 @@ class TQuery {
   // The transaction that held the posted row is gone: the row goes back to
   // being edited or inserted, unless another row is being typed meanwhile.
   void UndoPost() noexcept;
-  void RestoreRows();
 
   TDatabase& ResolveDatabase() const;
   TTransaction& ResolveTransaction() const;

@@ -123,7 +123,10 @@ void TTransaction::End(TTransactionAction action) {
       break;
     case TTransactionAction::taRollbackRetaining:
       t->rollbackRetaining(&st);
-      for (TQuery* q : datasets_) q->UndoPost();
+      for (TQuery* q : datasets_) {
+        q->UndoPost();
+        if (q->KeepRowsThroughLinkLoss) q->rowsUndone_ = true;
+      }
       break;
     case TTransactionAction::taRollback:
       try {
