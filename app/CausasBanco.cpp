@@ -71,15 +71,19 @@ bool Religar(db::TQuery& dados, const std::function<void()>& reabrir) {
   return dados.Active();
 }
 
+void LerReligando(const std::function<void()>& ler) {
+  try {
+    ler();
+  } catch (const db::EDatabaseError& e) {
+    // Nothing was changed, so reading again on a new connection is safe.
+    if (!e.LinkLost()) throw;
+    ler();
+  }
+}
+
 bool AbrirDados(const std::string& titulo, const std::function<void()>& abrir) {
   try {
-    try {
-      abrir();
-    } catch (const db::EDatabaseError& e) {
-      // Nothing was changed yet, so reading again on a new connection is safe.
-      if (!e.LinkLost()) throw;
-      abrir();
-    }
+    LerReligando(abrir);
     return true;
   } catch (const Exception& e) {
     ExibirMensagem(titulo, TextoFalha(e), "", "!", "1");

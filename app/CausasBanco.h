@@ -43,6 +43,11 @@ void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitu
 // and what to do, and the result is false.
 bool Religar(db::TQuery& dados, const std::function<void()>& reabrir);
 
+// Runs `ler`, a read that changes nothing. A link found lost there (the server
+// restarted since the connection was last used) is attached anew and `ler`
+// runs once more; any other failure, or a second one, is raised.
+void LerReligando(const std::function<void()>& ler);
+
 // Runs `abrir`, which reads a window's data and changes nothing. A link found
 // lost there (the server restarted since the connection was last used) is
 // attached anew and `abrir` runs once more; a failure shows `titulo` with the

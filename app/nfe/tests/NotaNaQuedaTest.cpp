@@ -326,6 +326,17 @@ TEST_F(NotaNaQueda, TheNfeWindowsOpenAgainAfterARestart) {
   gerenciar();
   EXPECT_EQ(abertas, 4) << UltimaCaixa();
   EXPECT_TRUE(caixas->Chamadas.empty()) << UltimaCaixa();
+  // The recipient search the entry window opens lists its rows too.
+  servidor_->Parar();
+  servidor_->Iniciar();
+  {
+    TfrmPesDestinatarios pesquisa;
+    caixas->Responder(2);  // its "Localizar" box
+    pesquisa.show();
+    EXPECT_TRUE(pesquisa.qrPadrao.Active());
+    EXPECT_FALSE(pesquisa.qrPadrao.IsEmpty());
+    EXPECT_FALSE(Disse(kSemServidor)) << UltimaCaixa();
+  }
 
   servidor_->Parar();
   for (int vez = 0; vez < 2; ++vez) {
