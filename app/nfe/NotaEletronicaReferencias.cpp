@@ -105,8 +105,9 @@ void TfrmNotaEletronica::btListarClick() {
   // The references live in the note's transaction: only while a note is open.
   if (!Editando()) return;
   // The list reads the database: references a lost link took go back first,
-  // and what it removes is read again here.
+  // and what it removes is read again here, unless the link went meanwhile
+  // and took the removals with it: then the references held here stand.
   qrRef.RestoreUndone();
   frmListaRefernciados->Listar(dmDados->BDValdrin, tsPadrao, IdNotaAtual);
-  AbrirReferencias();
+  if (!qrRef.RowsUndone()) AbrirReferencias();
 }
