@@ -11,6 +11,8 @@
 // column of `colunas`, modify and delete find the row by the old `chave`, the
 // refresh reads it back by the new one. Modify also requires every column of
 // `colunas` to still hold the value read, so it changes no row (and the dataset
-// refuses the save) when another connection changed the row meanwhile.
+// refuses the save) when another connection changed the row meanwhile; the
+// columns of `derivadas` (keys the program computes and fills in the background)
+// are written but not compared, so a fill running elsewhere refuses no save.
 void MontarAtualizacao(db::TUpdateSQL& update, std::string_view tabela, std::span<const char* const> colunas,
-                       std::string_view chave);
+                       std::string_view chave, std::span<const char* const> derivadas = {});

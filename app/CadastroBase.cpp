@@ -224,7 +224,10 @@ void TfrmCadastro::FalhaGravacao(db::TTransaction& transacao, const std::string&
     // The user still hears of the failure; the log's own failure goes to the console.
     std::cerr << "fiscora: " << erro.what() << " (" << falhaLog.what() << ")\n";
   }
-  InformarFalhaGravacao(linha1, linha2, erro);
+  // Rolling back undoes a row posted by this save: it is back in its editors.
+  const bool mantido = navegacao_ != nullptr && (navegacao_->State() == db::TDataSetState::dsEdit ||
+                                                 navegacao_->State() == db::TDataSetState::dsInsert);
+  InformarFalhaGravacao(linha1, linha2, erro, mantido);
 }
 
 bool TfrmCadastro::TextoGravavel(db::TQuery& dados, QWidget* foco) {

@@ -15,7 +15,7 @@ std::optional<TCausaFalha> CausaConhecida(const std::exception& erro) {
   if (banco == nullptr) return std::nullopt;
   if (banco->RowLocked())
     return TCausaFalha{"Este registro está sendo alterado em outra estação agora.",
-                       "Tente de novo depois que ela gravar ou cancelar; o que foi digitado continua aqui."};
+                       "Tente de novo depois que ela gravar ou cancelar."};
   if (banco->HasCode(db::errcode::AlreadyOpened))
     return TCausaFalha{
         "O arquivo da base de dados está em uso por outro programa (um servidor Firebird ou outra "
@@ -26,7 +26,7 @@ std::optional<TCausaFalha> CausaConhecida(const std::exception& erro) {
                        "Confira o usuário e a senha configurados para o banco de dados."};
   if (banco->LinkLost())
     return TCausaFalha{"Sem comunicação com o servidor de dados: ele está parado ou fora do alcance da rede.",
-                       "Verifique o servidor e tente de novo; o que foi digitado continua aqui."};
+                       "Verifique o servidor e tente de novo."};
   if (banco->HasCode(db::errcode::IoError))
     return TCausaFalha{"O arquivo da base de dados não foi encontrado ou não pode ser aberto.",
                        "Confira o caminho da base de dados na configuração."};
@@ -46,12 +46,14 @@ std::string TextoFalha(const std::exception& erro) {
   return causa.empty() ? std::string(erro.what()) : causa + "\nDetalhe: " + erro.what();
 }
 
-void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro) {
+void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro,
+                           bool digitadoMantido) {
   const TCausaFalha causa = CausaConhecida(erro).value_or(
       TCausaFalha{"O banco de dados recusou a gravação.",
                   "Confira o que foi digitado (o detalhe abaixo diz o que foi recusado), corrija e grave de novo, "
                   "ou cancele."});
   std::string linha2 = causa.Causa + "\n" + causa.OQueFazer;
+  if (digitadoMantido) linha2 += " O que foi digitado continua aqui.";
   if (!subtitulo.empty()) linha2 = subtitulo + "\n" + linha2;
   ExibirMensagem(titulo, linha2, std::string("Detalhe: ") + erro.what(), "!", "1");
 }
@@ -67,4 +69,24 @@ bool Religar(db::TQuery& dados, const std::function<void()>& reabrir) {
     return false;
   }
   return dados.Active();
+}
+
+void LerReligando(const std::function<void()>& ler) {
+  try {
+    ler();
+  } catch (const db::EDatabaseError& e) {
+    // Nothing was changed, so reading again on a new connection is safe.
+    if (!e.LinkLost()) throw;
+    ler();
+  }
+}
+
+bool AbrirDados(const std::string& titulo, const std::function<void()>& abrir) {
+  try {
+    LerReligando(abrir);
+    return true;
+  } catch (const Exception& e) {
+    ExibirMensagem(titulo, TextoFalha(e), "", "!", "1");
+    return false;
+  }
 }

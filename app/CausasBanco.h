@@ -31,11 +31,25 @@ std::string TextoFalha(const std::exception& erro);
 
 // The box of a save or deletion that failed: `titulo` (and `subtitulo` when
 // given), the cause in Portuguese and what to do (a generic refusal when the
-// cause is not known), then the failure's own text as a detail.
-void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro);
+// cause is not known), then the failure's own text as a detail. Only when
+// `digitadoMantido` (the window still holds what was typed, to be saved again)
+// does it say that what was typed is still there.
+void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro,
+                           bool digitadoMantido = false);
 
 // True when a window's `dados` is open. A dataset closed under the window (a
 // lost link to the server closes them all) is reopened by `reabrir` after the
 // first connection is attached again; when that fails the user is told why
 // and what to do, and the result is false.
 bool Religar(db::TQuery& dados, const std::function<void()>& reabrir);
+
+// Runs `ler`, a read that changes nothing. A link found lost there (the server
+// restarted since the connection was last used) is attached anew and `ler`
+// runs once more; any other failure, or a second one, is raised.
+void LerReligando(const std::function<void()>& ler);
+
+// Runs `abrir`, which reads a window's data and changes nothing. A link found
+// lost there (the server restarted since the connection was last used) is
+// attached anew and `abrir` runs once more; a failure shows `titulo` with the
+// cause and what to do. True when the data is open.
+bool AbrirDados(const std::string& titulo, const std::function<void()>& abrir);

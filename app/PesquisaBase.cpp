@@ -160,9 +160,11 @@ void TfrmPesquisa::Conectar() {
 
 void TfrmPesquisa::Reabrir(const std::function<void()>& parametros) {
   try {
-    qrPadrao.Close();
-    if (parametros) parametros();
-    qrPadrao.Open();
+    LerReligando([&] {
+      qrPadrao.Close();
+      if (parametros) parametros();
+      qrPadrao.Open();
+    });
   } catch (const db::EDatabaseError& e) {
     Dialogos().Excecao(TextoFalha(e));
   }

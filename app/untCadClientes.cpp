@@ -106,6 +106,10 @@ constexpr const char* kColunasClientes[] = {"COD",
                                             "IBGECIDADE",
                                             "IBGEUF"};
 
+// The phonetic key follows the name and is written by the save itself; the
+// background fill may write it while the customer is being edited.
+constexpr const char* kColunasDerivadas[] = {"FONEMA"};
+
 // Read committed, newest committed version, fail at once on a lock.
 const std::vector<std::string> kParamsTransacao = {"read_committed", "rec_version", "nowait"};
 
@@ -138,7 +142,7 @@ TfrmCadClientes::TfrmCadClientes(QWidget* parent)
     : TfrmCadastro("frmCadClientes", QStringLiteral("Valdrin - Cadastro de Clientes"), "CAD. CLIENTES", parent) {
   tsPadrao.Params = kParamsTransacao;
   qrPadrao.SetSQL({"select * from TBCLIENTES", "where cod = :cli", "Order By NOME"});
-  MontarAtualizacao(upPadrao, "TBCLIENTES", kColunasClientes, "COD");
+  MontarAtualizacao(upPadrao, "TBCLIENTES", kColunasClientes, "COD", kColunasDerivadas);
   qrPadrao.SetUpdateObject(&upPadrao);
   // A save cut off by a lost link keeps what was typed, to be saved again.
   qrPadrao.KeepEditThroughLinkLoss = true;

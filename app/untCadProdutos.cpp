@@ -448,7 +448,9 @@ void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {
     }
     log.SetShowExcep(true);
   }
-  InformarFalhaGravacao("Erro ao gravar produto", "", erro);
+  InformarFalhaGravacao("Erro ao gravar produto", "", erro,
+                        qrProdutos.State() == db::TDataSetState::dsEdit ||
+                            qrProdutos.State() == db::TDataSetState::dsInsert);
   edDescricao->setFocus();
 }
 

@@ -130,7 +130,7 @@ QGroupBox* TfrmComposicao::MontarInclusao() {
 
 void TfrmComposicao::Abrir(const std::string& cod) {
   try {
-    tsComposicao.EnsureActive();
+    // Opening attaches again after a lost link and starts the transaction.
     qrCompostos.Close();
     qrCompostos.Open();
     if (!qrCompostos.Locate("COD", cod)) qrCompostos.First();

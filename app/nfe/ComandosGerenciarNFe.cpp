@@ -1,5 +1,6 @@
 #include "ComandosGerenciarNFe_p.h"
 
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "Protecao.h"
 #include "ZetaUtilArquivo.h"
@@ -7,7 +8,14 @@
 
 namespace comandos_nfe {
 
-void Executar(const std::function<void()>& comando) { ExecutarProtegido(comando); }
+void Executar(const std::function<void()>& comando) {
+  // A database failure is told by its cause and what to do, not by the engine's own words.
+  try {
+    comando();
+  } catch (const std::exception& e) {
+    ExibirErro(TextoFalha(e));
+  }
+}
 
 bool Sim(const db::TQuery& q, std::string_view coluna) {
   const db::TField* campo = q.FindField(coluna);

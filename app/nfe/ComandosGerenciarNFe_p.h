@@ -18,7 +18,8 @@ inline constexpr const char* kXMLNaoEncontrado = "XML desta NFe não foi encontr
 
 // The status column holds 'SIM'; a null (or a missing column) does not.
 bool Sim(const db::TQuery& q, std::string_view coluna);
-// Runs a command; an error it raises ends it in the program's error box.
+// Runs a command; an error it raises ends it in the program's error box, a
+// database failure told by its cause and what to do.
 void Executar(const std::function<void()>& comando);
 // Connects each button's click to its command of the window, run through Executar.
 template <class Janela, class Botao>

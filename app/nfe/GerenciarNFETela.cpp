@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "CamposEmitente_p.h"
+#include "ComandosGerenciarNFe_p.h"
 #include "LarguraCampo.h"
 #include "Protecao.h"
 #include "untGerenciarNFE.h"
@@ -131,7 +132,7 @@ QWidget* TfrmGerenciarNFE::MontarGerenciar() {
   di->setDisplayFormat("dd/MM/yyyy");
   filtro->addWidget(di);
   SpeedButton1 = Botao(pagina, filtro, "SpeedButton1", QStringLiteral("Mostrar"));
-  connect(SpeedButton1, &QPushButton::clicked, this, Protegido([this] { SpeedButton1Click(); }));
+  connect(SpeedButton1, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { SpeedButton1Click(); }); });
   filtro->addStretch();
   l->addLayout(filtro);
 

@@ -83,7 +83,7 @@ void TfrmGerenciarNFE::ConectarCCe() {
       if (PedirSenhaCertificado()) btnCartadeCorrecaoClick();
     });
   });
-  connect(Button3, &QPushButton::clicked, this, Protegido([this] { Button3Click(); }));
+  connect(Button3, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { Button3Click(); }); });
 }
 
 void TfrmGerenciarNFE::btnCartadeCorrecaoClick() {

@@ -1,8 +1,11 @@
 // The entry window's recipient: copied from the recipient list with its
-// municipality code and a formatted telephone.
+// municipality code and a formatted telephone, whole or not at all.
 
-#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "CausasBanco.h"
 #include "DbError.h"
 #include "Exception.h"
 #include "FormatosNotaEletronica.h"
@@ -17,35 +20,21 @@ namespace {
 
 constexpr const char* kCorrigir = "Cancele essa nota e corrija no cadastro antes de continuar";
 
-// Runs one step of the copy; a failure is shown and leaves its column as it was.
-bool Passo(const char* coluna, const std::function<void()>& passo) {
-  try {
-    passo();
-    return true;
-  } catch (const Exception& e) {
-    ExibirMensagem(std::string("Não foi possível copiar ") + coluna + " do destinatário", "", e.what(), "!", "");
-    return false;
-  }
-}
-
-// A text the column cannot hold is refused here rather than at the save.
-void Texto(db::TField& campo, const std::string& valor) {
-  if (campo.Size() > 0 && utf8::Length(valor) > static_cast<std::size_t>(campo.Size()))
-    throw db::EDatabaseError("Texto maior que a coluna " + campo.FieldName() + " (" + std::to_string(campo.Size()) +
-                             " caracteres)");
-  campo.SetAsString(valor);
-}
-
 // The recipient's text without the blanks that pad fixed-width columns; NULL stays NULL.
-void Copiar(db::TField& campo, const db::TField& origem) {
-  if (origem.IsNull())
-    campo.Clear();
-  else
-    Texto(campo, std::string(utf8::TrimRight(origem.AsString())));
+db::TValue Aparado(const db::TField& origem) {
+  return origem.IsNull() ? db::TValue() : db::TValue::Text(std::string(utf8::TrimRight(origem.AsString())));
 }
 
 std::string Lido(const db::TField& campo) {
   return campo.IsNull() ? std::string() : std::string(utf8::TrimRight(campo.AsString()));
+}
+
+// A text the column cannot hold is refused before anything is copied.
+void ConferirTamanho(const db::TField& campo, const db::TValue& valor) {
+  if (valor.Kind() != db::TValueKind::Text || campo.DataKind() != db::TValueKind::Text || campo.Size() <= 0) return;
+  if (utf8::Length(valor.RawText()) > static_cast<std::size_t>(campo.Size()))
+    throw db::EDatabaseError("Texto maior que a coluna " + campo.FieldName() + " (" + std::to_string(campo.Size()) +
+                             " caracteres)");
 }
 
 }  // namespace
@@ -71,49 +60,71 @@ std::optional<int> TfrmNotaEletronica::BuscarCidade(const std::string& cidade, i
   return codigo;
 }
 
+// Everything is read and checked before the note changes: the recipient is
+// taken whole or not at all, so no column keeps the previous recipient's value
+// beside the new one's.
 void TfrmNotaEletronica::CopiarDestinatario(db::TQuery& d) {
-  auto nota = [this](const char* nome) -> db::TField& { return qrNota.FieldByName(nome); };
-  auto de = [&d](const char* nome) -> const db::TField& { return d.FieldByName(nome); };
-  auto copiar = [&](const char* para, const char* origem) { Passo(para, [&] { Copiar(nota(para), de(origem)); }); };
-  copiar("CLIENTE", "cod");
-  copiar("NOME_CLIENTE", "NOME");
-  copiar("ENDERECO", "ENDERECO");
-  copiar("NOME_CIDADE", "CIDADE");
-  const std::string sigla = Lido(de("UF"));
-  const int uf = StateCodeFromAbbrev(sigla);
-  Passo("CIDADE_IBGE", [&] {
-    if (const std::optional<int> codigo = BuscarCidade(Lido(de("CIDADE")), uf))
-      nota("CIDADE_IBGE").SetAsInteger(*codigo);
-  });
-  Passo("DES_FONE", [&] {
+  std::vector<std::pair<const char*, db::TValue>> copia;
+  const char* passo = "CLIENTE";
+  try {
+    auto de = [&d](const char* nome) -> const db::TField& { return d.FieldByName(nome); };
+    auto copiar = [&](const char* para, const char* origem) {
+      passo = para;
+      copia.emplace_back(para, Aparado(de(origem)));
+    };
+    copiar("CLIENTE", "cod");
+    copiar("NOME_CLIENTE", "NOME");
+    copiar("ENDERECO", "ENDERECO");
+    copiar("NOME_CIDADE", "CIDADE");
+    const std::string sigla = Lido(de("UF"));
+    const int uf = StateCodeFromAbbrev(sigla);
+    passo = "CIDADE_IBGE";
+    // Not found: the warning is shown and the note goes without the code, which its save refuses.
+    const std::optional<int> cidade = BuscarCidade(Lido(de("CIDADE")), uf);
+    copia.emplace_back("CIDADE_IBGE", cidade ? db::TValue::Integer(*cidade) : db::TValue());
+    passo = "DES_FONE";
     const std::string fone = Lido(de("DES_FONE"));
-    Texto(nota("DES_FONE"), utf8::Trim(fone).empty() ? fone : FormatarTelefone(fone));
-  });
-  if (uf < 0) ExibirMensagem("UF do destinatário inválida", kCorrigir, "", "!", "");
-  Passo("UF", [&] { nota("UF").SetAsInteger(uf); });
-  copiar("UF_SIGLA", "UF");
-  // Without a postal code or district the copy stops: the note cannot be saved.
-  try {
-    nota("CEP").SetAsString(Lido(de("CEP")));
-    if (nota("CEP").IsNull()) throw db::EDatabaseError("CEP vazio");
-  } catch (const Exception&) {
-    ExibirMensagem("CEP do destinatário inválido", kCorrigir, "", "!", "");
-    return;
-  }
-  try {
-    Copiar(nota("BAIRRO"), de("BAIRRO"));
-    if (Lido(nota("BAIRRO")).empty()) throw db::EDatabaseError("BAIRRO vazio");
-  } catch (const Exception&) {
-    ExibirMensagem("BAIRRO do destinatário inválido", kCorrigir, "", "!", "");
-    return;
-  }
-  copiar("EMAIL_CLIENTE", "EMAIL");
-  copiar("DESTINATARIO", "CLIFORN");
-  const std::string pessoa = Lido(de("PESSOA"));
-  if (pessoa == "FISICA" || pessoa == "FÍSICA") {
-    copiar("CPFCNPJ", "CPF");
-  } else {
-    copiar("CPFCNPJ", "CNPJ");
-    copiar("IERG", "IE");
+    copia.emplace_back("DES_FONE", db::TValue::Text(utf8::Trim(fone).empty() ? fone : FormatarTelefone(fone)));
+    if (uf < 0) ExibirMensagem("UF do destinatário inválida", kCorrigir, "", "!", "");
+    copia.emplace_back("UF", db::TValue::Integer(uf));
+    copiar("UF_SIGLA", "UF");
+    // Without a postal code or district the recipient is not taken: the note cannot be saved without them.
+    if (Lido(de("CEP")).empty()) {
+      ExibirMensagem("CEP do destinatário inválido", kCorrigir, "", "!", "");
+      return;
+    }
+    copiar("CEP", "CEP");
+    if (Lido(de("BAIRRO")).empty()) {
+      ExibirMensagem("BAIRRO do destinatário inválido", kCorrigir, "", "!", "");
+      return;
+    }
+    copiar("BAIRRO", "BAIRRO");
+    copiar("EMAIL_CLIENTE", "EMAIL");
+    copiar("DESTINATARIO", "CLIFORN");
+    const std::string pessoa = Lido(de("PESSOA"));
+    if (pessoa == "FISICA" || pessoa == "FÍSICA") {
+      copiar("CPFCNPJ", "CPF");
+    } else {
+      copiar("CPFCNPJ", "CNPJ");
+      copiar("IERG", "IE");
+    }
+    for (const auto& [coluna, valor] : copia) {
+      passo = coluna;
+      ConferirTamanho(qrNota.FieldByName(coluna), valor);
+    }
+    std::vector<db::TValue> antes;
+    for (const auto& [coluna, valor] : copia) antes.push_back(qrNota.FieldByName(coluna).Value());
+    try {
+      for (const auto& [coluna, valor] : copia) {
+        passo = coluna;
+        qrNota.FieldByName(coluna).SetValue(valor);
+      }
+    } catch (const Exception&) {
+      for (std::size_t i = 0; i < antes.size(); ++i) qrNota.FieldByName(copia[i].first).SetValue(antes[i]);
+      throw;
+    }
+  } catch (const Exception& e) {
+    ExibirMensagem(std::string("Não foi possível copiar ") + passo + " do destinatário", TextoFalha(e),
+                   "Nada do destinatário foi copiado para a nota.", "!", "");
   }
 }

@@ -6,6 +6,7 @@
 
 #include "NotaEletronicaItens.h"
 
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "RtlErrors.h"
 #include "Utf8.h"
@@ -142,7 +143,7 @@ void TNotaEletronicaItens::ConfirmarItem() {
     ConferirNCM(d.FieldByName("PRODUTO").AsString());
     d.Post();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   HabilitarEditores(false);
@@ -180,7 +181,7 @@ void TNotaEletronicaItens::SpeedButton1Click() {
   try {
     d.Delete();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
   if (!ItemEditando()) HabilitarEditores(false);
   Recalculartotais();
@@ -197,7 +198,7 @@ void TNotaEletronicaItens::DBGrid1DblClick() {
     d.FieldByName("INFADPROD").SetAsString(texto);
     d.Post();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -238,7 +239,7 @@ void TNotaEletronicaItens::Recalculartotais() {
     for (const auto& [coluna, valor] : totais) n.FieldByName(coluna).SetAsCurrency(valor);
     d.Last();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
   LigarGrade(true);
 }

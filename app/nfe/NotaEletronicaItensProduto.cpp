@@ -4,6 +4,7 @@
 
 #include "NotaEletronicaItens.h"
 
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "RtlErrors.h"
 #include "TabelasNFe.h"
@@ -82,7 +83,7 @@ void TNotaEletronicaItens::DBEdit81Exit() {
       BuscarNaPesquisa();
     }
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -186,7 +187,7 @@ bool TNotaEletronicaItens::ConferirNCM(const std::string& produto) {
       qrNCM.Close();
     }
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
   if (!achou) ExibirMensagem("ATENÇÃO", "Verifique o NCM deste produto antes de Gerar a nota", "", "!", "1");
   return achou;

@@ -41,12 +41,11 @@ void TfrmNotaEletronica::btNovoClick() {
     serie = Contador(dmDados->ConsultarProximoCodigo("SERIENFE", kLarguraNumero));
   } catch (const Exception& e) {
     // No note was started: the failure goes where the program's errors go.
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   const int codigo = SortearCodigoNumerico(numero);
   numeroTomado_ = false;
-  tsPadrao.EnsureActive();
   qrNota.Close();
   qrNota.ParamByName("ID").SetAsInteger(IdNotaAtual);
   qrNota.Open();
@@ -61,6 +60,7 @@ void TfrmNotaEletronica::btNovoClick() {
   qrDetalhes.Close();
   qrDetalhes.ParamByName("ID").SetAsInteger(IdNotaAtual);
   qrDetalhes.Open();
+  AbrirReferencias();
   edNatureza->setFocus();
   btIncluirRef->setEnabled(true);
 }
@@ -88,7 +88,9 @@ void TfrmNotaEletronica::btCancelarClick() {
   // The note, its items and its references go together.
   qrNota.Cancel();
   if (tsPadrao.InTransaction()) tsPadrao.Rollback();
+  // After a lost link they are still open: nothing of the note is kept.
   qrDetalhes.Close();
+  qrRef.Close();
   Ocioso();
 }
 
@@ -102,6 +104,13 @@ bool TfrmNotaEletronica::ConferirGravacao() {
   // Empty columns read as empty text: a new note has no recipient yet.
   if (SoDigitos(qrNota.FieldByName("CLIENTE").DisplayText()).empty()) {
     Informar("Informe o destinatário da NFE");
+    return false;
+  }
+  // The note carries the recipient's town by its code: without it the authority refuses the note.
+  if (qrNota.FieldByName("CIDADE_IBGE").IsNull()) {
+    Informar("O município do destinatário não tem o código do IBGE",
+             "A cidade do cadastro do destinatário não foi encontrada na lista de municípios do IBGE",
+             "Corrija a cidade no cadastro e escolha o destinatário de novo");
     return false;
   }
   const std::string documento = SoDigitos(qrNota.FieldByName("CPFCNPJ").DisplayText());
@@ -144,8 +153,8 @@ void TfrmNotaEletronica::btGravarClick() {
   if (GravarNota()) Ocioso();
 }
 
-// True when the note is stored, or when a failure after its row was written
-// discarded it whole; false leaves the note open to be corrected.
+// True when the note is stored; false leaves it open, whole, to be corrected
+// or saved again.
 bool TfrmNotaEletronica::GravarNota() {
   try {
     if (qrNota.State() == db::TDataSetState::dsInsert && !numeroTomado_) {
@@ -159,19 +168,30 @@ bool TfrmNotaEletronica::GravarNota() {
     qrNota.FieldByName("HORAMOV").SetAsTime(Clock::Now());
     for (const char* nome : {"MANDOU_EMAIL", "GEROU_NFE", "TRANSMITIDA", "IMPRIMIU_DANFE"})
       qrNota.FieldByName(nome).SetAsString("NAO");
+    // Items and references a lost link took go back first, in the
+    // transaction that commits the note.
+    qrDetalhes.RestoreUndone();
+    qrRef.RestoreUndone();
     qrNota.Post();
-  } catch (const Exception& e) {
-    // A refused row undoes only its own statement: the items stay, the note stays open.
-    InformarFalhaGravacao("Erro ao Gravar a nota", "", e);
-    return false;
-  }
-  try {
     tsPadrao.Commit();
   } catch (const Exception& e) {
-    if (tsPadrao.InTransaction()) tsPadrao.Rollback();
-    InformarFalhaGravacao("Erro ao Gravar a nota", "", e);
+    // What this save wrote is undone with the rest of the transaction; the
+    // window keeps the note, its items and references to be saved again.
+    try {
+      if (tsPadrao.InTransaction()) tsPadrao.RollbackRetaining();
+    } catch (const Exception&) {
+      // The link went with the failure: the transaction went with it.
+    }
+    InformarFalhaGravacao("Erro ao Gravar a nota", "", e, Editando());
+    return false;
   }
   return true;
+}
+
+void TfrmNotaEletronica::AbrirReferencias() {
+  qrRef.Close();
+  qrRef.ParamByName("IDNFE").SetAsInteger(IdNotaAtual);
+  qrRef.Open();
 }
 
 void TfrmNotaEletronica::btEditarClick() {
@@ -188,7 +208,6 @@ void TfrmNotaEletronica::btEditarClick() {
   if (pesquisa->exec() == 1 && !pesquisa->qrPadrao.IsEmpty()) {
     IdNotaAtual = pesquisa->qrPadrao.FieldByName("id").AsInteger();
     numeroTomado_ = false;
-    tsPadrao.EnsureActive();
     qrNota.Close();
     qrDetalhes.Close();
     qrNota.ParamByName("ID").SetAsInteger(IdNotaAtual);
@@ -202,6 +221,7 @@ void TfrmNotaEletronica::btEditarClick() {
       return;
     }
     qrDetalhes.Open();
+    AbrirReferencias();
     Itens->LigarGrade(true);
     qrNota.Edit();
     TravarBotoes();

@@ -1,8 +1,9 @@
 // The documents a note references: an access key or a fiscal-printer
 // coupon per row of TBNFE_REF, written in the note's own transaction so they
-// are kept or discarded with it. A document already referenced by the note is
-// refused.
+// are kept or discarded with it, and listed in qrRef while the note is
+// composed. A document already referenced by the note is refused.
 
+#include "CausasBanco.h"
 #include "Exception.h"
 #include "Utf8.h"
 #include "untDados.h"
@@ -20,9 +21,7 @@ std::string Aparado(const db::TField& campo) { return std::string(utf8::Trim(cam
 
 bool TfrmNotaEletronica::ReferenciaRepetida(int tipo, const std::string& chave, const std::string& ecf,
                                             const std::string& coo) {
-  qrRef.Close();
-  qrRef.ParamByName("IDNFE").SetAsInteger(IdNotaAtual);
-  qrRef.Open();
+  if (!qrRef.Active()) AbrirReferencias();
   bool repetida = false;
   for (qrRef.First(); !qrRef.Eof() && !repetida; qrRef.Next()) {
     const db::TField& t = qrRef.FieldByName("TIPO");
@@ -30,15 +29,12 @@ bool TfrmNotaEletronica::ReferenciaRepetida(int tipo, const std::string& chave, 
     repetida = tipo == 1 ? Aparado(qrRef.FieldByName("CHAVE")) == chave
                          : Aparado(qrRef.FieldByName("NECF")) == ecf && Aparado(qrRef.FieldByName("NCOO")) == coo;
   }
-  qrRef.Close();
   return repetida;
 }
 
 void TfrmNotaEletronica::IncluirReferencia(int tipo, const std::string& chave, const std::string& ecf,
                                            const std::string& coo) {
-  qrRef.Close();
-  qrRef.ParamByName("IDNFE").SetAsInteger(IdNotaAtual);
-  qrRef.Open();
+  if (!qrRef.Active()) AbrirReferencias();
   qrRef.Append();
   qrRef.FieldByName("NUMNFE").SetAsInteger(IdNotaAtual);
   qrRef.FieldByName("TIPO").SetAsInteger(tipo);
@@ -49,7 +45,6 @@ void TfrmNotaEletronica::IncluirReferencia(int tipo, const std::string& chave, c
     qrRef.FieldByName("NCOO").SetAsString(coo);
   }
   qrRef.Post();
-  qrRef.Close();
 }
 
 void TfrmNotaEletronica::btIncluirRefClick() {
@@ -97,9 +92,9 @@ void TfrmNotaEletronica::btIncluirRefClick() {
       return;
     }
   } catch (const Exception& e) {
-    qrRef.Cancel();
-    qrRef.Close();
-    ExibirMensagem("Erro ao incluir o documento referenciado", "", e.what(), "!", "");
+    // The references already listed stay with the note.
+    if (qrRef.Active()) qrRef.Cancel();
+    ExibirMensagem("Erro ao incluir o documento referenciado", TextoFalha(e), "", "!", "");
     return;
   }
   qrNota.FieldByName("TIPOREF").SetAsInteger(0);
@@ -109,5 +104,10 @@ void TfrmNotaEletronica::btIncluirRefClick() {
 void TfrmNotaEletronica::btListarClick() {
   // The references live in the note's transaction: only while a note is open.
   if (!Editando()) return;
+  // The list reads the database: references a lost link took go back first,
+  // and what it removes is read again here, unless the link went meanwhile
+  // and took the removals with it: then the references held here stand.
+  qrRef.RestoreUndone();
   frmListaRefernciados->Listar(dmDados->BDValdrin, tsPadrao, IdNotaAtual);
+  if (!qrRef.RowsUndone()) AbrirReferencias();
 }

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QShowEvent>
 
+#include "CausasBanco.h"
 #include "DbError.h"
 #include "PastaDados.h"
 #include "TabelasNFe.h"
@@ -143,13 +144,15 @@ bool TfrmGerenciarNFE::FormCreate() {
   TdmDados& dm = *dmDados;
   try {
     if (!dm.BDServer.Connected()) dm.BDServer.Open();
-  } catch (const Exception&) {
-    ExibirMensagem("Não foi possível conectar-se ao servidor", "Esse módudo não trabalha offline", "", "!", "");
+  } catch (const Exception& e) {
+    ExibirMensagem("Não foi possível conectar-se ao servidor", "Esse módudo não trabalha offline", TextoFalha(e), "!",
+                   "");
     ExibirMensagem(dm.BDServer.DatabaseName, "", "", "!", "");
     return false;
   }
   di->setDate(ParaQDate(Clock::Today() - 30));
-  SpeedButton1Click();
+  // A connection left from before a server restart is found lost here and attached anew.
+  if (!AbrirDados("Não foi possível abrir o gerenciamento de NF-e", [this] { SpeedButton1Click(); })) return false;
   LerConfiguracao();
   return true;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ComandosGerenciarNFe_p.h"
+#include "CausasBanco.h"
 #include "ControleEdicao.h"
 #include "FormatosNotaEletronica.h"
 #include "NotaEletronicaItens.h"
@@ -83,6 +84,12 @@ void TfrmNotaEletronica::Conectar() {
   qrEmpresa.SetSQL("select * from TB_SPEDF_EMPRESA");
   qrRef.SetSQL({"select * from TBNFE_REF", "where NUMNFE = :IDNFE"});
   qrRef.SetUpdateObject(&upRef);
+  // What was typed outlives a lost link, and goes back to the database with
+  // the next write once the server is back.
+  qrNota.KeepEditThroughLinkLoss = true;
+  for (db::TQuery* q : {&qrDetalhes, &qrRef}) q->KeepRowsThroughLinkLoss = true;
+  qrDetalhes.RestoreUndoneRows = [this](db::TQuery& q) { RegravarLinhas(q, "delete from TBNFEDETS where IDNFE = :ID"); };
+  qrRef.RestoreUndoneRows = [this](db::TQuery& q) { RegravarLinhas(q, "delete from TBNFE_REF where NUMNFE = :ID"); };
   qrCidades.SetDatabase(&dmDados->BDServer);
   qrCidades.SetTransaction(&dmDados->tsServer);
   qrCidades.SetSQL({"select * from IBGE_MUNICIPIOS", "WHERE UPPER(MUNICIPIO) = UPPER(:CD) and COD_UF_IBGE = :UF"});
@@ -92,12 +99,27 @@ void TfrmNotaEletronica::showEvent(QShowEvent* evento) {
   QDialog::showEvent(evento);
   if (!mostrada_) {
     mostrada_ = true;
-    FormShow();
+    if (!aberta_) Abrir();
   }
 }
 
+bool TfrmNotaEletronica::Abrir() {
+  aberta_ = AbrirDados("Não foi possível abrir a emissão de NF-e", [this] { FormShow(); });
+  return aberta_;
+}
+
+void TfrmNotaEletronica::RegravarLinhas(db::TQuery& linhas, const char* limpar) {
+  db::TQuery comando;
+  comando.SetDatabase(&dmDados->BDValdrin);
+  comando.SetTransaction(&tsPadrao);
+  comando.SetSQL(limpar);
+  comando.ParamByName("ID").SetAsInteger(IdNotaAtual);
+  comando.ExecSQL();
+  linhas.InsertRowsAgain();
+}
+
 void TfrmNotaEletronica::FormShow() {
-  tsPadrao.EnsureActive();
+  // Opening attaches again after a lost link and starts the transaction.
   // No note chosen yet: both lists come back empty.
   qrNota.ParamByName("ID").SetAsInteger(0);
   qrNota.Open();
@@ -210,6 +232,6 @@ void TfrmNotaEletronica::MostrarFrete() {
 void RegistrarNotaEletronica() {
   AbrirNotaEletronica = [](QWidget* dono) {
     TfrmNotaEletronica janela(dono);
-    janela.exec();
+    if (janela.Abrir()) janela.exec();
   };
 }

@@ -7,7 +7,11 @@
 // The note row, its items and its references are written in one transaction
 // (tsPadrao) and committed together by "Gravar"; cancelling, closing the
 // window or starting another note discards all of them, so no item or
-// reference is ever kept without its note row.
+// reference is ever kept without its note row. A lost link to the server
+// takes that transaction, but not what the window holds: the note row stays
+// in its editors, the items and references in their lists, and the next write
+// once the server is back puts them all in the database again, so "Gravar"
+// saves the note whole.
 //
 // The window works on the data module's connections; dmDados must exist
 // while it does. Every box goes through Dialogos().
@@ -90,6 +94,10 @@ class TfrmNotaEletronica : public QDialog {
   // True while a note is being composed.
   bool Compondo() const { return btGravar->isEnabled(); }
 
+  // Reads what the window needs before it is shown (FormShow), attaching again
+  // when the server restarted meanwhile; false after the box that says why.
+  bool Abrir();
+
   // ---- handlers
   void FormShow();
   void btNovoClick();
@@ -123,6 +131,7 @@ class TfrmNotaEletronica : public QDialog {
 
  private:
   bool mostrada_ = false;
+  bool aberta_ = false;        // FormShow read what the window needs
   bool numeroTomado_ = false;  // the new note's number was taken from the counter
 
   void Montar();
@@ -145,6 +154,11 @@ class TfrmNotaEletronica : public QDialog {
   // A freight code typed in "Tipo Frete" (0 to 4, or 9) chooses that mode as
   // the dialog would; false for any other key, which the edit ignores.
   bool FreteDigitado(const QString& texto);
+  // Opens the note's references (qrRef) for the note being composed.
+  void AbrirReferencias();
+  // Rows of `linhas` that a lost link took from the database are written
+  // again, after `limpar` (by :ID, the note) removed what the database holds.
+  void RegravarLinhas(db::TQuery& linhas, const char* limpar);
   bool ReferenciaRepetida(int tipo, const std::string& chave, const std::string& ecf, const std::string& coo);
   void IncluirReferencia(int tipo, const std::string& chave, const std::string& ecf, const std::string& coo);
 };

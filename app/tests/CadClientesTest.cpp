@@ -6,6 +6,7 @@
 
 #include "CadastroTeste.h"
 #include "CapturaRoteiro.h"
+#include "FonemaClientes.h"
 #include "untAbrirFoto.h"
 #include "untCadClientes.h"
 #include "untPesCli.h"
@@ -90,6 +91,24 @@ TEST_F(CadClientes, EverySaveWritesThePhoneticKeyOfTheName) {
   QTest::keyClicks(janela->DBEdit2, "JOAO SOUZA");
   Gravar();
   EXPECT_EQ(Linha("select NOME, FONEMA from TBCLIENTES"), "JOAO SOUZA|4131");
+}
+
+// The background fill of phonetic keys writes FONEMA of the very row being
+// edited: the save is not refused for it, and the key stored is the one of the
+// name as saved, not the fill's.
+TEST_F(CadClientes, TheBackgroundFillOfPhoneticKeysRefusesNoSave) {
+  InserirCliente("00000007", "JOAO PEREIRA", "11144477735");
+  Abrir();
+  janela->AbrirCliente("00000007");
+  janela->btAlterar->click();
+  ASSERT_TRUE(janela->Editando());
+  janela->DBEdit2->selectAll();
+  QTest::keyClicks(janela->DBEdit2, "MARIA DA SILVA");
+  ASSERT_EQ(PreencherFonemasClientes(dmDados->BDValdrin), 1);
+  ASSERT_EQ(Linha("select FONEMA from TBCLIENTES"), FonemaCliente("JOAO PEREIRA"));
+  Gravar();
+  EXPECT_FALSE(janela->Editando()) << (caixas->Chamadas.empty() ? "" : caixas->Chamadas.back().Mensagem.Linha2);
+  EXPECT_EQ(Linha("select NOME, FONEMA from TBCLIENTES"), "MARIA DA SILVA|6727123");
 }
 
 TEST_F(CadClientes, IncomeSetsLimitAndMaximumInstalment) {

@@ -210,6 +210,8 @@ void TQuery::Close() {
   CloseCursor();
   if (!Active()) return;
   state_ = TDataSetState::dsInactive;
+  posted_.reset();
+  rowsUndone_ = false;
   edit_.clear();
   rows_.clear();
   cur_ = -1;
@@ -435,7 +437,7 @@ const TValue* TQuery::UpdateValue(const std::string& name, bool inserting) const
     }
   }
   if (TField* f = FindField(name)) {
-    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+    if (!rewriting_ && (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)) {
       return &edit_[static_cast<std::size_t>(f->index_)];
     }
     return cur_ < 0 ? &NullValue() : &rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(f->index_)];
@@ -472,6 +474,7 @@ void TQuery::Post() {
   const std::string* sql = nullptr;
   if (update_) sql = inserting ? &update_->InsertSQL : &update_->ModifySQL;
   if (!sql || sql->empty()) throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
+  RestoreUndone();
 
   const std::uint64_t changed = RunUpdate(inserting ? insert_ : modify_, *sql, inserting, nullptr);
   if (!inserting && changed == 0) {
@@ -487,6 +490,10 @@ void TQuery::Post() {
       }
     }
   }
+  if (KeepEditThroughLinkLoss) {
+    posted_ = TPostedRow{state_, static_cast<std::size_t>(inserting ? insertAt_ : cur_), {}};
+    if (!inserting) posted_->before = rows_[static_cast<std::size_t>(cur_)];
+  }
   if (inserting) {
     rows_.insert(rows_.begin() + insertAt_, std::move(edit_));
     cur_ = insertAt_;
@@ -500,6 +507,50 @@ void TQuery::Post() {
   Notify(TDataEvent::RowsChanged);
 }
 
+void TQuery::UndoPost() noexcept {
+  if (!posted_) return;
+  TPostedRow posted = std::move(*posted_);
+  posted_.reset();
+  if (posted.row >= rows_.size()) return;
+  const auto row = static_cast<int>(posted.row);
+  if (state_ == TDataSetState::dsInsert || (state_ == TDataSetState::dsEdit && cur_ != row)) return;
+  // Typing the same row again since the post keeps what is typed now.
+  if (state_ == TDataSetState::dsBrowse) edit_ = rows_[posted.row];
+  if (posted.state == TDataSetState::dsInsert) {
+    rows_.erase(rows_.begin() + row);
+    insertAt_ = row;
+    cur_ = rows_.empty() ? -1 : std::min(row, static_cast<int>(rows_.size()) - 1);
+  } else {
+    rows_[posted.row] = std::move(posted.before);
+    cur_ = row;
+  }
+  eof_ = bof_ = rows_.empty();
+  state_ = posted.state;
+  Notify(TDataEvent::StateChanged);
+}
+
+void TQuery::InsertRowsAgain() {
+  CheckActive();
+  if (!update_ || update_->InsertSQL.empty())
+    throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
+  const int current = cur_;
+  rewriting_ = true;
+  try {
+    for (cur_ = 0; cur_ < static_cast<int>(rows_.size()); ++cur_) RunUpdate(insert_, update_->InsertSQL, true);
+  } catch (...) {
+    cur_ = current;
+    rewriting_ = false;
+    throw;
+  }
+  cur_ = current;
+  rewriting_ = false;
+  rowsUndone_ = false;
+}
+
+void TQuery::RestoreUndone() {
+  if (rowsUndone_ && RestoreUndoneRows) RestoreUndoneRows(*this);
+}
+
 void TQuery::Delete() {
   CheckActive();
   if (state_ == TDataSetState::dsInsert) {
@@ -511,6 +562,7 @@ void TQuery::Delete() {
   if (!update_ || update_->DeleteSQL.empty()) {
     throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
   }
+  RestoreUndone();
   if (RunUpdate(delete_, update_->DeleteSQL, false, nullptr) == 0) {
     throw ERowChanged("Este registro foi alterado ou excluído em outra estação depois de lido; nada foi excluído");
   }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,9 +153,30 @@ class TQuery {
 
   // When set, a row being edited or inserted outlives a lost link: the
   // dataset stays open in its state with the rows read, instead of closing.
-  // Only for a dataset whose save writes that one row: other work of its
-  // transaction is lost with the link.
+  // A row posted in a transaction that has not committed yet goes back to
+  // being edited or inserted, with what was typed, when the link takes that
+  // transaction (or it is rolled back retaining): the database no longer holds
+  // the write, so neither does the dataset. Only for a dataset whose save
+  // writes that one row: other work of its transaction is lost with the link.
   bool KeepEditThroughLinkLoss = false;
+  // When set, the dataset stays open with every row it holds (and a row being
+  // edited or inserted) when the link is lost, and RowsUndone() answers true
+  // until it is opened again, as after a rollback retaining: rows posted in the
+  // transaction the link took are in the dataset but no longer in the
+  // database. InsertRowsAgain writes them.
+  bool KeepRowsThroughLinkLoss = false;
+  bool RowsUndone() const { return rowsUndone_; }
+  // Called by Post and Delete while RowsUndone(), before they write: it is to
+  // put the rows back in the database (clearing what the new transaction
+  // holds of them, then InsertRowsAgain), so that the change applies to the
+  // rows as the dataset holds them. Unset, they write straight away.
+  std::function<void(TQuery&)> RestoreUndoneRows;
+  // Calls RestoreUndoneRows when the rows were undone and it is set.
+  void RestoreUndone();
+  // Runs the insert statement for every row the dataset holds (not a row
+  // being typed), in order, attaching again when the link was lost.
+  // RowsUndone() answers false once all were written.
+  void InsertRowsAgain();
 
   // Data links of the controls that show this dataset; each is called after
   // the change it reports and must not raise. The id removes it again.
@@ -245,6 +267,22 @@ class TQuery {
   TStatement* cursor_ = nullptr;  // the statement whose cursor holds rows not read yet
   int fetchChunk_ = 0;
   TUpdateStatement modify_, insert_, delete_, refresh_;
+  // The last row posted while the transaction it was written in has not
+  // committed (only with KeepEditThroughLinkLoss): how to go back to typing it.
+  struct TPostedRow {
+    TDataSetState state;        // dsInsert or dsEdit before the post
+    std::size_t row;            // where it is in rows_
+    std::vector<TValue> before;  // the row as read, for an edit
+  };
+  std::optional<TPostedRow> posted_;
+  bool rowsUndone_ = false;
+  bool rewriting_ = false;  // InsertRowsAgain: values come from the rows, whatever the state
+
+  // The transaction that holds the posted row committed it.
+  void PostCommitted() noexcept { posted_.reset(); }
+  // The transaction that held the posted row is gone: the row goes back to
+  // being edited or inserted, unless another row is being typed meanwhile.
+  void UndoPost() noexcept;
 
   TDatabase& ResolveDatabase() const;
   TTransaction& ResolveTransaction() const;

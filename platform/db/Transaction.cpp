@@ -119,9 +119,14 @@ void TTransaction::End(TTransactionAction action) {
       break;
     case TTransactionAction::taCommitRetaining:
       t->commitRetaining(&st);
+      for (TQuery* q : datasets_) q->PostCommitted();
       break;
     case TTransactionAction::taRollbackRetaining:
       t->rollbackRetaining(&st);
+      for (TQuery* q : datasets_) {
+        q->UndoPost();
+        if (q->KeepRowsThroughLinkLoss) q->rowsUndone_ = true;
+      }
       break;
     case TTransactionAction::taRollback:
       try {
@@ -149,11 +154,17 @@ void TTransaction::Abandon() noexcept {
   for (TQuery* q : datasets) {
     try {
       // A row being typed is the user's work: it stays, to be posted once the
-      // connection is back.
-      if (q->KeepEditThroughLinkLoss && (q->State() == TDataSetState::dsEdit || q->State() == TDataSetState::dsInsert))
+      // connection is back. So do the rows of a dataset that keeps them.
+      if (q->KeepEditThroughLinkLoss) q->UndoPost();
+      const bool editing = q->State() == TDataSetState::dsEdit || q->State() == TDataSetState::dsInsert;
+      if (q->KeepRowsThroughLinkLoss) {
         q->CloseCursor();
-      else
+        q->rowsUndone_ = true;
+      } else if (q->KeepEditThroughLinkLoss && editing) {
+        q->CloseCursor();
+      } else {
         q->Close();
+      }
     } catch (...) {}
   }
 }

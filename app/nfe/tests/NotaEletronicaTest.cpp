@@ -288,15 +288,32 @@ TEST_F(NotaEletronica, RecipientCopy) {
   EXPECT_EQ(n.FieldByName("CPFCNPJ").AsString(), "12345678909");
   EXPECT_EQ(n.FieldByName("DES_FONE").AsString(), "0(85) 9998-8776");
 
-  // No such state, no such city, no district: warnings; the copy stops before the documents.
+  // No such state, no such city, no district: warnings, and the recipient is
+  // not taken: the note keeps the previous one whole, not a mix of the two.
   notateste::Destinatario(*j, "00000003");
   EXPECT_EQ(Mensagens(*caixas), (Linhas{"Verifique o nome da cidade do destinatário", "UF do destinatário inválida",
                                         "BAIRRO do destinatário inválido"}));
-  EXPECT_EQ(n.FieldByName("UF").AsInteger(), -1);
-  EXPECT_EQ(n.FieldByName("CIDADE_IBGE").AsInteger(), 2304400);  // left as it was
-  EXPECT_EQ(n.FieldByName("CEP").AsInteger(), 60000001);
+  EXPECT_EQ(n.FieldByName("CLIENTE").AsString(), "00000002");
+  EXPECT_EQ(n.FieldByName("NOME_CLIENTE").AsString(), "JOSE DA SILVA");
+  EXPECT_EQ(n.FieldByName("UF").AsInteger(), 23);
+  EXPECT_EQ(n.FieldByName("CIDADE_IBGE").AsInteger(), 2304400);
+  EXPECT_EQ(n.FieldByName("CEP").AsInteger(), 60000000);
   EXPECT_EQ(n.FieldByName("CPFCNPJ").AsString(), "12345678909");
-  EXPECT_EQ(n.FieldByName("DESTINATARIO").AsString(), "C");
+
+  // A town the IBGE list lacks: the recipient is taken without the previous
+  // one's town code, and the save refuses the note for it.
+  banco.Executar(
+      "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, PESSOA, CPF) values ('00000004', "
+      "'MARIA SEM CIDADE', 'RUA D 4', 'CENTRO', 'CE', 'CIDADE FANTASMA', '60000002', 'FISICA', '12345678909')");
+  notateste::Destinatario(*j, "00000004");
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Verifique o nome da cidade do destinatário"});
+  EXPECT_EQ(n.FieldByName("NOME_CLIENTE").AsString(), "MARIA SEM CIDADE");
+  EXPECT_TRUE(n.FieldByName("CIDADE_IBGE").IsNull());
+  notateste::Item(*j, "00000001", 3, 10);
+  j->btGravar->click();
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"O município do destinatário não tem o código do IBGE"});
+  EXPECT_TRUE(j->Compondo());
+  EXPECT_EQ(Contar("TBNFE"), 0);
 }
 
 TEST_F(NotaEletronica, CarrierCopiedOnlyForModes1And4) {

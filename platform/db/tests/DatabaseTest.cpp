@@ -206,6 +206,136 @@ TEST(TDatabase, ARowBeingEditedOutlivesALostLinkAndIsPostedOnceItIsBack) {
   codigo.Close();
 }
 
+// Writes rows of TBCODIGOS2; a change finds its row only as it was read.
+db::TUpdateSQL ComandosCodigos() {
+  db::TUpdateSQL comandos;
+  comandos.InsertSQL = "insert into TBCODIGOS2 (ID, TABELA, COD) values (:ID, :TABELA, :COD)";
+  comandos.ModifySQL = "update TBCODIGOS2 set COD = :COD where ID = :OLD_ID and COD is not distinct from :OLD_COD";
+  comandos.DeleteSQL = "delete from TBCODIGOS2 where ID = :OLD_ID";
+  return comandos;
+}
+
+// A row posted but not committed is gone from the database once the link takes
+// its transaction, or the transaction is rolled back retaining: the dataset
+// goes back to inserting or editing it, with what was typed, and posting it
+// again once the database is back writes it.
+TEST(TDatabase, APostedRowTheTransactionLostIsBeingTypedAgain) {
+  struct Case {
+    const char* name;
+    bool insert;
+    bool linkLost;
+  } cases[] = {{"insert, link lost", true, true},
+               {"edit, link lost", false, true},
+               {"insert, rolled back retaining", true, false},
+               {"edit, rolled back retaining", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDatabase fresh;
+    db::TDatabase database;
+    db::TTransaction tr;
+    dbtest::Connect(database, tr, fresh.Path());
+    db::TUpdateSQL comandos = ComandosCodigos();
+    db::TQuery codigo;
+    codigo.SetDatabase(&database);
+    codigo.SetSQL("select ID, TABELA, COD from TBCODIGOS2 where TABELA = :T");
+    codigo.ParamByName("T").SetAsString(c.insert ? "NOVA" : "NFE");
+    codigo.SetUpdateObject(&comandos);
+    codigo.KeepEditThroughLinkLoss = true;
+    codigo.Open();
+    if (c.insert) {
+      codigo.Append();
+      codigo.FieldByName("ID").SetAsInteger(900);
+      codigo.FieldByName("TABELA").SetAsString("NOVA");
+    } else {
+      codigo.Edit();
+    }
+    codigo.FieldByName("COD").SetAsInteger(41);
+    codigo.Post();
+    ASSERT_EQ(codigo.State(), db::TDataSetState::dsBrowse);
+
+    if (c.linkLost) {
+      ShutDown(fresh.Path(), false);
+      EXPECT_THROW(tr.Commit(), db::EDatabaseError);
+      EXPECT_FALSE(database.Connected());
+    } else {
+      tr.RollbackRetaining();
+    }
+    ASSERT_TRUE(codigo.Active());
+    EXPECT_EQ(codigo.State(), c.insert ? db::TDataSetState::dsInsert : db::TDataSetState::dsEdit);
+    EXPECT_EQ(codigo.FieldByName("COD").AsInteger(), 41);
+    EXPECT_EQ(codigo.RecordCount(), c.insert ? 0 : 1);
+
+    if (c.linkLost) ShutDown(fresh.Path(), true);
+    codigo.Post();
+    tr.Commit();
+    codigo.Open();
+    ASSERT_FALSE(codigo.IsEmpty());
+    EXPECT_EQ(codigo.FieldByName("COD").AsInteger(), 41);
+    codigo.Close();
+    database.Close();
+  }
+}
+
+// The rows of a dataset that keeps them stay when the link takes the
+// transaction they were posted in, and a row still being typed stays in its
+// editors. Once the database is back the next write puts them back first
+// (through RestoreUndoneRows), so a deletion finds its row and nothing is lost.
+TEST(TDatabase, RowsKeptThroughALostLinkAreWrittenAgainWhole) {
+  FreshDatabase fresh;
+  db::TDatabase database;
+  db::TTransaction tr;
+  dbtest::Connect(database, tr, fresh.Path());
+  db::TUpdateSQL comandos = ComandosCodigos();
+  db::TQuery linhas, contagem, limpar;
+  for (db::TQuery* q : {&linhas, &contagem, &limpar}) q->SetDatabase(&database);
+  linhas.SetSQL("select ID, TABELA, COD from TBCODIGOS2 where TABELA starting with 'ITEM'");
+  linhas.SetUpdateObject(&comandos);
+  linhas.KeepRowsThroughLinkLoss = true;
+  int restauracoes = 0;
+  limpar.SetSQL("delete from TBCODIGOS2 where TABELA starting with 'ITEM'");
+  linhas.RestoreUndoneRows = [&](db::TQuery& q) {
+    ++restauracoes;
+    limpar.ExecSQL();
+    q.InsertRowsAgain();
+  };
+  contagem.SetSQL("select count(*), sum(COD) from TBCODIGOS2 where TABELA starting with 'ITEM'");
+  linhas.Open();
+  auto acrescentar = [&](int id) {
+    linhas.Append();
+    linhas.FieldByName("ID").SetAsInteger(id);
+    linhas.FieldByName("TABELA").SetAsString("ITEM" + std::to_string(id));
+    linhas.FieldByName("COD").SetAsInteger(id);
+  };
+  for (int id : {901, 902, 903}) {
+    acrescentar(id);
+    linhas.Post();
+  }
+  EXPECT_EQ(restauracoes, 0);
+  acrescentar(904);  // still being typed
+
+  ShutDown(fresh.Path(), false);
+  EXPECT_THROW(contagem.Open(), db::EDatabaseError);
+  ASSERT_TRUE(linhas.Active());
+  EXPECT_TRUE(linhas.RowsUndone());
+  EXPECT_EQ(linhas.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(linhas.FieldByName("ID").AsInteger(), 904);
+  EXPECT_EQ(linhas.RecordCount(), 3);
+
+  ShutDown(fresh.Path(), true);
+  linhas.Post();
+  EXPECT_EQ(restauracoes, 1);
+  EXPECT_FALSE(linhas.RowsUndone());
+  ASSERT_TRUE(linhas.Locate("ID", "902"));
+  linhas.Delete();
+  EXPECT_EQ(restauracoes, 1);
+  tr.Commit();
+  contagem.Open();
+  EXPECT_EQ(contagem.Fields(0).AsInteger(), 3);
+  EXPECT_EQ(contagem.Fields(1).AsInteger(), 901 + 903 + 904);
+  contagem.Close();
+  database.Close();
+}
+
 // A failed script statement keeps all of Firebird's codes, as the same
 // statement run on its own reports them.
 TEST(ExecuteScript, AFailureKeepsEveryFirebirdCode) {

@@ -1,0 +1,363 @@
+// The NF-e windows on a Firebird server of the test's own that stops and
+// comes back: the note typed in the entry window outlives the stop and is
+// saved whole once the server is back, and the windows open again after a
+// restart, their boxes telling the cause in Portuguese.
+
+#include <Clock.h>
+#include <DateTime.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Aplicacao.h"
+#include "BancoTeste.h"
+#include "CriacaoBanco.h"
+#include "Database.h"
+#include "DialogosRoteiro.h"
+#include "NotaEletronicaItens.h"
+#include "NotaEletronicaTeste.h"
+#include "QtTestApp.h"
+#include "Query.h"
+#include "ServidorFirebird.h"
+#include "Transaction.h"
+#include "untGerenciarNFE.h"
+#include "untPesDestinatario.h"
+#include "untPrincipal.h"
+
+namespace {
+
+const std::string kSemServidor = "Sem comunicação com o servidor de dados";
+const std::string kMantido = "O que foi digitado continua aqui";
+// A key whose check digit is right (issuer CNPJ 11444777000161, number 7).
+constexpr const char* kChave = "23261211444777000161550010000000071123456780";
+
+bool Contem(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
+
+class NotaNaQueda : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { servidor_ = std::make_unique<ServidorFirebird>(); }
+  static void TearDownTestSuite() { servidor_.reset(); }
+
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+  std::string conexao;
+  std::unique_ptr<TfrmNotaEletronica> janela;
+
+  void SetUp() override {
+    FISCORA_EXIGE_SERVIDOR(*servidor_);
+    if (!servidor_->Rodando()) servidor_->Iniciar();
+    notateste::EsvaziarEventos();
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    banco.Executar(
+        "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, PESSOA, CNPJ, IE) values "
+        "('00000001', 'PADARIA BOA ESPERANCA LTDA', 'RUA DAS FLORES 10', 'ALDEOTA', 'CE', 'FORTALEZA', "
+        "'60125000', '8532210000', 'JURIDICA', '11444777000161', '')",
+        "insert into IBGE_MUNICIPIOS (COD_MUN_IBGE, COD_UF_IBGE, MUNICIPIO) values (2304400, 23, 'FORTALEZA')",
+        "insert into NCM (NCMCOD, DESCRICAO) values ('22011000', 'AGUA MINERAL')",
+        "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CSON, CFOP, PRECO, ICMS_RED, ICMS, IPI, "
+        "ISSQN, NCM, CSTPIS, CSTCOFINS) values ('00000123', 'AGUA 500ML', 'UN', '000', '0102', '5102', 10, 100, "
+        "18, 0, 0, '22011000', '01', '02')",
+        "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CSON, CFOP, PRECO, ICMS_RED, ICMS, IPI, "
+        "ISSQN, NCM, CSTPIS, CSTCOFINS) values ('00000124', 'AGUA 20L', 'UN', '000', '0102', '5102', 8, 100, 18, "
+        "0, 0, '22011000', '01', '02')",
+        // The company row complete, as the management window reads it.
+        "update TB_SPEDF_EMPRESA set IE = '110042490114', FANTASIA = 'MERCEARIA', FONE = '1133334444', "
+        "CEP = '01001000', ENDERECO = 'PRACA DA SE', NUMERO = '100', COMPLEMENTO = 'LOJA 2', BAIRRO = 'SE', "
+        "COD_MUNICIPIO = 3550308, NOME_CIDADE = 'SAO PAULO', NFE = 0");
+    const std::string arquivo = servidor_->NovoBanco("BDVALDRIN.FDB", banco.Base());
+    conexao = servidor_->Conexao(arquivo);
+    GravarArquivosCaminho(banco.dir.Path().string(), conexao, TBancoTeste::kCaixa);
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  }
+  void TearDown() override {
+    janela.reset();
+    dmDados.reset();
+    Clock::ResetNow();
+    if (servidor_ && servidor_->Disponivel() && !servidor_->Rodando()) servidor_->Iniciar();
+  }
+
+  // The first column of the first row of `sql`, read by a connection of its own.
+  std::string Ler(const std::string& sql) const {
+    db::TDatabase base;
+    base.DatabaseName = conexao;
+    base.Params = ServidorFirebird::Params();
+    db::TTransaction tr;
+    tr.SetDefaultDatabase(&base);
+    base.SetDefaultTransaction(&tr);
+    db::TQuery q;
+    q.SetDatabase(&base);
+    q.SetSQL(sql);
+    q.Open();
+    const std::string valor = q.IsEmpty() ? std::string() : q.Fields(0).DisplayText();
+    q.Close();
+    base.Close();
+    return valor;
+  }
+
+  std::string UltimaCaixa() {
+    if (caixas->Chamadas.empty()) return {};
+    const auto& m = caixas->Chamadas.back().Mensagem;
+    return m.Linha1 + "|" + m.Linha2 + "|" + m.Linha3;
+  }
+  bool Disse(const std::string& parte) {
+    return std::any_of(caixas->Chamadas.begin(), caixas->Chamadas.end(), [&](const TChamadaDialogo& c) {
+      return Contem(c.Mensagem.Linha1 + "|" + c.Mensagem.Linha2 + "|" + c.Mensagem.Linha3, parte);
+    });
+  }
+
+  void AbrirJanela() {
+    janela = std::make_unique<TfrmNotaEletronica>();
+    janela->show();
+    Ativar();
+  }
+  // The window in front again, as after a dialog it opened is closed.
+  void Ativar() {
+    janela->activateWindow();
+    ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == janela.get(); }));
+  }
+  // A click on the tab of every page that holds `w`, so it is shown.
+  static void MostrarAbas(QWidget* w) {
+    for (QWidget* pai = w; pai != nullptr; pai = pai->parentWidget()) {
+      auto* abas = qobject_cast<QTabWidget*>(pai->parentWidget() ? pai->parentWidget()->parentWidget() : nullptr);
+      if (abas == nullptr || abas->indexOf(pai) < 0) continue;
+      QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(abas->indexOf(pai)).center());
+    }
+  }
+  void Clicar(QWidget* botao) {
+    MostrarAbas(botao);
+    ASSERT_TRUE(botao->isVisible() && botao->isEnabled()) << botao->objectName().toStdString();
+    QTest::mouseClick(botao, Qt::LeftButton);
+  }
+  // The recipient found by name in the recipient search and confirmed with
+  // "OK", as the operator does.
+  void EscolherDestinatario(const char* nome, const char* cod) {
+    caixas->Chamadas.clear();
+    caixas->Responder(1, nome);  // the search's own "Localizar" box
+    AoAbrirCaixa([this, cod](QWidget* caixa) {
+      auto* pesquisa = qobject_cast<TfrmPesDestinatarios*>(caixa);
+      ASSERT_NE(pesquisa, nullptr);
+      ASSERT_TRUE(Esperar([this] { return !caixas->Chamadas.empty(); }));
+      EXPECT_EQ(pesquisa->qrPadrao.FieldByName("COD").AsString(), cod);
+      QTest::mouseClick(pesquisa->BitBtn1, Qt::LeftButton);
+    });
+    Clicar(janela->btPesquisar);
+  }
+  // An item typed: the product code, Tab, the quantity, Enter on the item total.
+  void DigitarItem(const char* produto, const char* quantidade) {
+    TNotaEletronicaItens& itens = *janela->Itens;
+    Ativar();
+    MostrarAbas(itens.edProduto);
+    itens.edProduto->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(itens.edProduto, produto);
+    QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+    ASSERT_EQ(janela->qrDetalhes.State(), db::TDataSetState::dsInsert)
+        << UltimaCaixa() << " foco: " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    itens.edQuantidade->setFocus(Qt::TabFocusReason);
+    itens.edQuantidade->selectAll();
+    QTest::keyClicks(itens.edQuantidade, quantidade);
+    itens.DBEdit10->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
+  }
+  // The note's document reference by its access key, as typed.
+  void Referenciar() {
+    janela->qrNota.FieldByName("TIPOREF").SetAsInteger(1);
+    MostrarAbas(janela->edNFeRef);
+    janela->edNFeRef->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(janela->edNFeRef, kChave);
+    Clicar(janela->btIncluirRef);
+  }
+  void Gravar() {
+    caixas->Responder(6);  // "Gravar esta NF-e?"
+    Clicar(janela->btGravar);
+  }
+  std::string Campo(const char* nome) const { return janela->qrNota.FieldByName(nome).DisplayText(); }
+
+  static inline std::unique_ptr<ServidorFirebird> servidor_;
+};
+
+// The brief's walk: a note typed, the server stopped, "Gravar" → "Sim". The
+// window keeps header, items, reference and totals, and says so truthfully;
+// with the server back, "Gravar" writes it all in one transaction.
+TEST_F(NotaNaQueda, ANoteSavedWithTheServerDownIsKeptAndSavedWholeOnceItIsBack) {
+  AbrirJanela();
+  Clicar(janela->btNovo);
+  ASSERT_TRUE(janela->Compondo());
+  EscolherDestinatario("PADARIA", "00000001");
+  ASSERT_EQ(Campo("NOME_CLIENTE"), "PADARIA BOA ESPERANCA LTDA");
+  DigitarItem("123", "3");
+  DigitarItem("124", "2");
+  ASSERT_EQ(janela->qrDetalhes.RecordCount(), 2) << UltimaCaixa();
+  Referenciar();
+  MostrarAbas(janela->mmInformacoes);
+  janela->mmInformacoes->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(janela->mmInformacoes, "ENTREGAR PELA MANHA");
+  const std::string total = Campo("VL_TOTAL_NOTA");
+  ASSERT_EQ(total, "46");
+
+  servidor_->Parar();
+  caixas->Chamadas.clear();
+  Gravar();
+  EXPECT_TRUE(janela->Compondo());
+  EXPECT_EQ(janela->qrNota.State(), db::TDataSetState::dsInsert);
+  EXPECT_TRUE(UltimaCaixa().starts_with("Erro ao Gravar a nota|" + kSemServidor)) << UltimaCaixa();
+  EXPECT_TRUE(Contem(UltimaCaixa(), kMantido)) << UltimaCaixa();
+  EXPECT_EQ(Campo("NOME_CLIENTE"), "PADARIA BOA ESPERANCA LTDA");
+  EXPECT_EQ(Campo("CIDADE_IBGE"), "2304400");
+  EXPECT_EQ(Campo("VL_TOTAL_NOTA"), total);
+  EXPECT_EQ(janela->mmInformacoes->toPlainText(), "ENTREGAR PELA MANHA");
+  EXPECT_EQ(janela->qrDetalhes.RecordCount(), 2);
+  EXPECT_EQ(janela->Itens->edQtdItens->text(), "2");
+  EXPECT_EQ(janela->qrRef.RecordCount(), 1);
+
+  servidor_->Iniciar();
+  caixas->Chamadas.clear();
+  Gravar();
+  EXPECT_FALSE(janela->Compondo()) << UltimaCaixa();
+  const std::string id = std::to_string(janela->IdNotaAtual);
+  EXPECT_EQ(Ler("select NOME_CLIENTE || '|' || CIDADE_IBGE || '|' || cast(VL_TOTAL_NOTA as numeric(18, 2)) || '|' "
+                "|| INFORMACOES from TBNFE where ID = " + id),
+            "PADARIA BOA ESPERANCA LTDA|2304400|46.00|ENTREGAR PELA MANHA");
+  EXPECT_EQ(Ler("select list(PRODUTO || ':' || cast(QNT as integer), ',') from (select PRODUTO, QNT from TBNFEDETS "
+                "where IDNFE = " + id + " order by PRODUTO)"),
+            "00000123:3,00000124:2");
+  EXPECT_EQ(Ler("select count(*) || ':' || max(CHAVE) from TBNFE_REF where NUMNFE = " + id),
+            std::string("1:") + kChave);
+  EXPECT_EQ(Ler("select count(*) from TBNFE"), "1");
+}
+
+// The server stops while the note is being typed and comes back before the
+// save: a product looked up meanwhile is refused with the cause and the items
+// typed before stay; after the restart an item is added, an earlier one
+// deleted, and the note saved holds exactly what the window shows.
+TEST_F(NotaNaQueda, AfterARestartTheNoteGoesOnWithTheItemsTypedBefore) {
+  AbrirJanela();
+  Clicar(janela->btNovo);
+  EscolherDestinatario("PADARIA", "00000001");
+  DigitarItem("123", "3");
+  DigitarItem("124", "2");
+
+  servidor_->Parar();
+  caixas->Chamadas.clear();
+  TNotaEletronicaItens& itens = *janela->Itens;
+  itens.edProduto->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(itens.edProduto, "123");
+  QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  EXPECT_TRUE(Disse(kSemServidor)) << UltimaCaixa();
+  EXPECT_EQ(janela->qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(janela->qrDetalhes.RecordCount(), 2);
+  EXPECT_TRUE(janela->Compondo());
+
+  servidor_->Iniciar();
+  caixas->Chamadas.clear();
+  DigitarItem("123", "1");
+  EXPECT_EQ(janela->qrDetalhes.State(), db::TDataSetState::dsBrowse) << UltimaCaixa();
+  ASSERT_EQ(janela->qrDetalhes.RecordCount(), 3);
+  ASSERT_TRUE(janela->qrDetalhes.Locate("PRODUTO", "00000124"));
+  caixas->Responder(6);  // "Excluir o item selecionado?"
+  Clicar(janela->Itens->SpeedButton1);
+  EXPECT_EQ(janela->qrDetalhes.RecordCount(), 2) << UltimaCaixa();
+  Gravar();
+  EXPECT_FALSE(janela->Compondo()) << UltimaCaixa();
+  const std::string id = std::to_string(janela->IdNotaAtual);
+  EXPECT_EQ(Ler("select list(PRODUTO || ':' || cast(QNT as integer), ',') from (select PRODUTO, QNT from TBNFEDETS "
+                "where IDNFE = " + id + " order by QNT)"),
+            "00000123:1,00000123:3");
+  EXPECT_EQ(Ler("select cast(VL_TOTAL_NOTA as numeric(18, 2)) from TBNFE where ID = " + id), "40");
+}
+
+// A recipient chosen while the server is down is not taken in part: the box
+// gives the cause, and the note has none of its columns.
+TEST_F(NotaNaQueda, ARecipientThatCannotBeCopiedWholeIsNotTaken) {
+  AbrirJanela();
+  Clicar(janela->btNovo);
+  db::TQuery destinatario;
+  destinatario.SetDatabase(&dmDados->BDValdrin);
+  destinatario.SetSQL("select * from pc_destinatarios where cod = '00000001'");
+  destinatario.Open();
+  servidor_->Parar();
+  caixas->Chamadas.clear();
+  janela->CopiarDestinatario(destinatario);
+  EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível copiar CIDADE_IBGE do destinatário|" + kSemServidor))
+      << UltimaCaixa();
+  EXPECT_TRUE(Contem(UltimaCaixa(), "Nada do destinatário foi copiado")) << UltimaCaixa();
+  for (const char* coluna : {"CLIENTE", "NOME_CLIENTE", "ENDERECO", "NOME_CIDADE", "CIDADE_IBGE", "CPFCNPJ"})
+    EXPECT_TRUE(janela->qrNota.FieldByName(coluna).IsNull()) << coluna;
+}
+
+// After the server restarted, with no action in between, the NF-e windows
+// open at the first click; with it down, their boxes give the cause in
+// Portuguese and what to do, and the next click once it is back opens them.
+TEST_F(NotaNaQueda, TheNfeWindowsOpenAgainAfterARestart) {
+  RegistrarNotaEletronica();
+  RegistrarGerenciarNFE();
+  int abertas = 0;
+  auto emitir = [&] {
+    AoAbrirCaixa([&](QWidget* caixa) {
+      if (qobject_cast<TfrmNotaEletronica*>(caixa) == nullptr) return;
+      ++abertas;
+      static_cast<QDialog*>(caixa)->reject();
+    });
+    AbrirNotaEletronica(nullptr);
+  };
+  auto gerenciar = [&] {
+    AoAbrirCaixa([&](QWidget* caixa) {
+      if (qobject_cast<TfrmGerenciarNFE*>(caixa) == nullptr) return;
+      ++abertas;
+      static_cast<QDialog*>(caixa)->reject();
+    });
+    AbrirGerenciarNFE(nullptr, false);
+  };
+  emitir();
+  gerenciar();
+  ASSERT_EQ(abertas, 2) << UltimaCaixa();
+
+  servidor_->Parar();
+  servidor_->Iniciar();
+  caixas->Chamadas.clear();
+  emitir();
+  gerenciar();
+  EXPECT_EQ(abertas, 4) << UltimaCaixa();
+  EXPECT_TRUE(caixas->Chamadas.empty()) << UltimaCaixa();
+  // The recipient search the entry window opens lists its rows too.
+  servidor_->Parar();
+  servidor_->Iniciar();
+  {
+    TfrmPesDestinatarios pesquisa;
+    caixas->Responder(2);  // its "Localizar" box
+    pesquisa.show();
+    EXPECT_TRUE(pesquisa.qrPadrao.Active());
+    EXPECT_FALSE(pesquisa.qrPadrao.IsEmpty());
+    EXPECT_FALSE(Disse(kSemServidor)) << UltimaCaixa();
+  }
+
+  servidor_->Parar();
+  for (int vez = 0; vez < 2; ++vez) {
+    caixas->Chamadas.clear();
+    emitir();
+    EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível abrir a emissão de NF-e|" + kSemServidor))
+        << UltimaCaixa();
+    EXPECT_TRUE(Contem(UltimaCaixa(), "Verifique o servidor e tente de novo")) << UltimaCaixa();
+    EXPECT_FALSE(Contem(UltimaCaixa(), kMantido)) << UltimaCaixa();
+    caixas->Chamadas.clear();
+    gerenciar();
+    EXPECT_TRUE(Disse(kSemServidor)) << UltimaCaixa();
+  }
+  EXPECT_EQ(abertas, 4);
+  EXPECT_FALSE(Disse("não está conectado"));
+
+  servidor_->Iniciar();
+  caixas->Chamadas.clear();
+  emitir();
+  gerenciar();
+  EXPECT_EQ(abertas, 6) << UltimaCaixa();
+}
+
+}  // namespace
