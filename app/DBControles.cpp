@@ -7,6 +7,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include "Maiusculas.h"
 #include "Protecao.h"
 #include "StrCon.h"
+#include "untFuncoes.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ QString MascaraQt(const std::string& mascara) {
   }
   return qt;
 }
+
+bool Digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // A decimal column shows two places at least, as money is written ("25,90"),
 // and its further places only when they are not zero ("1,125").
@@ -117,6 +121,9 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textEdited, this, Protegido([this](const QString& texto) {
             Gravar(mascara_.empty() ? texto.toStdString() : SoDigitos(texto));
           }));
+  connect(this, &QLineEdit::inputRejected, this, Protegido([this] {
+            if (digitando_) AvisarRecusa();
+          }));
 }
 
 void TDBEdit::SetMascara(const std::string& mascara) {
@@ -149,7 +156,12 @@ void TDBEdit::Mostrar() {
     const auto vagas = static_cast<std::size_t>(std::count(mascara_.begin(), mascara_.end(), '9'));
     if (valor.Kind() == db::TValueKind::Integer && !digitos.empty() && digitos.size() < vagas)
       digitos.insert(0, vagas - digitos.size(), '0');
-    setText(Q(digitos));
+    // More digits than the mask holds, or a text without digits ("ISENTO"):
+    // shown whole without the mask, so no edit cuts or hides the stored value.
+    const QString texto = Q(valor.DisplayText()).trimmed();
+    const bool cabe = digitos.size() <= vagas && (!digitos.empty() || texto.isEmpty());
+    if (inputMask().isEmpty() == cabe) setInputMask(cabe ? MascaraQt(mascara_) : QString());
+    setText(cabe ? Q(digitos) : texto);
   } else if (Fonte()->Editando() || formato_.empty()) {
     setText(Q(TextoDecimal(valor)));
   } else {
@@ -158,12 +170,88 @@ void TDBEdit::Mostrar() {
   setCursorPosition(0);
 }
 
+void TDBEdit::focusOutEvent(QFocusEvent* evento) {
+  Compactar();
+  QLineEdit::focusOutEvent(evento);
+}
+
 // A click into a number that is still zero selects it, so what is typed
 // replaces it: typed after "0,00" it would be read as 0,0015 and rounded to
 // nothing. Tab selects the whole text already.
 void TDBEdit::focusInEvent(QFocusEvent* evento) {
   QLineEdit::focusInEvent(evento);
   selecionarAoSoltar_ = evento->reason() == Qt::MouseFocusReason && !isReadOnly() && NumeroZero();
+}
+
+// A click past the digits typed would leave blanks before what is typed next,
+// and the end of the mask would drop the rest.
+void TDBEdit::mousePressEvent(QMouseEvent* evento) {
+  QLineEdit::mousePressEvent(evento);
+  LimitarCursor();
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* evento) {
+  const bool digito = !inputMask().isEmpty() && evento->text().size() == 1 && Digito(evento->text().front());
+  if (digito) LimitarCursor();
+  digitando_ = digito;
+  QLineEdit::keyPressEvent(evento);
+  digitando_ = false;
+}
+
+int TDBEdit::PrimeiraVaga() const {
+  const QString texto = displayText();
+  int vaga = -1;
+  for (int i = 0; i < static_cast<int>(mascara_.size()) && i < texto.size(); ++i) {
+    if (mascara_[static_cast<std::size_t>(i)] != '9') continue;
+    if (Digito(texto[i]))
+      vaga = -1;
+    else if (vaga < 0)
+      vaga = i;
+  }
+  return vaga < 0 ? static_cast<int>(texto.size()) : vaga;
+}
+
+// Between the mask's first place (not on a literal before it) and the first
+// free one.
+void TDBEdit::LimitarCursor() {
+  if (inputMask().isEmpty() || hasSelectedText()) return;
+  const auto primeira = static_cast<int>(std::min(mascara_.find('9'), mascara_.size()));
+  const int cursor = std::clamp(cursorPosition(), primeira, std::max(primeira, PrimeiraVaga()));
+  if (cursor != cursorPosition()) setCursorPosition(cursor);
+}
+
+// A digit erased in the middle leaves a blank that the stored digits do not
+// have. Typed again, it fills the blank; left so, the rest moves up when the
+// edit is left, so the edit shows what is stored.
+void TDBEdit::Compactar() {
+  if (inputMask().isEmpty()) return;
+  const QString texto = displayText();
+  bool branco = false;
+  bool lacuna = false;
+  for (int i = 0; i < static_cast<int>(mascara_.size()) && i < texto.size(); ++i) {
+    if (mascara_[static_cast<std::size_t>(i)] != '9') continue;
+    if (!Digito(texto[i]))
+      branco = true;
+    else if (branco)
+      lacuna = true;
+  }
+  if (!lacuna) return;
+  const int cursor = cursorPosition();
+  setText(Q(SoDigitos(texto)));
+  setCursorPosition(std::min(cursor, PrimeiraVaga()));
+}
+
+void TDBEdit::AvisarRecusa() {
+  ExibirMensagem(Nome() + ": o campo já está completo", "O que foi digitado a mais não foi guardado.", "", "!", "1");
+}
+
+std::string TDBEdit::Nome() const {
+  if (parentWidget() != nullptr) {
+    for (const QLabel* rotulo : parentWidget()->findChildren<QLabel*>()) {
+      if (rotulo->buddy() == this) return rotulo->text().remove(QLatin1Char('&')).trimmed().toStdString();
+    }
+  }
+  return Campo();
 }
 
 void TDBEdit::mouseReleaseEvent(QMouseEvent* evento) {
