@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QValidator>
 #include <QWidget>
 
 #include "Dialogos.h"
@@ -41,6 +42,51 @@ QString MascaraQt(const std::string& mascara) {
 
 bool Digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+// Refuses a text with more decimals than the column keeps, which the column
+// would round away without a word. An exponent is refused for the same reason.
+class TValidadorCasas : public QValidator {
+ public:
+  TValidadorCasas(int casas, QObject* pai) : QValidator(pai), casas_(casas) {}
+
+  State validate(QString& texto, int& /*posicao*/) const override {
+    if (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return Invalid;
+    const qsizetype marca = std::max(texto.lastIndexOf(QLatin1Char(',')), texto.lastIndexOf(QLatin1Char('.')));
+    if (marca < 0) return Acceptable;
+    const auto casas = std::count_if(texto.begin() + marca + 1, texto.end(), Digito);
+    return casas > casas_ ? Invalid : Acceptable;
+  }
+
+ private:
+  int casas_;
+};
+
+// The decimals a fixed-point value really has (3,450 has two).
+int CasasSignificativas(const db::TValue& valor) {
+  if (valor.Kind() != db::TValueKind::Integer || valor.Scale() >= 0) return 0;
+  int casas = -valor.Scale();
+  for (std::int64_t v = valor.RawInteger(); casas > 0 && v % 10 == 0; v /= 10) --casas;
+  return casas;
+}
+
+// A display format never shows fewer decimals than the value keeps: 3,457
+// shown as "R$ 3,46" would not be what is stored.
+std::string FormatoSemArredondar(const std::string& formato, const db::TValue& valor) {
+  const int casas = CasasSignificativas(valor);
+  bool aspas = false;
+  for (std::size_t i = 0; i < formato.size(); ++i) {
+    if (formato[i] == '\'' || formato[i] == '"') aspas = !aspas;
+    if (aspas || formato[i] != '.') continue;
+    std::size_t fim = i + 1;
+    while (fim < formato.size() && (formato[fim] == '0' || formato[fim] == '#')) ++fim;
+    const auto mostradas = static_cast<int>(fim - i - 1);
+    if (casas <= mostradas) return formato;
+    std::string ampliado = formato;
+    ampliado.insert(fim, static_cast<std::size_t>(casas - mostradas), '#');
+    return ampliado;
+  }
+  return formato;
+}
+
 // A decimal column shows two places at least, as money is written ("25,90"),
 // and its further places only when they are not zero ("1,125").
 std::string TextoDecimal(const db::TValue& valor) {
@@ -57,7 +103,7 @@ std::string TextoExibicao(const db::TValue& valor, const std::string& formato) {
   switch (valor.Kind()) {
     case db::TValueKind::Integer:
     case db::TValueKind::Float:
-      return FormatWithMask(valor.ToFloat(""), formato, ',', '.');
+      return FormatWithMask(valor.ToFloat(""), FormatoSemArredondar(formato, valor), ',', '.');
     case db::TValueKind::Date:
     case db::TValueKind::Time:
     case db::TValueKind::DateTime:
@@ -137,9 +183,15 @@ void TDBEdit::SetFormato(std::string formato) {
   Mostrar();
 }
 
-void TDBEdit::SetMaiusculas(bool valor) { setValidator(valor ? new TValidadorMaiusculas(this) : nullptr); }
+void TDBEdit::SetMaiusculas(bool valor) {
+  casasValidadas_ = 0;
+  setValidator(valor ? new TValidadorMaiusculas(this) : nullptr);
+}
 
-void TDBEdit::SetMinusculas(bool valor) { setValidator(valor ? new TValidadorMinusculas(this) : nullptr); }
+void TDBEdit::SetMinusculas(bool valor) {
+  casasValidadas_ = 0;
+  setValidator(valor ? new TValidadorMinusculas(this) : nullptr);
+}
 
 void TDBEdit::Mostrar() {
   const db::TField* campo = CampoAtual();
@@ -149,6 +201,7 @@ void TDBEdit::Mostrar() {
   }
   if (campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 && mascara_.empty()) setMaxLength(campo->Size());
   const db::TValue& valor = campo->Value();
+  AjustarDecimais(*campo);
   if (!mascara_.empty()) {
     std::string digitos = SoDigitos(Q(valor.DisplayText()));
     // A number held as an integer lost its leading zeros (a CEP 01310-100);
@@ -252,6 +305,16 @@ std::string TDBEdit::Nome() const {
     }
   }
   return Campo();
+}
+
+void TDBEdit::AjustarDecimais(const db::TField& campo) {
+  const int casas = campo.DataKind() == db::TValueKind::Integer && campo.Scale() < 0 ? -campo.Scale() : 0;
+  // An edit that validates otherwise (upper case) keeps its validator.
+  if (casas == casasValidadas_ || (casasValidadas_ == 0 && validator() != nullptr) || !mascara_.empty()) return;
+  const QValidator* anterior = validator();
+  setValidator(casas > 0 ? new TValidadorCasas(casas, this) : nullptr);
+  delete anterior;
+  casasValidadas_ = casas;
 }
 
 void TDBEdit::mouseReleaseEvent(QMouseEvent* evento) {

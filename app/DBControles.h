@@ -65,7 +65,7 @@ class TControleDados {
 // to the first free place (never past a blank), a digit left out is shown at
 // once, and a stored value the mask cannot hold whole is shown without it.
 // Formato shows a number or date formatted while the dataset browses; editing
-// shows the plain value.
+// shows the plain value. A decimal column takes no more decimals than it keeps.
 class TDBEdit : public QLineEdit, public TControleDados {
   Q_OBJECT
 
@@ -99,12 +99,14 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // Lays the digits back without blanks between them, as they are stored.
   void Compactar();
   void AvisarRecusa();
+  void AjustarDecimais(const db::TField& campo);
   // The caption of the edit's label, else the field's name.
   std::string Nome() const;
 
   std::string mascara_;
   std::string formato_;
   bool selecionarAoSoltar_ = false;
+  int casasValidadas_ = 0;
   bool digitando_ = false;
 };
 

@@ -31,15 +31,16 @@ class ControlesDados : public ::testing::Test {
   void SetUp() override {
     banco.Executar(
         "create table TESTE (ID integer not null primary key, NOME varchar(20), CNPJ varchar(14), "
-        "VALOR numeric(15,2), ATIVO char(1), TIPO char(1))",
-        "insert into TESTE values (1, 'PRIMEIRO', '11222333000181', 13.5, 'S', 'A')",
-        "insert into TESTE values (2, 'SEGUNDO', null, 1234.5, 'N', 'T')",
-        "insert into TESTE values (3, 'TERCEIRO', '00000000000191', -2, null, null)");
+        "VALOR numeric(15,2), ATIVO char(1), TIPO char(1), PRECO numeric(18,3))",
+        "insert into TESTE values (1, 'PRIMEIRO', '11222333000181', 13.5, 'S', 'A', 3.457)",
+        "insert into TESTE values (2, 'SEGUNDO', null, 1234.5, 'N', 'T', 3.45)",
+        "insert into TESTE values (3, 'TERCEIRO', '00000000000191', -2, null, null, null)");
     banco.Conectar(base, tr);
     q.SetDatabase(&base);
     q.SetSQL("select * from TESTE order by ID");
     up.ModifySQL =
-        "update TESTE set NOME = :NOME, CNPJ = :CNPJ, VALOR = :VALOR, ATIVO = :ATIVO, TIPO = :TIPO where ID = :OLD_ID";
+        "update TESTE set NOME = :NOME, CNPJ = :CNPJ, VALOR = :VALOR, ATIVO = :ATIVO, TIPO = :TIPO, PRECO = :PRECO "
+        "where ID = :OLD_ID";
     q.SetUpdateObject(&up);
     fonte = std::make_unique<TDataSource>(q);
     q.Open();
@@ -339,6 +340,31 @@ TEST_F(EditComMascara, AStoredValueLongerThanTheMaskIsShownAndKeptWhole) {
   EXPECT_EQ(edit->text(), "ISENTO");
   Guardar("52998224725");
   EXPECT_EQ(edit->displayText(), "529.982.247-25");
+}
+
+// A column of three decimals takes no fourth: the key is refused as typed,
+// and the display never rounds away a decimal the column keeps.
+TEST_F(ControlesDados, AnEditTakesNoMoreDecimalsThanItsColumnKeeps) {
+  TDBEdit preco;
+  preco.SetFormato("R$ 0.00");
+  preco.SetCampo(fonte.get(), "PRECO");
+  EXPECT_EQ(preco.text(), "R$ 3,457");
+  q.Next();
+  EXPECT_EQ(preco.text(), "R$ 3,45");
+  q.Edit();
+  preco.selectAll();
+  QTest::keyClicks(&preco, "3,4567");
+  EXPECT_EQ(preco.text(), "3,456");
+  EXPECT_EQ(q.FieldByName("PRECO").AsCurrency(), Currency::FromText("3.456"));
+  preco.selectAll();
+  QTest::keyClicks(&preco, "2.1e5");
+  EXPECT_EQ(preco.text(), "2.15");
+  q.Post();
+  EXPECT_EQ(preco.text(), "R$ 2,15");
+
+  TDBGrid grade;
+  grade.SetFonte(fonte.get(), {{"PRECO", "Preço", "R$ #,##0.00", 0}});
+  EXPECT_EQ(grade.model()->index(0, 0).data().toString(), "R$ 3,457");
 }
 
 TEST(TextoComMascara, DigitsAreLaidIntoTheMaskAndOddTextsStandAsTheyAre) {
