@@ -64,10 +64,12 @@ void TNotaEletronicaItens::AbrirProduto(const std::string& cod) {
   qrProdutos.Open();
 }
 
-void TNotaEletronicaItens::DBEdit81Exit() {
+void TNotaEletronicaItens::DBEdit81Exit(Qt::FocusReason motivo) {
   const std::string texto(utf8::Trim(edProduto->text().toStdString()));
   if (texto.empty()) {
-    Focar(ligacao_.Gravar != nullptr && ligacao_.Gravar->isEnabled() ? ligacao_.Gravar : ligacao_.Novo);
+    // Enter moves on as Tab does (TControleEdicao).
+    if (motivo == Qt::TabFocusReason)
+      Focar(ligacao_.Gravar != nullptr && ligacao_.Gravar->isEnabled() ? ligacao_.Gravar : ligacao_.Novo);
     return;
   }
   if (!NotaEditando()) return;
