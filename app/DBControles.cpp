@@ -1,13 +1,19 @@
 #include "DBControles.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <DateTimeText.h>
 #include <FormatoNumero.h>
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QValidator>
 #include <QWidget>
@@ -168,7 +174,10 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
             Gravar(mascara_.empty() ? texto.toStdString() : SoDigitos(texto));
           }));
   connect(this, &QLineEdit::inputRejected, this, Protegido([this] {
-            if (digitando_) AvisarRecusa();
+            if (colando_)
+              recusado_ = true;
+            else if (digitando_)
+              AvisarRecusa();
           }));
 }
 
@@ -244,11 +253,49 @@ void TDBEdit::mousePressEvent(QMouseEvent* evento) {
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* evento) {
+  if (!inputMask().isEmpty() && evento->matches(QKeySequence::Paste)) {
+    Colar();
+    return;
+  }
   const bool digito = !inputMask().isEmpty() && evento->text().size() == 1 && Digito(evento->text().front());
   if (digito) LimitarCursor();
   digitando_ = digito;
   QLineEdit::keyPressEvent(evento);
   digitando_ = false;
+}
+
+void TDBEdit::contextMenuEvent(QContextMenuEvent* evento) {
+  std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  if (!inputMask().isEmpty()) {
+    for (QAction* acao : menu->actions()) {
+      // Qt names the action only by its text, in the language loaded.
+      if (acao->text().section(QLatin1Char('\t'), 0, 0) != QCoreApplication::translate("QLineEdit", "&Paste")) continue;
+      acao->disconnect();
+      connect(acao, &QAction::triggered, this, Protegido([this] { Colar(); }));
+    }
+  }
+  menu->exec(evento->globalPos());
+}
+
+// A paste into a mask goes in as its digits typed one by one would, so the
+// mask's end cuts nothing without a word.
+void TDBEdit::Colar() {
+  if (inputMask().isEmpty() || isReadOnly()) {
+    paste();
+    return;
+  }
+  if (hasSelectedText()) del();
+  LimitarCursor();
+  colando_ = true;
+  recusado_ = false;
+  for (const QChar c : QGuiApplication::clipboard()->text()) {
+    if (!Digito(c)) continue;
+    insert(QString(c));
+    if (recusado_) break;
+  }
+  colando_ = false;
+  Gravar(SoDigitos(displayText()));
+  if (recusado_) AvisarRecusa();
 }
 
 int TDBEdit::PrimeiraVaga() const {

@@ -62,8 +62,8 @@ class TControleDados {
 
 // Edit of one field. Mascara ("999.999.999-99": each 9 is one digit, the rest
 // literal) takes digits only and stores the digits alone; typing always goes
-// to the first free place (never past a blank), a digit left out is shown at
-// once, and a stored value the mask cannot hold whole is shown without it.
+// to the first free place (never past a blank), a digit typed or pasted that
+// the mask cannot take is told at once, and a stored value the mask cannot hold whole is shown without it.
 // Formato shows a number or date formatted while the dataset browses; editing
 // shows the plain value. A decimal column takes no more decimals than it keeps.
 class TDBEdit : public QLineEdit, public TControleDados {
@@ -89,6 +89,7 @@ class TDBEdit : public QLineEdit, public TControleDados {
   void mousePressEvent(QMouseEvent* evento) override;
   void mouseReleaseEvent(QMouseEvent* evento) override;
   void keyPressEvent(QKeyEvent* evento) override;
+  void contextMenuEvent(QContextMenuEvent* evento) override;
 
  private:
   bool NumeroZero() const;
@@ -99,6 +100,7 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // Lays the digits back without blanks between them, as they are stored.
   void Compactar();
   void AvisarRecusa();
+  void Colar();
   void AjustarDecimais(const db::TField& campo);
   // The caption of the edit's label, else the field's name.
   std::string Nome() const;
@@ -108,6 +110,8 @@ class TDBEdit : public QLineEdit, public TControleDados {
   bool selecionarAoSoltar_ = false;
   int casasValidadas_ = 0;
   bool digitando_ = false;
+  bool colando_ = false;
+  bool recusado_ = false;
 };
 
 // Combo box whose items stand for stored values ("Sim" for "S", "Não" for "N").

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -324,6 +329,59 @@ TEST_F(EditComMascara, AnErasedDigitAndADigitTooMany) {
   EXPECT_EQ(Guardado(), "52998224725");
   ASSERT_EQ(caixas->Chamadas.size(), 1u);
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "CPF: o campo já está completo");
+}
+
+// A paste goes in as its digits typed would: after the digits already there,
+// literals of a formatted number skipped, and what the mask cannot take told.
+TEST_F(EditComMascara, APasteGoesInAsItsDigitsTyped) {
+  Usar("CPF", "999.999.999-99");
+  // "Paste" of the edit's context menu, picked as soon as the menu is up.
+  std::function<void(int)> escolher = [&escolher](int tentativas) {
+    QTimer::singleShot(10, [&escolher, tentativas] {
+      QWidget* menu = QApplication::activePopupWidget();
+      if (menu == nullptr) {
+        if (tentativas > 0) escolher(tentativas - 1);
+        return;
+      }
+      const QString legenda = QCoreApplication::translate("QLineEdit", "&Paste");
+      bool achado = false;
+      for (QAction* acao : menu->actions()) {
+        if (acao->text().startsWith(legenda) && !achado) {
+          achado = true;
+          acao->trigger();
+        }
+      }
+      EXPECT_TRUE(achado) << "no paste in the menu";
+      menu->close();
+    });
+  };
+  const auto colar = [this, &escolher](const char* texto, bool peloMenu) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(texto));
+    if (!peloMenu) {
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+      return;
+    }
+    escolher(300);
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &evento);
+  };
+  for (const bool peloMenu : {false, true}) {
+    SCOPED_TRACE(peloMenu ? "menu" : "Ctrl+V");
+    caixas->Chamadas.clear();
+    Guardar("");
+    Clicar(edit->width() - 4);
+    QTest::keyClicks(edit, "529");
+    colar("982.247-25", peloMenu);
+    EXPECT_EQ(Guardado(), "52998224725");
+    EXPECT_TRUE(caixas->Chamadas.empty());
+
+    Guardar("");
+    Clicar(edit->width() - 4);
+    colar("529982247251", peloMenu);
+    EXPECT_EQ(Guardado(), "52998224725");
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "CPF: o campo já está completo");
+  }
 }
 
 // A stored value with more digits than the mask holds, or with none, is shown
