@@ -1,13 +1,21 @@
 #include "DBControles.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <DateTimeText.h>
 #include <FormatoNumero.h>
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QValidator>
 #include <QWidget>
 
 #include "Dialogos.h"
@@ -15,6 +23,7 @@
 #include "Maiusculas.h"
 #include "Protecao.h"
 #include "StrCon.h"
+#include "untFuncoes.h"
 
 namespace {
 
@@ -37,6 +46,53 @@ QString MascaraQt(const std::string& mascara) {
   return qt;
 }
 
+bool Digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Refuses a text with more decimals than the column keeps, which the column
+// would round away without a word. An exponent is refused for the same reason.
+class TValidadorCasas : public QValidator {
+ public:
+  TValidadorCasas(int casas, QObject* pai) : QValidator(pai), casas_(casas) {}
+
+  State validate(QString& texto, int& /*posicao*/) const override {
+    if (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return Invalid;
+    const qsizetype marca = std::max(texto.lastIndexOf(QLatin1Char(',')), texto.lastIndexOf(QLatin1Char('.')));
+    if (marca < 0) return Acceptable;
+    const auto casas = std::count_if(texto.begin() + marca + 1, texto.end(), Digito);
+    return casas > casas_ ? Invalid : Acceptable;
+  }
+
+ private:
+  int casas_;
+};
+
+// The decimals a fixed-point value really has (3,450 has two).
+int CasasSignificativas(const db::TValue& valor) {
+  if (valor.Kind() != db::TValueKind::Integer || valor.Scale() >= 0) return 0;
+  int casas = -valor.Scale();
+  for (std::int64_t v = valor.RawInteger(); casas > 0 && v % 10 == 0; v /= 10) --casas;
+  return casas;
+}
+
+// A display format never shows fewer decimals than the value keeps: 3,457
+// shown as "R$ 3,46" would not be what is stored.
+std::string FormatoSemArredondar(const std::string& formato, const db::TValue& valor) {
+  const int casas = CasasSignificativas(valor);
+  bool aspas = false;
+  for (std::size_t i = 0; i < formato.size(); ++i) {
+    if (formato[i] == '\'' || formato[i] == '"') aspas = !aspas;
+    if (aspas || formato[i] != '.') continue;
+    std::size_t fim = i + 1;
+    while (fim < formato.size() && (formato[fim] == '0' || formato[fim] == '#')) ++fim;
+    const auto mostradas = static_cast<int>(fim - i - 1);
+    if (casas <= mostradas) return formato;
+    std::string ampliado = formato;
+    ampliado.insert(fim, static_cast<std::size_t>(casas - mostradas), '#');
+    return ampliado;
+  }
+  return formato;
+}
+
 // A decimal column shows two places at least, as money is written ("25,90"),
 // and its further places only when they are not zero ("1,125").
 std::string TextoDecimal(const db::TValue& valor) {
@@ -53,7 +109,7 @@ std::string TextoExibicao(const db::TValue& valor, const std::string& formato) {
   switch (valor.Kind()) {
     case db::TValueKind::Integer:
     case db::TValueKind::Float:
-      return FormatWithMask(valor.ToFloat(""), formato, ',', '.');
+      return FormatWithMask(valor.ToFloat(""), FormatoSemArredondar(formato, valor), ',', '.');
     case db::TValueKind::Date:
     case db::TValueKind::Time:
     case db::TValueKind::DateTime:
@@ -117,6 +173,12 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textEdited, this, Protegido([this](const QString& texto) {
             Gravar(mascara_.empty() ? texto.toStdString() : SoDigitos(texto));
           }));
+  connect(this, &QLineEdit::inputRejected, this, Protegido([this] {
+            if (colando_)
+              recusado_ = true;
+            else if (digitando_)
+              AvisarRecusa();
+          }));
 }
 
 void TDBEdit::SetMascara(const std::string& mascara) {
@@ -130,9 +192,15 @@ void TDBEdit::SetFormato(std::string formato) {
   Mostrar();
 }
 
-void TDBEdit::SetMaiusculas(bool valor) { setValidator(valor ? new TValidadorMaiusculas(this) : nullptr); }
+void TDBEdit::SetMaiusculas(bool valor) {
+  casasValidadas_ = 0;
+  setValidator(valor ? new TValidadorMaiusculas(this) : nullptr);
+}
 
-void TDBEdit::SetMinusculas(bool valor) { setValidator(valor ? new TValidadorMinusculas(this) : nullptr); }
+void TDBEdit::SetMinusculas(bool valor) {
+  casasValidadas_ = 0;
+  setValidator(valor ? new TValidadorMinusculas(this) : nullptr);
+}
 
 void TDBEdit::Mostrar() {
   const db::TField* campo = CampoAtual();
@@ -142,6 +210,7 @@ void TDBEdit::Mostrar() {
   }
   if (campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 && mascara_.empty()) setMaxLength(campo->Size());
   const db::TValue& valor = campo->Value();
+  AjustarDecimais(*campo);
   if (!mascara_.empty()) {
     std::string digitos = SoDigitos(Q(valor.DisplayText()));
     // A number held as an integer lost its leading zeros (a CEP 01310-100);
@@ -149,7 +218,12 @@ void TDBEdit::Mostrar() {
     const auto vagas = static_cast<std::size_t>(std::count(mascara_.begin(), mascara_.end(), '9'));
     if (valor.Kind() == db::TValueKind::Integer && !digitos.empty() && digitos.size() < vagas)
       digitos.insert(0, vagas - digitos.size(), '0');
-    setText(Q(digitos));
+    // More digits than the mask holds, or a text without digits ("ISENTO"):
+    // shown whole without the mask, so no edit cuts or hides the stored value.
+    const QString texto = Q(valor.DisplayText()).trimmed();
+    const bool cabe = digitos.size() <= vagas && (!digitos.empty() || texto.isEmpty());
+    if (inputMask().isEmpty() == cabe) setInputMask(cabe ? MascaraQt(mascara_) : QString());
+    setText(cabe ? Q(digitos) : texto);
   } else if (Fonte()->Editando() || formato_.empty()) {
     setText(Q(TextoDecimal(valor)));
   } else {
@@ -158,12 +232,136 @@ void TDBEdit::Mostrar() {
   setCursorPosition(0);
 }
 
+void TDBEdit::focusOutEvent(QFocusEvent* evento) {
+  Compactar();
+  QLineEdit::focusOutEvent(evento);
+}
+
 // A click into a number that is still zero selects it, so what is typed
 // replaces it: typed after "0,00" it would be read as 0,0015 and rounded to
 // nothing. Tab selects the whole text already.
 void TDBEdit::focusInEvent(QFocusEvent* evento) {
   QLineEdit::focusInEvent(evento);
   selecionarAoSoltar_ = evento->reason() == Qt::MouseFocusReason && !isReadOnly() && NumeroZero();
+}
+
+// A click past the digits typed would leave blanks before what is typed next,
+// and the end of the mask would drop the rest.
+void TDBEdit::mousePressEvent(QMouseEvent* evento) {
+  QLineEdit::mousePressEvent(evento);
+  LimitarCursor();
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* evento) {
+  if (!inputMask().isEmpty() && evento->matches(QKeySequence::Paste)) {
+    Colar();
+    return;
+  }
+  const bool digito = !inputMask().isEmpty() && evento->text().size() == 1 && Digito(evento->text().front());
+  if (digito) LimitarCursor();
+  digitando_ = digito;
+  QLineEdit::keyPressEvent(evento);
+  digitando_ = false;
+}
+
+void TDBEdit::contextMenuEvent(QContextMenuEvent* evento) {
+  std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  if (!inputMask().isEmpty()) {
+    for (QAction* acao : menu->actions()) {
+      // Qt names the action only by its text, in the language loaded.
+      if (acao->text().section(QLatin1Char('\t'), 0, 0) != QCoreApplication::translate("QLineEdit", "&Paste")) continue;
+      acao->disconnect();
+      connect(acao, &QAction::triggered, this, Protegido([this] { Colar(); }));
+    }
+  }
+  menu->exec(evento->globalPos());
+}
+
+// A paste into a mask goes in as its digits typed one by one would, so the
+// mask's end cuts nothing without a word.
+void TDBEdit::Colar() {
+  if (inputMask().isEmpty() || isReadOnly()) {
+    paste();
+    return;
+  }
+  if (hasSelectedText()) del();
+  LimitarCursor();
+  colando_ = true;
+  recusado_ = false;
+  for (const QChar c : QGuiApplication::clipboard()->text()) {
+    if (!Digito(c)) continue;
+    insert(QString(c));
+    if (recusado_) break;
+  }
+  colando_ = false;
+  Gravar(SoDigitos(displayText()));
+  if (recusado_) AvisarRecusa();
+}
+
+int TDBEdit::PrimeiraVaga() const {
+  const QString texto = displayText();
+  int vaga = -1;
+  for (int i = 0; i < static_cast<int>(mascara_.size()) && i < texto.size(); ++i) {
+    if (mascara_[static_cast<std::size_t>(i)] != '9') continue;
+    if (Digito(texto[i]))
+      vaga = -1;
+    else if (vaga < 0)
+      vaga = i;
+  }
+  return vaga < 0 ? static_cast<int>(texto.size()) : vaga;
+}
+
+// Between the mask's first place (not on a literal before it) and the first
+// free one.
+void TDBEdit::LimitarCursor() {
+  if (inputMask().isEmpty() || hasSelectedText()) return;
+  const auto primeira = static_cast<int>(std::min(mascara_.find('9'), mascara_.size()));
+  const int cursor = std::clamp(cursorPosition(), primeira, std::max(primeira, PrimeiraVaga()));
+  if (cursor != cursorPosition()) setCursorPosition(cursor);
+}
+
+// A digit erased in the middle leaves a blank that the stored digits do not
+// have. Typed again, it fills the blank; left so, the rest moves up when the
+// edit is left, so the edit shows what is stored.
+void TDBEdit::Compactar() {
+  if (inputMask().isEmpty()) return;
+  const QString texto = displayText();
+  bool branco = false;
+  bool lacuna = false;
+  for (int i = 0; i < static_cast<int>(mascara_.size()) && i < texto.size(); ++i) {
+    if (mascara_[static_cast<std::size_t>(i)] != '9') continue;
+    if (!Digito(texto[i]))
+      branco = true;
+    else if (branco)
+      lacuna = true;
+  }
+  if (!lacuna) return;
+  const int cursor = cursorPosition();
+  setText(Q(SoDigitos(texto)));
+  setCursorPosition(std::min(cursor, PrimeiraVaga()));
+}
+
+void TDBEdit::AvisarRecusa() {
+  ExibirMensagem(Nome() + ": o campo já está completo", "O que foi digitado a mais não foi guardado.", "", "!", "1");
+}
+
+std::string TDBEdit::Nome() const {
+  if (parentWidget() != nullptr) {
+    for (const QLabel* rotulo : parentWidget()->findChildren<QLabel*>()) {
+      if (rotulo->buddy() == this) return rotulo->text().remove(QLatin1Char('&')).trimmed().toStdString();
+    }
+  }
+  return Campo();
+}
+
+void TDBEdit::AjustarDecimais(const db::TField& campo) {
+  const int casas = campo.DataKind() == db::TValueKind::Integer && campo.Scale() < 0 ? -campo.Scale() : 0;
+  // An edit that validates otherwise (upper case) keeps its validator.
+  if (casas == casasValidadas_ || (casasValidadas_ == 0 && validator() != nullptr) || !mascara_.empty()) return;
+  const QValidator* anterior = validator();
+  setValidator(casas > 0 ? new TValidadorCasas(casas, this) : nullptr);
+  delete anterior;
+  casasValidadas_ = casas;
 }
 
 void TDBEdit::mouseReleaseEvent(QMouseEvent* evento) {

@@ -61,8 +61,11 @@ class TControleDados {
 };
 
 // Edit of one field. Mascara ("999.999.999-99": each 9 is one digit, the rest
-// literal) takes digits only and stores the digits alone. Formato shows a
-// number or date formatted while the dataset browses; editing shows the plain value.
+// literal) takes digits only and stores the digits alone; typing always goes
+// to the first free place (never past a blank), a digit typed or pasted that
+// the mask cannot take is told at once, and a stored value the mask cannot hold whole is shown without it.
+// Formato shows a number or date formatted while the dataset browses; editing
+// shows the plain value. A decimal column takes no more decimals than it keeps.
 class TDBEdit : public QLineEdit, public TControleDados {
   Q_OBJECT
 
@@ -82,14 +85,33 @@ class TDBEdit : public QLineEdit, public TControleDados {
   void Mostrar() override;
   QObject* Contexto() override { return this; }
   void focusInEvent(QFocusEvent* evento) override;
+  void focusOutEvent(QFocusEvent* evento) override;
+  void mousePressEvent(QMouseEvent* evento) override;
   void mouseReleaseEvent(QMouseEvent* evento) override;
+  void keyPressEvent(QKeyEvent* evento) override;
+  void contextMenuEvent(QContextMenuEvent* evento) override;
 
  private:
   bool NumeroZero() const;
+  // Where the next digit goes: the place after the last digit shown (the
+  // first place of the mask when none is).
+  int PrimeiraVaga() const;
+  void LimitarCursor();
+  // Lays the digits back without blanks between them, as they are stored.
+  void Compactar();
+  void AvisarRecusa();
+  void Colar();
+  void AjustarDecimais(const db::TField& campo);
+  // The caption of the edit's label, else the field's name.
+  std::string Nome() const;
 
   std::string mascara_;
   std::string formato_;
   bool selecionarAoSoltar_ = false;
+  int casasValidadas_ = 0;
+  bool digitando_ = false;
+  bool colando_ = false;
+  bool recusado_ = false;
 };
 
 // Combo box whose items stand for stored values ("Sim" for "S", "Não" for "N").

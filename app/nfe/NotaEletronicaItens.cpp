@@ -303,7 +303,7 @@ void TNotaEletronicaItens::Focar(QPushButton* botao) {
 bool TNotaEletronicaItens::eventFilter(QObject* objeto, QEvent* evento) {
   const QEvent::Type tipo = evento->type();
   if (tipo == QEvent::FocusOut && SaidaReal(evento)) {
-    if (objeto == edProduto) DBEdit81Exit();
+    if (objeto == edProduto) DBEdit81Exit(static_cast<QFocusEvent*>(evento)->reason());
     if (objeto == edQuantidade || objeto == edValorUnitario) edQuantidadeExit();
     if (objeto == DBEdit48) DBEdit48Exit();
     if (objeto == DBEdit15) DBEdit15Exit();

@@ -110,7 +110,9 @@ class TNotaEletronicaItens : public QWidget {
   void SetConfigST(const TConfigST& config) { configST_ = config; }
 
   // ---- handlers
-  void DBEdit81Exit();
+  // Leaving the product edit by `motivo`: an empty edit sends the focus on to
+  // "Gravar" only when left by Tab or Enter; a click goes where it was aimed.
+  void DBEdit81Exit(Qt::FocusReason motivo = Qt::TabFocusReason);
   void LeitorLeCodigo(const std::string& codigo);
   // Appends the item row from the product open in qrProdutos.
   void PegarDadosDoProduto();

@@ -1,6 +1,8 @@
 // Finding the product the operator typed or read and turning it into an item
 // row; the NCM check at confirmation; the product registration window.
 #include <QApplication>
+#include <optional>
+#include <string_view>
 
 #include "NotaEletronicaItens.h"
 
@@ -9,6 +11,7 @@
 #include "RtlErrors.h"
 #include "TabelasNFe.h"
 #include "Utf8.h"
+#include "pcnConversaoImpostos.h"
 #include "untCadProdutos.h"
 #include "untDados.h"
 #include "untFuncoes.h"
@@ -24,6 +27,19 @@ constexpr std::size_t kTamanhoReferencia = 15;
 constexpr std::size_t kTamanhoBarras = 14;
 
 bool Vazio(const db::TField& campo) { return campo.IsNull() || utf8::Trim(campo.AsString()).empty(); }
+
+// The product window keeps the CSOSN with its origin digit in front ("0102");
+// a code stored without it ("102") is the CSOSN the window shows, taken whole
+// rather than cut to "02".
+std::optional<std::string> CsosnDoProduto(std::string_view cson) {
+  std::string_view csosn = cson;
+  if (cson.size() == 4 && cson.front() >= '0' && cson.front() <= '8') csosn.remove_prefix(1);
+  if (csosn.size() != 3) return std::nullopt;
+  bool valido = false;
+  TextoParaCSOSN(valido, csosn);
+  if (!valido) return std::nullopt;
+  return std::string(csosn);
+}
 
 }  // namespace
 
@@ -65,10 +81,12 @@ void TNotaEletronicaItens::AbrirProduto(const std::string& cod) {
   qrProdutos.Open();
 }
 
-void TNotaEletronicaItens::DBEdit81Exit() {
+void TNotaEletronicaItens::DBEdit81Exit(Qt::FocusReason motivo) {
   const std::string texto(utf8::Trim(edProduto->text().toStdString()));
   if (texto.empty()) {
-    Focar(ligacao_.Gravar != nullptr && ligacao_.Gravar->isEnabled() ? ligacao_.Gravar : ligacao_.Novo);
+    // Enter moves on as Tab does (TControleEdicao).
+    if (motivo == Qt::TabFocusReason)
+      Focar(ligacao_.Gravar != nullptr && ligacao_.Gravar->isEnabled() ? ligacao_.Gravar : ligacao_.Novo);
     return;
   }
   if (!NotaEditando()) return;
@@ -159,8 +177,16 @@ void TNotaEletronicaItens::CopiarSituacao() {
                    "!", "1");
     return;
   }
-  // The CSOSN is kept with its origin digit in front.
-  st.SetAsString(simples ? std::string(utf8::Copy(origem.AsString(), 2, 3)) : origem.AsString());
+  if (!simples) {
+    st.SetAsString(origem.AsString());
+    return;
+  }
+  const std::string cson(utf8::Trim(origem.AsString()));
+  if (const auto csosn = CsosnDoProduto(cson)) {
+    st.SetAsString(*csosn);
+    return;
+  }
+  ExibirMensagem("Produto com a CSON inválida: " + cson, "Corrija a CSOSN no cadastro do produto", "", "!", "1");
 }
 
 void TNotaEletronicaItens::CopiarNCM() {

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "BancoTeste.h"
 #include "ControleEdicao.h"
@@ -28,15 +36,16 @@ class ControlesDados : public ::testing::Test {
   void SetUp() override {
     banco.Executar(
         "create table TESTE (ID integer not null primary key, NOME varchar(20), CNPJ varchar(14), "
-        "VALOR numeric(15,2), ATIVO char(1), TIPO char(1))",
-        "insert into TESTE values (1, 'PRIMEIRO', '11222333000181', 13.5, 'S', 'A')",
-        "insert into TESTE values (2, 'SEGUNDO', null, 1234.5, 'N', 'T')",
-        "insert into TESTE values (3, 'TERCEIRO', '00000000000191', -2, null, null)");
+        "VALOR numeric(15,2), ATIVO char(1), TIPO char(1), PRECO numeric(18,3))",
+        "insert into TESTE values (1, 'PRIMEIRO', '11222333000181', 13.5, 'S', 'A', 3.457)",
+        "insert into TESTE values (2, 'SEGUNDO', null, 1234.5, 'N', 'T', 3.45)",
+        "insert into TESTE values (3, 'TERCEIRO', '00000000000191', -2, null, null, null)");
     banco.Conectar(base, tr);
     q.SetDatabase(&base);
     q.SetSQL("select * from TESTE order by ID");
     up.ModifySQL =
-        "update TESTE set NOME = :NOME, CNPJ = :CNPJ, VALOR = :VALOR, ATIVO = :ATIVO, TIPO = :TIPO where ID = :OLD_ID";
+        "update TESTE set NOME = :NOME, CNPJ = :CNPJ, VALOR = :VALOR, ATIVO = :ATIVO, TIPO = :TIPO, PRECO = :PRECO "
+        "where ID = :OLD_ID";
     q.SetUpdateObject(&up);
     fonte = std::make_unique<TDataSource>(q);
     q.Open();
@@ -192,6 +201,228 @@ TEST_F(ControlesDados, DigitMasksShowTheMaskAndStoreOnlyTheDigits) {
   // A row with no value shows the empty mask.
   q.Next();
   EXPECT_EQ(cnpj.text().toStdString().find_first_of("0123456789"), std::string::npos);
+}
+
+// One masked edit under its label in a window of its own, active, so that a
+// click places the cursor and keys reach the edit as the user's do.
+class EditComMascara : public ControlesDados {
+ protected:
+  QDialog janela;
+  QLabel* rotulo = new QLabel(&janela);
+  TDBEdit* edit = new TDBEdit(&janela);
+
+  void SetUp() override {
+    ControlesDados::SetUp();
+    auto* layout = new QVBoxLayout(&janela);
+    layout->addWidget(rotulo);
+    layout->addWidget(edit);
+    rotulo->setBuddy(edit);
+    janela.resize(320, 80);
+    janela.show();
+    janela.activateWindow();
+    for (int i = 0; i < 3000 && QApplication::activeWindow() != &janela; ++i) QTest::qWait(10);
+    ASSERT_EQ(QApplication::activeWindow(), &janela);
+    q.Edit();
+  }
+  void Usar(const char* legenda, const char* mascara) {
+    rotulo->setText(QString::fromUtf8(legenda));
+    edit->SetCampo(nullptr, {});
+    edit->SetMascara(mascara);
+    edit->SetCampo(fonte.get(), "NOME");
+  }
+  void Guardar(const char* valor) {
+    q.FieldByName("NOME").SetAsString(valor);
+    if (*valor == '\0') q.FieldByName("NOME").SetValue(db::TValue());
+  }
+  std::string Guardado() { return q.FieldByName("NOME").IsNull() ? "" : q.FieldByName("NOME").AsString(); }
+  void Clicar(int x) {
+    edit->clearFocus();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+  }
+};
+
+struct MascaraDeCampo {
+  const char* legenda;
+  const char* mascara;
+  const char* digitos;
+  const char* mostrado;
+  int primeiraVaga;
+};
+constexpr MascaraDeCampo kMascaras[] = {
+    {"CPF", "999.999.999-99", "52998224725", "529.982.247-25", 0},
+    {"CNPJ", "99.999.999/9999-99", "11222333000181", "11.222.333/0001-81", 0},
+    {"Telefone Fixo", "(99) 9.9999-9999", "85988776655", "(85) 9.8877-6655", 1},
+    {"CEP", "99.999-999", "60125000", "60.125-000", 0},
+};
+
+// Wherever the click lands in an empty masked edit, typing starts at its first
+// place and every digit typed is kept.
+TEST_F(EditComMascara, AClickAnywhereInAnEmptyMaskStartsAtItsFirstPlace) {
+  for (const MascaraDeCampo& m : kMascaras) {
+    Usar(m.legenda, m.mascara);
+    // On the left edge, a little inside the blank mask, past its middle, in the
+    // middle of the edit and at its right end.
+    Guardar("");
+    const QFontMetrics letras(edit->font());
+    const QString vazia = edit->displayText();
+    const int dentro = 4 + letras.horizontalAdvance(vazia.left(4));
+    const int meio = 4 + letras.horizontalAdvance(vazia.left(vazia.size() * 2 / 3));
+    for (const int x : {3, dentro, meio, edit->width() / 2, edit->width() - 4}) {
+      SCOPED_TRACE(std::string(m.legenda) + " at x " + std::to_string(x));
+      Guardar("");
+      Clicar(x);
+      ASSERT_EQ(QApplication::focusWidget(), edit);
+      EXPECT_EQ(edit->cursorPosition(), m.primeiraVaga);
+      QTest::keyClicks(edit, m.digitos);
+      EXPECT_EQ(Guardado(), m.digitos);
+      EXPECT_EQ(edit->displayText().toStdString(), m.mostrado);
+    }
+  }
+  EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+// A click past what was typed goes on after it; one inside the digits stays
+// there to correct one of them.
+TEST_F(EditComMascara, AClickPastTheDigitsTypedGoesOnAfterThem) {
+  Usar("CPF", "999.999.999-99");
+  Guardar("");
+  Clicar(3);
+  QTest::keyClicks(edit, "5299");
+  Clicar(edit->width() - 4);
+  EXPECT_EQ(edit->cursorPosition(), 5);  // after "529.9"
+  QTest::keyClicks(edit, "8224725");
+  EXPECT_EQ(Guardado(), "52998224725");
+
+  // Home and two places on, then a digit: the third is replaced, nothing moves.
+  QTest::keyClick(edit, Qt::Key_Home);
+  QTest::keyClick(edit, Qt::Key_Right);
+  QTest::keyClick(edit, Qt::Key_Right);
+  QTest::keyClicks(edit, "1");
+  EXPECT_EQ(Guardado(), "52198224725");
+  EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+// A digit erased in the middle is typed again into its blank; a blank left
+// there closes when the edit is left, so what is shown is what is stored. A
+// digit beyond a full mask is not taken, and the operator is told.
+TEST_F(EditComMascara, AnErasedDigitAndADigitTooMany) {
+  Usar("CPF", "999.999.999-99");
+  Guardar("52998224725");
+  Clicar(3);
+  QTest::keyClick(edit, Qt::Key_Home);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(edit, Qt::Key_Right);  // the mask steps over its dot
+  ASSERT_EQ(edit->displayText().left(edit->cursorPosition()).toStdString(), "529.9");
+  QTest::keyClick(edit, Qt::Key_Delete);  // the 8 of "529.98"
+  EXPECT_EQ(Guardado(), "5299224725");
+  QTest::keyClicks(edit, "7");
+  EXPECT_EQ(Guardado(), "52997224725");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  edit->clearFocus();
+  EXPECT_EQ(Guardado(), "5299224725");
+  EXPECT_EQ(edit->displayText().toStdString(), "529.922.472-5 ");
+  EXPECT_TRUE(caixas->Chamadas.empty());
+
+  Guardar("52998224725");
+  Clicar(edit->width() - 4);
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClicks(edit, "3");
+  EXPECT_EQ(Guardado(), "52998224725");
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "CPF: o campo já está completo");
+}
+
+// A paste goes in as its digits typed would: after the digits already there,
+// literals of a formatted number skipped, and what the mask cannot take told.
+TEST_F(EditComMascara, APasteGoesInAsItsDigitsTyped) {
+  Usar("CPF", "999.999.999-99");
+  // "Paste" of the edit's context menu, picked as soon as the menu is up.
+  std::function<void(int)> escolher = [&escolher](int tentativas) {
+    QTimer::singleShot(10, [&escolher, tentativas] {
+      QWidget* menu = QApplication::activePopupWidget();
+      if (menu == nullptr) {
+        if (tentativas > 0) escolher(tentativas - 1);
+        return;
+      }
+      const QString legenda = QCoreApplication::translate("QLineEdit", "&Paste");
+      bool achado = false;
+      for (QAction* acao : menu->actions()) {
+        if (acao->text().startsWith(legenda) && !achado) {
+          achado = true;
+          acao->trigger();
+        }
+      }
+      EXPECT_TRUE(achado) << "no paste in the menu";
+      menu->close();
+    });
+  };
+  const auto colar = [this, &escolher](const char* texto, bool peloMenu) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(texto));
+    if (!peloMenu) {
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+      return;
+    }
+    escolher(300);
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &evento);
+  };
+  for (const bool peloMenu : {false, true}) {
+    SCOPED_TRACE(peloMenu ? "menu" : "Ctrl+V");
+    caixas->Chamadas.clear();
+    Guardar("");
+    Clicar(edit->width() - 4);
+    QTest::keyClicks(edit, "529");
+    colar("982.247-25", peloMenu);
+    EXPECT_EQ(Guardado(), "52998224725");
+    EXPECT_TRUE(caixas->Chamadas.empty());
+
+    Guardar("");
+    Clicar(edit->width() - 4);
+    colar("529982247251", peloMenu);
+    EXPECT_EQ(Guardado(), "52998224725");
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "CPF: o campo já está completo");
+  }
+}
+
+// A stored value with more digits than the mask holds, or with none, is shown
+// whole, and an edit of it keeps every digit; a value that fits gets the mask back.
+TEST_F(EditComMascara, AStoredValueLongerThanTheMaskIsShownAndKeptWhole) {
+  Usar("CPF", "999.999.999-99");
+  Guardar("123456789012345");
+  EXPECT_EQ(edit->text(), "123456789012345");
+  Clicar(edit->width() - 4);
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClicks(edit, "6");
+  EXPECT_EQ(Guardado(), "1234567890123456");
+  Guardar("ISENTO");
+  EXPECT_EQ(edit->text(), "ISENTO");
+  Guardar("52998224725");
+  EXPECT_EQ(edit->displayText(), "529.982.247-25");
+}
+
+// A column of three decimals takes no fourth: the key is refused as typed,
+// and the display never rounds away a decimal the column keeps.
+TEST_F(ControlesDados, AnEditTakesNoMoreDecimalsThanItsColumnKeeps) {
+  TDBEdit preco;
+  preco.SetFormato("R$ 0.00");
+  preco.SetCampo(fonte.get(), "PRECO");
+  EXPECT_EQ(preco.text(), "R$ 3,457");
+  q.Next();
+  EXPECT_EQ(preco.text(), "R$ 3,45");
+  q.Edit();
+  preco.selectAll();
+  QTest::keyClicks(&preco, "3,4567");
+  EXPECT_EQ(preco.text(), "3,456");
+  EXPECT_EQ(q.FieldByName("PRECO").AsCurrency(), Currency::FromText("3.456"));
+  preco.selectAll();
+  QTest::keyClicks(&preco, "2.1e5");
+  EXPECT_EQ(preco.text(), "2.15");
+  q.Post();
+  EXPECT_EQ(preco.text(), "R$ 2,15");
+
+  TDBGrid grade;
+  grade.SetFonte(fonte.get(), {{"PRECO", "Preço", "R$ #,##0.00", 0}});
+  EXPECT_EQ(grade.model()->index(0, 0).data().toString(), "R$ 3,457");
 }
 
 TEST(TextoComMascara, DigitsAreLaidIntoTheMaskAndOddTextsStandAsTheyAre) {

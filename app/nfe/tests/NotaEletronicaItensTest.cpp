@@ -187,6 +187,42 @@ TEST_F(ItensNota, ProdutoSemNCMSemSituacaoOuEmDevolucao) {
   EXPECT_EQ(Caixas("Produto sem a SITUAÇÃO TRITUTÁRIA cadastrada"), 1);
 }
 
+// Under the Simples regime the item takes the CSOSN the product window shows:
+// after the origin digit of a four-character code, whole when the code was
+// stored without it; a code that is no CSOSN is refused with its cause.
+TEST_F(ItensNota, CsosnDoProdutoComOuSemODigitoDeOrigem) {
+  regime = "SIMPLES";
+  const struct {
+    const char* cson;
+    const char* st;  // empty: refused
+  } casos[] = {
+      {"0102", "102"}, {"102", "102"}, {"0500", "500"}, {"500", "500"}, {"2101", "101"},
+      {" 102", "102"}, {"9102", ""},   {"02", ""},      {"0199", ""},   {"1XY", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.cson);
+    // Through the window's own transaction, which sees its change at once.
+    db::TQuery produto;
+    produto.SetDatabase(&dmDados->BDValdrin);
+    produto.SetTransaction(&tsPadrao);
+    produto.SetSQL("update TBPRODUTOS set CSON = :CSON where COD = '00000123'");
+    produto.ParamByName("CSON").SetAsString(c.cson);
+    produto.ExecSQL();
+    caixas->Chamadas.clear();
+    itens->edProduto->setText("123");
+    itens->DBEdit81Exit();
+    ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+    if (*c.st != '\0') {
+      EXPECT_EQ(Item("ST").AsString(), c.st);
+      EXPECT_TRUE(caixas->Chamadas.empty());
+    } else {
+      EXPECT_TRUE(Item("ST").IsNull());
+      EXPECT_EQ(Caixas(std::string("Produto com a CSON inválida: ") + c.cson), 1);
+    }
+    qrDetalhes.Cancel();
+  }
+}
+
 TEST_F(ItensNota, ProdutoNaoEncontradoAbreAPesquisa) {
   AoAbrirCaixa([](QWidget* caixa) { static_cast<QDialog*>(caixa)->reject(); });
   itens->edProduto->setText("999");

@@ -118,4 +118,35 @@ TEST_F(NotaEletronicaMontada, ComposedNoteIsStoredAndBuildsIntoAValidNoteWithIts
   EXPECT_EQ(v.status, 0) << v.saida;
 }
 
+// Simples Nacional: a product whose CSOSN was stored without its origin digit
+// ("102", as the product window shows it) reaches the note as CSOSN 102.
+TEST_F(NotaEletronicaMontada, ACsosnStoredWithoutItsOriginDigitReachesTheNoteWhole) {
+  Executar("update TB_SPEDF_EMPRESA set REGIME = 'crtSimplesNacional'");
+  Executar("update TBPRODUTOS set CSON = '102' where COD = '00000001'");
+  tr.Commit();
+  // The window reads the company and the product through a data module opened after the change.
+  dmDados.reset();
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  opcoes.RegimeNormal = false;
+  {
+    TfrmNotaEletronica j;
+    j.show();
+    j.btNovo->click();
+    notateste::Destinatario(j, "00000001");
+    j.Itens->edProduto->setText("1");
+    j.Itens->DBEdit81Exit();
+    EXPECT_EQ(notateste::Texto(j.qrDetalhes, "ST"), "102");
+    j.qrDetalhes.FieldByName("QNT").SetAsString("1");
+    j.Itens->edQuantidadeExit();
+    j.Itens->ConfirmarItem();
+    j.btGravar->click();
+    EXPECT_EQ(notateste::Mensagens(*caixas), std::vector<std::string>{"Gravar esta NF-e?"});
+  }
+  EXPECT_EQ(Ler("select ST from TBNFEDETS"), "102");
+  const TResultadoMontagemNFe r = Montar(1);
+  ASSERT_TRUE(r.Montada) << r.Motivo;
+  const std::string xml = nfe.ListaNotas().Nota(0).MontarXML();
+  EXPECT_NE(xml.find("<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>"), std::string::npos) << xml;
+}
+
 }  // namespace

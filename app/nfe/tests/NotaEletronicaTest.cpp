@@ -513,29 +513,78 @@ void Ativar(QWidget& janela) {
 // README step 6 with the keys alone: the product's code, Tab, the quantity,
 // the item total, Enter. The form's Enter-moves-on does not take the key
 // from the total: the item is confirmed and the product edit is next.
-TEST_F(NotaEletronica, EnterOnTheItemTotalConfirmsTheItem) {
+// Product 1 at 10.00, CST 000, CSOSN 0102.
+void ProdutoAgua(TBancoTeste& banco) {
   banco.Executar(
       "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CSON, CFOP, PRECO, ICMS_RED, ICMS, IPI, ISSQN, "
       "NCM, CSTPIS, CSTCOFINS) values ('00000001', 'AGUA MINERAL 20L', 'UN', '000', '0102', '5102', 10, 100, 18, 0, "
       "0, '22011000', '49', '49')");
+}
+
+// An item as the operator types it: the product's code, Tab, a click into the
+// quantity and the quantity typed, a click into the item total, Enter.
+void ItemPeloTeclado(TfrmNotaEletronica& j, const char* quantidade) {
+  TNotaEletronicaItens& itens = *j.Itens;
+  itens.edProduto->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(itens.edProduto, "1");
+  QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  ASSERT_EQ(j.qrDetalhes.State(), db::TDataSetState::dsInsert);
+  QTest::mouseClick(itens.edQuantidade, Qt::LeftButton);
+  QTest::keyClick(itens.edQuantidade, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(itens.edQuantidade, quantidade);
+  QTest::mouseClick(itens.DBEdit10, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), itens.DBEdit10);
+  QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
+}
+
+TEST_F(NotaEletronica, EnterOnTheItemTotalConfirmsTheItem) {
+  ProdutoAgua(banco);
   auto j = Abrir();
   ASSERT_NO_FATAL_FAILURE(Ativar(*j));
   j->btNovo->click();
   TNotaEletronicaItens& itens = *j->Itens;
-  itens.edProduto->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(itens.edProduto, "1");
-  QTest::keyClick(itens.edProduto, Qt::Key_Tab);
-  ASSERT_EQ(j->qrDetalhes.State(), db::TDataSetState::dsInsert);
-  QTest::mouseClick(itens.edQuantidade, Qt::LeftButton);
-  QTest::keyClick(itens.edQuantidade, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(itens.edQuantidade, "3");
-  QTest::mouseClick(itens.DBEdit10, Qt::LeftButton);
-  ASSERT_EQ(QApplication::focusWidget(), itens.DBEdit10);
-  QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
+  ASSERT_NO_FATAL_FAILURE(ItemPeloTeclado(*j, "3"));
   EXPECT_EQ(j->qrDetalhes.State(), db::TDataSetState::dsBrowse);
   EXPECT_EQ(j->qrDetalhes.RecordCount(), 1);
   EXPECT_EQ(QApplication::focusWidget(), itens.edProduto);
   EXPECT_EQ(j->qrNota.FieldByName("VL_TOTAL_PRODUTOS").AsCurrency(), Currency(30));
+}
+
+// Right after an item the product edit is empty and has the focus. A click
+// goes where it was aimed: into the freight value, whose amount typed is kept,
+// and onto "Gravar", which saves at the first click. Tab or Enter from the
+// empty edit still go on to "Gravar".
+TEST_F(NotaEletronica, TheClickAfterAnItemGoesWhereItWasAimed) {
+  ProdutoAgua(banco);
+  auto j = Abrir();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  j->btNovo->click();
+  notateste::Destinatario(*j, "00000001");
+  TNotaEletronicaItens& itens = *j->Itens;
+  ASSERT_NO_FATAL_FAILURE(ItemPeloTeclado(*j, "1"));
+  ASSERT_EQ(QApplication::focusWidget(), itens.edProduto);
+  j->qrNota.FieldByName("FRETE").SetAsInteger(0);
+  QTest::mouseClick(j->edVlFrete, Qt::LeftButton, {}, QPoint(4, j->edVlFrete->height() / 2));
+  EXPECT_EQ(QApplication::focusWidget(), j->edVlFrete);
+  QTest::keyClick(j->edVlFrete, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(j->edVlFrete, "15,00");
+  EXPECT_EQ(j->qrNota.FieldByName("VL_FRETE").AsCurrency(), Currency(15));
+
+  // Tab and Enter from the empty product edit go on to "Gravar".
+  for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return}) {
+    itens.edProduto->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(itens.edProduto, tecla);
+    EXPECT_EQ(QApplication::focusWidget(), j->btGravar) << tecla;
+  }
+
+  ASSERT_NO_FATAL_FAILURE(ItemPeloTeclado(*j, "1"));
+  ASSERT_EQ(QApplication::focusWidget(), itens.edProduto);
+  caixas->Chamadas.clear();
+  QTest::mouseClick(j->btGravar, Qt::LeftButton);
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  EXPECT_FALSE(j->Compondo());
+  EXPECT_EQ(Ler("select count(*) || '/' || cast(sum(VL_TOTAL) as numeric(18, 2)) from TBNFEDETS"), "2/20.00");
+  EXPECT_EQ(Ler("select cast(VL_FRETE as numeric(18, 2)) from TBNFE"), "15");
 }
 
 // The note holds the CEP as a number; the window shows its eight digits.
