@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "ArquivoAtomico.h"
+#include "LibXml2_p.h"
 #include "Utf8.h"
 #include "Utf8Bom.h"
 #include "XmlMarcacao.h"
@@ -56,7 +57,9 @@ std::size_t FimDoDocumento(std::string_view t) {
 // Whether the text holds an end tag of an element named NFe, prefixed or
 // not: a prefixed note must reach the reader that says why it is refused.
 bool FechaNFe(std::string_view t) {
-  const auto parteDoNome = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; };
+  const auto parteDoNome = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+  };
   for (std::size_t p = t.find("NFe>"); p != std::string_view::npos; p = t.find("NFe>", p + 1)) {
     std::size_t i = p;
     if (i > 0 && t[i - 1] == ':')
@@ -78,6 +81,17 @@ void ConferirDeclaracao(std::string_view xml) {
                                                  : "XML inválido: a declaração XML se escreve \"<?xml\"");
 }
 
+// The declaration is cut off here, so libxml2 never sees it: one it would
+// call malformed (an unknown standalone value, a missing version) refuses
+// the text here.
+void ConferirDeclaracaoLida(std::string_view xml) {
+  if (!xml.starts_with("<?xml")) return;
+  const std::size_t fim = xml.find("?>");
+  std::string erro = "a declaração XML não foi fechada";
+  if (fim == std::string_view::npos || !xs::LerDocumento(std::string(xml.substr(0, fim + 2)) + "<a/>", erro))
+    throw EZetaNFeException("XML inválido: " + erro);
+}
+
 // The text as the model holds it (UTF-8, no declaration). Latin-1 texts are
 // converted; an encoding read wrongly would corrupt every accented field, so a
 // UTF-8 text with a byte that is not UTF-8 is refused, not guessed at.
@@ -86,7 +100,12 @@ std::string TextoNativo(std::string xml) {
   xml.erase(0, xml.size() - utf8::SkipBom(xml).size());
   ConferirDeclaracao(xml);
   const std::string codificacao = CodificacaoDeclarada(xml);
-  if (codificacao.empty() || codificacao == "utf-8") {
+  const bool latin1 = codificacao == "iso-8859-1", cp1252 = codificacao == "windows-1252";
+  if (!codificacao.empty() && codificacao != "utf-8" && !latin1 && !cp1252)
+    throw EZetaNFeException("Codificação do XML não suportada: " + codificacao +
+                            " (use UTF-8, ISO-8859-1 ou Windows-1252)");
+  ConferirDeclaracaoLida(xml);
+  if (!latin1 && !cp1252) {
     ConferirUtf8(xml);
     if (DeclaresUtf8(xml)) RemoverDeclaracaoXml(xml);
     // Only the text's first bytes may be a byte-order mark; one after the
@@ -96,10 +115,7 @@ std::string TextoNativo(std::string xml) {
     return xml;
   }
   // Decoded as libxml2 decodes it for the checks, so both read the same characters.
-  if (codificacao == "iso-8859-1") return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromLatin1(xml))));
-  if (codificacao == "windows-1252") return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
-  throw EZetaNFeException("Codificação do XML não suportada: " + codificacao +
-                          " (use UTF-8, ISO-8859-1 ou Windows-1252)");
+  return std::string(utf8::TrimLeft(StripXmlDeclaration(latin1 ? utf8::FromLatin1(xml) : utf8::FromCp1252(xml))));
 }
 
 }  // namespace
@@ -185,8 +201,7 @@ bool TNotasFiscais::CarregarTexto(std::string xml, bool regerar) {
   std::string texto = TextoNativo(std::move(xml));
   const int antes = Count();
   try {
-    for (std::size_t fim;
-         FechaNFe(texto) && (fim = FimDoDocumento(texto)) != std::string::npos;) {
+    for (std::size_t fim; FechaNFe(texto) && (fim = FimDoDocumento(texto)) != std::string::npos;) {
       NotaFiscal& nota = NovaNota();
       // A text holding one note is handed on as it is, not copied.
       if (fim == texto.size()) {

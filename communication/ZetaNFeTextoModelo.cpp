@@ -22,14 +22,29 @@ void Escapar(std::string& saida, std::string_view valor, bool atributo) {
   for (std::size_t i = 0; i < valor.size(); ++i) {
     std::string_view troca;
     switch (valor[i]) {
-      case '&': troca = "&amp;"; break;
-      case '<': troca = "&lt;"; break;
-      case '>': troca = "&gt;"; break;
-      case '"': troca = "&quot;"; break;
-      case '\r': troca = "&#xD;"; break;
-      case '\t': troca = atributo ? "&#x9;" : ""; break;
-      case '\n': troca = atributo ? "&#xA;" : ""; break;
-      default: break;
+      case '&':
+        troca = "&amp;";
+        break;
+      case '<':
+        troca = "&lt;";
+        break;
+      case '>':
+        troca = "&gt;";
+        break;
+      case '"':
+        troca = "&quot;";
+        break;
+      case '\r':
+        troca = "&#xD;";
+        break;
+      case '\t':
+        troca = atributo ? "&#x9;" : "";
+        break;
+      case '\n':
+        troca = atributo ? "&#xA;" : "";
+        break;
+      default:
+        break;
     }
     if (troca.empty()) continue;
     saida.append(valor, inicio, i - inicio).append(troca);
@@ -44,7 +59,8 @@ void Abertura(std::string& saida, const xmlNode* no) {
   saida += '<';
   saida.append(Texto(no->name));
   const std::string_view ns = Href(no);
-  if (!ns.empty() && ns != kNamespaceNFe && (!no->parent || no->parent->type != XML_ELEMENT_NODE || Href(no->parent) != ns)) {
+  if (!ns.empty() && ns != kNamespaceNFe &&
+      (!no->parent || no->parent->type != XML_ELEMENT_NODE || Href(no->parent) != ns)) {
     saida.append(" xmlns=\"");
     Escapar(saida, ns, true);
     saida += '"';
@@ -59,9 +75,7 @@ void Abertura(std::string& saida, const xmlNode* no) {
   saida += '>';
 }
 
-void Fechamento(std::string& saida, const xmlNode* no) {
-  saida.append("</").append(Texto(no->name)) += '>';
-}
+void Fechamento(std::string& saida, const xmlNode* no) { saida.append("</").append(Texto(no->name)) += '>'; }
 
 bool SoBrancos(const xmlNode* no) { return utf8::Trim(Texto(no->content)).empty(); }
 
@@ -142,7 +156,8 @@ void EscreverInfNFe(std::string& saida, const xmlNode* infNFe, std::string_view 
   }
   const std::optional<TVersaoLeiauteNFe> leiaute = VersaoLeiauteNFe(utf8::Trim(versao));
   if (!leiaute)
-    RecusarConteudoNFe("leiaute da NF-e na versão \"" + versao + "\" não suportado (são lidas as versões 2.00, 3.10 e 4.00)");
+    RecusarConteudoNFe("leiaute da NF-e na versão \"" + versao +
+                       "\" não suportado (são lidas as versões 2.00, 3.10 e 4.00)");
   TConferenciaLeiauteNFe conferencia(*leiaute);
   if (std::string falha = conferencia.Abrir("infNFe"); !falha.empty()) RecusarConteudoNFe(falha);
   EscreverConferido(saida, infNFe, ns, conferencia);

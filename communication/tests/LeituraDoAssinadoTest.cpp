@@ -117,8 +117,7 @@ TEST_F(LeituraDoAssinado, EachCraftedNoteIsRefusedOrReadAsTheHonestOne) {
   const std::string outraNota = "<infNFe versao=\"4.00\" Id=\"NFe" + std::string(kOutraChave) +
                                 "\"><emit><CNPJ>99888777000100</CNPJ><xNome>OUTRA SA</xNome></emit>"
                                 "<total><ICMSTot><vNF>500.00</vNF></ICMSTot></total></infNFe>";
-  const std::string cancelamento =
-      Trocar(Protocolo(kOutraChave, ""), "<cStat>100</cStat>", "<cStat>101</cStat>");
+  const std::string cancelamento = Trocar(Protocolo(kOutraChave, ""), "<cStat>100</cStat>", "<cStat>101</cStat>");
   struct Caso {
     const char* nome;
     std::function<std::string()> texto;
@@ -144,32 +143,36 @@ TEST_F(LeituraDoAssinado, EachCraftedNoteIsRefusedOrReadAsTheHonestOne) {
        [&] { return Assinada(Trocar(base, "<vNF>10.00</vNF>", "<vNF a=\"1\">500.00<z></z>1.00</vNF>")); },
        "Conteúdo não aceito na NF-e: elemento <z> dentro do campo <vNF>"},
       {"name holding an element",
-       [&] {
-         return Assinada(Trocar(base, "<xNome>EMPRESA TESTE LTDA</xNome>", "<xNome>OUTRA<b/> SA</xNome>"));
-       },
+       [&] { return Assinada(Trocar(base, "<xNome>EMPRESA TESTE LTDA</xNome>", "<xNome>OUTRA<b/> SA</xNome>")); },
        "Conteúdo não aceito na NF-e: elemento <b> dentro do campo <xNome>"},
-      {"group with a stray value",
-       [&] { return Assinada(Trocar(base, "<transp>", "<transp>500.00")); },
+      {"group with a stray value", [&] { return Assinada(Trocar(base, "<transp>", "<transp>500.00")); },
        "Conteúdo não aceito na NF-e: texto solto em <transp>"},
       {"byte-order mark after the declaration",
        [&] { return kBom + std::string(kDeclaracao) + kBom + honesta.substr(honesta.find("<NFe")); }, "XML inválido"},
-      {"two byte-order marks",
-       [&] { return kBom + std::string(kBom) + honesta.substr(honesta.find("<NFe")); }, "XML inválido"},
+      {"declaration libxml2 refuses",
+       [&] {
+         return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"talvez\"?>" +
+                honesta.substr(honesta.find("<NFe"));
+       },
+       "XML inválido"},
+      {"two byte-order marks", [&] { return kBom + std::string(kBom) + honesta.substr(honesta.find("<NFe")); },
+       "XML inválido"},
       // Names of layout 3.10 that 4.00 lacks, in any letter case: never read.
       {"3.10 export place in a 4.00 note",
        [&] { return Assinada(AntesDe(base, "</infNFe>", "<exporta><UFEmbarq>RJ</UFEmbarq></exporta>")); }, ""},
       {"3.10 IPI class in a 4.00 item",
        [&] { return Assinada(DepoisDaAbertura(base, "imposto", "<clEnq>99999</clEnq>")); }, ""},
-      {"3.10 name in capitals",
-       [&] { return Assinada(DepoisDaAbertura(base, "imposto", "<CSITTRIB>N</CSITTRIB>")); }, ""},
+      {"3.10 name in capitals", [&] { return Assinada(DepoisDaAbertura(base, "imposto", "<CSITTRIB>N</CSITTRIB>")); },
+       ""},
       // The tax reform's groups load; a 4.00 name inside them is not a field.
       {"IBS and CBS groups",
        [&] {
          const std::string item = AntesDe(base, "</imposto>",
                                           "<IBSCBS><CST>900</CST><cClassTrib>000001</cClassTrib><gIBSCBS><vBC>999.00"
                                           "</vBC><CST>90</CST></gIBSCBS></IBSCBS>");
-         return Assinada(AntesDe(item, "</total>", "<IBSCBSTot><vBCIBSCBS>999.00</vBCIBSCBS><vNF>999.00</vNF>"
-                                                   "</IBSCBSTot>"));
+         return Assinada(AntesDe(item, "</total>",
+                                 "<IBSCBSTot><vBCIBSCBS>999.00</vBCIBSCBS><vNF>999.00</vNF>"
+                                 "</IBSCBSTot>"));
        },
        ""},
   };
@@ -221,8 +224,9 @@ TEST_F(LeituraDoAssinado, WritersNoteOfEachLayoutComesBackTheSame) {
     for (std::size_t i = p + 76; i < quebrada.find("</SignatureValue>"); i += 76 + 6) quebrada.insert(i, "&#13;\n");
     const std::string processada =
         Processada(assinada, Protocolo(nota.NumeroChave(), nota.NFe().signature.DigestValue()));
-    for (const auto& [nome, texto, cStat] : {std::tuple{"signed", assinada, 0}, std::tuple{"broken Base64", quebrada, 0},
-                                            std::tuple{"processed", processada, 100}}) {
+    for (const auto& [nome, texto, cStat] :
+         {std::tuple{"signed", assinada, 0}, std::tuple{"broken Base64", quebrada, 0},
+          std::tuple{"processed", processada, 100}}) {
       SCOPED_TRACE(nome);
       for (const auto& [caminho, lido] : PorCadaCaminho(texto, assinada)) {
         SCOPED_TRACE(caminho);
