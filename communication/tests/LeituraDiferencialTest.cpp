@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -145,6 +146,7 @@ bool PrefixarGrupo(std::string& t, const std::string& grupo) {
   return true;
 }
 
+// The note's characters all stand below U+0100.
 std::string Utf8ParaLatin1(const std::string& t) {
   std::string r;
   for (std::size_t i = 0; i < t.size(); ++i) {
@@ -396,7 +398,7 @@ const std::vector<Mutacao>& Mutacoes() {
          if (t.find(kAbreInfNFe) == std::string::npos || t.find("<emit>") == std::string::npos) return false;
          std::string b = NotaDeOutro();
          // As another issuer signs it: only its emitter and a small total beside the note it hides.
-         if (s.Ate(3) == 0) {
+         if (s.Ate(3) != 0) {
            const std::size_t e = t.find("<emit>"), fim = t.rfind("</infNFe>");
            t.replace(e, fim - e,
                      t.substr(e, t.find("</emit>") + 7 - e) + "<total><ICMSTot><vNF>1.00</vNF></ICMSTot></total>");
@@ -468,7 +470,9 @@ const std::vector<Mutacao>& Mutacoes() {
        [](std::string& t, Sorteio&) { return TrocarSe(t, kDeclaracao, "<?xml version='1.0'  encoding='utf-8' ?>"); }},
       {"ISO-8859-1 declarado", F::kBytes, true,
        [](std::string& t, Sorteio&) {
-         if (!TrocarSe(t, kDeclaracao, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")) return false;
+         // A byte-order mark in front would say UTF-8 against the declaration.
+         if (!t.starts_with(kDeclaracao)) return false;
+         t.replace(0, std::string_view(kDeclaracao).size(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
          t = Utf8ParaLatin1(t);
          return true;
        }},
@@ -690,6 +694,7 @@ struct Variante {
   std::string texto;
   bool honesta = true;
   bool bytes = false;  // changed after signing, as bytes
+  std::vector<const Mutacao*> feitas;
 };
 
 std::string NotaBase() {
@@ -737,6 +742,7 @@ Variante Montar(const std::vector<const Mutacao*>& escolhidas, Sorteio& s, TempD
       v.nome += (v.nome.empty() ? "" : " + ") + std::string(m->nome) + (anotado.empty() ? "" : " (" + anotado + ")");
       v.honesta = v.honesta && m->honesta;
       v.bytes = v.bytes || fase == Fase::kBytes;
+      v.feitas.push_back(m);
     }
   };
   aplicar(Fase::kAntes);
@@ -880,7 +886,10 @@ TEST_F(LeituraDiferencial, EachVariantIsRefusedOrReadAtTheSignedPlace) {
 
   const std::uint32_t semente = Semente();
   Sorteio sorteio(semente);
-  std::map<std::string, std::pair<int, int>> porTipo;  // kind: variants failed, variants made
+  struct Contagem {
+    int falhas = 0, feitas = 0, falhasSozinha = 0, feitasSozinha = 0;
+  };
+  std::map<std::string, Contagem> porTipo;
   int falharam = 0, naoAssinadas = 0;
   for (int i = 0; i < kVariantes; ++i) {
     const Variante v = Montar(Escolher(i, sorteio), sorteio, pasta_);
@@ -889,11 +898,14 @@ TEST_F(LeituraDiferencial, EachVariantIsRefusedOrReadAtTheSignedPlace) {
       continue;
     }
     const std::vector<std::string> falhas = Conferir(v);
-    for (const Mutacao& m : Mutacoes())
-      if (v.nome.find(m.nome) != std::string::npos) {
-        porTipo[m.nome].second++;
-        if (!falhas.empty()) porTipo[m.nome].first++;
-      }
+    for (const Mutacao* m : v.feitas) {
+      Contagem& c = porTipo[m->nome];
+      const bool sozinha = v.feitas.size() == 1, falhou = !falhas.empty();
+      c.feitas++;
+      c.falhas += falhou;
+      c.feitasSozinha += sozinha;
+      c.falhasSozinha += sozinha && falhou;
+    }
     if (falhas.empty()) continue;
     ++falharam;
     std::ostringstream msg;
@@ -904,9 +916,12 @@ TEST_F(LeituraDiferencial, EachVariantIsRefusedOrReadAtTheSignedPlace) {
   EXPECT_LT(naoAssinadas, kVariantes / 10) << "variantes que o xmlsec1 não assinou";
   if (falharam > 0) {
     std::ostringstream resumo;
-    resumo << "semente " << semente << ": " << falharam << " de " << kVariantes << " variantes falharam; por tipo:";
+    resumo << "semente " << semente << ": " << falharam << " de " << kVariantes
+           << " variantes falharam; por tipo (falharam de feitas, e só com ele):";
     for (const auto& [tipo, n] : porTipo)
-      if (n.first > 0) resumo << "\n  " << tipo << ": " << n.first << " de " << n.second;
+      if (n.falhas > 0)
+        resumo << "\n  " << tipo << ": " << n.falhas << " de " << n.feitas << "; sozinho " << n.falhasSozinha << " de "
+               << n.feitasSozinha;
     ADD_FAILURE() << resumo.str();
   }
 }
