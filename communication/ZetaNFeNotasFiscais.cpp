@@ -3,8 +3,6 @@
 
 #include "ZetaNFeNotasFiscais.h"
 
-#include <cstring>
-
 #include "ArquivoAtomico.h"
 #include "Utf8.h"
 #include "Utf8Bom.h"
@@ -53,40 +51,6 @@ std::size_t FimDoDocumento(std::string_view t) {
   return fim;
 }
 
-// Keeps stretches of a text and drops the rest, in place: what is kept moves
-// down over what was dropped, never past what is still to be read.
-class TCompactador {
- public:
-  explicit TCompactador(std::string& xml) : xml_(xml) {}
-  void Manter(std::size_t de, std::size_t ate) {
-    if (escrito_ != de) std::memmove(xml_.data() + escrito_, xml_.data() + de, ate - de);
-    escrito_ += ate - de;
-  }
-  void Terminar() { xml_.resize(escrito_); }
-
- private:
-  std::string& xml_;
-  std::size_t escrito_ = 0;
-};
-
-// A start tag from its "<" through its ">", quoted values respected, with the
-// NF-e default-namespace attribute (and the blanks before it) left out.
-std::size_t ManterTagSemNamespace(const std::string& xml, std::size_t de, const xmltexto::Marcacao& m,
-                                  TCompactador& saida) {
-  const std::size_t ate = m.fim == std::string::npos ? xml.size() : m.fim;
-  // Kept in runs: from `desde` up to what is left out or the tag's end.
-  std::size_t desde = de;
-  std::string_view atributos = m.atributos;
-  for (const char* antes = atributos.data(); const auto a = xmltexto::ProximoAtributo(atributos);
-       antes = atributos.data()) {
-    if (a->nome != "xmlns" || a->valor != kNamespaceNFe) continue;
-    saida.Manter(desde, static_cast<std::size_t>(antes - xml.data()));
-    desde = static_cast<std::size_t>(atributos.data() - xml.data());
-  }
-  saida.Manter(desde, ate);
-  return ate;
-}
-
 // libxml2 takes an XML declaration only at the very start, spelt "<?xml":
 // one anywhere else makes the document not well-formed, and what is not
 // well-formed is not loaded.
@@ -110,6 +74,10 @@ std::string TextoNativo(std::string xml) {
   if (codificacao.empty() || codificacao == "utf-8") {
     ConferirUtf8(xml);
     if (DeclaresUtf8(xml)) RemoverDeclaracaoXml(xml);
+    // Only the text's first bytes may be a byte-order mark; one after the
+    // declaration or a second one would otherwise come to the front here.
+    if (const std::string_view t = utf8::TrimLeft(xml); utf8::SkipBom(t).size() != t.size())
+      throw EZetaNFeException("XML inválido: marca de ordem de bytes (BOM) fora do início do documento");
     return xml;
   }
   // Decoded as libxml2 decodes it for the checks, so both read the same characters.
@@ -121,51 +89,21 @@ std::string TextoNativo(std::string xml) {
 
 }  // namespace
 
-void TirarNamespaceNFe(std::string& xml) {
-  TCompactador saida(xml);
-  std::size_t i = 0;
-  while (i < xml.size()) {
-    if (xml[i] != '<') {
-      const std::size_t p = xml.find('<', i);
-      const std::size_t ate = p == std::string::npos ? xml.size() : p;
-      saida.Manter(i, ate);
-      i = ate;
-      continue;
-    }
-    const xmltexto::Marcacao m = xmltexto::LerMarcacao(xml, i);
-    if (m.tipo == TipoMarcacao::Abertura || m.tipo == TipoMarcacao::Vazia) {
-      i = ManterTagSemNamespace(xml, i, m, saida);
-    } else {
-      const std::size_t ate = m.fim == std::string::npos ? xml.size() : m.fim;
-      saida.Manter(i, ate);
-      i = ate;
-    }
-  }
-  saida.Terminar();
-}
-
 std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) { return LerNFeSegura(xml).ElementoNFe; }
 
 bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
   TNFeLida lida = LerNFeSegura(xml, true, componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
   if (exigirResumo && !lida.FalhaAssinatura.empty())
     throw EZetaNFeException("Conteúdo não aceito na NF-e: " + lida.FalhaAssinatura);
-  // The model is read from the canonical form the signature covers; the text
-  // kept is the one loaded, so its signed bytes stay as they were.
-  // The reader decodes each field's entities itself; decoding the whole text
-  // first would decode twice and turn a literal "&lt;" typed in a field into "<".
-  // The canonical form is needed again only when the protocol fails.
+  // The model is read from the checked elements written anew; the text kept
+  // is the one loaded, so its signed bytes stay as they were.
+  LerModelo(std::move(lida.Texto));
   if (lida.FalhaProtocolo.empty()) {
-    // The NFe element is kept for the schema check; for a bare note it is the
-    // reader's text too, so it is copied.
-    std::string elemento = lida.Texto.empty() ? lida.ElementoNFe : std::string();
-    LerModelo(lida.TomarTextoLido());
-    if (elemento.empty()) elemento = std::move(lida.ElementoNFe);
     DefinirXMLOriginal(std::move(xml));
-    elementoLido_ = std::move(elemento);
+    // Kept for the schema check.
+    elementoLido_ = std::move(lida.ElementoNFe);
     return true;
   }
-  LerModelo(lida.TextoLido());
   // A protocol that does not belong to this note authorises nothing: neither
   // the model nor the text kept (which a save writes back) holds it. A text
   // read only to be checked stays whole, so the check tells what is wrong.
@@ -179,7 +117,6 @@ bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
 }
 
 void NotaFiscal::LerModelo(std::string xml) {
-  TirarNamespaceNFe(xml);
   leitor_->Leitor().SetArquivo(std::move(xml));
   leitor_->ReadXml();
 }

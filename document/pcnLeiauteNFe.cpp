@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,97 +18,201 @@ struct LugarLeiaute {
   std::string_view filho;
   int posicao;  // in the parent's sequence; -1: not ordered
   bool repete;
+  bool texto;  // holds text only
 };
 
 #include "pcnLeiauteNFeTabela.inc"
 
-constexpr std::size_t npos = std::string_view::npos;
-
-bool Conhecido(std::string_view nome) {
-  return std::binary_search(std::begin(kNomesLeiaute), std::end(kNomesLeiaute), nome);
-}
-
-// The layout's spelling of a name written in another letter case.
-std::optional<std::string_view> GrafiaDoLeiaute(std::string_view nome) {
-  static const std::unordered_map<std::string, std::string_view> porMaiusculo = [] {
-    std::unordered_map<std::string, std::string_view> m;
-    for (const std::string_view n : kNomesLeiaute) m.emplace(utf8::AsciiUpper(n), n);
-    return m;
-  }();
-  const auto achado = porMaiusculo.find(utf8::AsciiUpper(nome));
-  return achado == porMaiusculo.end() ? std::nullopt : std::optional<std::string_view>(achado->second);
-}
+using Par = std::pair<std::string_view, std::string_view>;
 
 std::string Tag(std::string_view nome) { return "<" + std::string(nome) + ">"; }
 
-struct Aberto {
-  explicit Aberto(std::string_view n)
-      : nome(n), aninha(std::any_of(std::begin(kAninhadosLeiaute), std::end(kAninhadosLeiaute),
-                                    [&](const auto& a) { return a.first == n; })) {}
-
-  std::string_view nome;
-  // Some child of its may also stand deeper inside it; then its children met.
-  bool aninha;
-  std::vector<std::string_view> filhos;
-  // Its children's places in the table, looked up at its first child.
-  const LugarLeiaute* lugares = nullptr;
-  const LugarLeiaute* fimLugares = nullptr;
-  bool procurado = false;
-  int ultimaPosicao = -1;
-  std::string_view ultimoFilho;
-
-  const LugarLeiaute* Lugar(std::string_view filho) {
-    if (!procurado) {
-      procurado = true;
-      const auto [de, ate] = std::equal_range(std::begin(kLugaresLeiaute), std::end(kLugaresLeiaute),
-                                              LugarLeiaute{nome, {}, 0, false},
-                                              [](const LugarLeiaute& a, const LugarLeiaute& b) { return a.pai < b.pai; });
-      lugares = de;
-      fimLugares = ate;
-    }
-    const auto* p = std::lower_bound(lugares, fimLugares, filho,
-                                     [](const LugarLeiaute& l, std::string_view f) { return l.filho < f; });
-    return p != fimLugares && p->filho == filho ? p : nullptr;
+// One layout's places, names and nested names.
+class Leiaute {
+ public:
+  Leiaute(std::span<const LugarLeiaute> lugares, std::span<const Par> aninhados,
+          std::span<const std::string_view> nomes)
+      : lugares_(lugares), aninhados_(aninhados), nomes_(nomes) {
+    for (const std::string_view n : nomes_) porMaiusculo_.emplace(utf8::AsciiUpper(n), n);
   }
+
+  std::span<const std::string_view> Nomes() const { return nomes_; }
+
+  bool Conhecido(std::string_view nome) const { return std::binary_search(nomes_.begin(), nomes_.end(), nome); }
+
+  // The layout's spelling of a name written in another letter case.
+  std::optional<std::string_view> Grafia(std::string_view nome) const {
+    const auto achado = porMaiusculo_.find(utf8::AsciiUpper(nome));
+    return achado == porMaiusculo_.end() ? std::nullopt : std::optional<std::string_view>(achado->second);
+  }
+
+  std::span<const LugarLeiaute> Lugares(std::string_view pai) const {
+    const auto [de, ate] = std::equal_range(lugares_.begin(), lugares_.end(), LugarLeiaute{pai, {}, 0, false, false},
+                                            [](const LugarLeiaute& a, const LugarLeiaute& b) { return a.pai < b.pai; });
+    return {de, ate};
+  }
+
+  // Some child of `pai` may also stand deeper inside it.
+  bool Aninha(std::string_view pai) const {
+    return std::any_of(aninhados_.begin(), aninhados_.end(), [&](const Par& a) { return a.first == pai; });
+  }
+  bool Aninhado(std::string_view pai, std::string_view filho) const {
+    return std::find(aninhados_.begin(), aninhados_.end(), Par{pai, filho}) != aninhados_.end();
+  }
+
+ private:
+  std::span<const LugarLeiaute> lugares_;
+  std::span<const Par> aninhados_;
+  std::span<const std::string_view> nomes_;
+  std::unordered_map<std::string, std::string_view> porMaiusculo_;
 };
 
-// Why the element named `nome` may not open inside `pai`; empty when it may.
-std::string Conferir(Aberto& pai, std::string_view nome, std::string_view atributos) {
-  if (nome.find(':') != npos || xmltexto::ValorDoAtributo(atributos, "xmlns").has_value())
-    return "elemento " + Tag(nome) + " fora do espaço de nomes da NF-e em " + Tag(pai.nome);
-  const LugarLeiaute* lugar = pai.Lugar(nome);
-  if (!lugar) {
-    if (Conhecido(nome)) return "elemento " + Tag(nome) + " fora do lugar, dentro de " + Tag(pai.nome);
-    if (const auto grafia = GrafiaDoLeiaute(nome))
-      return "elemento " + Tag(nome) + " em " + Tag(pai.nome) + ": o leiaute o escreve " + Tag(*grafia);
-    return {};
+const Leiaute& LeiauteDa(TVersaoLeiauteNFe versao) {
+  static const Leiaute v200(kLugaresLeiaute200, kAninhadosLeiaute200, kNomesLeiaute200);
+  static const Leiaute v310(kLugaresLeiaute310, kAninhadosLeiaute310, kNomesLeiaute310);
+  static const Leiaute v400(kLugaresLeiaute400, kAninhadosLeiaute400, kNomesLeiaute400);
+  switch (versao) {
+    case TVersaoLeiauteNFe::v200:
+      return v200;
+    case TVersaoLeiauteNFe::v310:
+      return v310;
+    case TVersaoLeiauteNFe::v400:
+      break;
   }
-  if (lugar->posicao >= 0) {
-    if (lugar->posicao < pai.ultimaPosicao)
-      return "elemento " + Tag(nome) + " fora de ordem em " + Tag(pai.nome) + " (depois de " +
-             Tag(pai.ultimoFilho) + ")";
-    if (lugar->posicao == pai.ultimaPosicao && !lugar->repete)
-      return "elemento " + Tag(nome) + " repetido em " + Tag(pai.nome);
-    pai.ultimaPosicao = lugar->posicao;
-    pai.ultimoFilho = lugar->filho;
-  }
-  if (pai.aninha) pai.filhos.push_back(lugar->filho);
-  return {};
+  return v400;
 }
 
-// Why `nome`, opening inside the innermost of `abertos`, comes before the
-// child of the same name that an outer element must have first (the reader
-// would take it for that child); empty when it does not.
-std::string AntesDoProprio(std::vector<Aberto>& abertos, std::string_view nome) {
-  for (std::size_t i = 0; i + 1 < abertos.size(); ++i) {
-    Aberto& a = abertos[i];
-    if (!a.aninha || std::find(std::begin(kAninhadosLeiaute), std::end(kAninhadosLeiaute),
-                               std::pair{a.nome, nome}) == std::end(kAninhadosLeiaute))
-      continue;
-    if (std::find(a.filhos.begin(), a.filhos.end(), nome) == a.filhos.end())
-      return "elemento " + Tag(nome) + " dentro de " + Tag(abertos.back().nome) + " antes do " + Tag(nome) +
-             " de " + Tag(a.nome);
+struct Aberto {
+  Aberto(const Leiaute& leiaute, std::string_view n, bool t)
+      : nome(n), texto(t), aninha(leiaute.Aninha(n)), lugares(leiaute.Lugares(n)) {}
+
+  const LugarLeiaute* Lugar(std::string_view filho) const {
+    const auto p = std::lower_bound(lugares.begin(), lugares.end(), filho,
+                                    [](const LugarLeiaute& l, std::string_view f) { return l.filho < f; });
+    return p != lugares.end() && p->filho == filho ? &*p : nullptr;
   }
+
+  std::string_view nome;
+  bool texto;
+  bool aninha;
+  std::span<const LugarLeiaute> lugares;
+  // Its children met, kept when it aninha.
+  std::vector<std::string_view> filhos;
+  int ultimaPosicao = -1;
+  std::string_view ultimoFilho;
+};
+
+}  // namespace
+
+std::optional<TVersaoLeiauteNFe> VersaoLeiauteNFe(std::string_view versao) {
+  if (versao == "2.00") return TVersaoLeiauteNFe::v200;
+  if (versao == "3.10") return TVersaoLeiauteNFe::v310;
+  if (versao == "4.00") return TVersaoLeiauteNFe::v400;
+  return std::nullopt;
+}
+
+struct TConferenciaLeiauteNFe::Estado {
+  explicit Estado(const Leiaute& l) : leiaute(l) {}
+
+  // Why `nome`, opening inside the innermost open element, comes before the
+  // child of the same name that an outer element must have first (the reader
+  // would take it for that child); empty when it does not.
+  std::string AntesDoProprio(std::string_view nome) const {
+    for (std::size_t i = 0; i + 1 < abertos.size(); ++i) {
+      const Aberto& a = abertos[i];
+      if (!a.aninha || !leiaute.Aninhado(a.nome, nome)) continue;
+      if (std::find(a.filhos.begin(), a.filhos.end(), nome) == a.filhos.end())
+        return "elemento " + Tag(nome) + " dentro de " + Tag(abertos.back().nome) + " antes do " + Tag(nome) + " de " +
+               Tag(a.nome);
+    }
+    return {};
+  }
+
+  std::string Abrir(std::string_view nome) {
+    if (abertos.empty()) {
+      if (nome != "infNFe" || feito) return "elemento " + Tag(nome) + " no lugar de <infNFe>";
+      abertos.emplace_back(leiaute, nome, false);
+      return {};
+    }
+    Aberto& pai = abertos.back();
+    // A field read as text would take what this element holds for its value.
+    if (pai.texto) return "elemento " + Tag(nome) + " dentro do campo " + Tag(pai.nome);
+    const LugarLeiaute* lugar = pai.Lugar(nome);
+    if (!lugar) {
+      if (leiaute.Conhecido(nome)) return "elemento " + Tag(nome) + " fora do lugar, dentro de " + Tag(pai.nome);
+      if (const auto grafia = leiaute.Grafia(nome))
+        return "elemento " + Tag(nome) + " em " + Tag(pai.nome) + ": o leiaute o escreve " + Tag(*grafia);
+      ignorar = true;
+      return {};
+    }
+    if (lugar->posicao >= 0) {
+      if (lugar->posicao < pai.ultimaPosicao)
+        return "elemento " + Tag(nome) + " fora de ordem em " + Tag(pai.nome) + " (depois de " + Tag(pai.ultimoFilho) +
+               ")";
+      if (lugar->posicao == pai.ultimaPosicao && !lugar->repete)
+        return "elemento " + Tag(nome) + " repetido em " + Tag(pai.nome);
+      pai.ultimaPosicao = lugar->posicao;
+      pai.ultimoFilho = lugar->filho;
+    }
+    if (pai.aninha) pai.filhos.push_back(lugar->filho);
+    if (aninhando > 0)
+      if (std::string falha = AntesDoProprio(lugar->filho); !falha.empty()) return falha;
+    if (abertos.emplace_back(leiaute, lugar->filho, lugar->texto).aninha) ++aninhando;
+    return {};
+  }
+
+  void Fechar() {
+    if (abertos.empty()) return;
+    if (abertos.back().aninha) --aninhando;
+    abertos.pop_back();
+    feito = abertos.empty();
+  }
+
+  const Leiaute& leiaute;
+  std::vector<Aberto> abertos;
+  std::size_t aninhando = 0;  // open elements with a child that may also stand deeper
+  bool ignorar = false;
+  bool feito = false;  // infNFe was closed
+};
+
+TConferenciaLeiauteNFe::TConferenciaLeiauteNFe(TVersaoLeiauteNFe versao)
+    : estado_(std::make_unique<Estado>(LeiauteDa(versao))) {}
+
+TConferenciaLeiauteNFe::~TConferenciaLeiauteNFe() = default;
+
+std::string TConferenciaLeiauteNFe::Abrir(std::string_view nome) {
+  estado_->ignorar = false;
+  return estado_->Abrir(nome);
+}
+
+bool TConferenciaLeiauteNFe::Ignorar() const { return estado_->ignorar; }
+
+void TConferenciaLeiauteNFe::Fechar() { estado_->Fechar(); }
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool ForaDoEspacoDeNomes(const xmltexto::Marcacao& m) {
+  return m.nome.find(':') != npos || xmltexto::ValorDoAtributo(m.atributos, "xmlns").has_value();
+}
+
+// Why an element the layout does not name, or one inside it, stands in the way
+// of a reader that searches the text by name (any layout's name, in any letter
+// case); empty when it does not.
+std::string NaoLido(std::string_view nome, std::string_view pai) {
+  static const std::vector<std::string_view> nomes = [] {
+    std::vector<std::string_view> n;
+    for (const auto versao : {TVersaoLeiauteNFe::v200, TVersaoLeiauteNFe::v310, TVersaoLeiauteNFe::v400})
+      n.insert(n.end(), LeiauteDa(versao).Nomes().begin(), LeiauteDa(versao).Nomes().end());
+    std::sort(n.begin(), n.end());
+    n.erase(std::unique(n.begin(), n.end()), n.end());
+    return n;
+  }();
+  static const Leiaute todos({}, {}, nomes);
+  if (todos.Conhecido(nome)) return "elemento " + Tag(nome) + " fora do lugar, dentro de " + Tag(pai);
+  if (const auto grafia = todos.Grafia(nome))
+    return "elemento " + Tag(nome) + " em " + Tag(pai) + ": o leiaute o escreve " + Tag(*grafia);
   return {};
 }
 
@@ -116,28 +221,46 @@ std::string AntesDoProprio(std::vector<Aberto>& abertos, std::string_view nome) 
 std::string ForaDoLeiauteNFe(std::string_view canonico) {
   const std::size_t inicio = xmltexto::BuscarAbertura(canonico, "infNFe");
   if (inicio == npos) return {};
-  std::vector<Aberto> abertos;
-  std::size_t aninhando = 0;  // open elements with a child that may also stand deeper
+  const xmltexto::Marcacao raiz = xmltexto::LerMarcacao(canonico, inicio);
+  const auto versao = xmltexto::ValorDoAtributo(raiz.atributos, "versao");
+  if (!versao) return "elemento <infNFe> sem o atributo versao";
+  const auto leiaute = VersaoLeiauteNFe(*versao);
+  if (!leiaute) return "versão de leiaute não aceita: \"" + std::string(*versao) + "\"";
+  TConferenciaLeiauteNFe conferencia(*leiaute);
+  // The text is read by searching it: what the layout does not name is passed
+  // over here, but nothing the reader looks for may stand inside it.
+  std::vector<std::string_view> abertos;
+  std::size_t ignorados = 0;  // of the open elements, those passed over
   for (std::size_t p = inicio; p != npos; p = canonico.find('<', p)) {
     const xmltexto::Marcacao m = xmltexto::LerMarcacao(canonico, p);
     if (m.fim == npos) return "o elemento infNFe não foi fechado";
     p = m.fim;
     if (m.tipo == xmltexto::TipoMarcacao::Fechamento) {
-      if (abertos.back().aninha) --aninhando;
+      if (ignorados > 0)
+        --ignorados;
+      else
+        conferencia.Fechar();
       abertos.pop_back();
       if (abertos.empty()) return {};
       continue;
     }
     if (m.tipo != xmltexto::TipoMarcacao::Abertura && m.tipo != xmltexto::TipoMarcacao::Vazia) continue;
-    if (!abertos.empty())
-      if (std::string falha = Conferir(abertos.back(), m.nome, m.atributos); !falha.empty()) return falha;
-    if (aninhando > 0)
-      if (std::string falha = AntesDoProprio(abertos, m.nome); !falha.empty()) return falha;
+    if (!abertos.empty() && ForaDoEspacoDeNomes(m))
+      return "elemento " + Tag(m.nome) + " fora do espaço de nomes da NF-e em " + Tag(abertos.back());
+    bool ignorado = ignorados > 0;
+    if (!ignorado) {
+      if (std::string falha = conferencia.Abrir(m.nome); !falha.empty()) return falha;
+      ignorado = conferencia.Ignorar();
+    }
+    if (ignorado)
+      if (std::string falha = NaoLido(m.nome, abertos.back()); !falha.empty()) return falha;
     if (m.tipo == xmltexto::TipoMarcacao::Vazia) {
       if (abertos.empty()) return {};
+      if (!ignorado) conferencia.Fechar();
       continue;
     }
-    if (abertos.emplace_back(m.nome).aninha) ++aninhando;
+    abertos.push_back(m.nome);
+    if (ignorado) ++ignorados;
   }
   return abertos.empty() ? std::string() : "o elemento infNFe não foi fechado";
 }

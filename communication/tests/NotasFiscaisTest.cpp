@@ -399,11 +399,11 @@ TEST(IsolarElementoNFe, CutsTheNoteOutOfItsText) {
     std::string texto, esperado;
   };
   const Caso casos[] = {
-      {decl + "<nfeProc versao=\"4.00\" " + ns + "><NFe><infNFe/><!-- x --></NFe><protNFe/></nfeProc>",
-       "<NFe " + ns + "><infNFe></infNFe></NFe>"},
-      {"<nfeProc " + ns + "><NFe " + ns + ">\n<infNFe a='1'>&#65;</infNFe></NFe></nfeProc>",
-       "<NFe " + ns + ">\n<infNFe a=\"1\">A</infNFe></NFe>"},
-      {"<NFe><infNFe/></NFe>", "<NFe><infNFe></infNFe></NFe>"},
+      {decl + "<nfeProc versao=\"4.00\" " + ns + "><NFe><infNFe versao=\"4.00\"/><!-- x --></NFe><protNFe/></nfeProc>",
+       "<NFe " + ns + "><infNFe versao=\"4.00\"></infNFe></NFe>"},
+      {"<nfeProc " + ns + "><NFe " + ns + ">\n<infNFe a='1' versao='4.00'>&#65;</infNFe></NFe></nfeProc>",
+       "<NFe " + ns + ">\n<infNFe a=\"1\" versao=\"4.00\">A</infNFe></NFe>"},
+      {"<NFe><infNFe versao=\"4.00\"/></NFe>", "<NFe><infNFe versao=\"4.00\"></infNFe></NFe>"},
   };
   for (const Caso& c : casos) EXPECT_EQ(NotaFiscal::IsolarElementoNFe(c.texto), c.esperado) << c.texto;
   for (const std::string& texto : {decl + "<lote><NFe><infNFe/></NFe></lote>", decl + "<NFe><a>1</a></NFe>",
@@ -411,19 +411,3 @@ TEST(IsolarElementoNFe, CutsTheNoteOutOfItsText) {
     EXPECT_THROW(NotaFiscal::IsolarElementoNFe(texto), EZetaNFeException) << texto;
 }
 
-TEST(TirarNamespaceNFe, OnlyFromStartTags) {
-  const auto semNamespace = [](std::string xml) {
-    TirarNamespaceNFe(xml);
-    return xml;
-  };
-  const std::string ns = R"(xmlns="http://www.portalfiscal.inf.br/nfe")";
-  const std::string entrada = "<?xml version=\"1.0\"?><nfeProc versao=\"4.00\" " + ns + "><NFe\n  " + ns +
-                              "><infCpl>texto com " + ns + " dentro</infCpl><obs a='x " + ns + "'/><!-- <b " + ns +
-                              "> --><![CDATA[<c " + ns + ">]]><d xmlns=\"outro\"/></NFe></nfeProc>";
-  const std::string esperado = "<?xml version=\"1.0\"?><nfeProc versao=\"4.00\"><NFe><infCpl>texto com " + ns +
-                               " dentro</infCpl><obs a='x " + ns + "'/><!-- <b " + ns + "> --><![CDATA[<c " + ns +
-                               ">]]><d xmlns=\"outro\"/></NFe></nfeProc>";
-  EXPECT_EQ(semNamespace(entrada), esperado);
-  EXPECT_EQ(semNamespace("sem marcação"), "sem marcação");
-  EXPECT_EQ(semNamespace("<a " + ns), "<a");  // cut short: what is there is kept
-}
