@@ -798,8 +798,8 @@ class LeituraDiferencial : public ::testing::Test {
     } catch (const std::exception& ex) {
       return exigirCarga ? std::string("nota honesta recusada: ") + ex.what() : "";
     }
-    if (!e.soRecusa.empty()) return "carregou, mas " + e.soRecusa;
     if (lista.Count() == 0) return "nenhuma nota e nenhuma mensagem";
+    if (!e.soRecusa.empty()) return "carregou, mas " + e.soRecusa;
     if (lista.Count() != notas) return "carregou " + std::to_string(lista.Count()) + " notas";
     return PrimeiraDiferenca(lista.Nota(notas - 1), e, alcance_);
   }
