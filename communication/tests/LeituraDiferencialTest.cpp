@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,7 +43,7 @@
 namespace {
 
 constexpr std::uint32_t kSementePadrao = 20261214;
-constexpr int kVariantes = 240;
+constexpr int kVariantes = 300;
 constexpr const char* kDsig = "http://www.w3.org/2000/09/xmldsig#";
 // The test note's key with its check digit, as the writer makes it again.
 constexpr const char* kChave = "35240511222333000181550010000001231123456785";
@@ -65,7 +66,13 @@ class Sorteio {
     estado_ ^= estado_ << 17;
     return static_cast<std::uint32_t>(estado_ >> 32);
   }
-  std::size_t Ate(std::size_t n) { return Proximo() % n; }
+  std::size_t Ate(std::size_t n) {
+    if (!turno_) return Proximo() % n;
+    return std::exchange(turno_, std::nullopt).value() % n;
+  }
+  // The next draw takes `vez` instead: the change a variant is built around
+  // goes through its first choice in turn, so each form of it comes up.
+  void EmTurno(std::optional<std::size_t> vez) { turno_ = vez; }
   // What was drawn for the change being made, for the failure message.
   void Anotar(std::string o) {
     for (std::size_t p; (p = o.find(kBom)) != std::string::npos;) o.replace(p, 3, "[BOM]");
@@ -79,6 +86,7 @@ class Sorteio {
 
  private:
   std::uint64_t estado_;
+  std::optional<std::size_t> turno_;
   std::string anotado_;
 };
 
@@ -731,12 +739,20 @@ std::string Processar(const std::string& nfe) {
 
 // The variant made of the chosen changes, each in its phase; empty text when
 // xmlsec1 could not sign it.
-Variante Montar(const std::vector<const Mutacao*>& escolhidas, Sorteio& s, TempDir& pasta) {
+struct Escolha {
+  std::vector<const Mutacao*> mutacoes;
+  const Mutacao* principal;
+  std::size_t vez;  // how many variants were built around it before
+};
+
+Variante Montar(const Escolha& escolha, Sorteio& s, TempDir& pasta) {
   Variante v;
   std::string t = NotaBase();
   const auto aplicar = [&](Fase fase) {
-    for (const Mutacao* m : escolhidas) {
+    for (const Mutacao* m : escolha.mutacoes) {
+      s.EmTurno(m == escolha.principal ? std::optional(escolha.vez) : std::nullopt);
       const bool aplicada = m->fase == fase && m->aplicar(t, s);
+      s.EmTurno(std::nullopt);
       const std::string anotado = s.TomarAnotado();
       if (!aplicada) continue;
       v.nome += (v.nome.empty() ? "" : " + ") + std::string(m->nome) + (anotado.empty() ? "" : " (" + anotado + ")");
@@ -746,7 +762,7 @@ Variante Montar(const std::vector<const Mutacao*>& escolhidas, Sorteio& s, TempD
     }
   };
   aplicar(Fase::kAntes);
-  for (const Mutacao* m : escolhidas)
+  for (const Mutacao* m : escolha.mutacoes)
     if (m->fase == Fase::kProcessada) {
       t = Processar(t);
       break;
@@ -764,9 +780,11 @@ Variante Montar(const std::vector<const Mutacao*>& escolhidas, Sorteio& s, TempD
 }
 
 // The changes of variant `i`: each kind in turn first, then up to two more drawn.
-std::vector<const Mutacao*> Escolher(int i, Sorteio& s) {
+Escolha Escolher(int i, Sorteio& s) {
   const std::vector<Mutacao>& todas = Mutacoes();
-  std::vector<const Mutacao*> r{&todas[static_cast<std::size_t>(i) % todas.size()]};
+  const auto n = static_cast<std::size_t>(i);
+  const Mutacao* principal = &todas[n % todas.size()];
+  std::vector<const Mutacao*> r{principal};
   const std::size_t mais = s.Ate(7) < 4 ? 0 : 1 + s.Ate(2);
   for (std::size_t k = 0; k < mais; ++k) {
     const Mutacao* m = &todas[s.Ate(todas.size())];
@@ -774,7 +792,7 @@ std::vector<const Mutacao*> Escolher(int i, Sorteio& s) {
   }
   // In table order, so that the changes of one phase meet the text they expect.
   std::sort(r.begin(), r.end());
-  return r;
+  return {r, principal, n / todas.size()};
 }
 
 // ------------------------------------------------------------------ the ways in
