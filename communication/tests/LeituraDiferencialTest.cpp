@@ -690,7 +690,7 @@ std::string PrimeiraDiferenca(NotaFiscal& nota, const Esperado& e, const Alcance
   if (p.cStat == 0 && p.nProt.empty() && p.chNFe.empty()) return "";
   const Protocolo& q = e.protocolo;
   if (std::to_string(p.cStat) != q.cStat || p.nProt != q.nProt || p.chNFe != q.chNFe || p.digVal != q.digVal)
-    return "protocolo: assinado cStat=" + q.cStat + " nProt=" + q.nProt + " chNFe=" + q.chNFe +
+    return "protocolo: em nfeProc cStat=" + q.cStat + " nProt=" + q.nProt + " chNFe=" + q.chNFe +
            ", modelo cStat=" + std::to_string(p.cStat) + " nProt=" + p.nProt + " chNFe=" + p.chNFe;
   return "";
 }
