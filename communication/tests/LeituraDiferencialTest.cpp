@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <locale>
 #include <map>
 #include <memory>
 #include <optional>
@@ -927,6 +928,7 @@ TEST_F(LeituraDiferencial, EachVariantIsRefusedOrReadAtTheSignedPlace) {
     if (falhas.empty()) continue;
     ++falharam;
     std::ostringstream msg;
+    msg.imbue(std::locale::classic());  // the seed as it is typed back
     msg << "semente " << semente << ", variante " << i << " [" << v.nome << "]";
     for (const std::string& f : falhas) msg << "\n  " << f;
     ADD_FAILURE() << msg.str();
@@ -934,6 +936,7 @@ TEST_F(LeituraDiferencial, EachVariantIsRefusedOrReadAtTheSignedPlace) {
   EXPECT_LT(naoAssinadas, kVariantes / 10) << "variantes que o xmlsec1 não assinou";
   if (falharam > 0) {
     std::ostringstream resumo;
+    resumo.imbue(std::locale::classic());
     resumo << "semente " << semente << ": " << falharam << " de " << kVariantes
            << " variantes falharam; por tipo (falharam de feitas, e só com ele):";
     for (const auto& [tipo, n] : porTipo)
