@@ -3,6 +3,8 @@
 
 #include "ZetaNFeNotasFiscais.h"
 
+#include <cctype>
+
 #include "ArquivoAtomico.h"
 #include "Utf8.h"
 #include "Utf8Bom.h"
@@ -49,6 +51,19 @@ std::size_t FimDoDocumento(std::string_view t) {
     }
   }
   return fim;
+}
+
+// Whether the text holds an end tag of an element named NFe, prefixed or
+// not: a prefixed note must reach the reader that says why it is refused.
+bool FechaNFe(std::string_view t) {
+  const auto parteDoNome = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; };
+  for (std::size_t p = t.find("NFe>"); p != std::string_view::npos; p = t.find("NFe>", p + 1)) {
+    std::size_t i = p;
+    if (i > 0 && t[i - 1] == ':')
+      for (--i; i > 0 && parteDoNome(t[i - 1]);) --i;
+    if (i >= 2 && t.substr(i - 2, 2) == "</") return true;
+  }
+  return false;
 }
 
 // libxml2 takes an XML declaration only at the very start, spelt "<?xml":
@@ -171,7 +186,7 @@ bool TNotasFiscais::CarregarTexto(std::string xml, bool regerar) {
   const int antes = Count();
   try {
     for (std::size_t fim;
-         BuscarTexto(texto, "</NFe>") != std::string::npos && (fim = FimDoDocumento(texto)) != std::string::npos;) {
+         FechaNFe(texto) && (fim = FimDoDocumento(texto)) != std::string::npos;) {
       NotaFiscal& nota = NovaNota();
       // A text holding one note is handed on as it is, not copied.
       if (fim == texto.size()) {

@@ -65,26 +65,34 @@ void Fechamento(std::string& saida, const xmlNode* no) {
 
 bool SoBrancos(const xmlNode* no) { return utf8::Trim(Texto(no->content)).empty(); }
 
-// Whether the element holds elements; then it may hold no text but blanks,
-// which are not written.
-bool EGrupo(const xmlNode* no) {
-  bool grupo = false, texto = false;
+struct Conteudo {
+  bool grupo = false;  // holds elements; then blanks between them are not written
+  bool texto = false;  // holds text that is not blank
+};
+
+Conteudo ConteudoDe(const xmlNode* no) {
+  Conteudo c;
   for (const xmlNode* filho = no->children; filho; filho = filho->next) {
-    if (filho->type == XML_ELEMENT_NODE) grupo = true;
-    if ((filho->type == XML_TEXT_NODE || filho->type == XML_CDATA_SECTION_NODE) && !SoBrancos(filho)) texto = true;
+    if (filho->type == XML_ELEMENT_NODE) c.grupo = true;
+    if ((filho->type == XML_TEXT_NODE || filho->type == XML_CDATA_SECTION_NODE) && !SoBrancos(filho)) c.texto = true;
   }
-  if (grupo && texto) RecusarConteudoNFe("texto solto em " + Tag(Texto(no->name)));
-  return grupo;
+  return c;
+}
+
+// Text beside elements: a field cut in two, or a group with a stray value.
+void ConferirMisto(const xmlNode* no, Conteudo c) {
+  if (c.grupo && c.texto) RecusarConteudoNFe("texto solto em " + Tag(Texto(no->name)));
 }
 
 // An element outside infNFe, whose places the caller's table checked.
 void Escrever(std::string& saida, const xmlNode* no) {
   Abertura(saida, no);
-  const bool grupo = EGrupo(no);
+  const Conteudo conteudo = ConteudoDe(no);
+  ConferirMisto(no, conteudo);
   for (const xmlNode* filho = no->children; filho; filho = filho->next) {
     if (filho->type == XML_ELEMENT_NODE)
       Escrever(saida, filho);
-    else if (!grupo && (filho->type == XML_TEXT_NODE || filho->type == XML_CDATA_SECTION_NODE))
+    else if (!conteudo.grupo && (filho->type == XML_TEXT_NODE || filho->type == XML_CDATA_SECTION_NODE))
       Escapar(saida, Texto(filho->content), false);
   }
   Fechamento(saida, no);
@@ -93,7 +101,7 @@ void Escrever(std::string& saida, const xmlNode* no) {
 // infNFe's children, each where its layout lets it stand.
 void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view ns, TConferenciaLeiauteNFe& leiaute) {
   Abertura(saida, no);
-  const bool grupo = EGrupo(no);
+  const Conteudo conteudo = ConteudoDe(no);
   for (const xmlNode* filho = no->children; filho; filho = filho->next) {
     switch (filho->type) {
       case XML_ELEMENT_NODE: {
@@ -108,7 +116,7 @@ void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view n
       }
       case XML_TEXT_NODE:
       case XML_CDATA_SECTION_NODE:
-        if (!grupo) Escapar(saida, Texto(filho->content), false);
+        if (!conteudo.grupo) Escapar(saida, Texto(filho->content), false);
         break;
       case XML_COMMENT_NODE:
       case XML_PI_NODE:
@@ -117,6 +125,8 @@ void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view n
         RecusarConteudoNFe("nó inesperado em " + Tag(Texto(no->name)));
     }
   }
+  // After its elements, so a field holding one is refused for that.
+  ConferirMisto(no, conteudo);
   Fechamento(saida, no);
 }
 

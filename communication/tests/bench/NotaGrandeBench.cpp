@@ -24,7 +24,9 @@
 #include "Clock.h"
 #include "NotasReferenciaTeste.h"
 #include "ReferenciasBench.h"
+#include "ArquivoAtomico.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeLeituraSegura.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "pcnNFe.h"
 
@@ -147,6 +149,20 @@ BENCHMARK(CarregarNotaGrandeQuebrada)->Unit(benchmark::kMillisecond)->Iterations
 
 void CarregarNotaGrandeProcessada(benchmark::State& state) { Carregar(state, ArquivoNotaGrandeProcessada()); }
 BENCHMARK(CarregarNotaGrandeProcessada)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The libxml2 road alone (parse, checks, signatures, the model's text), without
+// the model reader after it; the file named by FISCORA_BENCH_NOTA, or the big
+// processed note.
+void LerNFeSeguraNotaGrande(benchmark::State& state) {
+  const char* ambiente = std::getenv("FISCORA_BENCH_NOTA");
+  const std::string arquivo = ambiente ? ambiente : ArquivoNotaGrandeProcessada();
+  for (auto _ : state) {
+    const std::string xml = LerArquivoInteiro(arquivo);
+    benchmark::DoNotOptimize(LerNFeSegura(xml, true).Texto.size());
+  }
+  PicoDeMemoria(state, arquivo);
+}
+BENCHMARK(LerNFeSeguraNotaGrande)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Any note file, named by FISCORA_BENCH_NOTA, to set beside `xmllint --noout` of it.
 void CarregarNotaDoAmbiente(benchmark::State& state) {
