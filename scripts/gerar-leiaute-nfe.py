@@ -173,7 +173,14 @@ def aplicar(ordem, delta):
             lista[i:i + 1] = [(n, False, True, True) for n in novos]
         else:
             raise SystemExit(f'unknown change {op}')
-    return ordem
+    # A group no longer placed anywhere takes its places with it.
+    alcancados, pendentes = set(), ['infNFe']
+    while pendentes:
+        pai = pendentes.pop()
+        if pai not in alcancados:
+            alcancados.add(pai)
+            pendentes += [f[0] for f in ordem.get(pai, ())]
+    return {p: fs for p, fs in ordem.items() if p in alcancados}
 
 
 def aninhados(ordem):

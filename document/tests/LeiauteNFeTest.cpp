@@ -47,11 +47,25 @@ TEST(LeiauteNFe, PlacesOrderAndRepetitionOfLayout400) {
       {v400, "<infNFe><protNFe/></infNFe>", "elemento <protNFe> fora do lugar, dentro de <infNFe>"},
       {v400, "<infNFe><DigestValue/></infNFe>", "elemento <DigestValue> fora do lugar, dentro de <infNFe>"},
       {v400, "<NFe/>", "elemento <NFe> no lugar de <infNFe>"},
+      {v400, "<infNFe><infNFe/></infNFe>", "elemento <infNFe> fora do lugar, dentro de <infNFe>"},
       // The reader takes the first of a name in ide: the note's own comes first.
       {v400, "<infNFe><ide><cUF/><NFref><refNF><cUF/></refNF></NFref></ide></infNFe>", "ok"},
       {v400, "<infNFe><ide><NFref><refNF><cUF/></refNF></NFref></ide></infNFe>",
        "elemento <cUF> dentro de <refNF> antes do <cUF> de <ide>"},
   });
+}
+
+TEST(LeiauteNFe, NothingOpensOnceInfNFeIsClosed) {
+  TConferenciaLeiauteNFe c(v400);
+  EXPECT_EQ(c.Abrir("infNFe"), "");
+  EXPECT_EQ(c.Abrir("gFuturo"), "");
+  EXPECT_TRUE(c.Ignorar());
+  EXPECT_EQ(c.Abrir("ide"), "");
+  EXPECT_FALSE(c.Ignorar());
+  c.Fechar();
+  c.Fechar();
+  EXPECT_EQ(c.Abrir("infNFe"), "elemento <infNFe> depois de <infNFe>");
+  EXPECT_EQ(c.Abrir("emit"), "elemento <emit> depois de <infNFe>");
 }
 
 TEST(LeiauteNFe, GroupsTheLayoutDoesNotNameArePassedOverWhole) {
