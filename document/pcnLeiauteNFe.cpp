@@ -130,7 +130,8 @@ struct TConferenciaLeiauteNFe::Estado {
 
   std::string Abrir(std::string_view nome) {
     if (abertos.empty()) {
-      if (nome != "infNFe" || feito) return "elemento " + Tag(nome) + " no lugar de <infNFe>";
+      if (feito) return "elemento " + Tag(nome) + " depois de <infNFe>";
+      if (nome != "infNFe") return "elemento " + Tag(nome) + " no lugar de <infNFe>";
       abertos.emplace_back(leiaute, nome, false);
       return {};
     }

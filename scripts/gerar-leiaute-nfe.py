@@ -24,15 +24,18 @@ NOMES_EM_VOLTA = {'nfeProc', 'NFe', 'protNFe', 'infProt', 'Signature', 'SignedIn
 #                                          there moves
 #   ('trocar', parent, child, [children])  the children take the child's place
 
-# What the writer writes at 3.10 beyond the schema: the retained ICMS run of
-# 4.00 (pST, vICMSSubstituto, FCP, effective) in ICMS60 and ICMSSN500, and a
-# transfer of retained ICMS (ICMSST's fields) under the name ICMS60.
-_RETIDO_400 = ['pST', 'vICMSSubstituto']
+# What the writer writes at 3.10 beyond the schema: in a transfer of retained
+# ICMS (ICMSST, and under the name ICMS60 for a CST 60 transfer) the retained
+# FCP and the effective runs of 4.00, and the pick-up and delivery places of
+# 4.00.
 _FCP_EFETIVO = ['vBCFCPSTRet', 'pFCPSTRet', 'vFCPSTRet', 'pRedBCEfet', 'vBCEfet', 'pICMSEfet', 'vICMSEfet']
+_LOCAL_400 = ['CEP', 'cPais', 'xPais', 'fone', 'email', 'IE']
 DELTA_310 = [
-    ('depois', 'ICMS60', 'vBCSTRet', _RETIDO_400),
+    ('depois', 'retirada', 'CPF', ['xNome']),
+    ('depois', 'retirada', 'UF', _LOCAL_400),
+    ('depois', 'entrega', 'CPF', ['xNome']),
+    ('depois', 'entrega', 'UF', _LOCAL_400),
     ('depois', 'ICMS60', 'vICMSSTRet', _FCP_EFETIVO[:3] + ['vBCSTDest', 'vICMSSTDest'] + _FCP_EFETIVO[3:]),
-    ('depois', 'ICMSSN500', 'vBCSTRet', _RETIDO_400),
     ('depois', 'ICMSST', 'vICMSSTRet', _FCP_EFETIVO[:3]),
     ('depois', 'ICMSST', 'vICMSSTDest', _FCP_EFETIVO[3:]),
 ]
@@ -170,7 +173,14 @@ def aplicar(ordem, delta):
             lista[i:i + 1] = [(n, False, True, True) for n in novos]
         else:
             raise SystemExit(f'unknown change {op}')
-    return ordem
+    # A group no longer placed anywhere takes its places with it.
+    alcancados, pendentes = set(), ['infNFe']
+    while pendentes:
+        pai = pendentes.pop()
+        if pai not in alcancados:
+            alcancados.add(pai)
+            pendentes += [f[0] for f in ordem.get(pai, ())]
+    return {p: fs for p, fs in ordem.items() if p in alcancados}
 
 
 def aninhados(ordem):

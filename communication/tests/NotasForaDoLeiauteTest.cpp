@@ -31,11 +31,7 @@ class NotasForaDoLeiaute : public ::testing::Test {
  protected:
   void SetUp() override {
     Clock::SetNow(EncodeDateTime(2024, 5, 10, 10, 30, 0, 0));
-    auto& conf = nfe_.Configuracoes();
-    conf.Geral().SetSSLCryptLib(cryOpenSSL);
-    conf.Geral().SetSSLXmlSignLib(xsLibXml2);
-    conf.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
-    conf.Arquivos().Salvar = false;
+    ConfigurarCarga(nfe_);
   }
   void TearDown() override { Clock::ResetNow(); }
 

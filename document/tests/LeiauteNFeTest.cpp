@@ -1,5 +1,4 @@
-// Where each layout lets an element of infNFe stand, followed element by
-// element as the reader of the verified tree follows it.
+// Where each layout lets an element of infNFe stand.
 
 #include <gtest/gtest.h>
 
@@ -8,53 +7,10 @@
 #include <string_view>
 
 #include "ArquivosTeste.h"
-#include "XmlMarcacao.h"
+#include "ConferenciaLeiauteTeste.h"
 #include "pcnLeiauteNFe.h"
 
 namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
-
-// Walks the elements of `xml` from its infNFe on as the tree's reader does:
-// local names, groups passed over when the layout says so. "ok", the refusal,
-// or "ignorado <a> <b>" naming what was passed over.
-std::string Conferir(TVersaoLeiauteNFe versao, std::string_view xml) {
-  TConferenciaLeiauteNFe c(versao);
-  std::string ignorados;
-  std::size_t pulando = 0;  // depth inside a group passed over
-  std::size_t abertos = 0;
-  const std::size_t inicio = xmltexto::BuscarAbertura(xml, "infNFe");
-  for (std::size_t p = inicio == npos ? 0 : inicio; p != npos && p < xml.size(); p = xml.find('<', p)) {
-    const xmltexto::Marcacao m = xmltexto::LerMarcacao(xml, p);
-    p = m.fim;
-    const bool vazia = m.tipo == xmltexto::TipoMarcacao::Vazia;
-    if (m.tipo == xmltexto::TipoMarcacao::Fechamento) {
-      if (pulando > 0)
-        --pulando;
-      else
-        c.Fechar();
-      if (--abertos == 0) break;
-      continue;
-    }
-    if (m.tipo != xmltexto::TipoMarcacao::Abertura && !vazia) continue;
-    if (pulando > 0) {
-      if (!vazia) {
-        ++pulando;
-        ++abertos;
-      }
-      continue;
-    }
-    if (std::string falha = c.Abrir(m.nome); !falha.empty()) return falha;
-    if (!vazia) ++abertos;
-    if (c.Ignorar()) {
-      ignorados += " <" + std::string(m.nome) + ">";
-      if (!vazia) pulando = 1;
-    } else if (vazia) {
-      c.Fechar();
-    }
-  }
-  return ignorados.empty() ? "ok" : "ignorado" + ignorados;
-}
 
 constexpr auto v200 = TVersaoLeiauteNFe::v200;
 constexpr auto v310 = TVersaoLeiauteNFe::v310;
@@ -75,7 +31,7 @@ struct Caso {
 };
 
 void ConferirCasos(std::initializer_list<Caso> casos) {
-  for (const Caso& c : casos) EXPECT_EQ(Conferir(c.versao, c.xml), c.esperado) << c.xml;
+  for (const Caso& c : casos) EXPECT_EQ(ConferirLeiaute(c.versao, c.xml), c.esperado) << c.xml;
 }
 
 TEST(LeiauteNFe, PlacesOrderAndRepetitionOfLayout400) {
@@ -91,11 +47,25 @@ TEST(LeiauteNFe, PlacesOrderAndRepetitionOfLayout400) {
       {v400, "<infNFe><protNFe/></infNFe>", "elemento <protNFe> fora do lugar, dentro de <infNFe>"},
       {v400, "<infNFe><DigestValue/></infNFe>", "elemento <DigestValue> fora do lugar, dentro de <infNFe>"},
       {v400, "<NFe/>", "elemento <NFe> no lugar de <infNFe>"},
+      {v400, "<infNFe><infNFe/></infNFe>", "elemento <infNFe> fora do lugar, dentro de <infNFe>"},
       // The reader takes the first of a name in ide: the note's own comes first.
       {v400, "<infNFe><ide><cUF/><NFref><refNF><cUF/></refNF></NFref></ide></infNFe>", "ok"},
       {v400, "<infNFe><ide><NFref><refNF><cUF/></refNF></NFref></ide></infNFe>",
        "elemento <cUF> dentro de <refNF> antes do <cUF> de <ide>"},
   });
+}
+
+TEST(LeiauteNFe, NothingOpensOnceInfNFeIsClosed) {
+  TConferenciaLeiauteNFe c(v400);
+  EXPECT_EQ(c.Abrir("infNFe"), "");
+  EXPECT_EQ(c.Abrir("gFuturo"), "");
+  EXPECT_TRUE(c.Ignorar());
+  EXPECT_EQ(c.Abrir("ide"), "");
+  EXPECT_FALSE(c.Ignorar());
+  c.Fechar();
+  c.Fechar();
+  EXPECT_EQ(c.Abrir("infNFe"), "elemento <infNFe> depois de <infNFe>");
+  EXPECT_EQ(c.Abrir("emit"), "elemento <emit> depois de <infNFe>");
 }
 
 TEST(LeiauteNFe, GroupsTheLayoutDoesNotNameArePassedOverWhole) {

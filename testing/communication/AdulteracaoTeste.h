@@ -1,7 +1,8 @@
 #pragma once
 // Text surgery for tampered-note tests: replacing and inserting markup, an
 // authorisation protocol, the processed form, the signature template xmlsec1
-// fills, and a spelling that only libxml2's tree reads.
+// fills, a spelling that only libxml2's tree reads, and the component set up to
+// load such notes.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,16 @@ inline void ConfigurarAssinante(TZetaNFe& nfe) {
 }
 
 inline constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
+
+// The component as these tests load notes: OpenSSL and the libxml2 signer,
+// the test CA trusted beside the shipped roots, nothing saved.
+inline void ConfigurarCarga(TZetaNFe& nfe) {
+  auto& conf = nfe.Configuracoes();
+  conf.Geral().SetSSLCryptLib(cryOpenSSL);
+  conf.Geral().SetSSLXmlSignLib(xsLibXml2);
+  conf.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
+  conf.Arquivos().Salvar = false;
+}
 
 inline std::string Trocar(std::string texto, const std::string& de, const std::string& para) {
   const std::size_t p = texto.find(de);

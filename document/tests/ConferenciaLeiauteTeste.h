@@ -1,0 +1,51 @@
+#pragma once
+// Walks a note's infNFe through TConferenciaLeiauteNFe as the reader of the
+// verified tree does: local names, and a group the layout does not name passed
+// over with all it holds.
+
+#include <string>
+#include <string_view>
+
+#include "XmlMarcacao.h"
+#include "pcnLeiauteNFe.h"
+
+// "ok", the refusal, or "ignorado <a> <b>" naming what was passed over. The
+// walk starts at the first infNFe, or at the text's start when there is none.
+inline std::string ConferirLeiaute(TVersaoLeiauteNFe versao, std::string_view xml) {
+  constexpr std::size_t npos = std::string_view::npos;
+  TConferenciaLeiauteNFe c(versao);
+  std::string ignorados;
+  std::size_t pulando = 0;  // depth inside a group passed over
+  std::size_t abertos = 0;
+  const std::size_t inicio = xmltexto::BuscarAbertura(xml, "infNFe");
+  for (std::size_t p = inicio == npos ? 0 : inicio; p != npos && p < xml.size(); p = xml.find('<', p)) {
+    const xmltexto::Marcacao m = xmltexto::LerMarcacao(xml, p);
+    p = m.fim;
+    const bool vazia = m.tipo == xmltexto::TipoMarcacao::Vazia;
+    if (m.tipo == xmltexto::TipoMarcacao::Fechamento) {
+      if (pulando > 0)
+        --pulando;
+      else
+        c.Fechar();
+      if (--abertos == 0) break;
+      continue;
+    }
+    if (m.tipo != xmltexto::TipoMarcacao::Abertura && !vazia) continue;
+    if (pulando > 0) {
+      if (!vazia) {
+        ++pulando;
+        ++abertos;
+      }
+      continue;
+    }
+    if (std::string falha = c.Abrir(m.nome); !falha.empty()) return falha;
+    if (!vazia) ++abertos;
+    if (c.Ignorar()) {
+      ignorados += " <" + std::string(m.nome) + ">";
+      if (!vazia) pulando = 1;
+    } else if (vazia) {
+      c.Fechar();
+    }
+  }
+  return ignorados.empty() ? "ok" : "ignorado" + ignorados;
+}
