@@ -107,7 +107,9 @@ std::string TextoNativo(std::string xml) {
   ConferirDeclaracaoLida(xml);
   if (!latin1 && !cp1252) {
     ConferirUtf8(xml);
-    if (DeclaresUtf8(xml)) RemoverDeclaracaoXml(xml);
+    // Only a declaration at the start is one; anywhere else it is left for
+    // libxml2 to refuse.
+    if (xml.starts_with("<?xml") && DeclaresUtf8(xml)) RemoverDeclaracaoXml(xml);
     // Only the text's first bytes may be a byte-order mark; one after the
     // declaration or a second one would otherwise come to the front here.
     if (const std::string_view t = utf8::TrimLeft(xml); utf8::SkipBom(t).size() != t.size())

@@ -122,6 +122,9 @@ TEST_F(LeituraDoAssinado, EachCraftedNoteIsRefusedOrReadAsTheHonestOne) {
     const char* nome;
     std::function<std::string()> texto;
     const char* causa;  // part of the refusal; empty: the honest note's model
+    // After another note in a batch, where that differs: a comment in front
+    // then ends the note before it, and the declaration starts this one.
+    const char* noLote = nullptr;
   };
   const Caso casos[] = {
       {"signed prefixed infNFe holding another note and a protocol",
@@ -155,6 +158,11 @@ TEST_F(LeituraDoAssinado, EachCraftedNoteIsRefusedOrReadAsTheHonestOne) {
                 honesta.substr(honesta.find("<NFe"));
        },
        "XML inválido"},
+      {"two byte-order marks before the declaration",
+       [&] { return kBom + std::string(kBom) + kDeclaracao + honesta.substr(honesta.find("<NFe")); }, "XML inválido"},
+      {"declaration after a comment",
+       [&] { return "<!-- x -->" + std::string(kDeclaracao) + honesta.substr(honesta.find("<NFe")); }, "XML inválido",
+       ""},
       {"two byte-order marks", [&] { return kBom + std::string(kBom) + honesta.substr(honesta.find("<NFe")); },
        "XML inválido"},
       // Names of layout 3.10 that 4.00 lacks, in any letter case: never read.
@@ -184,12 +192,13 @@ TEST_F(LeituraDoAssinado, EachCraftedNoteIsRefusedOrReadAsTheHonestOne) {
     }
     for (const auto& [caminho, lido] : PorCadaCaminho(xml, honesta)) {
       SCOPED_TRACE(caminho);
-      if (*c.causa == '\0') {
+      const char* causa = caminho == "batch" && c.noLote ? c.noLote : c.causa;
+      if (*causa == '\0') {
         // The signature itself differs: it signs another text.
         const auto semAssinatura = [](const std::string& t) { return t.substr(0, t.find("<Signature")); };
         EXPECT_EQ(Diferenca(semAssinatura(lido), semAssinatura(lidoHonesta)), "");
       } else {
-        EXPECT_EQ(lido.rfind(std::string("recusado: ") + c.causa, 0), 0u) << lido;
+        EXPECT_EQ(lido.rfind(std::string("recusado: ") + causa, 0), 0u) << lido;
       }
     }
     if (*c.causa != '\0') {
