@@ -14,16 +14,12 @@ namespace {
 // An element as read: names point into the text read; offsets are in the text
 // written back.
 struct ElementoLido {
-  std::string_view nome;    // local name
-  std::string_view espaco;  // the default namespace in scope
-  std::size_t pai;          // index of the parent, npos for the root
-  std::size_t inicio;       // its "<"
-  std::size_t depoisDoNome;
-  std::size_t fimAbertura = 0;  // past its start tag
-  std::size_t fimTag = 0;       // its "</"
-  std::size_t fim = 0;          // past its end tag
-  bool declarou = false;        // its canonical start tag carries its namespace
-  bool dsig = false;            // in the XML-DSig namespace
+  std::string_view nome;   // local name
+  std::size_t pai;         // index of the parent, npos for the root
+  std::size_t inicio;      // its "<"
+  std::size_t fimTag = 0;  // its "</"
+  std::size_t fim = 0;     // past its end tag
+  bool dsig = false;       // in the XML-DSig namespace
 };
 
 constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
@@ -324,8 +320,8 @@ class Leitor {
     std::size_t indice = kNenhum;
     if (guardar) {
       indice = elementos_.size();
-      elementos_.push_back({nome, espaco, abertos_.empty() ? kNenhum : abertos_.back().indice, Posicao(),
-                            Posicao() + 1 + nome.size(), 0, 0, 0, escreveEspaco, espaco == xmldsig::kNamespace});
+      elementos_.push_back(
+          {nome, abertos_.empty() ? kNenhum : abertos_.back().indice, Posicao(), 0, 0, espaco == xmldsig::kNamespace});
     }
     abertos_.push_back({nome, espaco, indice});
     if (abreApice) {
@@ -342,7 +338,6 @@ class Leitor {
       escrito += '>';
     }
     if (DentroDoApice()) EscreverCanonico(nome, espaco, declara, escreveEspaco);
-    if (indice != kNenhum) elementos_[indice].fimAbertura = Posicao();
     if (!SemRepetidos()) return false;
     if (vazio) Fechar();
     return true;
