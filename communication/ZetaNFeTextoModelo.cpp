@@ -16,36 +16,32 @@ std::string_view Href(const xmlNode* no) { return no->ns ? Texto(no->ns->href) :
 std::string Tag(std::string_view nome) { return "<" + std::string(nome) + ">"; }
 
 // Every character that could read as markup, in content and in values alike;
-// in a value the blanks too, which a parser would otherwise fold.
+// in a value the blanks too, which a parser would otherwise fold. Empty: kept.
+std::string_view Troca(char c, bool atributo) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\r':
+      return "&#xD;";
+    case '\t':
+      return atributo ? "&#x9;" : "";
+    case '\n':
+      return atributo ? "&#xA;" : "";
+    default:
+      return "";
+  }
+}
+
 void Escapar(std::string& saida, std::string_view valor, bool atributo) {
   std::size_t inicio = 0;
   for (std::size_t i = 0; i < valor.size(); ++i) {
-    std::string_view troca;
-    switch (valor[i]) {
-      case '&':
-        troca = "&amp;";
-        break;
-      case '<':
-        troca = "&lt;";
-        break;
-      case '>':
-        troca = "&gt;";
-        break;
-      case '"':
-        troca = "&quot;";
-        break;
-      case '\r':
-        troca = "&#xD;";
-        break;
-      case '\t':
-        troca = atributo ? "&#x9;" : "";
-        break;
-      case '\n':
-        troca = atributo ? "&#xA;" : "";
-        break;
-      default:
-        break;
-    }
+    const std::string_view troca = Troca(valor[i], atributo);
     if (troca.empty()) continue;
     saida.append(valor, inicio, i - inicio).append(troca);
     inicio = i + 1;
