@@ -11,6 +11,17 @@ namespace xs {
 
 namespace {
 
+// An element as read: names point into the text read; offsets are in the text
+// written back.
+struct ElementoLido {
+  std::string_view nome;   // local name
+  std::size_t pai;         // index of the parent, npos for the root
+  std::size_t inicio;      // its "<"
+  std::size_t fimTag = 0;  // its "</"
+  std::size_t fim = 0;     // past its end tag
+  bool dsig = false;       // in the XML-DSig namespace
+};
+
 constexpr std::string_view kDeclaracao = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 constexpr std::string_view kAberturaCDATA = "<![CDATA[";
 constexpr std::string_view kFechamentoCDATA = "]]>";
@@ -20,10 +31,6 @@ constexpr std::size_t kNenhum = static_cast<std::size_t>(-1);
 constexpr std::size_t kProfundidadeMaxima = 128;
 constexpr std::size_t kTextoMaximo = 8'000'000;
 constexpr std::size_t kNomeMaximo = 1000;
-// Declarations a document to load may start with: each means UTF-8.
-constexpr std::string_view kDeclaracoesCarga[] = {kDeclaracao, R"(<?xml version="1.0" encoding="utf-8"?>)",
-                                                  R"(<?xml version="1.0"?>)"};
-
 // Bytes that end a run of plain characters: markup, references, controls
 // (a tab passes in content only: a value's is read as a blank), and every
 // byte of a multi-byte character.
@@ -72,21 +79,6 @@ std::optional<Referencia> LerReferencia(std::string_view s, std::size_t p) {
   return std::nullopt;
 }
 
-// A reference to a line break in content, as C14N writes it: the carriage
-// return escaped, the line feed as it is. Loading only: signing drops line
-// breaks.
-struct Quebra {
-  std::string_view escrita;
-  std::size_t tamanho;
-};
-std::optional<Quebra> LerQuebra(std::string_view s, std::size_t p) {
-  static constexpr std::pair<std::string_view, std::string_view> kQuebras[] = {
-      {"&#13;", "&#xD;"}, {"&#xD;", "&#xD;"}, {"&#xd;", "&#xD;"}, {"&#10;", "\n"}, {"&#xA;", "\n"}, {"&#xa;", "\n"}};
-  for (const auto& [texto, escrita] : kQuebras)
-    if (s.substr(p, texto.size()) == texto) return Quebra{escrita, texto.size()};
-  return std::nullopt;
-}
-
 // How a character a reference stood for is written back: content escapes &, <
 // and >; an attribute value &, < and ", and > only when serialised (C14N
 // leaves it).
@@ -104,8 +96,6 @@ std::string_view Escrita(char c, bool atributo, bool canonico) {
       return "'";
   }
 }
-
-bool EBranco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 struct Atributo {
   std::string_view nome;
@@ -130,21 +120,6 @@ class Leitor {
     return LerElementos() && p_ == xml_.size();
   }
 
-  // Reads the whole document as its canonical form, keeping the elements no
-  // deeper than `profundidade` (the root's is 0).
-  bool LerCanonico(std::string& canonico, std::size_t profundidade) {
-    carga_ = true;
-    guardar_ = profundidade;
-    canonico_ = &canonico;
-    for (const std::string_view d : kDeclaracoesCarga)
-      if (xml_.starts_with(d)) p_ = d.size();
-    PularBrancos();
-    canonico_->reserve(xml_.size() + xml_.size() / 16);
-    if (!LerElementos()) return false;
-    PularBrancos();
-    return p_ == xml_.size();
-  }
-
   std::vector<ElementoLido>& Elementos() { return elementos_; }
   std::size_t Apice() const { return apice_; }
   void IdentificarApicePor(std::string_view atributo) { idAtributo_ = atributo; }
@@ -158,17 +133,13 @@ class Leitor {
     return !elementos_.empty();
   }
 
-  void PularBrancos() {
-    while (p_ < xml_.size() && EBranco(xml_[p_])) ++p_;
-  }
-
   bool DentroDoApice() const { return apice_ != kNenhum && elementos_[apice_].fim == 0; }
 
   // Where the next byte goes in the text whose offsets the elements keep.
-  std::size_t Posicao() const { return escrito_ ? escrito_->size() : canonico_->size(); }
+  std::size_t Posicao() const { return escrito_->size(); }
 
   void Escrever(std::string_view s) {
-    if (escrito_) escrito_->append(s);
+    escrito_->append(s);
     if (DentroDoApice()) canonico_->append(s);
   }
 
@@ -186,19 +157,10 @@ class Leitor {
         p_ += n;
       } else if (c == '&') {
         const auto ref = LerReferencia(xml_, p_);
-        const auto quebra = ref || !carga_ ? std::nullopt : LerQuebra(xml_, p_);
-        if (!ref && !quebra) return false;
+        if (!ref) return false;
         Escrever(xml_.substr(inicio, p_ - inicio));
-        Escrever(ref ? Escrita(ref->caractere, false, false) : quebra->escrita);
-        p_ += ref ? ref->tamanho : quebra->tamanho;
-        inicio = p_;
-      } else if (carga_ && c == '\n') {
-        ++p_;
-      } else if (carga_ && c == '\r') {
-        // The parser reads CR LF and a lone CR as LF.
-        Escrever(xml_.substr(inicio, p_ - inicio));
-        Escrever("\n");
-        p_ += xml_.substr(p_, 2) == "\r\n" ? std::size_t{2} : std::size_t{1};
+        Escrever(Escrita(ref->caractere, false, false));
+        p_ += ref->tamanho;
         inicio = p_;
       } else if ((u < 0x20 && c != '\t') || c == '>') {
         return false;
@@ -331,7 +293,7 @@ class Leitor {
       if (a.nome == "xmlns") {
         // The default namespace only, absolute and plain; first when signing,
         // where libxml2 writes it back first.
-        if ((!carga_ && !atributos_.empty()) || a.valor.find('&') != std::string_view::npos ||
+        if (!atributos_.empty() || a.valor.find('&') != std::string_view::npos ||
             !(a.valor.starts_with("http://") || a.valor.starts_with("https://")))
           return false;
         espaco = a.valor;
@@ -347,19 +309,19 @@ class Leitor {
     if (p_ >= xml_.size() || xml_[p_] != '>') return false;
     ++p_;
 
-    const bool abreApice = apice_ == kNenhum && (carga_ ? abertos_.empty() : nome == apiceNome_);
+    const bool abreApice = apice_ == kNenhum && nome == apiceNome_;
     // Inside the signed element C14N drops a redundant declaration: such a
-    // text is not written plainly for signing. Loading drops it as C14N does.
-    if (declara && DentroDoApice() && !carga_) return false;
+    // text is not written plainly for signing.
+    if (declara && DentroDoApice()) return false;
     // C14N writes the namespace on the apex, and below it where it changes.
     const bool escreveEspaco = abreApice ? !espaco.empty() : declara && espaco != espacoPai;
     // Signing looks at no element inside the signed one but the root's children.
-    const bool guardar = carga_ ? abertos_.size() <= guardar_ : !DentroDoApice() || abertos_.back().indice == 0;
+    const bool guardar = !DentroDoApice() || abertos_.back().indice == 0;
     std::size_t indice = kNenhum;
     if (guardar) {
       indice = elementos_.size();
-      elementos_.push_back({nome, espaco, abertos_.empty() ? kNenhum : abertos_.back().indice, Posicao(),
-                            Posicao() + 1 + nome.size(), 0, 0, 0, escreveEspaco, espaco == xmldsig::kNamespace});
+      elementos_.push_back(
+          {nome, abertos_.empty() ? kNenhum : abertos_.back().indice, Posicao(), 0, 0, espaco == xmldsig::kNamespace});
     }
     abertos_.push_back({nome, espaco, indice});
     if (abreApice) {
@@ -376,7 +338,6 @@ class Leitor {
       escrito += '>';
     }
     if (DentroDoApice()) EscreverCanonico(nome, espaco, declara, escreveEspaco);
-    if (indice != kNenhum) elementos_[indice].fimAbertura = Posicao();
     if (!SemRepetidos()) return false;
     if (vazio) Fechar();
     return true;
@@ -416,10 +377,6 @@ class Leitor {
 
   std::string_view xml_;
   std::size_t p_ = 0;
-  // Loading: the canonical form of the whole document, no text written back,
-  // the elements kept down to a depth.
-  bool carga_ = false;
-  std::size_t guardar_ = kNenhum;
   std::string_view apiceNome_;
   std::size_t apice_ = kNenhum;
   std::string_view idAtributo_;
@@ -459,34 +416,6 @@ std::size_t AssinaturaAntiga(const std::vector<ElementoLido>& elementos, std::si
 }
 
 }  // namespace
-
-std::optional<DocumentoCanonico> LerDocumentoCanonico(std::string_view xml, std::size_t profundidade) {
-  DocumentoCanonico r;
-  Leitor leitor(xml);
-  if (!leitor.LerCanonico(r.canonico, profundidade)) return std::nullopt;
-  r.elementos = std::move(leitor.Elementos());
-  return r;
-}
-
-std::vector<std::string_view> PartesDoElemento(const DocumentoCanonico& documento, std::size_t indice) {
-  const ElementoLido& e = documento.elementos.at(indice);
-  const std::string_view canonico = documento.canonico;
-  std::vector<std::string_view> partes{canonico.substr(e.inicio, e.depoisDoNome - e.inicio)};
-  // Inherited, so not on its start tag in the document's form.
-  if (!e.declarou && !e.espaco.empty()) partes.insert(partes.end(), {" xmlns=\"", e.espaco, "\""});
-  partes.push_back(canonico.substr(e.depoisDoNome, e.fim - e.depoisDoNome));
-  return partes;
-}
-
-std::string CanonicoDoElemento(const DocumentoCanonico& documento, std::size_t indice) {
-  const std::vector<std::string_view> partes = PartesDoElemento(documento, indice);
-  std::size_t tamanho = 0;
-  for (const std::string_view p : partes) tamanho += p.size();
-  std::string r;
-  r.reserve(tamanho);
-  for (const std::string_view p : partes) r.append(p);
-  return r;
-}
 
 std::optional<TextoAssinavel> LerTextoAssinavel(std::string_view xml, std::string_view docElement,
                                                 std::string_view infElement, std::string_view idAtributo) {

@@ -12,14 +12,13 @@
 #include "Utf8.h"
 #include "Utf8Bom.h"
 #include "XmlDSig_p.h"
-#include "XmlTextoCanonico_p.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeException.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeProtocoloConfianca.h"
+#include "ZetaNFeTextoModelo_p.h"
 #include "pcnConstantesNFe.h"
-#include "pcnLeiauteNFe.h"
 
 namespace {
 
@@ -64,9 +63,7 @@ bool DaAssinatura(std::string_view nome) {
   return g ? g->assinatura : NaLista(kFolhasAssinatura, nome);
 }
 
-[[noreturn]] void Recusar(const std::string& motivo) {
-  throw EZetaNFeException("Conteúdo não aceito na NF-e: " + motivo);
-}
+[[noreturn]] void Recusar(const std::string& motivo) { RecusarConteudoNFe(motivo); }
 
 std::string_view Href(const xmlNode* no) {
   return no->ns && no->ns->href ? std::string_view(reinterpret_cast<const char*>(no->ns->href)) : std::string_view();
@@ -294,69 +291,6 @@ TNFeLida Examinar(xmlDoc* doc, Achados& a) {
   return r;
 }
 
-// Elements a plainly written note is read with from its canonical form: the
-// root, NFe, infNFe and infNFe's children (emit).
-constexpr std::size_t kProfundidadeLida = 3;
-
-std::size_t FilhoDeNome(const xs::DocumentoCanonico& d, std::size_t pai, std::string_view nome) {
-  for (std::size_t i = pai + 1; i < d.elementos.size(); ++i)
-    if (d.elementos[i].pai == pai && d.elementos[i].nome == nome) return i;
-  return std::string_view::npos;
-}
-
-// A plainly written note, read from its canonical form in one pass. The checks
-// run on a tree of that form with infNFe emptied but for its emit (infNFe is
-// taken whole and only its Id and emitter are read from the tree); the
-// signature is checked on the full canonical infNFe. Null when the text is not
-// plainly written.
-std::optional<TNFeLida> LerNFeSimples(std::string_view xml, bool conferir) {
-  std::optional<xs::DocumentoCanonico> d = xs::LerDocumentoCanonico(xml, kProfundidadeLida);
-  if (!d) return std::nullopt;
-  const std::size_t npos = std::string_view::npos;
-  const std::size_t nfe = d->elementos[0].nome == "NFe" ? 0 : FilhoDeNome(*d, 0, "NFe");
-  const std::size_t inf = nfe == npos ? npos : FilhoDeNome(*d, nfe, "infNFe");
-  std::string esqueleto;
-  const std::string_view canonico = d->canonico;
-  if (inf == npos) {
-    esqueleto = canonico;
-  } else {
-    const xs::ElementoLido& e = d->elementos[inf];
-    esqueleto.append(canonico.substr(0, e.fimAbertura));
-    for (std::size_t i = inf + 1; i < d->elementos.size() && d->elementos[i].inicio < e.fim; ++i)
-      if (d->elementos[i].pai == inf && d->elementos[i].nome == "emit")
-        esqueleto.append(canonico.substr(d->elementos[i].inicio, d->elementos[i].fim - d->elementos[i].inicio));
-    esqueleto.append(canonico.substr(e.fimTag));
-  }
-  xs::DocPtr doc = xs::LerDocumento(esqueleto);
-  if (!doc) return std::nullopt;
-  Achados a;
-  TNFeLida r = Examinar(doc.get(), a);
-  if (conferir) {
-    const Partes partes = xs::PartesDoElemento(*d, inf);
-    ConferirAssinaturas(doc.get(), a, r, &partes);
-  }
-  if (nfe == 0) {
-    r.ElementoNFe = std::move(d->canonico);
-  } else {
-    r.ElementoNFe = xs::CanonicoDoElemento(*d, nfe);
-    r.Texto = std::move(d->canonico);
-  }
-  return r;
-}
-
-void RemoverInstrucoes(xmlNode* no) {
-  for (xmlNode* filho = no->children; filho;) {
-    xmlNode* proximo = filho->next;
-    if (filho->type == XML_PI_NODE) {
-      xmlUnlinkNode(filho);
-      xmlFreeNode(filho);
-    } else if (filho->type == XML_ELEMENT_NODE) {
-      RemoverInstrucoes(filho);
-    }
-    filho = proximo;
-  }
-}
-
 }  // namespace
 
 void ConferirUtf8(std::string_view texto) {
@@ -370,48 +304,61 @@ void ConferirUtf8(std::string_view texto) {
 
 namespace {
 
-TNFeLida LerNFe(std::string_view xml, bool conferir) {
-  // Without a declaration naming another encoding the text is UTF-8, and a
-  // byte that is not must not be guessed at.
-  const std::string_view inicio = utf8::TrimLeft(xml);
+// Without a declaration naming another encoding the text is UTF-8, and a
+// byte that is not must not be guessed at.
+void ConferirCodificacao(std::string_view xml) {
+  const std::string_view inicio = utf8::TrimLeft(utf8::SkipBom(xml));
   const std::string_view declaracao = inicio.starts_with("<?xml") ? inicio.substr(0, inicio.find("?>")) : "";
   if (declaracao.find("encoding") == std::string_view::npos ||
       utf8::AsciiLower(declaracao).find("utf-8") != std::string::npos)
     ConferirUtf8(xml);
-  if (std::optional<TNFeLida> r = LerNFeSimples(xml, conferir)) return std::move(*r);
-  std::string erro;
-  xs::DocPtr doc = xs::LerDocumento(xml, erro);
-  if (!doc) throw EZetaNFeException("XML inválido: " + erro);
-  Achados a;
-  TNFeLida r = Examinar(doc.get(), a);
-  xmlNode* raiz = xmlDocGetRootElement(doc.get());
-  // One canonical walk of a big note is most of the cost: infNFe's form and,
-  // for a bare note, the reader's text are taken from the NFe element's.
-  // The canonical form is about as long as the text, a little longer where
-  // empty elements are written out.
-  r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe, nullptr, xml.size() + xml.size() / 16);
-  if (conferir) {
-    const std::optional<std::string> inf = xs::CanonicoDoFilho(r.ElementoNFe, a.nfe, a.infNFe.front());
-    const Partes partes{inf ? std::string_view(*inf) : std::string_view()};
-    ConferirAssinaturas(doc.get(), a, r, inf ? &partes : nullptr);
+}
+
+std::string NomeEscrito(const xmlNode* no) {
+  const std::string nome(xs::Nome(no));
+  return no->ns && no->ns->prefix ? reinterpret_cast<const char*>(no->ns->prefix) + (":" + nome) : nome;
+}
+
+// The authority refuses namespace prefixes (its rejection 404); read by
+// their written names they would let one element stand for another.
+void ConferirPrefixos(const xmlNode* no) {
+  for (; no; no = no->next) {
+    if (no->type != XML_ELEMENT_NODE) continue;
+    if (no->ns && no->ns->prefix) Recusar("Uso de prefixo de namespace não permitido: <" + NomeEscrito(no) + ">");
+    for (const xmlAttr* a = no->properties; a; a = a->next)
+      if (a->ns)
+        Recusar("Uso de prefixo de namespace não permitido: atributo " +
+                std::string(reinterpret_cast<const char*>(a->ns->prefix)) + ":" +
+                reinterpret_cast<const char*>(a->name) + " em <" + NomeEscrito(no) + ">");
+    ConferirPrefixos(no->children);
   }
-  // The canonical form keeps instructions, whose data may look like markup:
-  // the checks above saw them, the reader does not.
-  if (a.nfe == raiz && xs::SemInstrucoes(r.ElementoNFe)) return r;
-  RemoverInstrucoes(raiz);
-  r.Texto = xs::Canonizar(doc.get(), raiz);
-  return r;
 }
 
 }  // namespace
 
 TNFeLida LerNFeSegura(std::string_view xml, bool conferir, const std::string& raizes) {
-  TNFeLida r = LerNFe(utf8::SkipBom(xml), conferir);
-  if (conferir) ConferirConfiancaProtocolo(r, raizes);
-  r.ProtocoloAssinado = r.FalhaProtocolo.empty() && !r.CertificadoProtocolo.empty();
-  // The model is read from this text: each of its values must be the one at
-  // its place in the layout, which the checks above read from the tree.
-  if (const std::string falha = ForaDoLeiauteNFe(r.TextoLido()); !falha.empty()) Recusar(falha);
+  ConferirCodificacao(xml);
+  std::string erro;
+  // The bytes as given: libxml2 takes a byte-order mark at the very start
+  // only, and so must loading.
+  xs::DocPtr doc = xs::LerDocumento(xml, erro);
+  if (!doc) throw EZetaNFeException("XML inválido: " + erro);
+  xmlNode* raiz = xmlDocGetRootElement(doc.get());
+  ConferirPrefixos(raiz);
+  Achados a;
+  TNFeLida r = Examinar(doc.get(), a);
+  // The canonical form is about as long as the text, a little longer where
+  // empty elements are written out.
+  r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe, nullptr, xml.size() + xml.size() / 16);
+  if (conferir) {
+    // Cut out of the NFe's form rather than walked again.
+    const std::optional<std::string> inf = xs::CanonicoDoFilho(r.ElementoNFe, a.nfe, a.infNFe.front());
+    const Partes partes{inf ? std::string_view(*inf) : std::string_view()};
+    ConferirAssinaturas(doc.get(), a, r, inf ? &partes : nullptr);
+    ConferirConfiancaProtocolo(r, raizes);
+  }
+  // The model is read from what was checked alone, written anew.
+  r.Texto = TextoDoModelo({a.infNFe.front(), a.nfe, a.nfe == raiz ? nullptr : raiz, a.protNFe}, xml.size());
   return r;
 }
 

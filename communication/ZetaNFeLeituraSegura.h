@@ -5,9 +5,10 @@
 // note: an NFe (infNFe, its Signature, the consumer note's infNFeSupl) or an
 // nfeProc (that NFe and its protNFe). Any other element, a second infNFe, a
 // signature that names another element, or an unexpected group inside the
-// signature or the protocol is refused. What the readers get is the canonical
-// form (comments and instructions dropped, character references resolved), so
-// no spelling the signature ignores can change what is read.
+// signature or the protocol is refused. The model reader gets only the
+// elements the signature was checked over (infNFe found by namespace, with the
+// Id the Reference names), written anew by the program, so no spelling the
+// signature ignores can change what is read.
 
 #include <cstddef>
 #include <optional>
@@ -15,15 +16,13 @@
 #include <string_view>
 
 struct TNFeLida {
-  // The canonical form of the whole document, for the text reader; empty for
-  // a bare NFe, whose form is ElementoNFe (see TextoLido).
+  // What the model reader reads: the checked NFe (and, for a processed note,
+  // its nfeProc and protNFe) written anew by the program, infNFe with only
+  // what its layout places (see ZetaNFeTextoModelo_p.h).
   std::string Texto;
   // The canonical NFe element with its namespace declared on it, for the schema
   // and signature checks.
   std::string ElementoNFe;
-  // The reader's text; taken out of the read by TomarTextoLido.
-  const std::string& TextoLido() const { return Texto.empty() ? ElementoNFe : Texto; }
-  std::string TomarTextoLido() { return std::move(Texto.empty() ? ElementoNFe : Texto); }
   // The signature's certificate (Base64), empty for an unsigned note.
   std::string Certificado;
   // Read from the parsed tree of infNFe, never from text: the access key (Id
@@ -51,8 +50,6 @@ struct TNFeLida {
   // The certificate (Base64) of the protocol's signature once that verifies;
   // whether it chains to a trusted root is judged by LerNFeSegura.
   std::string CertificadoProtocolo;
-  // The protocol counts and carries a signature whose chain is trusted.
-  bool ProtocoloAssinado = false;
 };
 
 // Raises EZetaNFeException "XML inválido: ..." for a text that is not

@@ -3,9 +3,10 @@
 
 #include "ZetaNFeNotasFiscais.h"
 
-#include <cstring>
+#include <cctype>
 
 #include "ArquivoAtomico.h"
+#include "LibXml2_p.h"
 #include "Utf8.h"
 #include "Utf8Bom.h"
 #include "XmlMarcacao.h"
@@ -53,38 +54,19 @@ std::size_t FimDoDocumento(std::string_view t) {
   return fim;
 }
 
-// Keeps stretches of a text and drops the rest, in place: what is kept moves
-// down over what was dropped, never past what is still to be read.
-class TCompactador {
- public:
-  explicit TCompactador(std::string& xml) : xml_(xml) {}
-  void Manter(std::size_t de, std::size_t ate) {
-    if (escrito_ != de) std::memmove(xml_.data() + escrito_, xml_.data() + de, ate - de);
-    escrito_ += ate - de;
+// Whether the text holds an end tag of an element named NFe, prefixed or
+// not: a prefixed note must reach the reader that says why it is refused.
+bool FechaNFe(std::string_view t) {
+  const auto parteDoNome = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+  };
+  for (std::size_t p = t.find("NFe>"); p != std::string_view::npos; p = t.find("NFe>", p + 1)) {
+    std::size_t i = p;
+    if (i > 0 && t[i - 1] == ':')
+      for (--i; i > 0 && parteDoNome(t[i - 1]);) --i;
+    if (i >= 2 && t.substr(i - 2, 2) == "</") return true;
   }
-  void Terminar() { xml_.resize(escrito_); }
-
- private:
-  std::string& xml_;
-  std::size_t escrito_ = 0;
-};
-
-// A start tag from its "<" through its ">", quoted values respected, with the
-// NF-e default-namespace attribute (and the blanks before it) left out.
-std::size_t ManterTagSemNamespace(const std::string& xml, std::size_t de, const xmltexto::Marcacao& m,
-                                  TCompactador& saida) {
-  const std::size_t ate = m.fim == std::string::npos ? xml.size() : m.fim;
-  // Kept in runs: from `desde` up to what is left out or the tag's end.
-  std::size_t desde = de;
-  std::string_view atributos = m.atributos;
-  for (const char* antes = atributos.data(); const auto a = xmltexto::ProximoAtributo(atributos);
-       antes = atributos.data()) {
-    if (a->nome != "xmlns" || a->valor != kNamespaceNFe) continue;
-    saida.Manter(desde, static_cast<std::size_t>(antes - xml.data()));
-    desde = static_cast<std::size_t>(atributos.data() - xml.data());
-  }
-  saida.Manter(desde, ate);
-  return ate;
+  return false;
 }
 
 // libxml2 takes an XML declaration only at the very start, spelt "<?xml":
@@ -99,6 +81,17 @@ void ConferirDeclaracao(std::string_view xml) {
                                                  : "XML inválido: a declaração XML se escreve \"<?xml\"");
 }
 
+// The declaration is cut off here, so libxml2 never sees it: one it would
+// call malformed (an unknown standalone value, a missing version) refuses
+// the text here.
+void ConferirDeclaracaoLida(std::string_view xml) {
+  if (!xml.starts_with("<?xml")) return;
+  const std::size_t fim = xml.find("?>");
+  std::string erro = "a declaração XML não foi fechada";
+  if (fim == std::string_view::npos || !xs::LerDocumento(std::string(xml.substr(0, fim + 2)) + "<a/>", erro))
+    throw EZetaNFeException("XML inválido: " + erro);
+}
+
 // The text as the model holds it (UTF-8, no declaration). Latin-1 texts are
 // converted; an encoding read wrongly would corrupt every accented field, so a
 // UTF-8 text with a byte that is not UTF-8 is refused, not guessed at.
@@ -107,42 +100,27 @@ std::string TextoNativo(std::string xml) {
   xml.erase(0, xml.size() - utf8::SkipBom(xml).size());
   ConferirDeclaracao(xml);
   const std::string codificacao = CodificacaoDeclarada(xml);
-  if (codificacao.empty() || codificacao == "utf-8") {
+  const bool latin1 = codificacao == "iso-8859-1", cp1252 = codificacao == "windows-1252";
+  if (!codificacao.empty() && codificacao != "utf-8" && !latin1 && !cp1252)
+    throw EZetaNFeException("Codificação do XML não suportada: " + codificacao +
+                            " (use UTF-8, ISO-8859-1 ou Windows-1252)");
+  ConferirDeclaracaoLida(xml);
+  if (!latin1 && !cp1252) {
     ConferirUtf8(xml);
-    if (DeclaresUtf8(xml)) RemoverDeclaracaoXml(xml);
+    // Only a declaration at the start is one; anywhere else it is left for
+    // libxml2 to refuse.
+    if (xml.starts_with("<?xml") && DeclaresUtf8(xml)) RemoverDeclaracaoXml(xml);
+    // Only the text's first bytes may be a byte-order mark; one after the
+    // declaration or a second one would otherwise come to the front here.
+    if (const std::string_view t = utf8::TrimLeft(xml); utf8::SkipBom(t).size() != t.size())
+      throw EZetaNFeException("XML inválido: marca de ordem de bytes (BOM) fora do início do documento");
     return xml;
   }
   // Decoded as libxml2 decodes it for the checks, so both read the same characters.
-  if (codificacao == "iso-8859-1") return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromLatin1(xml))));
-  if (codificacao == "windows-1252") return std::string(utf8::TrimLeft(StripXmlDeclaration(utf8::FromCp1252(xml))));
-  throw EZetaNFeException("Codificação do XML não suportada: " + codificacao +
-                          " (use UTF-8, ISO-8859-1 ou Windows-1252)");
+  return std::string(utf8::TrimLeft(StripXmlDeclaration(latin1 ? utf8::FromLatin1(xml) : utf8::FromCp1252(xml))));
 }
 
 }  // namespace
-
-void TirarNamespaceNFe(std::string& xml) {
-  TCompactador saida(xml);
-  std::size_t i = 0;
-  while (i < xml.size()) {
-    if (xml[i] != '<') {
-      const std::size_t p = xml.find('<', i);
-      const std::size_t ate = p == std::string::npos ? xml.size() : p;
-      saida.Manter(i, ate);
-      i = ate;
-      continue;
-    }
-    const xmltexto::Marcacao m = xmltexto::LerMarcacao(xml, i);
-    if (m.tipo == TipoMarcacao::Abertura || m.tipo == TipoMarcacao::Vazia) {
-      i = ManterTagSemNamespace(xml, i, m, saida);
-    } else {
-      const std::size_t ate = m.fim == std::string::npos ? xml.size() : m.fim;
-      saida.Manter(i, ate);
-      i = ate;
-    }
-  }
-  saida.Terminar();
-}
 
 std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) { return LerNFeSegura(xml).ElementoNFe; }
 
@@ -150,22 +128,15 @@ bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
   TNFeLida lida = LerNFeSegura(xml, true, componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
   if (exigirResumo && !lida.FalhaAssinatura.empty())
     throw EZetaNFeException("Conteúdo não aceito na NF-e: " + lida.FalhaAssinatura);
-  // The model is read from the canonical form the signature covers; the text
-  // kept is the one loaded, so its signed bytes stay as they were.
-  // The reader decodes each field's entities itself; decoding the whole text
-  // first would decode twice and turn a literal "&lt;" typed in a field into "<".
-  // The canonical form is needed again only when the protocol fails.
+  // The model is read from the checked elements written anew; the text kept
+  // is the one loaded, so its signed bytes stay as they were.
+  LerModelo(std::move(lida.Texto));
   if (lida.FalhaProtocolo.empty()) {
-    // The NFe element is kept for the schema check; for a bare note it is the
-    // reader's text too, so it is copied.
-    std::string elemento = lida.Texto.empty() ? lida.ElementoNFe : std::string();
-    LerModelo(lida.TomarTextoLido());
-    if (elemento.empty()) elemento = std::move(lida.ElementoNFe);
     DefinirXMLOriginal(std::move(xml));
-    elementoLido_ = std::move(elemento);
+    // Kept for the schema check.
+    elementoLido_ = std::move(lida.ElementoNFe);
     return true;
   }
-  LerModelo(lida.TextoLido());
   // A protocol that does not belong to this note authorises nothing: neither
   // the model nor the text kept (which a save writes back) holds it. A text
   // read only to be checked stays whole, so the check tells what is wrong.
@@ -179,7 +150,6 @@ bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
 }
 
 void NotaFiscal::LerModelo(std::string xml) {
-  TirarNamespaceNFe(xml);
   leitor_->Leitor().SetArquivo(std::move(xml));
   leitor_->ReadXml();
 }
@@ -233,8 +203,7 @@ bool TNotasFiscais::CarregarTexto(std::string xml, bool regerar) {
   std::string texto = TextoNativo(std::move(xml));
   const int antes = Count();
   try {
-    for (std::size_t fim;
-         BuscarTexto(texto, "</NFe>") != std::string::npos && (fim = FimDoDocumento(texto)) != std::string::npos;) {
+    for (std::size_t fim; FechaNFe(texto) && (fim = FimDoDocumento(texto)) != std::string::npos;) {
       NotaFiscal& nota = NovaNota();
       // A text holding one note is handed on as it is, not copied.
       if (fim == texto.size()) {

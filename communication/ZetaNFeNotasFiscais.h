@@ -183,6 +183,3 @@ class TNotasFiscais : public TZetaObjectList<NotaFiscal> {
   TZetaNFe& componente_;
 };
 
-// Removes, in place, every default-namespace declaration of the NF-e from the
-// text's start tags; text content, comments and CDATA are left as they are.
-void TirarNamespaceNFe(std::string& xml);

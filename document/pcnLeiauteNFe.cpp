@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Utf8.h"
-#include "XmlMarcacao.h"
 
 namespace {
 
@@ -189,79 +188,3 @@ std::string TConferenciaLeiauteNFe::Abrir(std::string_view nome) {
 bool TConferenciaLeiauteNFe::Ignorar() const { return estado_->ignorar; }
 
 void TConferenciaLeiauteNFe::Fechar() { estado_->Fechar(); }
-
-namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
-
-bool ForaDoEspacoDeNomes(const xmltexto::Marcacao& m) {
-  return m.nome.find(':') != npos || xmltexto::ValorDoAtributo(m.atributos, "xmlns").has_value();
-}
-
-// Why an element the layout does not name, or one inside it, stands in the way
-// of a reader that searches the text by name (any layout's name, in any letter
-// case); empty when it does not.
-std::string NaoLido(std::string_view nome, std::string_view pai) {
-  static const std::vector<std::string_view> nomes = [] {
-    std::vector<std::string_view> n;
-    for (const auto versao : {TVersaoLeiauteNFe::v200, TVersaoLeiauteNFe::v310, TVersaoLeiauteNFe::v400})
-      n.insert(n.end(), LeiauteDa(versao).Nomes().begin(), LeiauteDa(versao).Nomes().end());
-    std::sort(n.begin(), n.end());
-    n.erase(std::unique(n.begin(), n.end()), n.end());
-    return n;
-  }();
-  static const Leiaute todos({}, {}, nomes);
-  if (todos.Conhecido(nome)) return "elemento " + Tag(nome) + " fora do lugar, dentro de " + Tag(pai);
-  if (const auto grafia = todos.Grafia(nome))
-    return "elemento " + Tag(nome) + " em " + Tag(pai) + ": o leiaute o escreve " + Tag(*grafia);
-  return {};
-}
-
-}  // namespace
-
-std::string ForaDoLeiauteNFe(std::string_view canonico) {
-  const std::size_t inicio = xmltexto::BuscarAbertura(canonico, "infNFe");
-  if (inicio == npos) return {};
-  const xmltexto::Marcacao raiz = xmltexto::LerMarcacao(canonico, inicio);
-  const auto versao = xmltexto::ValorDoAtributo(raiz.atributos, "versao");
-  if (!versao) return "elemento <infNFe> sem o atributo versao";
-  const auto leiaute = VersaoLeiauteNFe(*versao);
-  if (!leiaute) return "versão de leiaute não aceita: \"" + std::string(*versao) + "\"";
-  TConferenciaLeiauteNFe conferencia(*leiaute);
-  // The text is read by searching it: what the layout does not name is passed
-  // over here, but nothing the reader looks for may stand inside it.
-  std::vector<std::string_view> abertos;
-  std::size_t ignorados = 0;  // of the open elements, those passed over
-  for (std::size_t p = inicio; p != npos; p = canonico.find('<', p)) {
-    const xmltexto::Marcacao m = xmltexto::LerMarcacao(canonico, p);
-    if (m.fim == npos) return "o elemento infNFe não foi fechado";
-    p = m.fim;
-    if (m.tipo == xmltexto::TipoMarcacao::Fechamento) {
-      if (ignorados > 0)
-        --ignorados;
-      else
-        conferencia.Fechar();
-      abertos.pop_back();
-      if (abertos.empty()) return {};
-      continue;
-    }
-    if (m.tipo != xmltexto::TipoMarcacao::Abertura && m.tipo != xmltexto::TipoMarcacao::Vazia) continue;
-    if (!abertos.empty() && ForaDoEspacoDeNomes(m))
-      return "elemento " + Tag(m.nome) + " fora do espaço de nomes da NF-e em " + Tag(abertos.back());
-    bool ignorado = ignorados > 0;
-    if (!ignorado) {
-      if (std::string falha = conferencia.Abrir(m.nome); !falha.empty()) return falha;
-      ignorado = conferencia.Ignorar();
-    }
-    if (ignorado)
-      if (std::string falha = NaoLido(m.nome, abertos.back()); !falha.empty()) return falha;
-    if (m.tipo == xmltexto::TipoMarcacao::Vazia) {
-      if (abertos.empty()) return {};
-      if (!ignorado) conferencia.Fechar();
-      continue;
-    }
-    abertos.push_back(m.nome);
-    if (ignorado) ++ignorados;
-  }
-  return abertos.empty() ? std::string() : "o elemento infNFe não foi fechado";
-}

@@ -15,13 +15,6 @@
 #include <string>
 #include <string_view>
 
-// Why the canonical text of a note or a processed note (the NF-e's namespace
-// declared, comments and instructions dropped) holds an element of infNFe
-// where the layout of infNFe's versao does not allow it, or has another
-// version; empty when it holds none. A text reader would still find what a
-// passed-over group holds, so no name of any layout may stand inside one.
-std::string ForaDoLeiauteNFe(std::string_view canonico);
-
 // The layouts whose notes are read.
 enum class TVersaoLeiauteNFe { v200, v310, v400 };
 

@@ -263,8 +263,10 @@ std::string EnsureUtf8Xml(std::string_view text) {
 
 std::string EnsureUtf8XmlMoved(std::string text) {
   // A byte-order mark would end up behind the declaration put in front, where
-  // no parser accepts it; the declaration says all it did.
-  text.erase(0, text.size() - utf8::SkipBom(text).size());
+  // no parser accepts it; the declaration says all it did. Only one: a second
+  // is not a mark but a character no parser takes there, and stays to be refused.
+  if (const std::string_view resto = utf8::SkipBom(text); utf8::SkipBom(resto).size() == resto.size())
+    text.erase(0, text.size() - resto.size());
   if (DeclaresUtf8(text)) return text;
   // As libxml2 decodes it, so the text kept reads as the checks read it.
   if (CodificacaoDeclarada(text) == "iso-8859-1")

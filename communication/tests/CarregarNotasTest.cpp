@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AdulteracaoTeste.h"
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "Clock.h"
@@ -29,13 +30,8 @@ class CarregarNotas : public ::testing::Test {
   void SetUp() override {
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
     for (TZetaNFe* c : {&origem_, &destino_}) {
+      adulteracao::ConfigurarAssinante(*c);
       auto& conf = c->Configuracoes();
-      conf.Geral().SetSSLCryptLib(cryOpenSSL);
-      conf.Geral().SetSSLXmlSignLib(xsLibXml2);
-      conf.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
-      conf.Certificados().SetSenha(kSenhaCertificadosTeste);
-      conf.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
-      conf.Arquivos().Salvar = false;
       conf.RespTec().IdCSRT = notas_referencia::kIdCSRT;
       conf.RespTec().CSRT = notas_referencia::kCSRT;
     }

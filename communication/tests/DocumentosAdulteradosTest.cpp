@@ -19,8 +19,6 @@
 #include "ComandoTeste.h"
 #include "ExcecaoTeste.h"
 #include "NotasReferenciaTeste.h"
-#include "Utf8Bom.h"
-#include "XmlTextoCanonico_p.h"
 #include "ZetaDFeSSL.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
@@ -40,7 +38,7 @@ constexpr const char* kForjado = "FORJADO";
 std::string Leitura(const std::string& xml) {
   try {
     const TNFeLida l = LerNFeSegura(xml, true);
-    return "texto=" + l.TextoLido() + "\nnfe=" + l.ElementoNFe + "\ncert=" + l.Certificado + "\nchave=" + l.Chave +
+    return "texto=" + l.Texto + "\nnfe=" + l.ElementoNFe + "\ncert=" + l.Certificado + "\nchave=" + l.Chave +
            "\nemit=" + l.Emitente + "\ndigest=" + l.DigestValue + "\nassinada=" + std::to_string(l.Assinada) +
            "\nprocessada=" + std::to_string(l.Processada) + "\nfalha=" + l.FalhaAssinatura +
            "\nprotocolo=" + l.FalhaProtocolo;
@@ -54,14 +52,9 @@ class DocumentosAdulterados : public ::testing::Test {
   void SetUp() override {
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
     for (TZetaNFe* c : {&origem_, &destino_}) {
+      ConfigurarAssinante(*c);
       auto& conf = c->Configuracoes();
-      conf.Geral().SetSSLCryptLib(cryOpenSSL);
-      conf.Geral().SetSSLXmlSignLib(xsLibXml2);
       conf.Geral().RetirarAcentos = false;
-      conf.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
-      conf.Certificados().SetSenha(kSenhaCertificadosTeste);
-      conf.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
-      conf.Arquivos().Salvar = false;
       conf.RespTec().IdCSRT = notas_referencia::kIdCSRT;
       conf.RespTec().CSRT = notas_referencia::kCSRT;
     }
@@ -298,13 +291,10 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
       {"invalid UTF-8", [&] { return Trocar(honesta, "Comércio", "Com\xE9rcio"); }, false, false, false, kRecusa,
        "byte 0xE9 na posição"},
   };
-  int simples = 0;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const std::string xml = c.texto();
-    // A plainly written text is read from its canonical form in one pass;
-    // what that gives must be what libxml2's tree gives.
-    if (xs::LerDocumentoCanonico(utf8::SkipBom(xml), 0)) ++simples;
+    // A blank in the root's tag changes nothing read.
     // (A byte that is not UTF-8 is refused before either, at a position the blank shifts.)
     if (const std::string leitura = Leitura(xml); leitura.find("UTF-8 válido") == std::string::npos) {
       EXPECT_EQ(leitura, Leitura(PelaArvore(xml)));
@@ -350,7 +340,6 @@ TEST_F(DocumentosAdulterados, EachTamperingGetsItsVerdictsAndNoneLoadsForgedCont
         break;
     }
   }
-  EXPECT_GE(simples, 10);
 }
 
 namespace {

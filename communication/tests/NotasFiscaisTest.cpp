@@ -411,19 +411,3 @@ TEST(IsolarElementoNFe, CutsTheNoteOutOfItsText) {
     EXPECT_THROW(NotaFiscal::IsolarElementoNFe(texto), EZetaNFeException) << texto;
 }
 
-TEST(TirarNamespaceNFe, OnlyFromStartTags) {
-  const auto semNamespace = [](std::string xml) {
-    TirarNamespaceNFe(xml);
-    return xml;
-  };
-  const std::string ns = R"(xmlns="http://www.portalfiscal.inf.br/nfe")";
-  const std::string entrada = "<?xml version=\"1.0\"?><nfeProc versao=\"4.00\" " + ns + "><NFe\n  " + ns +
-                              "><infCpl>texto com " + ns + " dentro</infCpl><obs a='x " + ns + "'/><!-- <b " + ns +
-                              "> --><![CDATA[<c " + ns + ">]]><d xmlns=\"outro\"/></NFe></nfeProc>";
-  const std::string esperado = "<?xml version=\"1.0\"?><nfeProc versao=\"4.00\"><NFe><infCpl>texto com " + ns +
-                               " dentro</infCpl><obs a='x " + ns + "'/><!-- <b " + ns + "> --><![CDATA[<c " + ns +
-                               ">]]><d xmlns=\"outro\"/></NFe></nfeProc>";
-  EXPECT_EQ(semNamespace(entrada), esperado);
-  EXPECT_EQ(semNamespace("sem marcação"), "sem marcação");
-  EXPECT_EQ(semNamespace("<a " + ns), "<a");  // cut short: what is there is kept
-}

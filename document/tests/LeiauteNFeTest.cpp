@@ -153,39 +153,6 @@ TEST(LeiauteNFe, AnElementInsideAFieldIsRefused) {
   });
 }
 
-// The text road: the reader searches the text by name, so nothing it could
-// read may stand in what the walk passes over.
-TEST(LeiauteNFe, TextCheckReadsTheVersionAndKeepsNamesOutOfWhatItPassesOver) {
-  const auto nota = [](std::string_view versao, std::string_view corpo) {
-    return "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"" + std::string(versao) +
-           "\" Id=\"NFe1\">" + std::string(corpo) + "</infNFe><Signature/></NFe>";
-  };
-  const struct {
-    const char* versao;
-    const char* corpo;
-    const char* esperado;
-  } casos[] = {
-      {"3.10", "<ide><cUF>35</cUF><indPag>0</indPag></ide>", ""},
-      {"2.00", "<ide><cUF>35</cUF><indPag>0</indPag><dEmi>2012-01-02</dEmi></ide>", ""},
-      {"4.00", "<ide><cUF>35</cUF><indPag>0</indPag></ide>", "elemento <indPag> fora do lugar, dentro de <ide>"},
-      {"4.00", "<det><imposto><IPI><clEnq>1</clEnq></IPI></imposto></det>",
-       "elemento <clEnq> fora do lugar, dentro de <IPI>"},
-      {"4.00", "<det><imposto><IPI><ClEnq>1</ClEnq></IPI></imposto></det>",
-       "elemento <ClEnq> em <IPI>: o leiaute o escreve <clEnq>"},
-      {"4.00", "<det><imposto><IBSCBS><CST>000</CST></IBSCBS></imposto></det>",
-       "elemento <CST> fora do lugar, dentro de <IBSCBS>"},
-      {"4.00", "<det><imposto><IBSCBS><gFuturo><n:x xmlns:n=\"urn:x\"/></gFuturo></IBSCBS></imposto></det>",
-       "elemento <n:x> fora do espaço de nomes da NF-e em <gFuturo>"},
-      {"4.00", "<det><imposto><IBSCBS><cClassTrib>1</cClassTrib></IBSCBS></imposto></det>", ""},
-      {"4.00", "<total><ICMSTot><vNF>500.00<z/>1.00</vNF></ICMSTot></total>", "elemento <z> dentro do campo <vNF>"},
-      {"4.01", "<ide/>", "versão de leiaute não aceita: \"4.01\""},
-      {"", "<ide/>", "versão de leiaute não aceita: \"\""},
-  };
-  for (const auto& c : casos) EXPECT_EQ(ForaDoLeiauteNFe(nota(c.versao, c.corpo)), c.esperado) << c.corpo;
-  EXPECT_EQ(ForaDoLeiauteNFe("<NFe><infNFe Id=\"NFe1\"><ide/></infNFe></NFe>"),
-            "elemento <infNFe> sem o atributo versao");
-}
-
 // The committed table is what the generator makes from the shipped schemas.
 TEST(LeiauteNFe, TableIsWhatTheGeneratorMakesFromTheShippedSchemas) {
   const std::string raiz = FISCORA_SOURCE_DIR;

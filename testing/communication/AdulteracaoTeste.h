@@ -1,7 +1,8 @@
 #pragma once
 // Text surgery for tampered-note tests: replacing and inserting markup, an
 // authorisation protocol, the processed form, the signature template xmlsec1
-// fills, and a spelling that only libxml2's tree reads.
+// fills, a spelling that only libxml2's tree reads, and the component set up to
+// load such notes.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,34 @@
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "ComandoTeste.h"
+#include "ZetaNFe.h"
 #include "ZetaUtilXml.h"
 
 namespace adulteracao {
 
+// A component that signs with the test company's PFX (OpenSSL, libxml2),
+// trusts the test CA alone and saves nothing.
+inline void ConfigurarAssinante(TZetaNFe& nfe) {
+  auto& conf = nfe.Configuracoes();
+  conf.Geral().SetSSLCryptLib(cryOpenSSL);
+  conf.Geral().SetSSLXmlSignLib(xsLibXml2);
+  conf.Certificados().SetArquivoPFX(CertificadoTeste("empresa.pfx"));
+  conf.Certificados().SetSenha(kSenhaCertificadosTeste);
+  conf.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
+  conf.Arquivos().Salvar = false;
+}
+
 inline constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
+
+// The component as these tests load notes: OpenSSL and the libxml2 signer,
+// the test CA trusted beside the shipped roots, nothing saved.
+inline void ConfigurarCarga(TZetaNFe& nfe) {
+  auto& conf = nfe.Configuracoes();
+  conf.Geral().SetSSLCryptLib(cryOpenSSL);
+  conf.Geral().SetSSLXmlSignLib(xsLibXml2);
+  conf.Certificados().RaizesConfiaveis = CertificadoTeste("ca.pem");
+  conf.Arquivos().Salvar = false;
+}
 
 inline std::string Trocar(std::string texto, const std::string& de, const std::string& para) {
   const std::size_t p = texto.find(de);
@@ -85,11 +109,13 @@ inline std::string PelaArvore(std::string xml) {
 }
 
 // The note (an NFe element with infNFe's Id `NFe` + `chave`) signed by
-// xmlsec1 with the test company's key, as another issuer's program signs.
-inline std::string AssinarComXmlsec(const std::string& nfe, const std::string& chave, TempDir& pasta) {
+// xmlsec1 with the test company's key, as another issuer's program signs; the
+// signature goes before `fimNFe`, the NFe's end tag.
+inline std::string AssinarComXmlsec(const std::string& nfe, const std::string& chave, TempDir& pasta,
+                                    const std::string& fimNFe = "</NFe>") {
   const std::string modelo = pasta.File("modelo.xml"), assinado = pasta.File("assinado.xml");
   std::ofstream(modelo, std::ios::binary | std::ios::trunc)
-      << Trocar(nfe, "</NFe>", TrocarTodos(kModeloAssinatura, "%CHAVE%", chave) + "</NFe>");
+      << Trocar(nfe, fimNFe, TrocarTodos(kModeloAssinatura, "%CHAVE%", chave) + fimNFe);
   const ResultadoComando r = Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste("empresa.key") + "," +
                                       CertificadoTeste("empresa.pem") + "' --id-attr:Id infNFe --output '" + assinado +
                                       "' '" + modelo + "' 2>&1");

@@ -24,7 +24,9 @@
 #include "Clock.h"
 #include "NotasReferenciaTeste.h"
 #include "ReferenciasBench.h"
+#include "ArquivoAtomico.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeLeituraSegura.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "pcnNFe.h"
 
@@ -63,16 +65,23 @@ const std::string& ArquivoNotaGrande() {
   return arquivo;
 }
 
+// A file made from the big note by `mudar`, kept in the temporary folder as
+// the note is.
+std::string DerivadaDaNotaGrande(const std::string& nome, std::string (*mudar)(std::string)) {
+  const std::string caminho = (std::filesystem::temp_directory_path() / nome).string();
+  std::error_code erro;
+  if (std::filesystem::file_size(caminho, erro) > 0 && !erro) return caminho;
+  std::ifstream entrada(ArquivoNotaGrande(), std::ios::binary);
+  std::ofstream(caminho + ".parcial", std::ios::binary)
+      << mudar(std::string((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>()));
+  std::filesystem::rename(caminho + ".parcial", caminho);
+  return caminho;
+}
+
 // The same note with its signature's Base64 broken into lines of 76, each
 // ending in "&#13;" and a line feed, as other issuers' tools write it.
 const std::string& ArquivoNotaGrandeQuebrada() {
-  static const std::string arquivo = [] {
-    const std::string caminho =
-        (std::filesystem::temp_directory_path() / "fiscora-bench-nota-grande-quebrada.xml").string();
-    std::error_code erro;
-    if (std::filesystem::file_size(caminho, erro) > 0 && !erro) return caminho;
-    std::ifstream entrada(ArquivoNotaGrande(), std::ios::binary);
-    std::string xml((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>());
+  static const std::string arquivo = DerivadaDaNotaGrande("fiscora-bench-nota-grande-quebrada.xml", [](std::string xml) {
     for (const std::string_view elemento : {"SignatureValue", "X509Certificate"}) {
       const std::string abre = "<" + std::string(elemento) + ">";
       const std::size_t inicio = xml.rfind(abre) + abre.size();
@@ -82,18 +91,36 @@ const std::string& ArquivoNotaGrandeQuebrada() {
         quebrado += xml.substr(p, std::min<std::size_t>(76, fim - p)) + "&#13;\n";
       xml.replace(inicio, fim - inicio, quebrado);
     }
-    std::ofstream(caminho + ".parcial", std::ios::binary) << xml;
-    std::filesystem::rename(caminho + ".parcial", caminho);
-    return caminho;
-  }();
+    return xml;
+  });
   return arquivo;
 }
 
-void PicoDeMemoria(benchmark::State& state) {
+// The same note processed, its namespace on nfeProc, with a comment before
+// the root, as third parties' files come.
+const std::string& ArquivoNotaGrandeProcessada() {
+  static const std::string arquivo =
+      DerivadaDaNotaGrande("fiscora-bench-nota-grande-processada.xml", [](std::string xml) {
+        const std::string ns = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">";
+        const std::string chave = xml.substr(xml.find("Id=\"NFe") + 8, 44);
+        const std::size_t d = xml.find("<DigestValue>") + 13;
+        const std::string digest = xml.substr(d, xml.find('<', d) - d);
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- gerado por outro sistema -->"
+               "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe>" +
+               xml.substr(xml.find(ns) + ns.size()) +
+               "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" +
+               chave + "</chNFe><dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto><nProt>135260000000001</nProt><digVal>" +
+               digest + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>" +
+               "</nfeProc>";
+      });
+  return arquivo;
+}
+
+void PicoDeMemoria(benchmark::State& state, const std::string& arquivo = ArquivoNotaGrande()) {
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
   state.counters["pico_MB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;
-  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(ArquivoNotaGrande())) / 1e6;
+  state.counters["MB"] = static_cast<double>(std::filesystem::file_size(arquivo)) / 1e6;
 }
 
 void Carregar(benchmark::State& state, const std::string& arquivo) {
@@ -102,7 +129,7 @@ void Carregar(benchmark::State& state, const std::string& arquivo) {
     referencias::ConfigurarComponente(nfe);
     benchmark::DoNotOptimize(nfe.ListaNotas().CarregarArquivo(arquivo));
   }
-  PicoDeMemoria(state);
+  PicoDeMemoria(state, arquivo);
 }
 
 void CarregarNotaGrande(benchmark::State& state) { Carregar(state, ArquivoNotaGrande()); }
@@ -110,6 +137,34 @@ BENCHMARK(CarregarNotaGrande)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void CarregarNotaGrandeQuebrada(benchmark::State& state) { Carregar(state, ArquivoNotaGrandeQuebrada()); }
 BENCHMARK(CarregarNotaGrandeQuebrada)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void CarregarNotaGrandeProcessada(benchmark::State& state) { Carregar(state, ArquivoNotaGrandeProcessada()); }
+BENCHMARK(CarregarNotaGrandeProcessada)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The libxml2 road alone (parse, checks, signatures, the model's text), without
+// the model reader after it; the file named by FISCORA_BENCH_NOTA, or the big
+// processed note.
+void LerNFeSeguraNotaGrande(benchmark::State& state) {
+  const char* ambiente = std::getenv("FISCORA_BENCH_NOTA");
+  const std::string arquivo = ambiente ? ambiente : ArquivoNotaGrandeProcessada();
+  for (auto _ : state) {
+    const std::string xml = LerArquivoInteiro(arquivo);
+    benchmark::DoNotOptimize(LerNFeSegura(xml, true).Texto.size());
+  }
+  PicoDeMemoria(state, arquivo);
+}
+BENCHMARK(LerNFeSeguraNotaGrande)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Any note file, named by FISCORA_BENCH_NOTA, to set beside `xmllint --noout` of it.
+void CarregarNotaDoAmbiente(benchmark::State& state) {
+  const char* arquivo = std::getenv("FISCORA_BENCH_NOTA");
+  if (!arquivo) {
+    state.SkipWithError("FISCORA_BENCH_NOTA não definido");
+    return;
+  }
+  Carregar(state, arquivo);
+}
+BENCHMARK(CarregarNotaDoAmbiente)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void LerNotaGrandeLibXml2(benchmark::State& state) {
   const std::string& arquivo = ArquivoNotaGrande();

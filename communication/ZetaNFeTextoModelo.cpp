@@ -1,0 +1,184 @@
+#include "ZetaNFeTextoModelo_p.h"
+
+#include "Utf8.h"
+#include "ZetaNFeException.h"
+#include "pcnConstantesNFe.h"
+#include "pcnLeiauteNFe.h"
+
+namespace {
+
+std::string_view Texto(const xmlChar* s) {
+  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+
+std::string_view Href(const xmlNode* no) { return no->ns ? Texto(no->ns->href) : std::string_view(); }
+
+std::string Tag(std::string_view nome) { return "<" + std::string(nome) + ">"; }
+
+// Every character that could read as markup, in content and in values alike;
+// in a value the blanks too, which a parser would otherwise fold. Empty: kept.
+std::string_view Troca(char c, bool atributo) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\r':
+      return "&#xD;";
+    case '\t':
+      return atributo ? "&#x9;" : "";
+    case '\n':
+      return atributo ? "&#xA;" : "";
+    default:
+      return "";
+  }
+}
+
+void Escapar(std::string& saida, std::string_view valor, bool atributo) {
+  std::size_t inicio = 0;
+  for (std::size_t i = 0; i < valor.size(); ++i) {
+    const std::string_view troca = Troca(valor[i], atributo);
+    if (troca.empty()) continue;
+    saida.append(valor, inicio, i - inicio).append(troca);
+    inicio = i + 1;
+  }
+  saida.append(valor, inicio);
+}
+
+// The start tag: the local name, the namespace declared where it changes to
+// another than the NF-e's (the signature's), the attributes as parsed.
+void Abertura(std::string& saida, const xmlNode* no) {
+  saida += '<';
+  saida.append(Texto(no->name));
+  const std::string_view ns = Href(no);
+  if (!ns.empty() && ns != kNamespaceNFe &&
+      (!no->parent || no->parent->type != XML_ELEMENT_NODE || Href(no->parent) != ns)) {
+    saida.append(" xmlns=\"");
+    Escapar(saida, ns, true);
+    saida += '"';
+  }
+  for (const xmlAttr* a = no->properties; a; a = a->next) {
+    saida += ' ';
+    saida.append(Texto(a->name));
+    saida.append("=\"");
+    for (const xmlNode* v = a->children; v; v = v->next) Escapar(saida, Texto(v->content), true);
+    saida += '"';
+  }
+  saida += '>';
+}
+
+void Fechamento(std::string& saida, const xmlNode* no) { saida.append("</").append(Texto(no->name)) += '>'; }
+
+bool SoBrancos(const xmlNode* no) { return utf8::Trim(Texto(no->content)).empty(); }
+
+struct Conteudo {
+  bool grupo = false;  // holds elements; then blanks between them are not written
+  bool texto = false;  // holds text that is not blank
+};
+
+Conteudo ConteudoDe(const xmlNode* no) {
+  Conteudo c;
+  for (const xmlNode* filho = no->children; filho; filho = filho->next) {
+    if (filho->type == XML_ELEMENT_NODE) c.grupo = true;
+    if ((filho->type == XML_TEXT_NODE || filho->type == XML_CDATA_SECTION_NODE) && !SoBrancos(filho)) c.texto = true;
+  }
+  return c;
+}
+
+// Text beside elements: a field cut in two, or a group with a stray value.
+void ConferirMisto(const xmlNode* no, Conteudo c) {
+  if (c.grupo && c.texto) RecusarConteudoNFe("texto solto em " + Tag(Texto(no->name)));
+}
+
+// An element outside infNFe, whose places the caller's table checked.
+void Escrever(std::string& saida, const xmlNode* no) {
+  Abertura(saida, no);
+  const Conteudo conteudo = ConteudoDe(no);
+  ConferirMisto(no, conteudo);
+  for (const xmlNode* filho = no->children; filho; filho = filho->next) {
+    if (filho->type == XML_ELEMENT_NODE)
+      Escrever(saida, filho);
+    else if (!conteudo.grupo && (filho->type == XML_TEXT_NODE || filho->type == XML_CDATA_SECTION_NODE))
+      Escapar(saida, Texto(filho->content), false);
+  }
+  Fechamento(saida, no);
+}
+
+// infNFe's children, each where its layout lets it stand.
+void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view ns, TConferenciaLeiauteNFe& leiaute) {
+  Abertura(saida, no);
+  const Conteudo conteudo = ConteudoDe(no);
+  for (const xmlNode* filho = no->children; filho; filho = filho->next) {
+    switch (filho->type) {
+      case XML_ELEMENT_NODE: {
+        const std::string_view nome = Texto(filho->name);
+        if (Href(filho) != ns)
+          RecusarConteudoNFe("elemento " + Tag(nome) + " fora do espaço de nomes da NF-e em " + Tag(Texto(no->name)));
+        if (std::string falha = leiaute.Abrir(nome); !falha.empty()) RecusarConteudoNFe(falha);
+        if (leiaute.Ignorar()) break;
+        EscreverConferido(saida, filho, ns, leiaute);
+        leiaute.Fechar();
+        break;
+      }
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+        if (!conteudo.grupo) Escapar(saida, Texto(filho->content), false);
+        break;
+      case XML_COMMENT_NODE:
+      case XML_PI_NODE:
+        break;
+      default:
+        RecusarConteudoNFe("nó inesperado em " + Tag(Texto(no->name)));
+    }
+  }
+  // After its elements, so a field holding one is refused for that.
+  ConferirMisto(no, conteudo);
+  Fechamento(saida, no);
+}
+
+void EscreverInfNFe(std::string& saida, const xmlNode* infNFe, std::string_view ns) {
+  const xs::XmlCharPtr atributo(xmlGetNoNsProp(infNFe, reinterpret_cast<const xmlChar*>("versao")));
+  const std::string versao(Texto(atributo.get()));
+  // Without a version no layout says what may be read: the reader gets the
+  // attributes alone and says what is missing.
+  if (versao.empty()) {
+    Abertura(saida, infNFe);
+    Fechamento(saida, infNFe);
+    return;
+  }
+  const std::optional<TVersaoLeiauteNFe> leiaute = VersaoLeiauteNFe(utf8::Trim(versao));
+  if (!leiaute)
+    RecusarConteudoNFe("leiaute da NF-e na versão \"" + versao +
+                       "\" não suportado (são lidas as versões 2.00, 3.10 e 4.00)");
+  TConferenciaLeiauteNFe conferencia(*leiaute);
+  if (std::string falha = conferencia.Abrir("infNFe"); !falha.empty()) RecusarConteudoNFe(falha);
+  EscreverConferido(saida, infNFe, ns, conferencia);
+  conferencia.Fechar();
+}
+
+}  // namespace
+
+void RecusarConteudoNFe(const std::string& motivo) {
+  throw EZetaNFeException("Conteúdo não aceito na NF-e: " + motivo);
+}
+
+std::string TextoDoModelo(const TElementosDaNota& nota, std::size_t previsto) {
+  std::string saida;
+  saida.reserve(previsto);
+  if (nota.proc) Abertura(saida, nota.proc);
+  Abertura(saida, nota.nfe);
+  for (const xmlNode* filho = nota.nfe->children; filho; filho = filho->next) {
+    if (filho == nota.infNFe)
+      EscreverInfNFe(saida, filho, Href(filho));
+    else if (filho->type == XML_ELEMENT_NODE)
+      Escrever(saida, filho);
+  }
+  Fechamento(saida, nota.nfe);
+  if (nota.protNFe) Escrever(saida, nota.protNFe);
+  if (nota.proc) Fechamento(saida, nota.proc);
+  return saida;
+}

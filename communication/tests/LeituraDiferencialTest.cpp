@@ -1,0 +1,379 @@
+// Differential reading of signed notes. Structural variants of the test
+// company's signed note (see VariantesNotaTeste.h) go through every way in and
+// "Validar Assinatura": each is refused, or each field of the model, written
+// again by the writer, equals what libxml2 reads by namespace at its place
+// inside the element the signature's Reference names (and the protocol, inside
+// nfeProc/protNFe). Honest variants must load.
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <locale>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AdulteracaoTeste.h"
+#include "ArquivosTeste.h"
+#include "CertificadosTeste.h"
+#include "Clock.h"
+#include "NotaTeste.h"
+#include "VariantesNotaTeste.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "pcnNFe.h"
+#include "pcnNFeW.h"
+
+using namespace variantes;
+
+namespace {
+
+constexpr std::uint32_t kSementePadrao = 20261214;
+constexpr int kVariantes = 300;
+constexpr const char* kDsig = "http://www.w3.org/2000/09/xmldsig#";
+
+// ------------------------------------------------------------------ what libxml2 reads
+
+struct LiberaDoc {
+  void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
+};
+using Doc = std::unique_ptr<xmlDoc, LiberaDoc>;
+
+Doc Ler(const std::string& bytes) {
+  return Doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
+                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+}
+
+std::string Nome(const xmlNode* n) { return reinterpret_cast<const char*>(n->name); }
+
+bool De(const xmlNode* n, const std::string& ns, const char* nome = nullptr) {
+  return n->type == XML_ELEMENT_NODE && n->ns && ns == reinterpret_cast<const char*>(n->ns->href) &&
+         (!nome || Nome(n) == nome);
+}
+
+std::string Atributo(xmlNode* n, const char* nome) {
+  xmlChar* v = xmlGetNoNsProp(n, reinterpret_cast<const xmlChar*>(nome));
+  std::string r = v ? reinterpret_cast<const char*>(v) : "";
+  xmlFree(v);
+  return r;
+}
+
+xmlNode* Filho(xmlNode* pai, const char* nome) {
+  for (xmlNode* f = pai ? pai->children : nullptr; f; f = f->next)
+    if (De(f, kNs, nome)) return f;
+  return nullptr;
+}
+
+std::string Texto(xmlNode* e) {
+  std::string r;
+  for (xmlNode* n = e ? e->children : nullptr; n; n = n->next)
+    if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) r += reinterpret_cast<const char*>(n->content);
+  return r;
+}
+
+// An element of the note's namespace read as a field: its own text and CDATA,
+// and whether it holds an element.
+struct Folha {
+  std::string valor;
+  bool composta = false;
+};
+using Campos = std::map<std::string, Folha>;
+
+// Every element of the note's namespace under `e` by its path of local names
+// with their positions among siblings of the same name; attributes without a
+// namespace as "@name".
+void Colher(xmlNode* e, const std::string& caminho, Campos& c) {
+  for (xmlAttr* a = e->properties; a; a = a->next)
+    if (!a->ns)
+      c[caminho + "/@" + reinterpret_cast<const char*>(a->name)] = {Atributo(e, reinterpret_cast<const char*>(a->name)),
+                                                                    false};
+  Folha& f = c[caminho];
+  f.valor = Texto(e);
+  std::map<std::string, int> vistos;
+  for (xmlNode* n = e->children; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    f.composta = true;
+    if (De(n, kNs)) Colher(n, caminho + "/" + Nome(n) + "[" + std::to_string(++vistos[Nome(n)]) + "]", c);
+  }
+}
+
+struct Protocolo {
+  std::string chNFe, nProt, digVal, cStat;
+};
+
+// What a reader must give: the fields of the element the signature's
+// Reference names and the protocol beside the note in nfeProc; `soRecusa`
+// when libxml2 reads no such element.
+struct Esperado {
+  std::string soRecusa;
+  Campos campos;
+  Protocolo protocolo;
+};
+
+xmlNode* Localizar(xmlNode* n, const char* ns, const char* nome) {
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (De(n, ns, nome)) return n;
+    if (xmlNode* r = Localizar(n->children, ns, nome)) return r;
+  }
+  return nullptr;
+}
+
+// As xmlsec1 --id-attr:Id infNFe resolves a reference: the infNFe of any
+// namespace with that Id.
+void ComId(xmlNode* n, const std::string& id, std::vector<xmlNode*>& achados) {
+  for (; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (Nome(n) == "infNFe" && Atributo(n, "Id") == id) achados.push_back(n);
+    ComId(n->children, id, achados);
+  }
+}
+
+Esperado LerEsperado(const std::string& bytes) {
+  Esperado r;
+  const Doc doc = Ler(bytes);
+  if (!doc) return {"libxml2 não o lê como XML bem formado", {}, {}};
+  xmlNode* raiz = xmlDocGetRootElement(doc.get());
+  xmlNode* referencia = Localizar(Localizar(raiz, kDsig, "Signature"), kDsig, "Reference");
+  const std::string uri = referencia ? Atributo(referencia, "URI") : "";
+  std::vector<xmlNode*> achados;
+  if (uri.size() > 1) ComId(raiz, uri.substr(1), achados);
+  if (achados.size() != 1)
+    return {"a referência da assinatura resolve para " + std::to_string(achados.size()) + " elementos", {}, {}};
+  if (!De(achados[0], kNs)) return {"o elemento assinado está fora do espaço de nomes da NF-e", {}, {}};
+  Colher(achados[0], "infNFe", r.campos);
+  if (De(raiz, kNs, "nfeProc"))
+    if (xmlNode* inf = Filho(Filho(raiz, "protNFe"), "infProt")) {
+      const auto campo = [&](const char* nome) { return Texto(Filho(inf, nome)); };
+      r.protocolo = {campo("chNFe"), campo("nProt"), campo("digVal"), campo("cStat")};
+    }
+  return r;
+}
+
+// ------------------------------------------------------------------ what the model holds
+
+// Amounts the writer may write with other trailing zeros; dates and times
+// with the workstation's offset, which the model does not keep.
+std::string Normal(std::string v) {
+  if (v.size() == 25 && v[10] == 'T' && (v[19] == '-' || v[19] == '+') && v[22] == ':') return v.substr(0, 19);
+  const std::size_t ponto = v.find('.');
+  if (ponto == std::string::npos || ponto == 0 || v.find_first_not_of("-0123456789.") != std::string::npos) return v;
+  while (v.back() == '0') v.pop_back();
+  if (v.back() == '.') v.pop_back();
+  return v;
+}
+
+// The model as the writer writes it, read as the signed element is.
+Campos Reescrito(TNFe& nfe) {
+  TNFeW escritor(nfe);
+  // The values as the model holds them.
+  escritor.Gerador().Opcoes().RetirarAcentos = false;
+  escritor.Gerador().Opcoes().RetirarEspacos = false;
+  (void)escritor.BuildXml();  // its alerts are about rules, not about reading
+  const Doc doc = Ler(escritor.Gerador().ArquivoFormatoXML());
+  Campos c;
+  if (xmlNode* inf = doc ? Localizar(xmlDocGetRootElement(doc.get()), kNamespaceNFe, "infNFe") : nullptr)
+    Colher(inf, "infNFe", c);
+  return c;
+}
+
+// The fields the program reads and writes (those of the reference note as
+// written again), and those its writer adds to what the note carried.
+struct Alcance {
+  std::set<std::string> lidos;
+  std::set<std::string> doEscritor;
+};
+
+std::string PrimeiraDiferenca(NotaFiscal& nota, const Esperado& e, const Alcance& alcance) {
+  Campos escrito;
+  try {
+    escrito = Reescrito(nota.NFe());
+  } catch (const std::exception& ex) {
+    return std::string("o modelo não se escreve: ") + ex.what();
+  }
+  for (const auto& [caminho, f] : escrito) {
+    if (f.composta) continue;
+    const auto v = e.campos.find(caminho);
+    if (v == e.campos.end()) {
+      if (!alcance.doEscritor.contains(caminho))
+        return caminho + ": o modelo tem \"" + f.valor + "\", que o elemento assinado não tem";
+    } else if (v->second.composta) {
+      return caminho + ": no elemento assinado o campo contém um elemento; o modelo leu \"" + f.valor + "\"";
+    } else if (Normal(v->second.valor) != Normal(f.valor)) {
+      return caminho + ": assinado \"" + v->second.valor + "\", modelo \"" + f.valor + "\"";
+    }
+  }
+  for (const std::string& caminho : alcance.lidos) {
+    const auto v = e.campos.find(caminho);
+    if (v == e.campos.end()) continue;
+    if (v->second.composta) return caminho + ": no elemento assinado o campo contém um elemento";
+    if (!escrito.contains(caminho)) return caminho + ": assinado \"" + v->second.valor + "\", ausente do modelo";
+  }
+  // A protocol dropped counts as refused; one kept is the one beside the note.
+  const TProcNFe& p = nota.NFe().procNFe;
+  if (p.cStat == 0 && p.nProt.empty() && p.chNFe.empty()) return "";
+  const Protocolo& q = e.protocolo;
+  if (std::to_string(p.cStat) != q.cStat || p.nProt != q.nProt || p.chNFe != q.chNFe || p.digVal != q.digVal)
+    return "protocolo: em nfeProc cStat=" + q.cStat + " nProt=" + q.nProt + " chNFe=" + q.chNFe +
+           ", modelo cStat=" + std::to_string(p.cStat) + " nProt=" + p.nProt + " chNFe=" + p.chNFe;
+  return "";
+}
+
+// ------------------------------------------------------------------ the ways in
+
+class LeituraDiferencial : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2024, 5, 10, 10, 30, 0, 0));
+    adulteracao::ConfigurarCarga(nfe_);
+  }
+  void TearDown() override { Clock::ResetNow(); }
+
+  // What went wrong on one way in; empty when the variant was refused or read
+  // at the signed place.
+  std::string Carregar(const std::function<bool(TNotasFiscais&)>& carregar, int notas, const Esperado& e,
+                       bool exigirCarga) {
+    TNotasFiscais& lista = nfe_.ListaNotas();
+    lista.Clear();
+    try {
+      carregar(lista);
+    } catch (const std::exception& ex) {
+      return exigirCarga ? std::string("nota honesta recusada: ") + ex.what() : "";
+    }
+    if (lista.Count() == 0) return "nenhuma nota e nenhuma mensagem";
+    if (!e.soRecusa.empty()) return "carregou, mas " + e.soRecusa;
+    if (lista.Count() != notas) return "carregou " + std::to_string(lista.Count()) + " notas";
+    return PrimeiraDiferenca(lista.Nota(notas - 1), e, alcance_);
+  }
+
+  // "Validar Assinatura" as the management window runs it.
+  std::string Validar(const std::string& xml, const Esperado& e, bool honesta) {
+    TNotasFiscais& lista = nfe_.ListaNotas();
+    lista.Clear();
+    NotaFiscal& nota = lista.NovaNota();
+    bool carregou = true;
+    std::string erros;
+    try {
+      try {
+        nota.CarregarXML(xml, false);
+      } catch (const std::exception&) {
+        carregou = false;
+        nota.DefinirXMLOriginal(xml);
+      }
+      if (!lista.ConferirAssinaturas(erros)) return honesta ? "diz inválida uma nota honesta: " + erros : "";
+    } catch (const std::exception& ex) {
+      return honesta ? std::string("recusa uma nota honesta: ") + ex.what() : "";
+    }
+    if (!e.soRecusa.empty()) return "diz válida, mas " + e.soRecusa;
+    return carregou ? PrimeiraDiferenca(nota, e, alcance_) : "";
+  }
+
+  // Each way in that failed, with its first difference.
+  std::vector<std::string> Conferir(const Variante& v) {
+    const Esperado e = LerEsperado(v.texto);
+    const std::string arquivo = pasta_.File("nota.xml");
+    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << v.texto;
+    const struct {
+      const char* nome;
+      std::function<bool(TNotasFiscais&)> carregar;
+      int notas;
+    } caminhos[] = {
+        {"texto", [&](TNotasFiscais& l) { return l.CarregarTexto(v.texto); }, 1},
+        {"lote", [&](TNotasFiscais& l) { return l.CarregarTexto(honesta_ + "\n" + v.texto); }, 2},
+        {"arquivo", [&](TNotasFiscais& l) { return l.CarregarArquivo(arquivo); }, 1},
+        {"nota", [&](TNotasFiscais& l) { return l.NovaNota().CarregarXML(v.texto); }, 1},
+        {"árvore", [&](TNotasFiscais& l) { return l.CarregarTexto(adulteracao::PelaArvore(v.texto)); }, 1},
+    };
+    std::vector<std::string> falhas;
+    for (const auto& c : caminhos) {
+      // A text of several notes has no start of its own for the bytes changed there.
+      if (c.notas > 1 && v.bytes) continue;
+      if (const std::string f = Carregar(c.carregar, c.notas, e, v.honesta); !f.empty())
+        falhas.push_back(std::string(c.nome) + ": " + f);
+    }
+    if (const std::string f = Validar(v.texto, e, v.honesta); !f.empty()) falhas.push_back("Validar Assinatura: " + f);
+    return falhas;
+  }
+
+  TZetaNFe nfe_;
+  TempDir pasta_{"leitura-diferencial"};
+  std::string honesta_;
+  Alcance alcance_;
+};
+
+std::uint32_t Semente() {
+  const char* s = std::getenv("FISCORA_SEMENTE_DIFERENCIAL");
+  return s ? static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10)) : kSementePadrao;
+}
+
+}  // namespace
+
+TEST_F(LeituraDiferencial, EachVariantIsRefusedOrReadAtTheSignedPlace) {
+  honesta_ = kDeclaracao + Assinar(NotaBase(), pasta_);
+  ASSERT_TRUE(adulteracao::VerificarComXmlsec(honesta_, pasta_));
+  {
+    // What the program reads and writes of a note, from the honest one.
+    TNotasFiscais& lista = nfe_.ListaNotas();
+    ASSERT_TRUE(lista.CarregarTexto(honesta_));
+    const Campos escrito = Reescrito(lista.Nota(0).NFe());
+    const Campos assinado = LerEsperado(honesta_).campos;
+    for (const auto& [caminho, f] : escrito) {
+      if (f.composta) continue;
+      alcance_.lidos.insert(caminho);
+      if (!assinado.contains(caminho)) alcance_.doEscritor.insert(caminho);
+    }
+    ASSERT_GT(alcance_.lidos.size(), 60u);
+    ASSERT_EQ(PrimeiraDiferenca(lista.Nota(0), LerEsperado(honesta_), alcance_), "");
+  }
+
+  const std::uint32_t semente = Semente();
+  Sorteio sorteio(semente);
+  struct Contagem {
+    int falhas = 0, feitas = 0, falhasSozinha = 0, feitasSozinha = 0;
+  };
+  std::map<std::string, Contagem> porTipo;
+  int falharam = 0, naoAssinadas = 0;
+  for (int i = 0; i < kVariantes; ++i) {
+    const Variante v = Montar(Escolher(i, sorteio), sorteio, pasta_);
+    if (v.texto.empty()) {
+      ++naoAssinadas;
+      continue;
+    }
+    const std::vector<std::string> falhas = Conferir(v);
+    for (const Mutacao* m : v.feitas) {
+      Contagem& c = porTipo[m->nome];
+      const bool sozinha = v.feitas.size() == 1, falhou = !falhas.empty();
+      c.feitas++;
+      c.falhas += falhou;
+      c.feitasSozinha += sozinha;
+      c.falhasSozinha += sozinha && falhou;
+    }
+    if (falhas.empty()) continue;
+    ++falharam;
+    std::ostringstream msg;
+    msg.imbue(std::locale::classic());  // the seed as it is typed back
+    msg << "semente " << semente << ", variante " << i << " [" << v.nome << "]";
+    for (const std::string& f : falhas) msg << "\n  " << f;
+    ADD_FAILURE() << msg.str();
+  }
+  EXPECT_LT(naoAssinadas, kVariantes / 10) << "variantes que o xmlsec1 não assinou";
+  if (falharam > 0) {
+    std::ostringstream resumo;
+    resumo.imbue(std::locale::classic());
+    resumo << "semente " << semente << ": " << falharam << " de " << kVariantes
+           << " variantes falharam; por tipo (falharam de feitas, e só com ele):";
+    for (const auto& [tipo, n] : porTipo)
+      if (n.falhas > 0)
+        resumo << "\n  " << tipo << ": " << n.falhas << " de " << n.feitas << "; sozinho " << n.falhasSozinha << " de "
+               << n.feitasSozinha;
+    ADD_FAILURE() << resumo.str();
+  }
+}
