@@ -53,6 +53,11 @@ bool TNotaEletronicaItens::ItemEditando() const {
   return s == db::TDataSetState::dsInsert || s == db::TDataSetState::dsEdit;
 }
 
+std::string TNotaEletronicaItens::ProdutoDoItem() const {
+  const db::TField& produto = ligacao_.Detalhes->FieldByName("PRODUTO");
+  return produto.IsNull() ? std::string() : std::string(utf8::Trim(produto.AsString()));
+}
+
 std::string TNotaEletronicaItens::Procurar(db::TQuery& q, const char* parametro, const std::string& valor) {
   q.Close();
   q.ParamByName(parametro).SetAsString(valor);
@@ -90,6 +95,8 @@ void TNotaEletronicaItens::DBEdit81Exit(Qt::FocusReason motivo) {
     return;
   }
   if (!NotaEditando()) return;
+  // A new item would post the one in the editors as it stands.
+  if (ItemEditando() && (texto == ProdutoDoItem() || !ConfirmarAntes())) return;
   try {
     std::string cod = PesquisarCodigo(texto);
     if (cod == kSemProduto) cod = PesquisarReferencia(texto);

@@ -587,6 +587,74 @@ TEST_F(NotaEletronica, TheClickAfterAnItemGoesWhereItWasAimed) {
   EXPECT_EQ(Ler("select cast(VL_FRETE as numeric(18, 2)) from TBNFE"), "15");
 }
 
+// A second product typed while the first item is still in the editors: the
+// first is confirmed with the checks of Enter on its total, or stays there
+// with the code typed for the next one. Leaving the edit on the item's own
+// code leaves the item as it is. No item reaches the table without its quantity.
+TEST_F(NotaEletronica, AnotherProductConfirmsTheItemInTheEditorsFirst) {
+  ProdutoAgua(banco);
+  banco.Executar(
+      "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CFOP, PRECO, ICMS_RED, ICMS, IPI, ISSQN, NCM) "
+      "values ('00000002', 'GAS 13KG', 'UN', '000', '5102', 80, 100, 18, 0, 0, '27111910')",
+      "insert into NCM (NCMCOD, DESCRICAO) values ('22011000', 'AGUA')",
+      "insert into NCM (NCMCOD, DESCRICAO) values ('27111910', 'GAS')");
+  auto j = Abrir();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  j->btNovo->click();
+  notateste::Destinatario(*j, "00000001");
+  TNotaEletronicaItens& itens = *j->Itens;
+  db::TQuery& d = j->qrDetalhes;
+  itens.edProduto->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(itens.edProduto, "1");
+  QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  ASSERT_EQ(d.State(), db::TDataSetState::dsInsert);
+  caixas->Chamadas.clear();
+  const auto voltarAoProduto = [&](const char* codigo) {
+    QTest::mouseClick(itens.edProduto, Qt::LeftButton);
+    if (codigo != nullptr) {
+      QTest::keyClick(itens.edProduto, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(itens.edProduto, codigo);
+    }
+    QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  };
+
+  voltarAoProduto(nullptr);  // the item's own code
+  EXPECT_EQ(Mensagens(*caixas), Linhas{});
+  EXPECT_EQ(d.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(d.RecordCount(), 0);
+
+  voltarAoProduto("2");
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Informe a quantidade"});
+  EXPECT_EQ(QApplication::focusWidget(), itens.edQuantidade);
+  EXPECT_EQ(d.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(d.RecordCount(), 0);
+  EXPECT_EQ(notateste::Texto(d, "PRODUTO"), "00000001");
+  EXPECT_EQ(itens.edProduto->text(), "2");
+  EXPECT_EQ(Ler("select count(*) from TBNFEDETS"), "0");
+
+  // The quantity typed, the code still waiting: leaving the edit confirms
+  // the first item and starts the second.
+  QTest::keyClick(itens.edQuantidade, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(itens.edQuantidade, "3");
+  voltarAoProduto(nullptr);
+  EXPECT_EQ(Mensagens(*caixas), Linhas{});
+  EXPECT_EQ(d.RecordCount(), 1);
+  ASSERT_EQ(d.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(notateste::Texto(d, "PRODUTO"), "00000002");
+  EXPECT_EQ(j->qrNota.FieldByName("VL_TOTAL_PRODUTOS").AsCurrency(), Currency(30));
+
+  QTest::mouseClick(itens.edQuantidade, Qt::LeftButton);
+  QTest::keyClick(itens.edQuantidade, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(itens.edQuantidade, "2");
+  QTest::mouseClick(itens.DBEdit10, Qt::LeftButton);
+  QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
+  QTest::mouseClick(j->btGravar, Qt::LeftButton);
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  EXPECT_EQ(Ler("select list(PRODUTO || ':' || coalesce(cast(QNT as integer), -1), ' ') from "
+                "(select PRODUTO, QNT from TBNFEDETS order by ID)"),
+            "00000001:3 00000002:2");
+}
+
 // The note holds the CEP as a number; the window shows its eight digits.
 TEST_F(NotaEletronica, CepShowsItsEightDigits) {
   banco.Executar("update TBCLIENTES set CEP = '01310100' where COD = '00000001'");
