@@ -84,6 +84,7 @@ TNotaEletronicaItens::TNotaEletronicaItens(TLigacaoItens ligacao, QWidget* paren
   });
   MostrarQuantidade();
   HabilitarEditores(false);
+  PermitirEdicao(false);
 }
 
 TNotaEletronicaItens::~TNotaEletronicaItens() {
@@ -147,8 +148,6 @@ void TNotaEletronicaItens::MontarEditores(QGridLayout* g) {
   int coluna = 0;
   for (const auto& [membro, nome, legenda] : editores) *membro = Editor(nome, legenda, g, coluna++);
   DBEdit10->setReadOnly(true);
-  edQuantidade->setReadOnly(true);
-  edCFOP->setReadOnly(true);
   cbST = new QCheckBox("Destacar ST", this);
   cbST->setObjectName("cbST");
   g->addWidget(cbST, 1, coluna++);
@@ -246,9 +245,9 @@ void TNotaEletronicaItens::LigarGrade(bool ligar) {
                                                          {"VL_TOTAL", "Total", kFormatoValor}});
 }
 
-void TNotaEletronicaItens::AlternarSomenteLeitura() {
-  edQuantidade->setReadOnly(!edQuantidade->isReadOnly());
-  edCFOP->setReadOnly(!edCFOP->isReadOnly());
+void TNotaEletronicaItens::PermitirEdicao(bool compondo) {
+  for (QLineEdit* e : {edProduto, static_cast<QLineEdit*>(edQuantidade), static_cast<QLineEdit*>(edCFOP)})
+    e->setReadOnly(!compondo);
 }
 
 void TNotaEletronicaItens::AjustarNatureza(bool devolucao) {

@@ -89,9 +89,10 @@ class TNotaEletronicaItens : public QWidget {
   QPushButton* SpeedButton4 = nullptr;  // "+"
 
   // ---- what the window calls
-  // Flips the read-only state of the quantity and CFOP edits (ControlarCampos);
-  // they start read-only, as the window starts idle.
-  void AlternarSomenteLeitura();
+  // The product, quantity and CFOP edits take typing only while a note is
+  // being composed (ControlarCampos); they start read-only, as the window
+  // starts idle.
+  void PermitirEdicao(bool compondo);
   // An item is in the editors, not yet confirmed.
   bool ItemEditando() const;
   // Before anything that leaves the item in the editors: confirms it as Enter

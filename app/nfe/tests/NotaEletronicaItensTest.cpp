@@ -482,7 +482,7 @@ TEST_F(ItensNota, TecladoCriaCalculaEConfirmaOItem) {
   for (int i = 0; i < 3000 && QApplication::activeWindow() != itens.get(); ++i) QTest::qWait(10);
   ASSERT_EQ(QApplication::activeWindow(), itens.get());
   EXPECT_TRUE(itens->edQuantidade->isReadOnly());
-  itens->AlternarSomenteLeitura();
+  itens->PermitirEdicao(true);
   const auto sair = [](QWidget* de, QWidget* para) {
     de->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();

@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -653,6 +658,99 @@ TEST_F(NotaEletronica, AnotherProductConfirmsTheItemInTheEditorsFirst) {
   EXPECT_EQ(Ler("select list(PRODUTO || ':' || coalesce(cast(QNT as integer), -1), ' ') from "
                 "(select PRODUTO, QNT from TBNFEDETS order by ID)"),
             "00000001:3 00000002:2");
+}
+
+// Whether the operator can change what the control shows: a radio group
+// through its buttons.
+bool AceitaEntrada(const QWidget* w) {
+  if (!w->isEnabled()) return false;
+  if (const auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+  if (const auto* m = qobject_cast<const QPlainTextEdit*>(w)) return !m->isReadOnly();
+  if (qobject_cast<const QGroupBox*>(w) != nullptr) {
+    const auto botoes = w->findChildren<QRadioButton*>();
+    return std::any_of(botoes.begin(), botoes.end(), [](const QRadioButton* b) { return b->isEnabled(); });
+  }
+  return true;
+}
+
+// A control by its name, a radio button by its group's.
+std::string Nome(const QWidget& w) {
+  const QWidget* nomeado = w.objectName().isEmpty() ? w.parentWidget() : &w;
+  return nomeado->objectName().toStdString() + (nomeado != &w ? "/" + w.property("text").toString().toStdString() : "");
+}
+
+// The controls of the window that take typing or a choice, whatever their tab
+// (the dialogs it owns are windows of their own).
+std::vector<QWidget*> Editores(QWidget& janela) {
+  std::vector<QWidget*> editores;
+  for (QWidget* w : janela.findChildren<QWidget*>()) {
+    if (w->window() != &janela) continue;
+    const auto* botao = qobject_cast<QAbstractButton*>(w);
+    if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QPlainTextEdit*>(w) != nullptr ||
+        qobject_cast<QComboBox*>(w) != nullptr || (botao != nullptr && botao->isCheckable()))
+      editores.push_back(w);
+  }
+  return editores;
+}
+
+// While no note is open nothing typed or chosen has a row to go to: every
+// field of the note is read-only or disabled. "Novo" opens those the operator
+// fills; those the window fills itself stay read-only; leaving the note
+// closes them all again.
+TEST_F(NotaEletronica, NoFieldOfTheNoteTakesTypingWhileNoNoteIsOpen) {
+  auto j = Abrir();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  const auto nadaAceita = [&j] {
+    for (QWidget* w : Editores(*j)) {
+      // "Destacar ST" is no field of the note: it steers the next item.
+      if (w != j->Itens->cbST) {
+        EXPECT_FALSE(AceitaEntrada(w)) << Nome(*w);
+      }
+    }
+  };
+  nadaAceita();
+  j->PageControl1->setCurrentWidget(j->mmInformacoes->parentWidget());
+  QTest::mouseClick(j->mmInformacoes->viewport(), Qt::LeftButton);
+  QTest::keyClicks(j->mmInformacoes, "ENTREGAR PELA MANHA");
+  EXPECT_EQ(j->mmInformacoes->toPlainText(), "");
+
+  j->btNovo->click();
+  TNotaEletronicaItens& itens = *j->Itens;
+  const std::pair<QWidget*, bool> compondo[] = {
+      {j->rgTipo, true},           {j->edNota, true},
+      {j->edSerie, true},          {j->edEmissao, true},
+      {j->cbModelo, false},        {j->edNatureza, true},
+      {j->rgOperacao, true},       {j->cbDataSaida, true},
+      {j->edCliente, false},       {j->edNomeCliente, false},
+      {j->edCPFCNPJ, false},       {j->edEmailCliente, false},
+      {j->edEndereco, true},       {j->edNomeCidade, true},
+      {j->edUFSigla, false},       {j->edCEP, true},
+      {j->edEmail2, true},         {j->edCidadeEntrega, true},
+      {j->edUFEntrega, true},      {j->edComplemento, true},
+      {j->edCEPEntrega, true},     {j->edEnderecoEntrega, true},
+      {j->edVolQnt, true},         {j->edVolEspecie, true},
+      {j->edVolMarca, true},       {j->edVolNumeracao, true},
+      {j->edVolPesoBruto, true},   {j->edVolPesoLiq, true},
+      {j->edNomeTransp, true},     {j->edCNPJTransp, true},
+      {j->edTraIE, true},          {j->edTraEndereco, true},
+      {j->edTraUF, true},          {j->edTraMunicipio, true},
+      {j->edVlFrete, true},        {j->edFrete, false},  // typed as a code
+      {j->edTextoFrete, false},    {j->edNFeRef, true},
+      {j->rgTipoRef, true},        {j->edNECF, true},
+      {j->edNCOO, true},           {j->rgPagamento, true},
+      {j->mmInformacoes, true},    {itens.edProduto, true},
+      {itens.edQuantidade, false},  // no item yet
+      {itens.edTotNota, false},    {itens.edQtdItens, false},
+  };
+  for (const auto& [w, editavel] : compondo) EXPECT_EQ(AceitaEntrada(w), editavel) << Nome(*w);
+  QTest::mouseClick(j->mmInformacoes->viewport(), Qt::LeftButton);
+  QTest::keyClicks(j->mmInformacoes, "ENTREGAR");
+  EXPECT_EQ(notateste::Texto(j->qrNota, "INFORMACOES"), "ENTREGAR");
+
+  caixas->Responder(6);
+  j->btCancelar->click();
+  ASSERT_FALSE(j->Compondo());
+  nadaAceita();
 }
 
 // The note holds the CEP as a number; the window shows its eight digits.
