@@ -248,6 +248,8 @@ void TNotaEletronicaItens::LigarGrade(bool ligar) {
 void TNotaEletronicaItens::PermitirEdicao(bool compondo) {
   for (QLineEdit* e : {edProduto, static_cast<QLineEdit*>(edQuantidade), static_cast<QLineEdit*>(edCFOP)})
     e->setReadOnly(!compondo);
+  // A code typed for a note no longer open would start an item in the next one.
+  if (!compondo) edProduto->clear();
 }
 
 void TNotaEletronicaItens::AjustarNatureza(bool devolucao) {

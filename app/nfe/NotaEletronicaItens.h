@@ -91,7 +91,7 @@ class TNotaEletronicaItens : public QWidget {
   // ---- what the window calls
   // The product, quantity and CFOP edits take typing only while a note is
   // being composed (ControlarCampos); they start read-only, as the window
-  // starts idle.
+  // starts idle. Idle empties the product edit.
   void PermitirEdicao(bool compondo);
   // An item is in the editors, not yet confirmed.
   bool ItemEditando() const;

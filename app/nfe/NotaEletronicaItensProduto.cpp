@@ -95,9 +95,9 @@ void TNotaEletronicaItens::DBEdit81Exit(Qt::FocusReason motivo) {
     return;
   }
   if (!NotaEditando()) return;
-  // A new item would post the one in the editors as it stands.
-  if (ItemEditando() && (texto == ProdutoDoItem() || !ConfirmarAntes())) return;
   try {
+    // A new item would post the one in the editors as it stands.
+    if (ItemEditando() && (texto == ProdutoDoItem() || !ConfirmarAntes())) return;
     std::string cod = PesquisarCodigo(texto);
     if (cod == kSemProduto) cod = PesquisarReferencia(texto);
     if (cod == kSemProduto) cod = PesquisarBarras(texto);

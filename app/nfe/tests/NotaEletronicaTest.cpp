@@ -747,9 +747,13 @@ TEST_F(NotaEletronica, NoFieldOfTheNoteTakesTypingWhileNoNoteIsOpen) {
   QTest::keyClicks(j->mmInformacoes, "ENTREGAR");
   EXPECT_EQ(notateste::Texto(j->qrNota, "INFORMACOES"), "ENTREGAR");
 
+  // A code typed for the note and not yet left goes with it.
+  QTest::mouseClick(itens.edProduto, Qt::LeftButton);
+  QTest::keyClicks(itens.edProduto, "1");
   caixas->Responder(6);
-  j->btCancelar->click();
+  QTest::keyClick(itens.edProduto, Qt::Key_Escape);
   ASSERT_FALSE(j->Compondo());
+  EXPECT_EQ(itens.edProduto->text(), "");
   nadaAceita();
 }
 
