@@ -84,6 +84,7 @@ TNotaEletronicaItens::TNotaEletronicaItens(TLigacaoItens ligacao, QWidget* paren
   });
   MostrarQuantidade();
   HabilitarEditores(false);
+  PermitirEdicao(false);
 }
 
 TNotaEletronicaItens::~TNotaEletronicaItens() {
@@ -147,8 +148,6 @@ void TNotaEletronicaItens::MontarEditores(QGridLayout* g) {
   int coluna = 0;
   for (const auto& [membro, nome, legenda] : editores) *membro = Editor(nome, legenda, g, coluna++);
   DBEdit10->setReadOnly(true);
-  edQuantidade->setReadOnly(true);
-  edCFOP->setReadOnly(true);
   cbST = new QCheckBox("Destacar ST", this);
   cbST->setObjectName("cbST");
   g->addWidget(cbST, 1, coluna++);
@@ -170,6 +169,8 @@ void TNotaEletronicaItens::MontarGrade(QVBoxLayout* raiz) {
   // disabled while no item is being composed.
   raiz->addWidget(SpeedButton1, 0, Qt::AlignRight);
   raiz->addWidget(DBGrid1, 1);
+  DBGrid1->installEventFilter(this);
+  DBGrid1->viewport()->installEventFilter(this);
   LigarGrade(true);
   connect(DBGrid1, &QAbstractItemView::doubleClicked, this, Protegido([this] { DBGrid1DblClick(); }));
 }
@@ -244,9 +245,11 @@ void TNotaEletronicaItens::LigarGrade(bool ligar) {
                                                          {"VL_TOTAL", "Total", kFormatoValor}});
 }
 
-void TNotaEletronicaItens::AlternarSomenteLeitura() {
-  edQuantidade->setReadOnly(!edQuantidade->isReadOnly());
-  edCFOP->setReadOnly(!edCFOP->isReadOnly());
+void TNotaEletronicaItens::PermitirEdicao(bool compondo) {
+  for (QLineEdit* e : {edProduto, static_cast<QLineEdit*>(edQuantidade), static_cast<QLineEdit*>(edCFOP)})
+    e->setReadOnly(!compondo);
+  // A code typed for a note no longer open would start an item in the next one.
+  if (!compondo) edProduto->clear();
 }
 
 void TNotaEletronicaItens::AjustarNatureza(bool devolucao) {
@@ -300,8 +303,32 @@ void TNotaEletronicaItens::Focar(QPushButton* botao) {
   if (botao != nullptr) botao->setFocus();
 }
 
+bool TNotaEletronicaItens::MudaLinhaDaLista(const QObject* objeto, const QEvent* evento) const {
+  const QEvent::Type tipo = evento->type();
+  if (objeto == DBGrid1->viewport())
+    return tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick;
+  if (objeto != DBGrid1 || tipo != QEvent::KeyPress) return false;
+  const auto* tecla = static_cast<const QKeyEvent*>(evento);
+  switch (tecla->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return true;
+    default:
+      // A letter searches the list and moves to the row found.
+      return !tecla->text().isEmpty() && tecla->text().front().isPrint();
+  }
+}
+
 bool TNotaEletronicaItens::eventFilter(QObject* objeto, QEvent* evento) {
   const QEvent::Type tipo = evento->type();
+  // Moving in the list would post the item in the editors unchecked.
+  if (ItemEditando() && MudaLinhaDaLista(objeto, evento)) return !ConfirmarAntes();
   if (tipo == QEvent::FocusOut && SaidaReal(evento)) {
     if (objeto == edProduto) DBEdit81Exit(static_cast<QFocusEvent*>(evento)->reason());
     if (objeto == edQuantidade || objeto == edValorUnitario) edQuantidadeExit();

@@ -89,11 +89,16 @@ class TNotaEletronicaItens : public QWidget {
   QPushButton* SpeedButton4 = nullptr;  // "+"
 
   // ---- what the window calls
-  // Flips the read-only state of the quantity and CFOP edits (ControlarCampos);
-  // they start read-only, as the window starts idle.
-  void AlternarSomenteLeitura();
+  // The product, quantity and CFOP edits take typing only while a note is
+  // being composed (ControlarCampos); they start read-only, as the window
+  // starts idle. Idle empties the product edit.
+  void PermitirEdicao(bool compondo);
   // An item is in the editors, not yet confirmed.
   bool ItemEditando() const;
+  // Before anything that leaves the item in the editors: confirms it as Enter
+  // on its total does. False when its checks refused it (the box shown, the
+  // focus on what to correct); true when no item was there.
+  bool ConfirmarAntes();
   // Nature left: "DEVOLUCAO" makes ST, base, rate and ICMS editable and takes
   // them, description, note code and the totals into the tab order; anything
   // else makes them read-only and leaves them out.
@@ -112,6 +117,8 @@ class TNotaEletronicaItens : public QWidget {
   // ---- handlers
   // Leaving the product edit by `motivo`: an empty edit sends the focus on to
   // "Gravar" only when left by Tab or Enter; a click goes where it was aimed.
+  // Another product's code while an item is in the editors confirms that item
+  // first (ConfirmarAntes); the item's own code leaves it as it is.
   void DBEdit81Exit(Qt::FocusReason motivo = Qt::TabFocusReason);
   void LeitorLeCodigo(const std::string& codigo);
   // Appends the item row from the product open in qrProdutos.
@@ -124,6 +131,7 @@ class TNotaEletronicaItens : public QWidget {
   void DBEdit12Exit();
   // Enter on the item total (DBEdit10): checks, ST highlight, NCM check,
   // post, totals. While DBEdit10 has the focus the window leaves Enter to it.
+  // A code typed in the product edit for the next item stays there.
   void ConfirmarItem();
   void SpeedButton1Click();
   void SpeedButton4Click();
@@ -166,6 +174,12 @@ class TNotaEletronicaItens : public QWidget {
   bool NotaEditando() const;
   bool BaseAlcancavel() const;
   std::string Natureza() const;
+  // The code of the product of the item in the editors, trimmed.
+  std::string ProdutoDoItem() const;
+  // The confirmation without its focus: false when a check refused the item.
+  bool GravarItem();
+  // A mouse button or a key with which the item list could move its row.
+  bool MudaLinhaDaLista(const QObject* objeto, const QEvent* evento) const;
   void MostrarPosicao();
   // The item count follows the item list as it opens, closes and gains or loses rows.
   void MostrarQuantidade();

@@ -124,32 +124,41 @@ void TNotaEletronicaItens::DBEdit12Exit() {
 }
 
 void TNotaEletronicaItens::ConfirmarItem() {
-  db::TQuery& d = *ligacao_.Detalhes;
   if (!ItemEditando()) {
     Focar(ligacao_.Fechar);
     return;
   }
+  if (GravarItem()) edProduto->setFocus();
+}
+
+bool TNotaEletronicaItens::ConfirmarAntes() { return !ItemEditando() || GravarItem(); }
+
+bool TNotaEletronicaItens::GravarItem() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  std::string produto;
   try {
-    if (d.FieldByName("PRODUTO").IsNull() || utf8::Trim(d.FieldByName("PRODUTO").AsString()).empty()) {
+    produto = ProdutoDoItem();
+    if (produto.empty()) {
       Focar(ligacao_.Gravar != nullptr && ligacao_.Gravar->isEnabled() ? ligacao_.Gravar : ligacao_.Fechar);
-      return;
+      return false;
     }
     if (Zerado(d.FieldByName("QNT"))) {
       ExibirMensagem("Informe a quantidade", "", "", "!", "1");
       edQuantidade->setFocus();
-      return;
+      return false;
     }
     if (cbST->isChecked()) DestacarST();
-    ConferirNCM(d.FieldByName("PRODUTO").AsString());
+    ConferirNCM(produto);
     d.Post();
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));
-    return;
+    return false;
   }
   HabilitarEditores(false);
-  edProduto->clear();
-  edProduto->setFocus();
+  // The edit showed the item's code; one typed since for the next item stays.
+  if (utf8::Trim(edProduto->text().toStdString()) == produto) edProduto->clear();
   Recalculartotais();
+  return true;
 }
 
 TRegraNota TNotaEletronicaItens::Regra() const {
@@ -189,7 +198,7 @@ void TNotaEletronicaItens::SpeedButton1Click() {
 
 void TNotaEletronicaItens::DBGrid1DblClick() {
   db::TQuery& d = *ligacao_.Detalhes;
-  if (!NotaEditando() || !d.Active() || d.IsEmpty()) return;
+  if (!NotaEditando() || !d.Active() || d.IsEmpty() || !ConfirmarAntes()) return;
   try {
     const std::string texto = EntreTexto("Informações complementares do item", "Fiscora - Informação do produto",
                                          d.FieldByName("INFADPROD").DisplayText(), "Valdrin - Pesquisa");
@@ -245,13 +254,8 @@ void TNotaEletronicaItens::Recalculartotais() {
 }
 
 void TNotaEletronicaItens::SpeedButton4Click() {
-  if (!NotaEditando()) return;
-  // An item still in the editors is confirmed first, so the spread sees it
-  // and never posts it unchecked.
-  if (ItemEditando()) {
-    ConfirmarItem();
-    if (ItemEditando()) return;
-  }
+  // An item still in the editors is confirmed first, so the spread sees it.
+  if (!NotaEditando() || !ConfirmarAntes()) return;
   const std::optional<std::string> texto =
       EntreTextoConfirmado("Informe o valor do desconto", "Desconto da NFe", "", "Valdrin - Pesquisa");
   // A cancelled box changes nothing and has nothing to complain about.

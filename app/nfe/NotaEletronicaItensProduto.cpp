@@ -53,6 +53,11 @@ bool TNotaEletronicaItens::ItemEditando() const {
   return s == db::TDataSetState::dsInsert || s == db::TDataSetState::dsEdit;
 }
 
+std::string TNotaEletronicaItens::ProdutoDoItem() const {
+  const db::TField& produto = ligacao_.Detalhes->FieldByName("PRODUTO");
+  return produto.IsNull() ? std::string() : std::string(utf8::Trim(produto.AsString()));
+}
+
 std::string TNotaEletronicaItens::Procurar(db::TQuery& q, const char* parametro, const std::string& valor) {
   q.Close();
   q.ParamByName(parametro).SetAsString(valor);
@@ -91,6 +96,8 @@ void TNotaEletronicaItens::DBEdit81Exit(Qt::FocusReason motivo) {
   }
   if (!NotaEditando()) return;
   try {
+    // A new item would post the one in the editors as it stands.
+    if (ItemEditando() && (texto == ProdutoDoItem() || !ConfirmarAntes())) return;
     std::string cod = PesquisarCodigo(texto);
     if (cod == kSemProduto) cod = PesquisarReferencia(texto);
     if (cod == kSemProduto) cod = PesquisarBarras(texto);

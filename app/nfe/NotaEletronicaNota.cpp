@@ -143,10 +143,7 @@ void TfrmNotaEletronica::btGravarClick() {
     }
   }
   // An item still in the editors is confirmed first: the commit would drop it.
-  if (Itens->ItemEditando()) {
-    Itens->ConfirmarItem();
-    if (Itens->ItemEditando()) return;
-  }
+  if (!Itens->ConfirmarAntes()) return;
   if (!ConferirGravacao()) return;
   // Answering no leaves the note as it is, still open for changes.
   if (ExibirMensagem("Gravar esta NF-e?", "", "", "?", "1") != 6) return;

@@ -28,6 +28,7 @@ TfrmNotaEletronica::TfrmNotaEletronica(QWidget* parent) : QDialog(parent) {
   dsNota = std::make_unique<TDataSource>(qrNota);
   Montar();
   Itens->SpeedButton1->setEnabled(false);
+  ControlarCampos();
   TControleEdicao::Instalar(this);
   // Enter on the item total confirms the item: there the item panel sees the
   // keys before the form's Enter-moves-on (a filter installed again goes first).
@@ -181,10 +182,22 @@ void TfrmNotaEletronica::TravarBotoes() {
     b->setEnabled(!b->isEnabled());
 }
 
+std::vector<TControleDados*> TfrmNotaEletronica::CamposDaNota() const {
+  return {rgTipo,         edNota,         edSerie,           edEmissao,    edNatureza,   rgOperacao,
+          cbDataSaida,    edEndereco,     edNomeCidade,      edCEP,        edEmail2,     edCidadeEntrega,
+          edUFEntrega,    edCEPEntrega,   edEnderecoEntrega, edVolQnt,     edVolEspecie, edVolMarca,
+          edVolNumeracao, edVolPesoBruto, edVolPesoLiq,      edNomeTransp, edCNPJTransp, edTraIE,
+          edTraEndereco,  edTraUF,        edTraMunicipio,    edVlFrete,    edNFeRef,     rgTipoRef,
+          edNECF,         edNCOO,         rgPagamento,       mmInformacoes};
+}
+
+// Set from the mode rather than flipped, so no path can leave a field open
+// while idle, where what is typed would have no row to go to.
 void TfrmNotaEletronica::ControlarCampos() {
-  Itens->AlternarSomenteLeitura();
-  for (TDBEdit* e : {edNota, edSerie, edEmissao, edNFeRef, edNECF, edNCOO}) e->setReadOnly(!e->isReadOnly());
-  edNatureza->setEnabled(!edNatureza->isEnabled());
+  const bool compondo = Compondo();
+  for (TControleDados* campo : CamposDaNota()) campo->SetSomenteLeitura(!compondo);
+  edComplemento->setReadOnly(!compondo);
+  Itens->PermitirEdicao(compondo);
 }
 
 void TfrmNotaEletronica::Ocioso() {

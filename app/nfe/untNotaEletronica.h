@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DBControles.h"
 #include "DBFonte.h"
@@ -109,6 +110,8 @@ class TfrmNotaEletronica : public QDialog {
   // The freight is part of the note total: the totals follow it.
   void edVlFreteExit();
   void TravarBotoes();
+  // The fields of the note take typing while a note is composed (Compondo)
+  // and none while idle; those the window fills itself stay read-only.
   void ControlarCampos();
   void btPesquisarClick();
   void SpeedButton3Click();
@@ -146,6 +149,8 @@ class TfrmNotaEletronica : public QDialog {
   void Conectar();
 
   bool Editando() const;
+  // The controls the operator fills while composing.
+  std::vector<TControleDados*> CamposDaNota() const;
   void IniciarNota();
   bool ConferirGravacao();
   bool GravarNota();

@@ -482,7 +482,7 @@ TEST_F(ItensNota, TecladoCriaCalculaEConfirmaOItem) {
   for (int i = 0; i < 3000 && QApplication::activeWindow() != itens.get(); ++i) QTest::qWait(10);
   ASSERT_EQ(QApplication::activeWindow(), itens.get());
   EXPECT_TRUE(itens->edQuantidade->isReadOnly());
-  itens->AlternarSomenteLeitura();
+  itens->PermitirEdicao(true);
   const auto sair = [](QWidget* de, QWidget* para) {
     de->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
@@ -501,6 +501,47 @@ TEST_F(ItensNota, TecladoCriaCalculaEConfirmaOItem) {
   EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
   EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("30"));
   EXPECT_EQ(QApplication::focusWidget(), itens->edProduto);
+}
+
+// A click or a key in the item list while an item is in the editors: the
+// item is confirmed with its checks first, or the list stays where it was.
+TEST_F(ItensNota, ListaNaoGravaOItemDosEditoresSemConferir) {
+  itens->show();
+  itens->activateWindow();
+  for (int i = 0; i < 3000 && QApplication::activeWindow() != itens.get(); ++i) QTest::qWait(10);
+  ASSERT_EQ(QApplication::activeWindow(), itens.get());
+  for (int i = 0; i < 2; ++i) {
+    NovoItem("123", "1");
+    Confirmar();
+  }
+  itens->edProduto->setText("124");
+  itens->DBEdit81Exit();
+  ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+  caixas->Chamadas.clear();
+  QWidget* linhas = itens->DBGrid1->viewport();
+  const auto primeira = [this] { return itens->DBGrid1->visualRect(itens->DBGrid1->model()->index(0, 0)).center(); };
+
+  QTest::mouseClick(linhas, Qt::LeftButton, {}, primeira());
+  EXPECT_EQ(Caixas("Informe a quantidade"), 1);
+  EXPECT_EQ(QApplication::focusWidget(), itens->edQuantidade);
+  for (const Qt::Key tecla : {Qt::Key_Up, Qt::Key_Home, Qt::Key_A}) {
+    itens->DBGrid1->setFocus();  // leaving the empty quantity says so too
+    caixas->Chamadas.clear();
+    QTest::keyClick(itens->DBGrid1, tecla);
+    EXPECT_EQ(Caixas("Informe a quantidade"), 1) << tecla;
+  }
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(qrDetalhes.RecordCount(), 2);
+  EXPECT_EQ(Item("PRODUTO").AsString(), "00000124");
+  caixas->Chamadas.clear();
+
+  Item("QNT").SetAsString("2");
+  QTest::mouseClick(linhas, Qt::LeftButton, {}, primeira());
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(qrDetalhes.RecordCount(), 3);
+  EXPECT_EQ(qrDetalhes.RecNo(), 1);
+  EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("180"));
+  EXPECT_EQ(Caixas("Informe a quantidade"), 0);
 }
 
 TEST_F(ItensNota, MargemEAliquotaDoSTSaoConfiguraveis) {

@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -585,6 +590,171 @@ TEST_F(NotaEletronica, TheClickAfterAnItemGoesWhereItWasAimed) {
   EXPECT_FALSE(j->Compondo());
   EXPECT_EQ(Ler("select count(*) || '/' || cast(sum(VL_TOTAL) as numeric(18, 2)) from TBNFEDETS"), "2/20.00");
   EXPECT_EQ(Ler("select cast(VL_FRETE as numeric(18, 2)) from TBNFE"), "15");
+}
+
+// A second product typed while the first item is still in the editors: the
+// first is confirmed with the checks of Enter on its total, or stays there
+// with the code typed for the next one. Leaving the edit on the item's own
+// code leaves the item as it is. No item reaches the table without its quantity.
+TEST_F(NotaEletronica, AnotherProductConfirmsTheItemInTheEditorsFirst) {
+  ProdutoAgua(banco);
+  banco.Executar(
+      "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CFOP, PRECO, ICMS_RED, ICMS, IPI, ISSQN, NCM) "
+      "values ('00000002', 'GAS 13KG', 'UN', '000', '5102', 80, 100, 18, 0, 0, '27111910')",
+      "insert into NCM (NCMCOD, DESCRICAO) values ('22011000', 'AGUA')",
+      "insert into NCM (NCMCOD, DESCRICAO) values ('27111910', 'GAS')");
+  auto j = Abrir();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  j->btNovo->click();
+  notateste::Destinatario(*j, "00000001");
+  TNotaEletronicaItens& itens = *j->Itens;
+  db::TQuery& d = j->qrDetalhes;
+  itens.edProduto->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(itens.edProduto, "1");
+  QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  ASSERT_EQ(d.State(), db::TDataSetState::dsInsert);
+  caixas->Chamadas.clear();
+  const auto voltarAoProduto = [&](const char* codigo) {
+    QTest::mouseClick(itens.edProduto, Qt::LeftButton);
+    if (codigo != nullptr) {
+      QTest::keyClick(itens.edProduto, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(itens.edProduto, codigo);
+    }
+    QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  };
+
+  voltarAoProduto(nullptr);  // the item's own code
+  EXPECT_EQ(Mensagens(*caixas), Linhas{});
+  EXPECT_EQ(d.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(d.RecordCount(), 0);
+
+  voltarAoProduto("2");
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Informe a quantidade"});
+  EXPECT_EQ(QApplication::focusWidget(), itens.edQuantidade);
+  EXPECT_EQ(d.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(d.RecordCount(), 0);
+  EXPECT_EQ(notateste::Texto(d, "PRODUTO"), "00000001");
+  EXPECT_EQ(itens.edProduto->text(), "2");
+  EXPECT_EQ(Ler("select count(*) from TBNFEDETS"), "0");
+
+  // The quantity typed, the code still waiting: leaving the edit confirms
+  // the first item and starts the second.
+  QTest::keyClick(itens.edQuantidade, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(itens.edQuantidade, "3");
+  voltarAoProduto(nullptr);
+  EXPECT_EQ(Mensagens(*caixas), Linhas{});
+  EXPECT_EQ(d.RecordCount(), 1);
+  ASSERT_EQ(d.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(notateste::Texto(d, "PRODUTO"), "00000002");
+  EXPECT_EQ(j->qrNota.FieldByName("VL_TOTAL_PRODUTOS").AsCurrency(), Currency(30));
+
+  QTest::mouseClick(itens.edQuantidade, Qt::LeftButton);
+  QTest::keyClick(itens.edQuantidade, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(itens.edQuantidade, "2");
+  QTest::mouseClick(itens.DBEdit10, Qt::LeftButton);
+  QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
+  QTest::mouseClick(j->btGravar, Qt::LeftButton);
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  EXPECT_EQ(Ler("select list(PRODUTO || ':' || coalesce(cast(QNT as integer), -1), ' ') from "
+                "(select PRODUTO, QNT from TBNFEDETS order by ID)"),
+            "00000001:3 00000002:2");
+}
+
+// Whether the operator can change what the control shows: a radio group
+// through its buttons.
+bool AceitaEntrada(const QWidget* w) {
+  if (!w->isEnabled()) return false;
+  if (const auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+  if (const auto* m = qobject_cast<const QPlainTextEdit*>(w)) return !m->isReadOnly();
+  if (qobject_cast<const QGroupBox*>(w) != nullptr) {
+    const auto botoes = w->findChildren<QRadioButton*>();
+    return std::any_of(botoes.begin(), botoes.end(), [](const QRadioButton* b) { return b->isEnabled(); });
+  }
+  return true;
+}
+
+// A control by its name, a radio button by its group's.
+std::string Nome(const QWidget& w) {
+  const QWidget* nomeado = w.objectName().isEmpty() ? w.parentWidget() : &w;
+  return nomeado->objectName().toStdString() + (nomeado != &w ? "/" + w.property("text").toString().toStdString() : "");
+}
+
+// The controls of the window that take typing or a choice, whatever their tab
+// (the dialogs it owns are windows of their own).
+std::vector<QWidget*> Editores(QWidget& janela) {
+  std::vector<QWidget*> editores;
+  for (QWidget* w : janela.findChildren<QWidget*>()) {
+    if (w->window() != &janela) continue;
+    const auto* botao = qobject_cast<QAbstractButton*>(w);
+    if (qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QPlainTextEdit*>(w) != nullptr ||
+        qobject_cast<QComboBox*>(w) != nullptr || (botao != nullptr && botao->isCheckable()))
+      editores.push_back(w);
+  }
+  return editores;
+}
+
+// While no note is open nothing typed or chosen has a row to go to: every
+// field of the note is read-only or disabled. "Novo" opens those the operator
+// fills; those the window fills itself stay read-only; leaving the note
+// closes them all again.
+TEST_F(NotaEletronica, NoFieldOfTheNoteTakesTypingWhileNoNoteIsOpen) {
+  auto j = Abrir();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  const auto nadaAceita = [&j] {
+    for (QWidget* w : Editores(*j)) {
+      // "Destacar ST" is no field of the note: it steers the next item.
+      if (w != j->Itens->cbST) {
+        EXPECT_FALSE(AceitaEntrada(w)) << Nome(*w);
+      }
+    }
+  };
+  nadaAceita();
+  j->PageControl1->setCurrentWidget(j->mmInformacoes->parentWidget());
+  QTest::mouseClick(j->mmInformacoes->viewport(), Qt::LeftButton);
+  QTest::keyClicks(j->mmInformacoes, "ENTREGAR PELA MANHA");
+  EXPECT_EQ(j->mmInformacoes->toPlainText(), "");
+
+  j->btNovo->click();
+  TNotaEletronicaItens& itens = *j->Itens;
+  const std::pair<QWidget*, bool> compondo[] = {
+      {j->rgTipo, true},           {j->edNota, true},
+      {j->edSerie, true},          {j->edEmissao, true},
+      {j->cbModelo, false},        {j->edNatureza, true},
+      {j->rgOperacao, true},       {j->cbDataSaida, true},
+      {j->edCliente, false},       {j->edNomeCliente, false},
+      {j->edCPFCNPJ, false},       {j->edEmailCliente, false},
+      {j->edEndereco, true},       {j->edNomeCidade, true},
+      {j->edUFSigla, false},       {j->edCEP, true},
+      {j->edEmail2, true},         {j->edCidadeEntrega, true},
+      {j->edUFEntrega, true},      {j->edComplemento, true},
+      {j->edCEPEntrega, true},     {j->edEnderecoEntrega, true},
+      {j->edVolQnt, true},         {j->edVolEspecie, true},
+      {j->edVolMarca, true},       {j->edVolNumeracao, true},
+      {j->edVolPesoBruto, true},   {j->edVolPesoLiq, true},
+      {j->edNomeTransp, true},     {j->edCNPJTransp, true},
+      {j->edTraIE, true},          {j->edTraEndereco, true},
+      {j->edTraUF, true},          {j->edTraMunicipio, true},
+      {j->edVlFrete, true},        {j->edFrete, false},  // typed as a code
+      {j->edTextoFrete, false},    {j->edNFeRef, true},
+      {j->rgTipoRef, true},        {j->edNECF, true},
+      {j->edNCOO, true},           {j->rgPagamento, true},
+      {j->mmInformacoes, true},    {itens.edProduto, true},
+      {itens.edQuantidade, false},  // no item yet
+      {itens.edTotNota, false},    {itens.edQtdItens, false},
+  };
+  for (const auto& [w, editavel] : compondo) EXPECT_EQ(AceitaEntrada(w), editavel) << Nome(*w);
+  QTest::mouseClick(j->mmInformacoes->viewport(), Qt::LeftButton);
+  QTest::keyClicks(j->mmInformacoes, "ENTREGAR");
+  EXPECT_EQ(notateste::Texto(j->qrNota, "INFORMACOES"), "ENTREGAR");
+
+  // A code typed for the note and not yet left goes with it.
+  QTest::mouseClick(itens.edProduto, Qt::LeftButton);
+  QTest::keyClicks(itens.edProduto, "1");
+  caixas->Responder(6);
+  QTest::keyClick(itens.edProduto, Qt::Key_Escape);
+  ASSERT_FALSE(j->Compondo());
+  EXPECT_EQ(itens.edProduto->text(), "");
+  nadaAceita();
 }
 
 // The note holds the CEP as a number; the window shows its eight digits.
