@@ -311,8 +311,15 @@ TEST_F(Transporte, PostPorThreadDesisteNoPrazoEInterrompeOTransporte) {
     Configurar(ssl);
     ssl.SetTimeOut(1000);
     ssl.SetTimeOutPorThread(true);
-    EXPECT_EQ(MensagemDe<EZetaDFeException>([&] { ssl.Enviar(kStatus, sefaz.URL(kCaminho), ""); }),
-              "Timeout - Não foi possível obter a resposta do servidor");
+    // The transport's own time-out is the same second: on a busy machine it may
+    // end the post before the facade's deadline is seen, and the facade then
+    // raises the thread's error instead.
+    const std::string mensagem =
+        MensagemDe<EZetaDFeException>([&] { ssl.Enviar(kStatus, sefaz.URL(kCaminho), ""); });
+    EXPECT_TRUE(mensagem == "Timeout - Não foi possível obter a resposta do servidor" ||
+                (mensagem.starts_with("Erro na thread de envio: ") &&
+                 mensagem.find("Erro: 28 - TimeOut de Requisição") != std::string::npos))
+        << mensagem;
   }
   // The facade waited for its abandoned post, which its transport broke off.
   EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(120));
