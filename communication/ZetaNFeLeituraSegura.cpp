@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Base64.h"
+#include "CanonicoSemPrefixos_p.h"
 #include "Certificate.h"
 #include "CryptoError.h"
 #include "Digest.h"
@@ -172,20 +173,26 @@ bool TransformacoesDoLeiaute(xmlNode* signedInfo, xmlNode* referencia) {
   return true;
 }
 
-// A canonical form in pieces, hashed as one.
-using Partes = std::vector<std::string_view>;
-
-std::string Resumir(crypto::TDigest algoritmo, const Partes& partes) {
+// The element's canonical form and its digest, written by the program where
+// the document's shape allows, by libxml2 otherwise.
+std::string ResumoCanonico(xmlDoc* doc, xmlNode* elemento, crypto::TDigest algoritmo) {
   crypto::THasher hasher(algoritmo);
-  for (const std::string_view p : partes) hasher.Update(p);
-  return hasher.Final();
+  if (xs::CanonizarSemPrefixos(elemento, [&](std::string_view parte) { hasher.Update(parte); }))
+    return hasher.Final();
+  return crypto::Digest(algoritmo, xs::Canonizar(doc, elemento));
+}
+
+std::string Canonico(xmlDoc* doc, xmlNode* elemento, std::size_t previsto) {
+  std::string canonico;
+  canonico.reserve(previsto);
+  if (xs::CanonizarSemPrefixos(elemento, [&](std::string_view parte) { canonico.append(parte); })) return canonico;
+  return xs::Canonizar(doc, elemento, nullptr, previsto);
 }
 
 // Why `assinatura` does not vouch for `assinado`: its reference, its digest, or
 // its SignatureValue over SignedInfo with the certificate inside it (which
 // comes back parsed). Empty when it does.
-std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assinado, crypto::Certificate& certificado,
-                                 const Partes* assinadoCanonico = nullptr) {
+std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assinado, crypto::Certificate& certificado) {
   xmlNode* signedInfo = xs::FilhoElemento(assinatura, "SignedInfo", xmldsig::kNamespace);
   xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", xmldsig::kNamespace);
   const std::string id = xs::Atributo(assinado, "Id");
@@ -197,14 +204,12 @@ std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assi
     return "algoritmo de assinatura não aceito";
   try {
     const std::string esperado = crypto::DecodeBase64(ConteudoDsig(referencia, "DigestValue"));
-    if (esperado.empty() ||
-        (assinadoCanonico ? Resumir(*resumo, *assinadoCanonico) : crypto::Digest(*resumo, xs::Canonizar(doc, assinado))) !=
-            esperado)
+    if (esperado.empty() || ResumoCanonico(doc, assinado, *resumo) != esperado)
       return std::string(xs::Nome(assinado)) + " foi alterado depois de assinado (DigestValue não confere)";
     const xmlNode* x509 = xs::LocalizarElemento(assinatura, "X509Certificate", xmldsig::kNamespace);
     certificado = crypto::Certificate::FromDer(crypto::DecodeBase64(SemBrancos(xs::Conteudo(x509))));
     const std::string valor = crypto::DecodeBase64(ConteudoDsig(assinatura, "SignatureValue"));
-    if (!certificado.VerifyDigest(*metodo, crypto::Digest(*metodo, xs::Canonizar(doc, signedInfo)), valor))
+    if (!certificado.VerifyDigest(*metodo, ResumoCanonico(doc, signedInfo, *metodo), valor))
       return "assinatura inválida (SignatureValue não confere com o certificado da assinatura)";
   } catch (const crypto::ECryptoError&) {
     return "Certificado da assinatura inválido";
@@ -248,12 +253,11 @@ std::string ConferirProtocolo(xmlDoc* doc, const Achados& a, const TNFeLida& r) 
   return falha.empty() ? falha : "assinatura do protocolo: " + falha;
 }
 
-// Verifies what the note's and the protocol's signatures vouch for, with
-// infNFe's canonical form when it is at hand.
-void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r, const Partes* infCanonico) {
+// Verifies what the note's and the protocol's signatures vouch for.
+void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r) {
   if (r.Assinada) {
     crypto::Certificate certificado;
-    r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado, infCanonico);
+    r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado);
     if (r.FalhaAssinatura.empty()) r.FalhaAssinatura = ConferirTitular(certificado, r.Emitente);
   }
   if (a.protNFe) r.FalhaProtocolo = ConferirProtocolo(doc, a, r);
@@ -336,7 +340,11 @@ void ConferirPrefixos(const xmlNode* no) {
 
 }  // namespace
 
-TNFeLida LerNFeSegura(std::string_view xml, bool conferir, const std::string& raizes) {
+namespace {
+
+// The reading shared by LerNFeSegura and ElementoNFeCanonico; `elemento`
+// receives the canonical NFe when given.
+TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std::string* elemento) {
   ConferirCodificacao(xml);
   std::string erro;
   // The bytes as given: libxml2 takes a byte-order mark at the very start
@@ -347,19 +355,31 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir, const std::string& ra
   ConferirPrefixos(raiz);
   Achados a;
   TNFeLida r = Examinar(doc.get(), a);
-  // The canonical form is about as long as the text, a little longer where
-  // empty elements are written out.
-  r.ElementoNFe = xs::Canonizar(doc.get(), a.nfe, nullptr, xml.size() + xml.size() / 16);
   if (conferir) {
-    // Cut out of the NFe's form rather than walked again.
-    const std::optional<std::string> inf = xs::CanonicoDoFilho(r.ElementoNFe, a.nfe, a.infNFe.front());
-    const Partes partes{inf ? std::string_view(*inf) : std::string_view()};
-    ConferirAssinaturas(doc.get(), a, r, inf ? &partes : nullptr);
+    ConferirAssinaturas(doc.get(), a, r);
     ConferirConfiancaProtocolo(r, raizes);
   }
   // The model is read from what was checked alone, written anew.
   r.Texto = TextoDoModelo({a.infNFe.front(), a.nfe, a.nfe == raiz ? nullptr : raiz, a.protNFe}, xml.size());
+  // The canonical form is about as long as the text, a little longer where
+  // empty elements are written out. A protocol dropped leaves the NFe alone
+  // to keep.
+  const std::size_t previsto = xml.size() + xml.size() / 16;
+  if (elemento) *elemento = Canonico(doc.get(), a.nfe, previsto);
+  if (!r.FalhaProtocolo.empty()) r.ElementoNFe = Canonico(doc.get(), a.nfe, previsto);
   return r;
+}
+
+}  // namespace
+
+TNFeLida LerNFeSegura(std::string_view xml, bool conferir, const std::string& raizes) {
+  return Ler(xml, conferir, raizes, nullptr);
+}
+
+std::string ElementoNFeCanonico(std::string_view xml) {
+  std::string elemento;
+  Ler(xml, false, {}, &elemento);
+  return elemento;
 }
 
 std::optional<std::size_t> PosicaoUtf8Invalido(std::string_view texto) {

@@ -20,9 +20,6 @@ struct TNFeLida {
   // its nfeProc and protNFe) written anew by the program, infNFe with only
   // what its layout places (see ZetaNFeTextoModelo_p.h).
   std::string Texto;
-  // The canonical NFe element with its namespace declared on it, for the schema
-  // and signature checks.
-  std::string ElementoNFe;
   // The signature's certificate (Base64), empty for an unsigned note.
   std::string Certificado;
   // Read from the parsed tree of infNFe, never from text: the access key (Id
@@ -50,6 +47,9 @@ struct TNFeLida {
   // The certificate (Base64) of the protocol's signature once that verifies;
   // whether it chains to a trusted root is judged by LerNFeSegura.
   std::string CertificadoProtocolo;
+  // With FalhaProtocolo: the canonical NFe element (see ElementoNFeCanonico),
+  // the note to keep without the protocol.
+  std::string ElementoNFe;
 };
 
 // Raises EZetaNFeException "XML inválido: ..." for a text that is not
@@ -61,6 +61,11 @@ struct TNFeLida {
 // must stand where the layout places it (see pcnLeiauteNFe.h), or the note is
 // refused. A UTF-8 byte-order mark in front is passed over.
 TNFeLida LerNFeSegura(std::string_view xml, bool conferir = false, const std::string& raizes = "");
+
+// The canonical NFe element of a note, with its namespace declared on it, for
+// the schema and signature checks; raises what LerNFeSegura raises. Apart,
+// since a load that is never checked against the schema does not need it.
+std::string ElementoNFeCanonico(std::string_view xml);
 
 // The byte offset (from 0) of the first byte that is not valid UTF-8.
 std::optional<std::size_t> PosicaoUtf8Invalido(std::string_view texto);

@@ -119,7 +119,6 @@ std::string NotaFiscal::MontarXML() {
 
 void NotaFiscal::DefinirXMLOriginal(std::string xml) {
   arvoreAssinada_.reset();
-  elementoLido_.clear();
   xmlOriginal_ = EnsureUtf8XmlMoved(std::move(xml));
   assinado_ = ContemAssinatura(xmlOriginal_);
 }
@@ -138,7 +137,6 @@ void NotaFiscal::AssinarNota() {
   std::string assinado = ssl.AssinarComArvore(xml, "NFe", "infNFe", arvore);
   if (comManipulador) ConferirTitularAssinado(assinado);
   xmlOriginal_ = std::move(assinado);
-  elementoLido_.clear();
   assinado_ = true;
   arvoreAssinada_ = std::move(arvore);
   LerAssinatura();
@@ -219,7 +217,7 @@ void NotaFiscal::ValidarNota() {
     // The note signed here is checked on the tree it was written from.
     TDFeSSL& ssl = *componente_.SSL();
     if (arvoreAssinada_ ? ssl.ValidarArvore(*arvoreAssinada_, schema, mensagem)
-                        : ssl.Validar(elementoLido_.empty() ? IsolarElementoNFe(TextoParaValidar()) : elementoLido_,
+                        : ssl.Validar(IsolarElementoNFe(TextoParaValidar()),
                                       schema, mensagem))
       return;
   } catch (const EZetaNFeException& e) {
@@ -245,7 +243,7 @@ bool NotaFiscal::ConferirAssinatura() {
     // strictly than the signing library would; only a failure is asked again,
     // for the library's own words.
     valida = (lida.Assinada && lida.FalhaAssinatura.empty()) ||
-             componente_.SSL()->ValidarAssinatura(lida.ElementoNFe, mensagem, "infNFe");
+             componente_.SSL()->ValidarAssinatura(ElementoNFeCanonico(TextoParaValidar()), mensagem, "infNFe");
     if (valida) {
       mensagem = ConferirAssinante(lida.Certificado, lida.Emitente, raizes);
       if (mensagem.empty()) mensagem = lida.FalhaAssinatura;

@@ -122,7 +122,7 @@ std::string TextoNativo(std::string xml) {
 
 }  // namespace
 
-std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) { return LerNFeSegura(xml).ElementoNFe; }
+std::string NotaFiscal::IsolarElementoNFe(const std::string& xml) { return ElementoNFeCanonico(xml); }
 
 bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
   TNFeLida lida = LerNFeSegura(xml, true, componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
@@ -133,8 +133,6 @@ bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
   LerModelo(std::move(lida.Texto));
   if (lida.FalhaProtocolo.empty()) {
     DefinirXMLOriginal(std::move(xml));
-    // Kept for the schema check.
-    elementoLido_ = std::move(lida.ElementoNFe);
     return true;
   }
   // A protocol that does not belong to this note authorises nothing: neither

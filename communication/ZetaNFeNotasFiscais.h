@@ -139,9 +139,6 @@ class NotaFiscal {
   bool assinado_ = false;
   // The tree the signed XML was written from, while it is the note's text.
   std::shared_ptr<const TArvoreXml> arvoreAssinada_;
-  // The NFe element of a loaded text as its reading left it (canonical), so
-  // that checking it against the schema does not read the text again.
-  std::string elementoLido_;
   std::string alertas_;
   std::string erroValidacao_;
   std::string erroValidacaoCompleto_;

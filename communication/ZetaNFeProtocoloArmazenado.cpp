@@ -20,7 +20,7 @@ std::string ComNamespace(std::string_view elemento) {
 }  // namespace
 
 std::string ElementoNFeArmazenado(const std::string& armazenado) {
-  const std::string canonico = LerNFeSegura(armazenado).ElementoNFe;
+  const std::string canonico = ElementoNFeCanonico(armazenado);
   static constexpr std::string_view kFecho = "</NFe>";
   // A "<NFe" or "</NFe>" inside a comment is passed over: only the slice that
   // reads as the parsed element is taken.
@@ -32,7 +32,7 @@ std::string ElementoNFeArmazenado(const std::string& armazenado) {
       const std::string elemento =
           ComNamespace(std::string_view(armazenado).substr(inicio, fim + kFecho.size() - inicio));
       try {
-        if (LerNFeSegura(elemento).ElementoNFe == canonico) return elemento;
+        if (ElementoNFeCanonico(elemento) == canonico) return elemento;
       } catch (const EZetaNFeException&) {
         // not the element: try the next end tag
       }

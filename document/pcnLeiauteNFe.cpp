@@ -31,8 +31,17 @@ class Leiaute {
  public:
   Leiaute(std::span<const LugarLeiaute> lugares, std::span<const Par> aninhados,
           std::span<const std::string_view> nomes)
-      : lugares_(lugares), aninhados_(aninhados), nomes_(nomes) {
+      : aninhados_(aninhados), nomes_(nomes) {
     for (const std::string_view n : nomes_) porMaiusculo_.emplace(utf8::AsciiUpper(n), n);
+    // Looked up at every element opened: each parent's run of the sorted table
+    // and whether it nests, found once.
+    for (auto de = lugares.begin(); de != lugares.end();) {
+      const auto ate = std::find_if(de, lugares.end(), [&](const LugarLeiaute& l) { return l.pai != de->pai; });
+      const bool aninha =
+          std::any_of(aninhados_.begin(), aninhados_.end(), [&](const Par& a) { return a.first == de->pai; });
+      grupos_.emplace(de->pai, Grupo{{de, ate}, aninha});
+      de = ate;
+    }
   }
 
   std::span<const std::string_view> Nomes() const { return nomes_; }
@@ -46,21 +55,25 @@ class Leiaute {
   }
 
   std::span<const LugarLeiaute> Lugares(std::string_view pai) const {
-    const auto [de, ate] = std::equal_range(lugares_.begin(), lugares_.end(), LugarLeiaute{pai, {}, 0, false, false},
-                                            [](const LugarLeiaute& a, const LugarLeiaute& b) { return a.pai < b.pai; });
-    return {de, ate};
+    const auto g = grupos_.find(pai);
+    return g == grupos_.end() ? std::span<const LugarLeiaute>() : g->second.lugares;
   }
 
   // Some child of `pai` may also stand deeper inside it.
   bool Aninha(std::string_view pai) const {
-    return std::any_of(aninhados_.begin(), aninhados_.end(), [&](const Par& a) { return a.first == pai; });
+    const auto g = grupos_.find(pai);
+    return g != grupos_.end() && g->second.aninha;
   }
   bool Aninhado(std::string_view pai, std::string_view filho) const {
     return std::find(aninhados_.begin(), aninhados_.end(), Par{pai, filho}) != aninhados_.end();
   }
 
  private:
-  std::span<const LugarLeiaute> lugares_;
+  struct Grupo {
+    std::span<const LugarLeiaute> lugares;
+    bool aninha;
+  };
+  std::unordered_map<std::string_view, Grupo> grupos_;
   std::span<const Par> aninhados_;
   std::span<const std::string_view> nomes_;
   std::unordered_map<std::string, std::string_view> porMaiusculo_;

@@ -38,7 +38,7 @@ constexpr const char* kForjado = "FORJADO";
 std::string Leitura(const std::string& xml) {
   try {
     const TNFeLida l = LerNFeSegura(xml, true);
-    return "texto=" + l.Texto + "\nnfe=" + l.ElementoNFe + "\ncert=" + l.Certificado + "\nchave=" + l.Chave +
+    return "texto=" + l.Texto + "\nnfe=" + ElementoNFeCanonico(xml) + "\ncert=" + l.Certificado + "\nchave=" + l.Chave +
            "\nemit=" + l.Emitente + "\ndigest=" + l.DigestValue + "\nassinada=" + std::to_string(l.Assinada) +
            "\nprocessada=" + std::to_string(l.Processada) + "\nfalha=" + l.FalhaAssinatura +
            "\nprotocolo=" + l.FalhaProtocolo;

@@ -100,9 +100,10 @@ const std::string& ArquivoNotaGrandeQuebrada() {
 // the root, as third parties' files come.
 const std::string& ArquivoNotaGrandeProcessada() {
   static const std::string arquivo =
-      DerivadaDaNotaGrande("fiscora-bench-nota-grande-processada.xml", [](std::string xml) {
+      DerivadaDaNotaGrande("fiscora-bench-nota-grande-processada-v2.xml", [](std::string xml) {
         const std::string ns = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">";
-        const std::string chave = xml.substr(xml.find("Id=\"NFe") + 8, 44);
+        const std::string id = "Id=\"NFe";
+        const std::string chave = xml.substr(xml.find(id) + id.size(), 44);
         const std::size_t d = xml.find("<DigestValue>") + 13;
         const std::string digest = xml.substr(d, xml.find('<', d) - d);
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- gerado por outro sistema -->"
