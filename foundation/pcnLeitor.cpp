@@ -126,6 +126,15 @@ std::size_t TIndiceEtiquetas::Primeira(const TIndiceEtiquetas* indice, std::stri
 
 void TLeitor::SetGrupo(std::string value) {
   grupo_ = std::move(value);
+  EsquecerBuscasDoGrupo();
+}
+
+void TLeitor::SetCaixaExata(bool value) {
+  caixaExata_ = value;
+  EsquecerBuscasDoGrupo();
+}
+
+void TLeitor::EsquecerBuscasDoGrupo() {
   maiusculoEmDia_ = false;
   indiceMaiusculo_.reset();
   buscasGrupo_ = 0;
@@ -157,6 +166,7 @@ const TIndiceEtiquetas* TLeitor::IndiceDoNivel(int nivel) const {
 }
 
 const std::string& TLeitor::GrupoMaiusculo() const {
+  if (caixaExata_) return grupo_;
   if (!maiusculoEmDia_) {
     grupoMaiusculo_ = utf8::Upper(grupo_);
     maiusculoEmDia_ = true;

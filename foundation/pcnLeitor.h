@@ -97,6 +97,11 @@ class TLeitor {
   // The current group, which fields and attributes are read from.
   const std::string& Grupo() const { return grupo_; }
   void SetGrupo(std::string value);
+  // Field tags are matched in any letter case unless the text is known to
+  // spell every name exactly as the layout does (the program's own text),
+  // which spares an upper-cased copy of each group.
+  bool CaixaExata() const { return caixaExata_; }
+  void SetCaixaExata(bool value);
   // The text of the last cut at the level (the document at level 0).
   // Raises EListError outside 0 to 10.
   const std::string& TextoDoNivel(int nivel) const;
@@ -112,7 +117,7 @@ class TLeitor {
   // level's previous text. Raises EListError for a level outside 1 to 10.
   // The text returned is the level's, valid until the level is cut again.
   const std::string& RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
-  // The first field of the tag (any letter case) in the group, converted by
+  // The first field of the tag (any letter case, unless CaixaExata) in the group, converted by
   // the format; empty content gives the format's empty value. With a guard
   // tag, a field that comes after the guard's opening reads as empty. Raises
   // EConvertError for date and time content that is not a date or time, and
@@ -137,6 +142,7 @@ class TLeitor {
   static std::string AtributoEm(std::string_view texto, std::string_view atributo, std::string_view elemento);
   const std::string& GrupoMaiusculo() const;
   const TIndiceEtiquetas* IndiceMaiusculo() const;
+  void EsquecerBuscasDoGrupo();
 
   std::string arquivo_;
   std::string grupo_;
@@ -159,6 +165,7 @@ class TLeitor {
   // The text of the level above `nivel`'s cuts, indexed when it is big.
   const TIndiceEtiquetas* IndiceDoNivel(int nivel) const;
 
+  bool caixaExata_ = false;
   // The group upper-cased for the field searches, made once per group, and
   // its index when the group is big.
   mutable std::string grupoMaiusculo_;
