@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include "DateTime.h"
 #include "pcnGerador.h"
@@ -68,7 +68,19 @@ class TIndiceEtiquetas {
   bool TemPrefixo(std::string_view prefixo) const { return incompleto_ || prefixos_.contains(prefixo); }
 
  private:
-  std::unordered_map<std::string_view, std::size_t> primeiras_;
+  // Open addressing over a power-of-two table: a big text holds hundreds of
+  // thousands of tags but few distinct ones, so the build is mostly lookups.
+  struct Entrada {
+    std::string_view dentro;
+    std::size_t posicao = std::string_view::npos;
+  };
+  // The slot holding the key, or the empty slot where it would go.
+  std::size_t Procurar(std::string_view dentro) const;
+  void Guardar(std::string_view dentro, std::size_t posicao);
+  void Crescer();
+
+  std::vector<Entrada> primeiras_;
+  std::size_t ocupadas_ = 0;
   std::string_view texto_;
   std::unordered_set<std::string_view> prefixos_;
   // A "<" with no ">" after it: a prefix could still start there.
@@ -95,7 +107,9 @@ class TLeitor {
     return value;
   }
   // The current group, which fields and attributes are read from.
-  const std::string& Grupo() const { return grupo_; }
+  const std::string& Grupo() const {
+    return nivelDoGrupo_ > 0 ? niveis_[static_cast<std::size_t>(nivelDoGrupo_)] : grupo_;
+  }
   void SetGrupo(std::string value);
   // Field tags are matched in any letter case unless the text is known to
   // spell every name exactly as the layout does (the program's own text),
@@ -145,7 +159,9 @@ class TLeitor {
   void EsquecerBuscasDoGrupo();
 
   std::string arquivo_;
+  // A group set by hand; a cut group is its level's text, not copied.
   std::string grupo_;
+  int nivelDoGrupo_ = 0;
   std::array<std::string, kNiveis> niveis_;
   // Where the last cut at each level ended in the level above, so that asking
   // for the next occurrence of the same tag searches on from there instead of

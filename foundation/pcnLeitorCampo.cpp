@@ -142,7 +142,7 @@ TValorLido TLeitor::LerCampo(TFormatoCampo formato, std::string_view tag, std::s
   const std::string nome = caixaExata_ ? std::string(utf8::Trim(tag)) : utf8::Upper(utf8::Trim(tag));
   const std::string guarda = caixaExata_ ? std::string(utf8::Trim(tagGuarda)) : utf8::Upper(utf8::Trim(tagGuarda));
   const std::string_view bruto =
-      nome.empty() ? std::string_view() : ConteudoBruto(grupo_, GrupoMaiusculo(), IndiceMaiusculo(), nome, guarda);
+      nome.empty() ? std::string_view() : ConteudoBruto(Grupo(), GrupoMaiusculo(), IndiceMaiusculo(), nome, guarda);
   const std::string_view conteudo = utf8::Trim(bruto);
   using T = TValorLido::Tipo;
   switch (formato) {
