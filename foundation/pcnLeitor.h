@@ -131,13 +131,13 @@ class TLeitor {
   // level's previous text. Raises EListError for a level outside 1 to 10.
   // The text returned is the level's, valid until the level is cut again.
   const std::string& RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
-  // The first field of the tag (any letter case, unless CaixaExata) in the group, converted by
-  // the format; empty content gives the format's empty value. With a guard
-  // tag, a field that comes after the guard's opening reads as empty. Raises
-  // EConvertError for date and time content that is not a date or time, and
-  // Exception "Tag <TAG> com conteúdo inválido. " + content for a boolean that
-  // is none of true, false, 1 and 0 (an absent one too) and for a format
-  // outside the enumeration.
+  // The first field of the tag (any letter case, unless CaixaExata) in the
+  // group, converted by the format; empty content gives the format's empty
+  // value. With a guard tag, a field that comes after the guard's opening
+  // reads as empty. Raises EConvertError for date and time content that is
+  // not a date or time, and Exception "Tag <TAG> com conteúdo inválido. " +
+  // content for a boolean that is none of true, false, 1 and 0 (an absent
+  // one too) and for a format outside the enumeration.
   TValorLido LerCampo(TFormatoCampo formato, std::string_view tag, std::string_view tagGuarda = "") const;
   // The text of "CNPJ" in the group, or of "CPF" when that is blank.
   std::string LerCNPJCPF(std::string_view tagGuarda = "") const;
