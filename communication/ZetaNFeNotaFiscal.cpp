@@ -172,6 +172,7 @@ void NotaFiscal::ConferirTitularAssinado(const std::string& assinado) const {
 void NotaFiscal::LerAssinatura() {
   const std::string& assinado = XMLAssinado();
   const std::size_t fimInfNFe = assinado.rfind("</infNFe>");
+  leitor_->Leitor().SetCaixaExata(false);
   leitor_->Leitor().SetArquivo(fimInfNFe == std::string::npos ? assinado : assinado.substr(fimInfNFe));
   leitor_->LerSignature();
 }

@@ -148,6 +148,8 @@ bool NotaFiscal::CarregarXML(std::string xml, bool exigirResumo) {
 }
 
 void NotaFiscal::LerModelo(std::string xml) {
+  // The text is the program's own writing of the checked elements.
+  leitor_->Leitor().SetCaixaExata(true);
   leitor_->Leitor().SetArquivo(std::move(xml));
   leitor_->ReadXml();
 }

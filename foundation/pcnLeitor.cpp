@@ -98,7 +98,18 @@ std::string LinhasComCRLF(std::string_view bytes) {
 
 }  // namespace
 
-TIndiceEtiquetas::TIndiceEtiquetas(std::string_view texto) : texto_(texto) {
+namespace {
+
+// FNV-1a: tags are a few bytes long.
+std::size_t Espalhar(std::string_view dentro) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : dentro) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+TIndiceEtiquetas::TIndiceEtiquetas(std::string_view texto) : primeiras_(64), texto_(texto) {
   for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
     const std::size_t fim = texto.find('>', p + 1);
     if (fim == npos) {
@@ -106,17 +117,40 @@ TIndiceEtiquetas::TIndiceEtiquetas(std::string_view texto) : texto_(texto) {
       break;
     }
     const std::string_view dentro = texto.substr(p + 1, fim - p - 1);
-    primeiras_.try_emplace(dentro, p);
+    Guardar(dentro, p);
     if (const std::size_t doisPontos = dentro.find(':'); doisPontos != npos)
       prefixos_.insert(dentro.substr(0, doisPontos + 1));
   }
 }
 
+std::size_t TIndiceEtiquetas::Procurar(std::string_view dentro) const {
+  const std::size_t mascara = primeiras_.size() - 1;
+  for (std::size_t i = Espalhar(dentro) & mascara;; i = (i + 1) & mascara) {
+    const Entrada& e = primeiras_[i];
+    if (e.posicao == npos || e.dentro == dentro) return i;
+  }
+}
+
+void TIndiceEtiquetas::Guardar(std::string_view dentro, std::size_t posicao) {
+  // Only the first occurrence counts.
+  Entrada& e = primeiras_[Procurar(dentro)];
+  if (e.posicao != npos) return;
+  e = Entrada{dentro, posicao};
+  // Kept at most half full, so a probe ends soon at an empty slot.
+  if (++ocupadas_ * 2 > primeiras_.size()) Crescer();
+}
+
+void TIndiceEtiquetas::Crescer() {
+  std::vector<Entrada> antigas(primeiras_.size() * 2);
+  antigas.swap(primeiras_);
+  for (const Entrada& e : antigas)
+    if (e.posicao != npos) primeiras_[Procurar(e.dentro)] = e;
+}
+
 std::size_t TIndiceEtiquetas::Primeira(std::string_view dentro) const {
   // A name holding markup characters is no key: it is searched for.
   if (dentro.find_first_of("<>") != npos) return BuscarTexto(texto_, "<" + std::string(dentro) + ">");
-  const auto achado = primeiras_.find(dentro);
-  return achado == primeiras_.end() ? npos : achado->second;
+  return primeiras_[Procurar(dentro)].posicao;
 }
 
 std::size_t TIndiceEtiquetas::Primeira(const TIndiceEtiquetas* indice, std::string_view texto,
@@ -126,12 +160,24 @@ std::size_t TIndiceEtiquetas::Primeira(const TIndiceEtiquetas* indice, std::stri
 
 void TLeitor::SetGrupo(std::string value) {
   grupo_ = std::move(value);
+  nivelDoGrupo_ = 0;
+  EsquecerBuscasDoGrupo();
+}
+
+void TLeitor::SetCaixaExata(bool value) {
+  caixaExata_ = value;
+  EsquecerBuscasDoGrupo();
+}
+
+void TLeitor::EsquecerBuscasDoGrupo() {
   maiusculoEmDia_ = false;
   indiceMaiusculo_.reset();
   buscasGrupo_ = 0;
 }
 
 const TIndiceEtiquetas* TLeitor::IndiceMaiusculo() const {
+  // The group searched is then its level's text, whose index serves both.
+  if (caixaExata_ && nivelDoGrupo_ > 0) return IndiceDoNivel(nivelDoGrupo_);
   const std::string& maiusculo = GrupoMaiusculo();
   if (maiusculo.size() < kMinimoParaIndice) return nullptr;
   if (!indiceMaiusculo_ && ++buscasGrupo_ < kBuscasParaIndice) return nullptr;
@@ -157,8 +203,9 @@ const TIndiceEtiquetas* TLeitor::IndiceDoNivel(int nivel) const {
 }
 
 const std::string& TLeitor::GrupoMaiusculo() const {
+  if (caixaExata_) return Grupo();
   if (!maiusculoEmDia_) {
-    grupoMaiusculo_ = utf8::Upper(grupo_);
+    grupoMaiusculo_ = utf8::Upper(Grupo());
     maiusculoEmDia_ = true;
   }
   return grupoMaiusculo_;
@@ -200,7 +247,9 @@ const std::string& TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::
   }
   niveis_[n] = std::move(grupo);
   versaoNivel_[n] = ++versao_;
-  SetGrupo(niveis_[n]);
+  grupo_.clear();
+  nivelDoGrupo_ = nivel;
+  EsquecerBuscasDoGrupo();
   return niveis_[n];
 }
 
@@ -211,7 +260,7 @@ std::string TLeitor::LerCNPJCPF(std::string_view tagGuarda) const {
 }
 
 std::string TLeitor::LerAtributo(std::string_view atributo, std::string_view elemento) const {
-  return AtributoEm(grupo_, atributo, elemento);
+  return AtributoEm(Grupo(), atributo, elemento);
 }
 
 std::string TLeitor::LerAtributoDoArquivo(std::string_view atributo, std::string_view elemento) const {

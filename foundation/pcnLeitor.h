@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include "DateTime.h"
 #include "pcnGerador.h"
@@ -68,7 +68,19 @@ class TIndiceEtiquetas {
   bool TemPrefixo(std::string_view prefixo) const { return incompleto_ || prefixos_.contains(prefixo); }
 
  private:
-  std::unordered_map<std::string_view, std::size_t> primeiras_;
+  // Open addressing over a power-of-two table: a big text holds hundreds of
+  // thousands of tags but few distinct ones, so the build is mostly lookups.
+  struct Entrada {
+    std::string_view dentro;
+    std::size_t posicao = std::string_view::npos;
+  };
+  // The slot holding the key, or the empty slot where it would go.
+  std::size_t Procurar(std::string_view dentro) const;
+  void Guardar(std::string_view dentro, std::size_t posicao);
+  void Crescer();
+
+  std::vector<Entrada> primeiras_;
+  std::size_t ocupadas_ = 0;
   std::string_view texto_;
   std::unordered_set<std::string_view> prefixos_;
   // A "<" with no ">" after it: a prefix could still start there.
@@ -95,8 +107,15 @@ class TLeitor {
     return value;
   }
   // The current group, which fields and attributes are read from.
-  const std::string& Grupo() const { return grupo_; }
+  const std::string& Grupo() const {
+    return nivelDoGrupo_ > 0 ? niveis_[static_cast<std::size_t>(nivelDoGrupo_)] : grupo_;
+  }
   void SetGrupo(std::string value);
+  // Field tags are matched in any letter case unless the text is known to
+  // spell every name exactly as the layout does (the program's own text),
+  // which spares an upper-cased copy of each group.
+  bool CaixaExata() const { return caixaExata_; }
+  void SetCaixaExata(bool value);
   // The text of the last cut at the level (the document at level 0).
   // Raises EListError outside 0 to 10.
   const std::string& TextoDoNivel(int nivel) const;
@@ -112,13 +131,13 @@ class TLeitor {
   // level's previous text. Raises EListError for a level outside 1 to 10.
   // The text returned is the level's, valid until the level is cut again.
   const std::string& RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
-  // The first field of the tag (any letter case) in the group, converted by
-  // the format; empty content gives the format's empty value. With a guard
-  // tag, a field that comes after the guard's opening reads as empty. Raises
-  // EConvertError for date and time content that is not a date or time, and
-  // Exception "Tag <TAG> com conteúdo inválido. " + content for a boolean that
-  // is none of true, false, 1 and 0 (an absent one too) and for a format
-  // outside the enumeration.
+  // The first field of the tag (any letter case, unless CaixaExata) in the
+  // group, converted by the format; empty content gives the format's empty
+  // value. With a guard tag, a field that comes after the guard's opening
+  // reads as empty. Raises EConvertError for date and time content that is
+  // not a date or time, and Exception "Tag <TAG> com conteúdo inválido. " +
+  // content for a boolean that is none of true, false, 1 and 0 (an absent
+  // one too) and for a format outside the enumeration.
   TValorLido LerCampo(TFormatoCampo formato, std::string_view tag, std::string_view tagGuarda = "") const;
   // The text of "CNPJ" in the group, or of "CPF" when that is blank.
   std::string LerCNPJCPF(std::string_view tagGuarda = "") const;
@@ -137,9 +156,12 @@ class TLeitor {
   static std::string AtributoEm(std::string_view texto, std::string_view atributo, std::string_view elemento);
   const std::string& GrupoMaiusculo() const;
   const TIndiceEtiquetas* IndiceMaiusculo() const;
+  void EsquecerBuscasDoGrupo();
 
   std::string arquivo_;
+  // A group set by hand; a cut group is its level's text, not copied.
   std::string grupo_;
+  int nivelDoGrupo_ = 0;
   std::array<std::string, kNiveis> niveis_;
   // Where the last cut at each level ended in the level above, so that asking
   // for the next occurrence of the same tag searches on from there instead of
@@ -159,6 +181,7 @@ class TLeitor {
   // The text of the level above `nivel`'s cuts, indexed when it is big.
   const TIndiceEtiquetas* IndiceDoNivel(int nivel) const;
 
+  bool caixaExata_ = false;
   // The group upper-cased for the field searches, made once per group, and
   // its index when the group is big.
   mutable std::string grupoMaiusculo_;

@@ -139,10 +139,10 @@ std::string TextoIntegral(std::string_view bruto) {
 }  // namespace
 
 TValorLido TLeitor::LerCampo(TFormatoCampo formato, std::string_view tag, std::string_view tagGuarda) const {
-  const std::string nome = utf8::Upper(utf8::Trim(tag));
-  const std::string guarda = utf8::Upper(utf8::Trim(tagGuarda));
+  const std::string nome = caixaExata_ ? std::string(utf8::Trim(tag)) : utf8::Upper(utf8::Trim(tag));
+  const std::string guarda = caixaExata_ ? std::string(utf8::Trim(tagGuarda)) : utf8::Upper(utf8::Trim(tagGuarda));
   const std::string_view bruto =
-      nome.empty() ? std::string_view() : ConteudoBruto(grupo_, GrupoMaiusculo(), IndiceMaiusculo(), nome, guarda);
+      nome.empty() ? std::string_view() : ConteudoBruto(Grupo(), GrupoMaiusculo(), IndiceMaiusculo(), nome, guarda);
   const std::string_view conteudo = utf8::Trim(bruto);
   using T = TValorLido::Tipo;
   switch (formato) {
@@ -170,9 +170,9 @@ TValorLido TLeitor::LerCampo(TFormatoCampo formato, std::string_view tag, std::s
     case fcDataHoraSemSeparador:
       return TValorLido(T(conteudo.empty() ? 0.0 : DataHora(formato, conteudo)));
     case fcBooleano:
-      return TValorLido(T(Booleano(nome, conteudo)));
+      return TValorLido(T(Booleano(utf8::Upper(nome), conteudo)));
   }
-  ConteudoInvalido(nome, conteudo);
+  ConteudoInvalido(utf8::Upper(nome), conteudo);
 }
 
 std::string TValorLido::Texto() const {

@@ -51,23 +51,27 @@ class NFeRIdaEVolta : public nfewteste::EscritorNFe {
     return w.Gerador().ArquivoFormatoXML();
   }
 
-  static std::string Reescrever(const std::string& xml) {
+  static std::string Reescrever(const std::string& xml, bool caixaExata = false) {
     TNFe lida;
     TNFeR r(lida);
+    r.Leitor().SetCaixaExata(caixaExata);
     r.Leitor().SetArquivo(xml);
     EXPECT_TRUE(r.ReadXml());
     return Escrever(lida);
   }
 };
 
+// The writer spells every tag as the layout does, so matching tags only in
+// that spelling reads the same notes.
 TEST_F(NFeRIdaEVolta, EveryReferenceNoteIsWrittenAgainUnchanged) {
-  for (const TNotaReferencia& nota : kNotasReferencia) {
-    SCOPED_TRACE(nota.nome);
-    TNFe nfe;
-    nota.preencher(nfe);
-    const std::string xml = Escrever(nfe, kIdCSRT, kCSRT);
-    EXPECT_EQ(Diferenca(Reescrever(xml), xml), "");
-  }
+  for (const bool caixaExata : {false, true})
+    for (const TNotaReferencia& nota : kNotasReferencia) {
+      SCOPED_TRACE(std::string(nota.nome) + (caixaExata ? " (caixa exata)" : ""));
+      TNFe nfe;
+      nota.preencher(nfe);
+      const std::string xml = Escrever(nfe, kIdCSRT, kCSRT);
+      EXPECT_EQ(Diferenca(Reescrever(xml, caixaExata), xml), "");
+    }
 }
 
 // A signed and authorised note, as it is stored: the signature values and the
