@@ -93,7 +93,7 @@ std::string TNFeEnvEvento::InfEventoDaResposta(int resposta) const {
   TLeitor leitor;
   leitor.SetArquivo(marcado ? RespostaExtraida : ConvertXmlEntities(RespostaExtraida, true, true));
   if (leitor.RecortarGrupo(1, "retEnvEvento").empty()) (void)leitor.RecortarGrupo(1, "retEvento");
-  return leitor.RecortarGrupo(2, "infEvento", "", resposta + 1);
+  return std::string(leitor.RecortarGrupo(2, "infEvento", "", resposta + 1));
 }
 
 // The event as signed and sent (its own element, so nothing of another event

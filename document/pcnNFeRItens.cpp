@@ -89,7 +89,7 @@ void TNFeR::LerBlocosDosItens() {
     LerItem(bloco, NumeroDoItem(bloco, aspas_));
     pos = depois;
   }
-  leitor_.SetArquivo(std::move(nota));
+  leitor_.DevolverArquivo(std::move(nota));
 }
 
 void TNFeR::LerItem(const std::string& bloco, std::int32_t numero) {

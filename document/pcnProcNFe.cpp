@@ -112,7 +112,7 @@ void TProcNFe::ProtocoloDoRecibo() {
   leitor.AbrirArquivo(ArquivoRetConsReci);
   const std::size_t alertasAntes = gerador_.ListaDeAlertas().size();
   for (int i = 1;; ++i) {
-    const std::string grupo = leitor.RecortarGrupo(1, "protNFe", "", i);
+    const std::string grupo(leitor.RecortarGrupo(1, "protNFe", "", i));
     if (grupo.empty()) return;
     const std::string chave = leitor.LerCampo(fcTexto, "chNFe").Texto();
     const std::string numero = leitor.LerCampo(fcTexto, "nProt").Texto();
@@ -138,9 +138,9 @@ void TProcNFe::ProtocoloDaSituacao() {
   TLeitor leitor;
   leitor.AbrirArquivo(ArquivoRetConsSit);
   // The answer's own fields stand before its protocol, so they are the first.
-  const std::string resposta = leitor.RecortarGrupo(1, "retConsSitNFe");
+  const std::string resposta(leitor.RecortarGrupo(1, "retConsSitNFe"));
   leitor.RecortarGrupo(2, "protNFe");
-  const std::string& infProt = leitor.RecortarGrupo(3, "infProt");
+  const std::string infProt(leitor.RecortarGrupo(3, "infProt"));
   const std::string numero = Conteudo(infProt, "nProt");
   if (Branco(numero)) {
     gerador_.RegistrarAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kAlertaVazio);

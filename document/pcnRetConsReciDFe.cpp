@@ -47,7 +47,7 @@ bool TRetConsReciDFe::ReadXml() {
 void TRetConsReciDFe::LerProtocolos() {
   const std::string grupo = "prot" + SufixoDocumento;
   for (int i = 1;; ++i) {
-    const std::string texto = leitor_.RecortarGrupo(1, grupo, "", i);
+    const std::string texto(leitor_.RecortarGrupo(1, grupo, "", i));
     if (texto.empty()) break;
     TProtDFeCollectionItem& item = ProtDFe.NovoItem();
     item.TextoProtocolo = texto;

@@ -60,7 +60,7 @@ bool TRetConsSitNFe::ReadXml() {
 }
 
 void TRetConsSitNFe::LerProtocolo() {
-  const std::string texto = leitor_.RecortarGrupo(1, "protNFe");
+  const std::string texto(leitor_.RecortarGrupo(1, "protNFe"));
   if (texto.empty()) return;
   TextoProtNFe = texto;
   if (leitor_.RecortarGrupo(2, "infProt").empty()) return;
@@ -81,7 +81,7 @@ void TRetConsSitNFe::LerCancelamento() {
 
 void TRetConsSitNFe::LerEventos() {
   for (int i = 1;; ++i) {
-    const std::string texto = leitor_.RecortarGrupo(1, "procEventoNFe", "", i);
+    const std::string texto(leitor_.RecortarGrupo(1, "procEventoNFe", "", i));
     if (texto.empty()) break;
     TRetEventoNFe& evento = procEventoNFe.NovoItem().RetEventoNFe;
     evento.Leitor().SetArquivo(texto);

@@ -24,7 +24,7 @@ TCodigoTpEvento TpEvento(const TLeitor& leitor, std::string_view tipoDFe) {
   return TextoParaTpEventoDFe(ok, Texto(leitor, "tpEvento"), tipoDFe);
 }
 
-std::string ComDeclaracao(const std::string& grupo) { return AcrescentarDeclaracaoXml(grupo, kDeclaracaoXmlUtf8); }
+std::string ComDeclaracao(std::string_view grupo) { return AcrescentarDeclaracaoXml(grupo, kDeclaracaoXmlUtf8); }
 
 // The element's content as received: from the first ">" to "</docZip".
 std::string ConteudoDocZip(std::string_view elemento) {
@@ -97,7 +97,7 @@ void LerResumoEvento(const TLeitor& doc, std::string_view tipo, TresEvento& r) {
 // The summary of a whole processed note, taken from its groups.
 void LerNotaProcessada(TLeitor& doc, std::string_view tipo, TresDFe& r) {
   const std::string grupoInf = tipo == "CTe" ? "infCte" : "inf" + std::string(tipo);
-  const std::string inf = doc.RecortarGrupo(1, grupoInf);
+  const std::string inf(doc.RecortarGrupo(1, grupoInf));
   const std::string marca = "Id=\"" + std::string(tipo);
   if (const std::size_t p = inf.find(marca); p != std::string::npos) r.chNFe = inf.substr(p + marca.size(), 44);
   if (!doc.RecortarGrupo(1, "emit").empty()) {

@@ -64,6 +64,38 @@ std::string Recortar(std::string_view texto, const TIndiceEtiquetas* indice, std
   return std::string(utf8::TrimRight(texto.substr(inicio)));
 }
 
+// The old cut's searches over a mapped range [desde, ate) of the document:
+// the cut's start and end, npos when the group is absent. `depois` as there.
+std::pair<std::size_t, std::size_t> RecortarNoMapa(const TMapaEtiquetas& mapa, std::size_t desde, std::size_t ate,
+                                                   std::string_view tag, std::string_view fechamento, int pular,
+                                                   std::size_t& depois) {
+  constexpr std::pair<std::size_t, std::size_t> ausente{npos, npos};
+  depois = npos;
+  const std::string marca = "/" + std::string(fechamento) + ">";
+  std::size_t base = std::min(desde, ate);
+  for (int i = 0; i < pular; ++i) {
+    const std::size_t p = mapa.Primeira(marca, base, ate);
+    if (p == npos) return ausente;
+    base = p + marca.size() + 1;
+  }
+  std::size_t fim = mapa.Primeira(marca, base, ate);
+  if (fim != npos) {
+    fim += marca.size() + 1;
+    depois = fim;
+  } else {
+    const std::string alternativa = "/" + std::string(fechamento) + ":";
+    fim = mapa.Primeira(alternativa, base, ate);
+    if (fim == npos) return ausente;
+    fim += alternativa.size() + 1;
+  }
+  const std::string nome(tag);
+  std::size_t inicio = mapa.Primeira(nome + ">", base, fim);
+  if (inicio == npos) inicio = mapa.Primeira(nome + " ", base, fim);
+  if (inicio == npos) inicio = mapa.Primeira(nome + ":", base, fim);
+  if (inicio == npos) return ausente;
+  return {inicio, fim};
+}
+
 // Byte offset of the name where it starts the text or follows a blank.
 std::size_t BuscarNome(std::string_view texto, std::string_view alvo, std::size_t desde) {
   std::size_t p = BuscarTexto(texto, alvo, desde);
@@ -158,6 +190,112 @@ std::size_t TIndiceEtiquetas::Primeira(const TIndiceEtiquetas* indice, std::stri
   return indice ? indice->Primeira(dentro) : BuscarTexto(texto, "<" + std::string(dentro) + ">");
 }
 
+TMapaEtiquetas::TMapaEtiquetas(std::string_view texto) : texto_(texto) {
+  // (key number, offset) as met, then grouped by key keeping their order.
+  std::vector<std::pair<std::uint32_t, std::size_t>> achados;
+  achados.reserve(texto.size() / 16);
+  for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
+    const std::size_t fim = texto.find('>', p + 1);
+    if (fim == npos) {
+      completo_ = false;
+      return;
+    }
+    const std::string_view dentro = texto.substr(p + 1, fim - p - 1);
+    achados.emplace_back(Numero(texto.substr(p + 1, dentro.size() + 1)), p);
+    // A key ending at the ">" itself is the whole inside, already kept.
+    for (const char fecho : {' ', ':'})
+      if (const std::size_t k = dentro.find(fecho); k != npos && k + 1 < dentro.size())
+        achados.emplace_back(Numero(dentro.substr(0, k + 1)), p);
+  }
+  inicios_.assign(chaves_.size() + 1, 0);
+  for (const auto& [numero, p] : achados) ++inicios_[numero + 1];
+  for (std::size_t k = 1; k < inicios_.size(); ++k) inicios_[k] += inicios_[k - 1];
+  posicoes_.resize(achados.size());
+  std::vector<std::size_t> proxima(inicios_.begin(), inicios_.end() - 1);
+  for (const auto& [numero, p] : achados) posicoes_[proxima[numero]++] = p;
+}
+
+std::size_t TMapaEtiquetas::Procurar(std::string_view chave) const {
+  const std::size_t mascara = tabela_.size() - 1;
+  for (std::size_t i = Espalhar(chave) & mascara;; i = (i + 1) & mascara)
+    if (tabela_[i] == kVazia || chaves_[tabela_[i]] == chave) return i;
+}
+
+std::uint32_t TMapaEtiquetas::Numero(std::string_view chave) {
+  std::uint32_t& lugar = tabela_[Procurar(chave)];
+  if (lugar != kVazia) return lugar;
+  lugar = static_cast<std::uint32_t>(chaves_.size());
+  chaves_.push_back(chave);
+  // Kept at most half full, so a probe ends soon at an empty slot.
+  if (chaves_.size() * 2 > tabela_.size()) {
+    tabela_.assign(tabela_.size() * 2, kVazia);
+    for (std::size_t k = 0; k < chaves_.size(); ++k) tabela_[Procurar(chaves_[k])] = static_cast<std::uint32_t>(k);
+  }
+  return static_cast<std::uint32_t>(chaves_.size() - 1);
+}
+
+std::size_t TMapaEtiquetas::Primeira(std::string_view depois, std::size_t desde, std::size_t ate) const {
+  if (depois.empty()) return npos;
+  const char fecho = depois.back();
+  const std::string_view antes = depois.substr(0, depois.size() - 1);
+  // Only what a key can be is looked up; anything else is searched for.
+  const bool chave = (fecho == '>' || fecho == ' ' || fecho == ':') && antes.find_first_of("<>") == npos &&
+                     (fecho == '>' || antes.find(fecho) == npos);
+  if (!chave) return BuscarTexto(texto_.substr(0, std::min(ate, texto_.size())), "<" + std::string(depois), desde);
+  const std::uint32_t numero = tabela_[Procurar(depois)];
+  if (numero == kVazia) return npos;
+  const auto fim = posicoes_.begin() + static_cast<std::ptrdiff_t>(inicios_[numero + 1]);
+  const auto p = std::lower_bound(posicoes_.begin() + static_cast<std::ptrdiff_t>(inicios_[numero]), fim, desde);
+  if (p == fim || *p + 1 + depois.size() > ate) return npos;
+  return *p;
+}
+
+std::string TLeitor::TrocarArquivo(std::string value) {
+  std::swap(arquivo_, value);
+  mapaGuardado_ = std::move(mapa_.mapa);
+  guardadoEm_ = mapaGuardado_ ? value.data() : nullptr;
+  guardadoTamanho_ = value.size();
+  NovoArquivo();
+  return value;
+}
+
+void TLeitor::DevolverArquivo(std::string value) {
+  const bool mesmo = mapaGuardado_ && value.data() == guardadoEm_ && value.size() == guardadoTamanho_;
+  SetArquivo(std::move(value));
+  if (mesmo) {
+    mapa_.mapa = std::move(mapaGuardado_);
+    mapa_.feito = true;
+  }
+  mapaGuardado_.reset();
+  guardadoEm_ = nullptr;
+}
+
+void TLeitor::NovoArquivo() {
+  versaoNivel_[0] = ++versao_;
+  mapa_.mapa.reset();
+  mapa_.feito = false;
+  // Ranges of the text replaced are no text of the new one.
+  for (std::size_t n = 1; n < noArquivo_.size(); ++n) {
+    if (!noArquivo_[n]) continue;
+    noArquivo_[n] = false;
+    versaoNivel_[n] = ++versao_;
+  }
+}
+
+const TMapaEtiquetas* TLeitor::Mapa() const {
+  if (!caixaExata_) return nullptr;
+  if (!mapa_.feito) {
+    mapa_.mapa = std::make_unique<TMapaEtiquetas>(arquivo_);
+    if (!mapa_.mapa->Completo()) mapa_.mapa.reset();
+    mapa_.feito = true;
+  }
+  return mapa_.mapa.get();
+}
+
+bool TLeitor::NivelNoMapa(int nivel) const {
+  return (nivel == 0 || noArquivo_[static_cast<std::size_t>(nivel)]) && Mapa();
+}
+
 void TLeitor::SetGrupo(std::string value) {
   grupo_ = std::move(value);
   nivelDoGrupo_ = 0;
@@ -178,7 +316,7 @@ void TLeitor::EsquecerBuscasDoGrupo() {
 const TIndiceEtiquetas* TLeitor::IndiceMaiusculo() const {
   // The group searched is then its level's text, whose index serves both.
   if (caixaExata_ && nivelDoGrupo_ > 0) return IndiceDoNivel(nivelDoGrupo_);
-  const std::string& maiusculo = GrupoMaiusculo();
+  const std::string_view maiusculo = GrupoMaiusculo();
   if (maiusculo.size() < kMinimoParaIndice) return nullptr;
   if (!indiceMaiusculo_ && ++buscasGrupo_ < kBuscasParaIndice) return nullptr;
   if (!indiceMaiusculo_) indiceMaiusculo_ = std::make_unique<TIndiceEtiquetas>(maiusculo);
@@ -187,7 +325,7 @@ const TIndiceEtiquetas* TLeitor::IndiceMaiusculo() const {
 
 const TIndiceEtiquetas* TLeitor::IndiceDoNivel(int nivel) const {
   const auto n = static_cast<std::size_t>(nivel);
-  const std::string& texto = TextoDoNivel(nivel);
+  const std::string_view texto = TextoDoNivel(nivel);
   if (texto.size() < kMinimoParaIndice) return nullptr;
   if (!indicesNiveis_[n] || versaoIndice_[n] != versaoNivel_[n]) {
     if (versaoIndice_[n] != versaoNivel_[n]) {
@@ -202,7 +340,7 @@ const TIndiceEtiquetas* TLeitor::IndiceDoNivel(int nivel) const {
   return indicesNiveis_[n].get();
 }
 
-const std::string& TLeitor::GrupoMaiusculo() const {
+std::string_view TLeitor::GrupoMaiusculo() const {
   if (caixaExata_) return Grupo();
   if (!maiusculoEmDia_) {
     grupoMaiusculo_ = utf8::Upper(Grupo());
@@ -211,9 +349,12 @@ const std::string& TLeitor::GrupoMaiusculo() const {
   return grupoMaiusculo_;
 }
 
-const std::string& TLeitor::TextoDoNivel(int nivel) const {
+std::string_view TLeitor::TextoDoNivel(int nivel) const {
   if (nivel < 0 || nivel >= kNiveis) RaiseListIndexError(nivel);
-  return nivel == 0 ? arquivo_ : niveis_[static_cast<std::size_t>(nivel)];
+  if (nivel == 0) return arquivo_;
+  const auto n = static_cast<std::size_t>(nivel);
+  return noArquivo_[n] ? std::string_view(arquivo_).substr(faixas_[n].first, faixas_[n].second)
+                       : std::string_view(niveis_[n]);
 }
 
 bool TLeitor::AbrirArquivo(const std::string& nomeArquivo) {
@@ -221,7 +362,7 @@ bool TLeitor::AbrirArquivo(const std::string& nomeArquivo) {
   return true;
 }
 
-const std::string& TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento, int ocorrencia) {
+std::string_view TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento, int ocorrencia) {
   if (nivel < 1 || nivel >= kNiveis) RaiseListIndexError(nivel);
   const std::string_view nome = utf8::Trim(tag);
   std::string_view fechamento = utf8::Trim(tagFechamento);
@@ -236,21 +377,38 @@ const std::string& TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::
   const std::size_t desde = seguinte ? cursor.depois : 0;
   const int pular = seguinte ? 0 : ocorrencia - 1;
   std::size_t depois = npos;
-  // Only a search from the start can use (and so counts towards) the index.
-  const TIndiceEtiquetas* indice = desde == 0 && pular == 0 ? IndiceDoNivel(nivel - 1) : nullptr;
-  std::string grupo = Recortar(TextoDoNivel(nivel - 1), indice, desde, nome, fechamento, pular, depois);
+  const std::string_view acima = TextoDoNivel(nivel - 1);
+  // The program's own text is cut as ranges of the document, found by its map.
+  const bool noMapa = NivelNoMapa(nivel - 1);
+  std::string_view recorte;
+  std::string grupo;
+  if (noMapa) {
+    const auto deslocamento = static_cast<std::size_t>(acima.data() - arquivo_.data());
+    const auto [inicio, fim] = RecortarNoMapa(*mapa_.mapa, deslocamento + desde, deslocamento + acima.size(), nome,
+                                              fechamento, pular, depois);
+    if (depois != npos) depois -= deslocamento;
+    if (inicio != npos) recorte = utf8::TrimRight(std::string_view(arquivo_).substr(inicio, fim - inicio));
+  } else {
+    // Only a search from the start can use (and so counts towards) the index.
+    const TIndiceEtiquetas* indice = desde == 0 && pular == 0 ? IndiceDoNivel(nivel - 1) : nullptr;
+    grupo = Recortar(acima, indice, desde, nome, fechamento, pular, depois);
+  }
   cursor = Cursor{std::string(nome), std::string(fechamento), ocorrencia, depois, versaoAcima};
   // A deeper level cut from the previous text would be read as part of this one.
   for (std::size_t d = n + 1; d < niveis_.size(); ++d) {
     niveis_[d].clear();
+    noArquivo_[d] = false;
     versaoNivel_[d] = ++versao_;
   }
   niveis_[n] = std::move(grupo);
+  // An absent group is no range: what is cut from it is absent too.
+  noArquivo_[n] = noMapa && !recorte.empty();
+  if (noArquivo_[n]) faixas_[n] = {static_cast<std::size_t>(recorte.data() - arquivo_.data()), recorte.size()};
   versaoNivel_[n] = ++versao_;
   grupo_.clear();
   nivelDoGrupo_ = nivel;
   EsquecerBuscasDoGrupo();
-  return niveis_[n];
+  return TextoDoNivel(nivel);
 }
 
 std::string TLeitor::LerCNPJCPF(std::string_view tagGuarda) const {

@@ -87,6 +87,35 @@ class TIndiceEtiquetas {
   bool incompleto_ = false;
 };
 
+// Where every markup text of a text starts, by what follows its "<": its
+// whole inside up to ">" ("det>", "/det>"), and up to its first blank
+// ("det ") or colon ("det:"). Answers searches for "<" + those within any
+// range of the text with no scan. Keys point into the text, which must
+// outlive the map unchanged.
+class TMapaEtiquetas {
+ public:
+  explicit TMapaEtiquetas(std::string_view texto);
+  // A "<" with no ">" after it leaves searches to the text.
+  bool Completo() const { return completo_; }
+  // Offset of the first "<" + depois lying wholly in [desde, ate); npos.
+  std::size_t Primeira(std::string_view depois, std::size_t desde, std::size_t ate) const;
+
+ private:
+  static constexpr std::uint32_t kVazia = UINT32_MAX;
+  // The key's number, or where it would go: open addressing as above.
+  std::size_t Procurar(std::string_view chave) const;
+  std::uint32_t Numero(std::string_view chave);
+
+  std::string_view texto_;
+  std::vector<std::string_view> chaves_;
+  std::vector<std::uint32_t> tabela_ = std::vector<std::uint32_t>(64, kVazia);
+  // Every key's offsets in order, one key after the other: the key numbered
+  // k owns posicoes_[inicios_[k], inicios_[k + 1]).
+  std::vector<std::size_t> inicios_;
+  std::vector<std::size_t> posicoes_;
+  bool completo_ = true;
+};
+
 class TLeitor {
  public:
   // Level 0 holds the document; callers cut at levels 1 to 10.
@@ -98,18 +127,15 @@ class TLeitor {
   const std::string& Arquivo() const { return arquivo_; }
   void SetArquivo(std::string value) {
     arquivo_ = std::move(value);
-    versaoNivel_[0] = ++versao_;
+    NovoArquivo();
   }
   // Sets the document and hands back the one it replaces, without copying.
-  std::string TrocarArquivo(std::string value) {
-    std::swap(arquivo_, value);
-    versaoNivel_[0] = ++versao_;
-    return value;
-  }
+  std::string TrocarArquivo(std::string value);
+  // Sets back the document TrocarArquivo handed out, unchanged, so that what
+  // was found in it need not be found again.
+  void DevolverArquivo(std::string value);
   // The current group, which fields and attributes are read from.
-  const std::string& Grupo() const {
-    return nivelDoGrupo_ > 0 ? niveis_[static_cast<std::size_t>(nivelDoGrupo_)] : grupo_;
-  }
+  std::string_view Grupo() const { return nivelDoGrupo_ > 0 ? TextoDoNivel(nivelDoGrupo_) : std::string_view(grupo_); }
   void SetGrupo(std::string value);
   // Field tags are matched in any letter case unless the text is known to
   // spell every name exactly as the layout does (the program's own text),
@@ -118,7 +144,7 @@ class TLeitor {
   void SetCaixaExata(bool value);
   // The text of the last cut at the level (the document at level 0).
   // Raises EListError outside 0 to 10.
-  const std::string& TextoDoNivel(int nivel) const;
+  std::string_view TextoDoNivel(int nivel) const;
 
   // Loads the file's lines into Arquivo, each followed by CR LF; true.
   // Raises EFOpenError when the file cannot be read.
@@ -129,8 +155,9 @@ class TLeitor {
   // the group and the level's text. An absent element gives an empty group and
   // level. Either way the deeper levels are emptied: they belonged to the
   // level's previous text. Raises EListError for a level outside 1 to 10.
-  // The text returned is the level's, valid until the level is cut again.
-  const std::string& RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
+  // The text returned is the level's, valid until the level is cut again or
+  // the document changes.
+  std::string_view RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
   // The first field of the tag (any letter case, unless CaixaExata) in the
   // group, converted by the format; empty content gives the format's empty
   // value. With a guard tag, a field that comes after the guard's opening
@@ -154,15 +181,43 @@ class TLeitor {
 
  private:
   static std::string AtributoEm(std::string_view texto, std::string_view atributo, std::string_view elemento);
-  const std::string& GrupoMaiusculo() const;
+  std::string_view GrupoMaiusculo() const;
   const TIndiceEtiquetas* IndiceMaiusculo() const;
   void EsquecerBuscasDoGrupo();
+  void NovoArquivo();
+  // The map of the document, made on first use, when the text is the
+  // program's own (exact case) and complete; null otherwise.
+  const TMapaEtiquetas* Mapa() const;
+  // Whether the level's text is a range of the document, searched by the map.
+  bool NivelNoMapa(int nivel) const;
 
   std::string arquivo_;
   // A group set by hand; a cut group is its level's text, not copied.
   std::string grupo_;
   int nivelDoGrupo_ = 0;
   std::array<std::string, kNiveis> niveis_;
+  // A level's text is its copy in niveis_ or, with the map, a range of the
+  // document (offset and size).
+  std::array<bool, kNiveis> noArquivo_{};
+  std::array<std::pair<std::size_t, std::size_t>, kNiveis> faixas_{};
+  // The map points into the document, which a move may relocate: a reader
+  // moved into makes its map anew.
+  struct MapaPreguicoso {
+    std::unique_ptr<TMapaEtiquetas> mapa;
+    bool feito = false;
+    MapaPreguicoso() = default;
+    MapaPreguicoso(MapaPreguicoso&&) noexcept {}
+    MapaPreguicoso& operator=(MapaPreguicoso&&) noexcept {
+      mapa.reset();
+      feito = false;
+      return *this;
+    }
+  };
+  mutable MapaPreguicoso mapa_;
+  // The map of a document handed out by TrocarArquivo, with its address.
+  std::unique_ptr<TMapaEtiquetas> mapaGuardado_;
+  const char* guardadoEm_ = nullptr;
+  std::size_t guardadoTamanho_ = 0;
   // Where the last cut at each level ended in the level above, so that asking
   // for the next occurrence of the same tag searches on from there instead of
   // from the start (lists of hundreds of repeated groups).

@@ -103,16 +103,18 @@ bool Booleano(std::string_view tag, std::string_view conteudo) {
   ConteudoInvalido(tag, conteudo);
 }
 
-// The content between the tags, blanks at both ends kept.
-std::string_view ConteudoBruto(std::string_view grupo, std::string_view maiusculo, const TIndiceEtiquetas* indice,
+// The content between the tags, blanks at both ends kept. `primeira` gives
+// the offset in the group of the first "<" + its argument + ">".
+template <class Primeira>
+std::string_view ConteudoBruto(std::string_view grupo, std::string_view maiusculo, const Primeira& primeira,
                                std::string_view tag, std::string_view guarda) {
   const std::string abre = "<" + std::string(tag) + ">";
-  const std::size_t abertura = TIndiceEtiquetas::Primeira(indice, maiusculo, tag);
-  const std::size_t limite = TIndiceEtiquetas::Primeira(indice, maiusculo, "/" + std::string(tag));
+  const std::size_t abertura = primeira(tag);
+  const std::size_t limite = primeira("/" + std::string(tag));
   // No closing tag, or an earlier element of the tag with attributes closes first.
   if (limite == npos || (abertura != npos && abertura > limite)) return {};
   if (!guarda.empty()) {
-    const std::size_t g = TIndiceEtiquetas::Primeira(indice, maiusculo, guarda);
+    const std::size_t g = primeira(guarda);
     if (g != npos && g < (abertura != npos ? abertura : limite)) return {};
   }
   std::size_t inicio = 0;
@@ -141,8 +143,22 @@ std::string TextoIntegral(std::string_view bruto) {
 TValorLido TLeitor::LerCampo(TFormatoCampo formato, std::string_view tag, std::string_view tagGuarda) const {
   const std::string nome = caixaExata_ ? std::string(utf8::Trim(tag)) : utf8::Upper(utf8::Trim(tag));
   const std::string guarda = caixaExata_ ? std::string(utf8::Trim(tagGuarda)) : utf8::Upper(utf8::Trim(tagGuarda));
-  const std::string_view bruto =
-      nome.empty() ? std::string_view() : ConteudoBruto(Grupo(), GrupoMaiusculo(), IndiceMaiusculo(), nome, guarda);
+  std::string_view bruto;
+  if (!nome.empty() && nivelDoGrupo_ > 0 && NivelNoMapa(nivelDoGrupo_)) {
+    // The group is a range of the document: its map answers for it.
+    const std::string_view grupo = Grupo();
+    const auto inicio = static_cast<std::size_t>(grupo.data() - arquivo_.data());
+    const auto primeira = [&](std::string_view dentro) {
+      const std::size_t p = mapa_.mapa->Primeira(std::string(dentro) + ">", inicio, inicio + grupo.size());
+      return p == npos ? npos : p - inicio;
+    };
+    bruto = ConteudoBruto(grupo, grupo, primeira, nome, guarda);
+  } else if (!nome.empty()) {
+    const TIndiceEtiquetas* indice = IndiceMaiusculo();
+    const std::string_view maiusculo = GrupoMaiusculo();
+    const auto primeira = [&](std::string_view dentro) { return TIndiceEtiquetas::Primeira(indice, maiusculo, dentro); };
+    bruto = ConteudoBruto(Grupo(), maiusculo, primeira, nome, guarda);
+  }
   const std::string_view conteudo = utf8::Trim(bruto);
   using T = TValorLido::Tipo;
   switch (formato) {
