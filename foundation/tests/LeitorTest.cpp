@@ -17,8 +17,9 @@
 
 namespace {
 
-TLeitor ComArquivo(const std::string& texto) {
+TLeitor ComArquivo(const std::string& texto, bool caixaExata = false) {
   TLeitor l;
+  l.SetCaixaExata(caixaExata);
   l.SetArquivo(texto);
   return l;
 }
@@ -61,12 +62,14 @@ TEST(Leitor, CutFindsTheElementByItsWholeName) {
       {"<i><det>A</det>  \r\n</i>", "det", 1, "<det>A</det>"},
       {"", "det", 1, ""},
   };
-  for (const Caso& c : casos) {
-    TLeitor l = ComArquivo(c.texto);
-    EXPECT_EQ(l.RecortarGrupo(1, c.tag, "", c.ocorrencia), c.grupo) << c.texto << " #" << c.ocorrencia;
-    EXPECT_EQ(l.Grupo(), c.grupo);
-    EXPECT_EQ(l.TextoDoNivel(1), c.grupo);
-  }
+  // The texts spell their names exactly, so the mapped reading cuts the same.
+  for (const bool caixaExata : {false, true})
+    for (const Caso& c : casos) {
+      TLeitor l = ComArquivo(c.texto, caixaExata);
+      EXPECT_EQ(l.RecortarGrupo(1, c.tag, "", c.ocorrencia), c.grupo) << c.texto << " #" << c.ocorrencia;
+      EXPECT_EQ(l.Grupo(), c.grupo);
+      EXPECT_EQ(l.TextoDoNivel(1), c.grupo);
+    }
 }
 
 TEST(Leitor, CutUsesTheClosingTagGiven) {
@@ -77,15 +80,36 @@ TEST(Leitor, CutUsesTheClosingTagGiven) {
 }
 
 TEST(Leitor, DeeperCutsReadTheLevelAbove) {
-  TLeitor l = ComArquivo(
-      "<NFe><infNFe><ide><cUF>35</cUF></ide><emit><enderEmit><UF>SP</UF></enderEmit></emit>"
-      "</infNFe></NFe>");
-  EXPECT_EQ(l.RecortarGrupo(1, "emit"), "<emit><enderEmit><UF>SP</UF></enderEmit></emit>");
-  EXPECT_EQ(l.RecortarGrupo(2, "enderEmit"), "<enderEmit><UF>SP</UF></enderEmit>");
-  EXPECT_EQ(l.LerCampo(fcTexto, "UF").Texto(), "SP");
-  // ide is not inside the emit of level 1.
-  EXPECT_EQ(l.RecortarGrupo(2, "ide"), "");
-  EXPECT_EQ(l.TextoDoNivel(0), l.Arquivo());
+  for (const bool caixaExata : {false, true}) {
+    TLeitor l = ComArquivo(
+        "<NFe><infNFe><ide><cUF>35</cUF></ide><emit><enderEmit><UF>SP</UF></enderEmit></emit>"
+        "</infNFe></NFe>",
+        caixaExata);
+    EXPECT_EQ(l.RecortarGrupo(1, "emit"), "<emit><enderEmit><UF>SP</UF></enderEmit></emit>");
+    EXPECT_EQ(l.RecortarGrupo(2, "enderEmit"), "<enderEmit><UF>SP</UF></enderEmit>");
+    EXPECT_EQ(l.LerCampo(fcTexto, "UF").Texto(), "SP");
+    // ide is not inside the emit of level 1.
+    EXPECT_EQ(l.RecortarGrupo(2, "ide"), "");
+    EXPECT_EQ(l.LerCampo(fcTexto, "cUF").Texto(), "");
+    EXPECT_EQ(l.TextoDoNivel(0), l.Arquivo());
+  }
+}
+
+// A document handed out for another and given back reads as before, and a
+// level cut from the one replaced is not read as part of the new one.
+TEST(Leitor, DocumentGivenBackReadsAsBefore) {
+  const std::string nota = "<NFe><ide><cUF>35</cUF></ide><total><vNF>1.00</vNF></total></NFe>";
+  TLeitor l = ComArquivo(nota, true);
+  ASSERT_EQ(l.RecortarGrupo(1, "ide"), "<ide><cUF>35</cUF></ide>");
+  std::string fora = l.TrocarArquivo({});
+  EXPECT_EQ(l.TextoDoNivel(1), "");
+  l.SetArquivo("<det><vProd>2.00</vProd></det>");
+  EXPECT_EQ(l.RecortarGrupo(1, "det"), "<det><vProd>2.00</vProd></det>");
+  EXPECT_EQ(l.LerCampo(fcTexto, "vProd").Texto(), "2.00");
+  l.DevolverArquivo(std::move(fora));
+  EXPECT_EQ(l.TextoDoNivel(1), "");
+  EXPECT_EQ(l.RecortarGrupo(1, "total"), "<total><vNF>1.00</vNF></total>");
+  EXPECT_EQ(l.LerCampo(fcTexto, "vNF").Texto(), "1.00");
 }
 
 // Before: a missing group left the level's previous text, so the next deeper
