@@ -110,10 +110,15 @@ void Escrever(std::string& saida, const xmlNode* no) {
 // infNFe's children, each where its layout lets it stand.
 void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view ns, TConferenciaLeiauteNFe& leiaute) {
   Abertura(saida, no);
-  const Conteudo conteudo = ConteudoDe(no);
+  // Text is written as met, in one pass; the first element makes this a group,
+  // whose blanks are not written, so what was is taken back.
+  const std::size_t inicio = saida.size();
+  bool grupo = false;
   for (const xmlNode* filho = no->children; filho; filho = filho->next) {
     switch (filho->type) {
       case XML_ELEMENT_NODE: {
+        if (!grupo) saida.resize(inicio);
+        grupo = true;
         const std::string_view nome = Texto(filho->name);
         if (const std::string_view proprio = Href(filho); proprio.data() != ns.data() && proprio != ns)
           RecusarConteudoNFe("elemento " + Tag(nome) + " fora do espaço de nomes da NF-e em " + Tag(Texto(no->name)));
@@ -125,7 +130,7 @@ void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view n
       }
       case XML_TEXT_NODE:
       case XML_CDATA_SECTION_NODE:
-        if (!conteudo.grupo) Escapar(saida, Texto(filho->content), false);
+        if (!grupo) Escapar(saida, Texto(filho->content), false);
         break;
       case XML_COMMENT_NODE:
       case XML_PI_NODE:
@@ -135,7 +140,7 @@ void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view n
     }
   }
   // After its elements, so a field holding one is refused for that.
-  ConferirMisto(no, conteudo);
+  if (grupo) ConferirMisto(no, ConteudoDe(no));
   Fechamento(saida, no);
 }
 
