@@ -72,7 +72,9 @@ DocPtr LerDocumento(std::string_view xml) {
   return LerDocumento(xml, erro);
 }
 
-DocPtr LerDocumento(std::string_view xml, std::string& erro) {
+namespace {
+
+DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
   Preparar();
   erro.clear();
   if (xml.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -80,7 +82,7 @@ DocPtr LerDocumento(std::string_view xml, std::string& erro) {
     return nullptr;
   }
   const CapturaErros captura;
-  DocPtr doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
+  DocPtr doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET | opcoes));
   if (!doc) {
     erro = std::string(utf8::TrimRight(captura.Mensagem()));
     if (erro.empty()) erro = "documento mal formado";
@@ -94,6 +96,12 @@ DocPtr LerDocumento(std::string_view xml, std::string& erro) {
   }
   return doc;
 }
+
+}  // namespace
+
+DocPtr LerDocumento(std::string_view xml, std::string& erro) { return Ler(xml, erro, 0); }
+
+DocPtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro) { return Ler(xml, erro, XML_PARSE_COMPACT); }
 
 std::string_view Nome(const xmlNode* no) { return no ? Texto(no->name) : std::string_view(); }
 

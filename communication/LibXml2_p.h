@@ -69,6 +69,9 @@ class CapturaErros {
 DocPtr LerDocumento(std::string_view xml);
 // The same, with libxml2's reason in `erro` when null.
 DocPtr LerDocumento(std::string_view xml, std::string& erro);
+// The same for a tree that is only read, never changed: short texts kept
+// inside their nodes, which saves much of a big document's memory.
+DocPtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro);
 
 std::string_view Nome(const xmlNode* no);
 // The element's local name is `nome` and, when `ns` is given, its namespace is `ns`.

@@ -349,7 +349,7 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   std::string erro;
   // The bytes as given: libxml2 takes a byte-order mark at the very start
   // only, and so must loading.
-  xs::DocPtr doc = xs::LerDocumento(xml, erro);
+  xs::DocPtr doc = xs::LerDocumentoSoLeitura(xml, erro);
   if (!doc) throw EZetaNFeException("XML inválido: " + erro);
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
   ConferirPrefixos(raiz);

@@ -1,5 +1,7 @@
 #include "ZetaNFeTextoModelo_p.h"
 
+#include <array>
+
 #include "Utf8.h"
 #include "ZetaNFeException.h"
 #include "pcnConstantesNFe.h"
@@ -17,31 +19,28 @@ std::string Tag(std::string_view nome) { return "<" + std::string(nome) + ">"; }
 
 // Every character that could read as markup, in content and in values alike;
 // in a value the blanks too, which a parser would otherwise fold. Empty: kept.
-std::string_view Troca(char c, bool atributo) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\r':
-      return "&#xD;";
-    case '\t':
-      return atributo ? "&#x9;" : "";
-    case '\n':
-      return atributo ? "&#xA;" : "";
-    default:
-      return "";
+constexpr std::array<std::string_view, 256> Trocas(bool atributo) {
+  std::array<std::string_view, 256> t{};
+  t['&'] = "&amp;";
+  t['<'] = "&lt;";
+  t['>'] = "&gt;";
+  t['"'] = "&quot;";
+  t['\r'] = "&#xD;";
+  if (atributo) {
+    t['\t'] = "&#x9;";
+    t['\n'] = "&#xA;";
   }
+  return t;
 }
 
+constexpr auto kTrocasTexto = Trocas(false);
+constexpr auto kTrocasAtributo = Trocas(true);
+
 void Escapar(std::string& saida, std::string_view valor, bool atributo) {
+  const auto& trocas = atributo ? kTrocasAtributo : kTrocasTexto;
   std::size_t inicio = 0;
   for (std::size_t i = 0; i < valor.size(); ++i) {
-    const std::string_view troca = Troca(valor[i], atributo);
+    const std::string_view troca = trocas[static_cast<unsigned char>(valor[i])];
     if (troca.empty()) continue;
     saida.append(valor, inicio, i - inicio).append(troca);
     inicio = i + 1;
@@ -111,12 +110,17 @@ void Escrever(std::string& saida, const xmlNode* no) {
 // infNFe's children, each where its layout lets it stand.
 void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view ns, TConferenciaLeiauteNFe& leiaute) {
   Abertura(saida, no);
-  const Conteudo conteudo = ConteudoDe(no);
+  // Text is written as met, in one pass; the first element makes this a group,
+  // whose blanks are not written, so what was is taken back.
+  const std::size_t inicio = saida.size();
+  bool grupo = false;
   for (const xmlNode* filho = no->children; filho; filho = filho->next) {
     switch (filho->type) {
       case XML_ELEMENT_NODE: {
+        if (!grupo) saida.resize(inicio);
+        grupo = true;
         const std::string_view nome = Texto(filho->name);
-        if (Href(filho) != ns)
+        if (const std::string_view proprio = Href(filho); proprio.data() != ns.data() && proprio != ns)
           RecusarConteudoNFe("elemento " + Tag(nome) + " fora do espaço de nomes da NF-e em " + Tag(Texto(no->name)));
         if (std::string falha = leiaute.Abrir(nome); !falha.empty()) RecusarConteudoNFe(falha);
         if (leiaute.Ignorar()) break;
@@ -126,7 +130,7 @@ void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view n
       }
       case XML_TEXT_NODE:
       case XML_CDATA_SECTION_NODE:
-        if (!conteudo.grupo) Escapar(saida, Texto(filho->content), false);
+        if (!grupo) Escapar(saida, Texto(filho->content), false);
         break;
       case XML_COMMENT_NODE:
       case XML_PI_NODE:
@@ -136,7 +140,7 @@ void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view n
     }
   }
   // After its elements, so a field holding one is refused for that.
-  ConferirMisto(no, conteudo);
+  if (grupo) ConferirMisto(no, ConteudoDe(no));
   Fechamento(saida, no);
 }
 

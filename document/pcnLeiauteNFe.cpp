@@ -29,12 +29,18 @@ std::string Tag(std::string_view nome) { return "<" + std::string(nome) + ">"; }
 // One layout's places, names and nested names.
 class Leiaute {
  public:
+  // Looked up at every element opened: each parent's run of the sorted table
+  // and whether it nests, found once, and for each place the group its child
+  // opens, so opening needs no search by name.
+  struct Grupo {
+    std::span<const LugarLeiaute> lugares;
+    bool aninha = false;
+  };
+
   Leiaute(std::span<const LugarLeiaute> lugares, std::span<const Par> aninhados,
           std::span<const std::string_view> nomes)
-      : aninhados_(aninhados), nomes_(nomes) {
+      : lugares_(lugares), aninhados_(aninhados), nomes_(nomes) {
     for (const std::string_view n : nomes_) porMaiusculo_.emplace(utf8::AsciiUpper(n), n);
-    // Looked up at every element opened: each parent's run of the sorted table
-    // and whether it nests, found once.
     for (auto de = lugares.begin(); de != lugares.end();) {
       const auto ate = std::find_if(de, lugares.end(), [&](const LugarLeiaute& l) { return l.pai != de->pai; });
       const bool aninha =
@@ -42,6 +48,8 @@ class Leiaute {
       grupos_.emplace(de->pai, Grupo{{de, ate}, aninha});
       de = ate;
     }
+    doFilho_.reserve(lugares.size());
+    for (const LugarLeiaute& l : lugares) doFilho_.push_back(GrupoDe(l.filho));
   }
 
   std::span<const std::string_view> Nomes() const { return nomes_; }
@@ -54,26 +62,23 @@ class Leiaute {
     return achado == porMaiusculo_.end() ? std::nullopt : std::optional<std::string_view>(achado->second);
   }
 
-  std::span<const LugarLeiaute> Lugares(std::string_view pai) const {
+  Grupo GrupoDe(std::string_view pai) const {
     const auto g = grupos_.find(pai);
-    return g == grupos_.end() ? std::span<const LugarLeiaute>() : g->second.lugares;
+    return g == grupos_.end() ? Grupo{} : g->second;
+  }
+  // The group the child of `lugar`, one of this layout's places, opens.
+  const Grupo& GrupoDoFilho(const LugarLeiaute& lugar) const {
+    return doFilho_[static_cast<std::size_t>(&lugar - lugares_.data())];
   }
 
-  // Some child of `pai` may also stand deeper inside it.
-  bool Aninha(std::string_view pai) const {
-    const auto g = grupos_.find(pai);
-    return g != grupos_.end() && g->second.aninha;
-  }
   bool Aninhado(std::string_view pai, std::string_view filho) const {
     return std::find(aninhados_.begin(), aninhados_.end(), Par{pai, filho}) != aninhados_.end();
   }
 
  private:
-  struct Grupo {
-    std::span<const LugarLeiaute> lugares;
-    bool aninha;
-  };
+  std::span<const LugarLeiaute> lugares_;
   std::unordered_map<std::string_view, Grupo> grupos_;
+  std::vector<Grupo> doFilho_;  // by place
   std::span<const Par> aninhados_;
   std::span<const std::string_view> nomes_;
   std::unordered_map<std::string, std::string_view> porMaiusculo_;
@@ -95,8 +100,8 @@ const Leiaute& LeiauteDa(TVersaoLeiauteNFe versao) {
 }
 
 struct Aberto {
-  Aberto(const Leiaute& leiaute, std::string_view n, bool t)
-      : nome(n), texto(t), aninha(leiaute.Aninha(n)), lugares(leiaute.Lugares(n)) {}
+  Aberto(const Leiaute::Grupo& grupo, std::string_view n, bool t)
+      : nome(n), texto(t), aninha(grupo.aninha), lugares(grupo.lugares) {}
 
   const LugarLeiaute* Lugar(std::string_view filho) const {
     const auto p = std::lower_bound(lugares.begin(), lugares.end(), filho,
@@ -144,7 +149,7 @@ struct TConferenciaLeiauteNFe::Estado {
     if (abertos.empty()) {
       if (feito) return "elemento " + Tag(nome) + " depois de <infNFe>";
       if (nome != "infNFe") return "elemento " + Tag(nome) + " no lugar de <infNFe>";
-      abertos.emplace_back(leiaute, nome, false);
+      abertos.emplace_back(leiaute.GrupoDe(nome), nome, false);
       return {};
     }
     Aberto& pai = abertos.back();
@@ -170,7 +175,7 @@ struct TConferenciaLeiauteNFe::Estado {
     if (pai.aninha) pai.filhos.push_back(lugar->filho);
     if (aninhando > 0)
       if (std::string falha = AntesDoProprio(lugar->filho); !falha.empty()) return falha;
-    if (abertos.emplace_back(leiaute, lugar->filho, lugar->texto).aninha) ++aninhando;
+    if (abertos.emplace_back(leiaute.GrupoDoFilho(*lugar), lugar->filho, lugar->texto).aninha) ++aninhando;
     return {};
   }
 
