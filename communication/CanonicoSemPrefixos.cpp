@@ -24,8 +24,8 @@ bool DeclaracoesAceitas(const xmlNode* no) {
 enum class Contexto { texto, atributo, instrucao };
 
 // The escapes of Canonical XML 1.0, per byte; empty: written as is.
-constexpr std::array<std::string_view, 256> Escapes(Contexto c) {
-  std::array<std::string_view, 256> t{};
+constexpr xs::TabelaEscapes Escapes(Contexto c) {
+  xs::TabelaEscapes t{};
   t['\r'] = "&#xD;";
   if (c == Contexto::instrucao) return t;
   t['&'] = "&amp;";
@@ -137,15 +137,8 @@ class Escritor {
     buffer_ += '"';
   }
 
-  void Escapar(std::string_view s, const std::array<std::string_view, 256>& escapes) {
-    std::size_t inicio = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      const std::string_view troca = escapes[static_cast<unsigned char>(s[i])];
-      if (troca.empty()) continue;
-      buffer_.append(s, inicio, i - inicio).append(troca);
-      inicio = i + 1;
-    }
-    buffer_.append(s, inicio);
+  void Escapar(std::string_view s, const xs::TabelaEscapes& escapes) {
+    xs::AnexarEscapado(buffer_, s, escapes);
     Escoar(false);
   }
 

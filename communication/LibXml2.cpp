@@ -222,67 +222,15 @@ std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido, std::size_
   return canonico;
 }
 
-namespace {
-
-// The end of the start tag at the text's beginning (its ">"), passing over
-// quoted values; npos when there is none.
-std::size_t FimDaEtiqueta(std::string_view texto) {
-  bool entreAspas = false;
+void AnexarEscapado(std::string& saida, std::string_view texto, const TabelaEscapes& trocas) {
+  std::size_t inicio = 0;
   for (std::size_t i = 0; i < texto.size(); ++i) {
-    if (texto[i] == '"')
-      entreAspas = !entreAspas;
-    else if (texto[i] == '>' && !entreAspas)
-      return i;
+    const std::string_view troca = trocas[static_cast<unsigned char>(texto[i])];
+    if (troca.empty()) continue;
+    saida.append(texto, inicio, i - inicio).append(troca);
+    inicio = i + 1;
   }
-  return std::string_view::npos;
-}
-
-std::string NomeQualificado(const xmlNode* no) {
-  const std::string nome(Texto(no->name));
-  return no->ns && no->ns->prefix ? std::string(Texto(no->ns->prefix)) + ":" + nome : nome;
-}
-
-}  // namespace
-
-bool SemInstrucoes(std::string_view canonico) { return canonico.find("<?") == std::string_view::npos; }
-
-std::optional<std::string> CanonicoDoFilho(std::string_view canonicoPai, xmlNode* pai, xmlNode* filho) {
-  if (!pai || !filho || filho->parent != pai || filho->type != XML_ELEMENT_NODE || filho->nsDef ||
-      HerdaAtributosXml(filho))
-    return std::nullopt;
-  // Only text and comments before it, so the first "<" after the parent's
-  // start tag is the child's (canonical text escapes "<"; comments are gone).
-  for (const xmlNode* antes = filho->prev; antes; antes = antes->prev)
-    if (antes->type != XML_TEXT_NODE && antes->type != XML_COMMENT_NODE) return std::nullopt;
-  const std::string nomePai = "<" + NomeQualificado(pai);
-  if (!canonicoPai.starts_with(nomePai)) return std::nullopt;
-  const std::size_t fimPai = FimDaEtiqueta(canonicoPai);
-  if (fimPai == std::string_view::npos) return std::nullopt;
-  // The parent's namespace declarations lead its attributes in canonical order.
-  std::string_view etiqueta = canonicoPai.substr(nomePai.size(), fimPai - nomePai.size());
-  std::size_t fimDeclaracoes = 0;
-  while (etiqueta.substr(fimDeclaracoes).starts_with(" xmlns=") ||
-         etiqueta.substr(fimDeclaracoes).starts_with(" xmlns:")) {
-    const std::size_t abre = etiqueta.find('"', fimDeclaracoes);
-    const std::size_t fecha = abre == std::string_view::npos ? abre : etiqueta.find('"', abre + 1);
-    if (fecha == std::string_view::npos) return std::nullopt;
-    fimDeclaracoes = fecha + 1;
-  }
-  const std::string_view declaracoes = etiqueta.substr(0, fimDeclaracoes);
-  const std::string nome = "<" + NomeQualificado(filho);
-  const std::size_t inicio = canonicoPai.find('<', fimPai + 1);
-  if (inicio == std::string_view::npos || canonicoPai.compare(inicio, nome.size(), nome) != 0) return std::nullopt;
-  const std::size_t depoisDoNome = inicio + nome.size();
-  if (depoisDoNome >= canonicoPai.size() || (canonicoPai[depoisDoNome] != ' ' && canonicoPai[depoisDoNome] != '>'))
-    return std::nullopt;
-  const std::string fecho = "</" + NomeQualificado(filho) + ">";
-  const std::size_t fim = canonicoPai.find(fecho, depoisDoNome);
-  // An instruction's data could hold the end tag; its "<?" comes first.
-  if (fim == std::string_view::npos || !SemInstrucoes(canonicoPai.substr(inicio, fim - inicio))) return std::nullopt;
-  std::string r;
-  r.reserve(fim + fecho.size() - inicio + declaracoes.size());
-  r.append(nome).append(declaracoes).append(canonicoPai.substr(depoisDoNome, fim + fecho.size() - depoisDoNome));
-  return r;
+  saida.append(texto, inicio);
 }
 
 std::string Serializar(xmlDoc* doc) {

@@ -9,6 +9,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlschemas.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,16 +92,10 @@ std::string Atributo(const xmlNode* no, std::string_view nome);
 // `previsto`: the size the result is expected to reach (a big document's is
 // then made without reallocating).
 std::string Canonizar(xmlDoc* doc, xmlNode* apice, xmlNode* excluido = nullptr, std::size_t previsto = 0);
-// The canonical form of `filho`, an element child of `pai`, cut out of
-// `canonicoPai` (the canonical form of `pai` as apex) instead of walking the
-// subtree again: the same bytes but for the namespaces in scope, which the
-// child declares as apex. Nullopt where the cut cannot be trusted (markup
-// before the child, declarations of its own, inherited xml attributes,
-// instructions inside it); the caller then canonicalises the child itself.
-std::optional<std::string> CanonicoDoFilho(std::string_view canonicoPai, xmlNode* pai, xmlNode* filho);
-// Whether a canonical text holds no instruction (its only "<?": canonical
-// text escapes every other "<").
-bool SemInstrucoes(std::string_view canonico);
+// The escapes a writer uses, per byte; an empty entry keeps the byte.
+using TabelaEscapes = std::array<std::string_view, 256>;
+// Appends `texto` to `saida`, each byte the table names replaced.
+void AnexarEscapado(std::string& saida, std::string_view texto, const TabelaEscapes& trocas);
 // The document as text with every empty element written as start and end tag.
 std::string Serializar(xmlDoc* doc);
 // The node alone as text.

@@ -19,8 +19,8 @@ std::string Tag(std::string_view nome) { return "<" + std::string(nome) + ">"; }
 
 // Every character that could read as markup, in content and in values alike;
 // in a value the blanks too, which a parser would otherwise fold. Empty: kept.
-constexpr std::array<std::string_view, 256> Trocas(bool atributo) {
-  std::array<std::string_view, 256> t{};
+constexpr xs::TabelaEscapes Trocas(bool atributo) {
+  xs::TabelaEscapes t{};
   t['&'] = "&amp;";
   t['<'] = "&lt;";
   t['>'] = "&gt;";
@@ -37,15 +37,7 @@ constexpr auto kTrocasTexto = Trocas(false);
 constexpr auto kTrocasAtributo = Trocas(true);
 
 void Escapar(std::string& saida, std::string_view valor, bool atributo) {
-  const auto& trocas = atributo ? kTrocasAtributo : kTrocasTexto;
-  std::size_t inicio = 0;
-  for (std::size_t i = 0; i < valor.size(); ++i) {
-    const std::string_view troca = trocas[static_cast<unsigned char>(valor[i])];
-    if (troca.empty()) continue;
-    saida.append(valor, inicio, i - inicio).append(troca);
-    inicio = i + 1;
-  }
-  saida.append(valor, inicio);
+  xs::AnexarEscapado(saida, valor, atributo ? kTrocasAtributo : kTrocasTexto);
 }
 
 // The start tag: the local name, the namespace declared where it changes to
