@@ -3,6 +3,10 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <climits>
 #include <cstdint>
 #include <mutex>
@@ -101,7 +105,21 @@ DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
 
 DocPtr LerDocumento(std::string_view xml, std::string& erro) { return Ler(xml, erro, 0); }
 
-DocPtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro) { return Ler(xml, erro, XML_PARSE_COMPACT); }
+ArvorePtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro) {
+  return ArvorePtr(Ler(xml, erro, XML_PARSE_COMPACT).release());
+}
+
+void LiberarArvore::operator()(xmlDoc* p) const noexcept {
+#ifdef __GLIBC__
+  // glibc's default limit for fast-bin chunks, set back after.
+  constexpr int kLimitePadrao = 64 * static_cast<int>(sizeof(std::size_t)) / 4;
+  mallopt(M_MXFAST, 0);
+  xmlFreeDoc(p);
+  mallopt(M_MXFAST, kLimitePadrao);
+#else
+  xmlFreeDoc(p);
+#endif
+}
 
 std::string_view Nome(const xmlNode* no) { return no ? Texto(no->name) : std::string_view(); }
 

@@ -70,9 +70,17 @@ class CapturaErros {
 DocPtr LerDocumento(std::string_view xml);
 // The same, with libxml2's reason in `erro` when null.
 DocPtr LerDocumento(std::string_view xml, std::string& erro);
+// Frees a tree without leaving its nodes in malloc's fast bins: millions of
+// them there would all be merged by the next large allocation, a pause longer
+// than the free itself. With the bins off while it frees, each is merged at
+// once, in about the order it was made.
+struct LiberarArvore {
+  void operator()(xmlDoc* p) const noexcept;
+};
+using ArvorePtr = std::unique_ptr<xmlDoc, LiberarArvore>;
 // The same for a tree that is only read, never changed: short texts kept
 // inside their nodes, which saves much of a big document's memory.
-DocPtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro);
+ArvorePtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro);
 
 std::string_view Nome(const xmlNode* no);
 // The element's local name is `nome` and, when `ns` is given, its namespace is `ns`.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <future>
 #include <vector>
 
 #include "Base64.h"
@@ -344,23 +346,45 @@ namespace {
 
 // The reading shared by LerNFeSegura and ElementoNFeCanonico; `elemento`
 // receives the canonical NFe when given.
+//
+// The prefix check, the signatures and the model's text each walk the whole
+// tree, only reading it: they run side by side. Their failures are raised in
+// the order they would have come one after the other.
 TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std::string* elemento) {
   ConferirCodificacao(xml);
   std::string erro;
   // The bytes as given: libxml2 takes a byte-order mark at the very start
   // only, and so must loading.
-  xs::DocPtr doc = xs::LerDocumentoSoLeitura(xml, erro);
+  const xs::ArvorePtr doc = xs::LerDocumentoSoLeitura(xml, erro);
   if (!doc) throw EZetaNFeException("XML inválido: " + erro);
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
-  ConferirPrefixos(raiz);
+  std::future<void> prefixos = std::async(std::launch::async, [raiz] { ConferirPrefixos(raiz); });
   Achados a;
-  TNFeLida r = Examinar(doc.get(), a);
-  if (conferir) {
-    ConferirAssinaturas(doc.get(), a, r);
-    ConferirConfiancaProtocolo(r, raizes);
+  TNFeLida r;
+  try {
+    r = Examinar(doc.get(), a);
+  } catch (...) {
+    prefixos.get();
+    throw;
   }
+  std::future<void> assinaturas;
+  if (conferir)
+    assinaturas = std::async(std::launch::async, [&] {
+      ConferirAssinaturas(doc.get(), a, r);
+      ConferirConfiancaProtocolo(r, raizes);
+    });
   // The model is read from what was checked alone, written anew.
-  r.Texto = TextoDoModelo({a.infNFe.front(), a.nfe, a.nfe == raiz ? nullptr : raiz, a.protNFe}, xml.size());
+  std::string texto;
+  std::exception_ptr falhaTexto;
+  try {
+    texto = TextoDoModelo({a.infNFe.front(), a.nfe, a.nfe == raiz ? nullptr : raiz, a.protNFe}, xml.size());
+  } catch (...) {
+    falhaTexto = std::current_exception();
+  }
+  prefixos.get();
+  if (assinaturas.valid()) assinaturas.get();
+  if (falhaTexto) std::rethrow_exception(falhaTexto);
+  r.Texto = std::move(texto);
   // The canonical form is about as long as the text, a little longer where
   // empty elements are written out. A protocol dropped leaves the NFe alone
   // to keep.

@@ -83,7 +83,10 @@ class TNFeR {
   // Items and products.
   void LerItens();
   void LerBlocosDosItens();
-  void LerItem(const std::string& bloco, std::int32_t numero);
+  // Hands each det element of the stretch to `ler`, in order.
+  template <class Ler>
+  static void PercorrerItens(std::string_view itens, const Ler& ler);
+  void LerDet(std::int32_t numero);
   void LerProd(TDetCollectionItem& det);
   void LerNVE(TProd& prod);
   void LerDI(TProd& prod);

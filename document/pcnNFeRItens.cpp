@@ -67,34 +67,52 @@ void TNFeR::LerItens() {
 
 void TNFeR::LerBlocosDosItens() {
   nfe_.Det.Clear();
-  const std::size_t primeiro = BuscarTexto(leitor_.Arquivo(), kAberturaItem);
+  const std::string_view arquivo = leitor_.Arquivo();
+  const std::size_t primeiro = BuscarTexto(arquivo, kAberturaItem);
   if (primeiro == std::string::npos) return;
-  const std::size_t total = BuscarTexto(leitor_.Arquivo(), "<total", primeiro);
+  const std::size_t total = BuscarTexto(arquivo, "<total", primeiro);
   if (total == std::string::npos)
     throw Exception("XML da NF-e inválido: o grupo total não foi encontrado depois dos itens");
-  // Each item is read as a text of its own; the note's is handed back after.
-  std::string nota = leitor_.TrocarArquivo({});
-  // A note on one line (as notes are written) is read in place.
-  std::string_view itens = std::string_view(nota).substr(primeiro, total - primeiro);
-  std::string semQuebras;
-  if (BuscarTexto(itens, "\r\n") != std::string::npos) {
-    semQuebras = TextoDosItens(nota, primeiro, total);
-    itens = semQuebras;
+  const std::string_view itens = arquivo.substr(primeiro, total - primeiro);
+  const bool quebrado = BuscarTexto(itens, "\r\n") != std::string::npos;
+  // The program's own text (mapped, on one line) is read in place: each item
+  // is a range of the note, with no copy.
+  if (!quebrado && leitor_.Mapeado()) {
+    PercorrerItens(itens, [&](std::string_view bloco) {
+      leitor_.FixarFaixa(1, static_cast<std::size_t>(bloco.data() - arquivo.data()), bloco.size());
+      LerDet(NumeroDoItem(bloco, aspas_));
+    });
+    return;
   }
+  // Otherwise each item is read as a text of its own; the note's is handed back after.
+  std::string nota = leitor_.TrocarArquivo({});
+  std::string semQuebras;
+  std::string_view texto = std::string_view(nota).substr(primeiro, total - primeiro);
+  if (quebrado) {
+    semQuebras = TextoDosItens(nota, primeiro, total);
+    texto = semQuebras;
+  }
+  PercorrerItens(texto, [&](std::string_view bloco) {
+    leitor_.SetArquivo("Item " + std::string(bloco));
+    leitor_.RecortarGrupo(1, "det", "det");
+    LerDet(NumeroDoItem(bloco, aspas_));
+  });
+  leitor_.DevolverArquivo(std::move(nota));
+}
+
+template <class Ler>
+void TNFeR::PercorrerItens(std::string_view itens, const Ler& ler) {
   for (std::size_t pos = 0; (pos = BuscarTexto(itens, kAberturaItem, pos)) != std::string::npos;) {
     const std::size_t fim = BuscarTexto(itens, kFechamentoItem, pos);
     if (fim == std::string::npos) throw Exception("XML da NF-e incompleto: um item (det) não foi fechado");
     const std::size_t depois = fim + kFechamentoItem.size();
-    const std::string bloco(itens.substr(pos, depois - pos));
-    LerItem(bloco, NumeroDoItem(bloco, aspas_));
+    ler(itens.substr(pos, depois - pos));
     pos = depois;
   }
-  leitor_.DevolverArquivo(std::move(nota));
 }
 
-void TNFeR::LerItem(const std::string& bloco, std::int32_t numero) {
-  leitor_.SetArquivo("Item " + bloco);
-  leitor_.RecortarGrupo(1, "det", "det");
+// The item is the reader's group at level 1.
+void TNFeR::LerDet(std::int32_t numero) {
   TDetCollectionItem& det = nfe_.Det.NovoItem();
   // The number written is kept: renumbering would change the note sent again.
   det.Prod.nItem = numero;

@@ -1,6 +1,7 @@
 #include "pcnLeitor.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ArquivoAtomico.h"
 #include "RtlErrors.h"
@@ -69,29 +70,31 @@ std::string Recortar(std::string_view texto, const TIndiceEtiquetas* indice, std
 std::pair<std::size_t, std::size_t> RecortarNoMapa(const TMapaEtiquetas& mapa, std::size_t desde, std::size_t ate,
                                                    std::string_view tag, std::string_view fechamento, int pular,
                                                    std::size_t& depois) {
+  using Chave = TMapaEtiquetas::Chave;
   constexpr std::pair<std::size_t, std::size_t> ausente{npos, npos};
   depois = npos;
-  const std::string marca = "/" + std::string(fechamento) + ">";
+  const Chave marca{true, fechamento, '>'};
+  // "<" + the key's text: the offset just past it.
+  const auto alem = [](std::size_t p, const Chave& c) { return p + 1 + c.size(); };
   std::size_t base = std::min(desde, ate);
   for (int i = 0; i < pular; ++i) {
     const std::size_t p = mapa.Primeira(marca, base, ate);
     if (p == npos) return ausente;
-    base = p + marca.size() + 1;
+    base = alem(p, marca);
   }
   std::size_t fim = mapa.Primeira(marca, base, ate);
   if (fim != npos) {
-    fim += marca.size() + 1;
+    fim = alem(fim, marca);
     depois = fim;
   } else {
-    const std::string alternativa = "/" + std::string(fechamento) + ":";
+    const Chave alternativa{true, fechamento, ':'};
     fim = mapa.Primeira(alternativa, base, ate);
     if (fim == npos) return ausente;
-    fim += alternativa.size() + 1;
+    fim = alem(fim, alternativa);
   }
-  const std::string nome(tag);
-  std::size_t inicio = mapa.Primeira(nome + ">", base, fim);
-  if (inicio == npos) inicio = mapa.Primeira(nome + " ", base, fim);
-  if (inicio == npos) inicio = mapa.Primeira(nome + ":", base, fim);
+  std::size_t inicio = npos;
+  for (const char fecho : {'>', ' ', ':'})
+    if (inicio == npos) inicio = mapa.Primeira(Chave{false, tag, fecho}, base, fim);
   if (inicio == npos) return ausente;
   return {inicio, fim};
 }
@@ -133,11 +136,22 @@ std::string LinhasComCRLF(std::string_view bytes) {
 namespace {
 
 // FNV-1a: tags are a few bytes long.
-std::size_t Espalhar(std::string_view dentro) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (const char c : dentro) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return static_cast<std::size_t>(h ^ (h >> 32));
+constexpr std::uint64_t kFnvBase = 14695981039346656037ull;
+std::uint64_t Misturar(std::uint64_t h, std::string_view bytes) {
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
 }
+std::size_t Final(std::uint64_t h) { return static_cast<std::size_t>(h ^ (h >> 32)); }
+std::size_t Espalhar(std::string_view dentro) { return Final(Misturar(kFnvBase, dentro)); }
+// The same hash as the key's text would have.
+std::size_t Espalhar(const TMapaEtiquetas::Chave& chave) {
+  std::uint64_t h = chave.fechamento ? Misturar(kFnvBase, "/") : kFnvBase;
+  h = Misturar(h, chave.nome);
+  return Final(Misturar(h, std::string_view(&chave.fecho, 1)));
+}
+
+bool Iguais(std::string_view a, std::string_view b) { return a == b; }
+bool Iguais(std::string_view a, const TMapaEtiquetas::Chave& b) { return b == a; }
 
 }  // namespace
 
@@ -213,12 +227,27 @@ TMapaEtiquetas::TMapaEtiquetas(std::string_view texto) : texto_(texto) {
   posicoes_.resize(achados.size());
   std::vector<std::size_t> proxima(inicios_.begin(), inicios_.end() - 1);
   for (const auto& [numero, p] : achados) posicoes_[proxima[numero]++] = p;
+  ultimas_.assign(inicios_.begin(), inicios_.end() - 1);
 }
 
-std::size_t TMapaEtiquetas::Procurar(std::string_view chave) const {
+template <class K>
+std::size_t TMapaEtiquetas::Procurar(const K& chave) const {
   const std::size_t mascara = tabela_.size() - 1;
   for (std::size_t i = Espalhar(chave) & mascara;; i = (i + 1) & mascara)
-    if (tabela_[i] == kVazia || chaves_[tabela_[i]] == chave) return i;
+    if (tabela_[i] == kVazia || Iguais(chaves_[tabela_[i]], chave)) return i;
+}
+
+bool TMapaEtiquetas::Chave::Valida() const {
+  if (fecho != '>' && fecho != ' ' && fecho != ':') return false;
+  for (const char c : nome)
+    if (c == '<' || c == '>' || (c == fecho && fecho != '>')) return false;
+  return true;
+}
+
+bool TMapaEtiquetas::Chave::operator==(std::string_view texto) const {
+  const std::size_t barra = fechamento ? 1 : 0;
+  return texto.size() == size() && (!fechamento || texto[0] == '/') && texto.back() == fecho &&
+         texto.substr(barra, nome.size()) == nome;
 }
 
 std::uint32_t TMapaEtiquetas::Numero(std::string_view chave) {
@@ -234,20 +263,44 @@ std::uint32_t TMapaEtiquetas::Numero(std::string_view chave) {
   return static_cast<std::uint32_t>(chaves_.size() - 1);
 }
 
-std::size_t TMapaEtiquetas::Primeira(std::string_view depois, std::size_t desde, std::size_t ate) const {
-  if (depois.empty()) return npos;
-  const char fecho = depois.back();
-  const std::string_view antes = depois.substr(0, depois.size() - 1);
+std::size_t TMapaEtiquetas::Primeira(const Chave& chave, std::size_t desde, std::size_t ate) const {
   // Only what a key can be is looked up; anything else is searched for.
-  const bool chave = (fecho == '>' || fecho == ' ' || fecho == ':') && antes.find_first_of("<>") == npos &&
-                     (fecho == '>' || antes.find(fecho) == npos);
-  if (!chave) return BuscarTexto(texto_.substr(0, std::min(ate, texto_.size())), "<" + std::string(depois), desde);
-  const std::uint32_t numero = tabela_[Procurar(depois)];
+  if (!chave.Valida()) {
+    const std::string depois =
+        (chave.fechamento ? "</" : "<") + std::string(chave.nome) + std::string(1, chave.fecho);
+    return BuscarTexto(texto_.substr(0, std::min(ate, texto_.size())), depois, desde);
+  }
+  const std::uint32_t numero = tabela_[Procurar(chave)];
   if (numero == kVazia) return npos;
-  const auto fim = posicoes_.begin() + static_cast<std::ptrdiff_t>(inicios_[numero + 1]);
-  const auto p = std::lower_bound(posicoes_.begin() + static_cast<std::ptrdiff_t>(inicios_[numero]), fim, desde);
-  if (p == fim || *p + 1 + depois.size() > ate) return npos;
-  return *p;
+  const std::size_t i = PrimeiraDesde(numero, desde);
+  if (i == inicios_[numero + 1] || posicoes_[i] + 1 + chave.size() > ate) return npos;
+  return posicoes_[i];
+}
+
+std::size_t TMapaEtiquetas::PrimeiraDesde(std::uint32_t numero, std::size_t desde) const {
+  // Readers go through a text forwards, so the answer is mostly at or just
+  // after the previous one for the key: gallop from there.
+  const std::size_t comeco = inicios_[numero];
+  const std::size_t fim = inicios_[numero + 1];
+  std::size_t baixo = comeco;
+  std::size_t alto = fim;
+  const std::size_t ultima = ultimas_[numero];
+  if (ultima > comeco && ultima <= fim && posicoes_[ultima - 1] < desde) {
+    baixo = ultima;
+    for (std::size_t passo = 1; baixo + passo <= fim; passo *= 2) {
+      if (baixo + passo == fim || posicoes_[baixo + passo - 1] >= desde) {
+        alto = baixo + passo;
+        break;
+      }
+      baixo += passo;
+    }
+  }
+  const auto base = posicoes_.begin();
+  const std::size_t i = static_cast<std::size_t>(
+      std::lower_bound(base + static_cast<std::ptrdiff_t>(baixo), base + static_cast<std::ptrdiff_t>(alto), desde) -
+      base);
+  ultimas_[numero] = i;
+  return i;
 }
 
 std::string TLeitor::TrocarArquivo(std::string value) {
@@ -394,21 +447,35 @@ std::string_view TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::st
     grupo = Recortar(acima, indice, desde, nome, fechamento, pular, depois);
   }
   cursor = Cursor{std::string(nome), std::string(fechamento), ocorrencia, depois, versaoAcima};
+  // An absent group is no range: what is cut from it is absent too.
+  if (noMapa && !recorte.empty())
+    NovoNivel(n, {}, std::pair{static_cast<std::size_t>(recorte.data() - arquivo_.data()), recorte.size()});
+  else
+    NovoNivel(n, std::move(grupo), std::nullopt);
+  return TextoDoNivel(nivel);
+}
+
+void TLeitor::FixarFaixa(int nivel, std::size_t inicio, std::size_t tamanho) {
+  if (nivel < 1 || nivel >= kNiveis) RaiseListIndexError(nivel);
+  const auto n = static_cast<std::size_t>(nivel);
+  cursores_[n] = Cursor{};
+  NovoNivel(n, {}, std::pair{inicio, tamanho});
+}
+
+void TLeitor::NovoNivel(std::size_t n, std::string texto, std::optional<std::pair<std::size_t, std::size_t>> faixa) {
   // A deeper level cut from the previous text would be read as part of this one.
   for (std::size_t d = n + 1; d < niveis_.size(); ++d) {
     niveis_[d].clear();
     noArquivo_[d] = false;
     versaoNivel_[d] = ++versao_;
   }
-  niveis_[n] = std::move(grupo);
-  // An absent group is no range: what is cut from it is absent too.
-  noArquivo_[n] = noMapa && !recorte.empty();
-  if (noArquivo_[n]) faixas_[n] = {static_cast<std::size_t>(recorte.data() - arquivo_.data()), recorte.size()};
+  niveis_[n] = std::move(texto);
+  noArquivo_[n] = faixa.has_value();
+  if (faixa) faixas_[n] = *faixa;
   versaoNivel_[n] = ++versao_;
   grupo_.clear();
-  nivelDoGrupo_ = nivel;
+  nivelDoGrupo_ = static_cast<int>(n);
   EsquecerBuscasDoGrupo();
-  return TextoDoNivel(nivel);
 }
 
 std::string TLeitor::LerCNPJCPF(std::string_view tagGuarda) const {

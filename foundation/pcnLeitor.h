@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -97,14 +98,29 @@ class TMapaEtiquetas {
   explicit TMapaEtiquetas(std::string_view texto);
   // A "<" with no ">" after it leaves searches to the text.
   bool Completo() const { return completo_; }
-  // Offset of the first "<" + depois lying wholly in [desde, ate); npos.
-  std::size_t Primeira(std::string_view depois, std::size_t desde, std::size_t ate) const;
+  // What follows a "<": "/" when `fechamento`, the name, then `fecho`
+  // (">", " " or ":"), as its pieces so that no text is built to ask.
+  struct Chave {
+    bool fechamento = false;
+    std::string_view nome;
+    char fecho = '>';
+    std::size_t size() const { return (fechamento ? 1 : 0) + nome.size() + 1; }
+    // Whether a markup text can start with it: the map then knows it.
+    bool Valida() const;
+    bool operator==(std::string_view texto) const;
+  };
+  // Offset of the first "<" + chave lying wholly in [desde, ate); npos.
+  std::size_t Primeira(const Chave& chave, std::size_t desde, std::size_t ate) const;
 
  private:
   static constexpr std::uint32_t kVazia = UINT32_MAX;
   // The key's number, or where it would go: open addressing as above.
-  std::size_t Procurar(std::string_view chave) const;
+  template <class K>
+  std::size_t Procurar(const K& chave) const;
   std::uint32_t Numero(std::string_view chave);
+  // Index in posicoes_ of the key's first offset at or after `desde` (its end
+  // of range when none).
+  std::size_t PrimeiraDesde(std::uint32_t numero, std::size_t desde) const;
 
   std::string_view texto_;
   std::vector<std::string_view> chaves_;
@@ -113,6 +129,8 @@ class TMapaEtiquetas {
   // k owns posicoes_[inicios_[k], inicios_[k + 1]).
   std::vector<std::size_t> inicios_;
   std::vector<std::size_t> posicoes_;
+  // Per key, the index in posicoes_ of its last answer.
+  mutable std::vector<std::size_t> ultimas_;
   bool completo_ = true;
 };
 
@@ -158,6 +176,13 @@ class TLeitor {
   // The text returned is the level's, valid until the level is cut again or
   // the document changes.
   std::string_view RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
+  // Whether the document is searched through its map (the program's own
+  // text, complete): ranges of it can then be levels with no copy.
+  bool Mapeado() const { return Mapa() != nullptr; }
+  // Makes bytes [inicio, inicio + tamanho) of the document the level's text
+  // and the group, as a cut of that element would, the deeper levels emptied.
+  // Only for a mapped document; raises EListError for a level outside 1 to 10.
+  void FixarFaixa(int nivel, std::size_t inicio, std::size_t tamanho);
   // The first field of the tag (any letter case, unless CaixaExata) in the
   // group, converted by the format; empty content gives the format's empty
   // value. With a guard tag, a field that comes after the guard's opening
@@ -185,6 +210,8 @@ class TLeitor {
   const TIndiceEtiquetas* IndiceMaiusculo() const;
   void EsquecerBuscasDoGrupo();
   void NovoArquivo();
+  // Sets the level's text (a copy, or a range of the document) as its group.
+  void NovoNivel(std::size_t n, std::string texto, std::optional<std::pair<std::size_t, std::size_t>> faixa);
   // The map of the document, made on first use, when the text is the
   // program's own (exact case) and complete; null otherwise.
   const TMapaEtiquetas* Mapa() const;

@@ -104,22 +104,22 @@ bool Booleano(std::string_view tag, std::string_view conteudo) {
 }
 
 // The content between the tags, blanks at both ends kept. `primeira` gives
-// the offset in the group of the first "<" + its argument + ">".
+// the offset in the group of the first "<" + its name + ">", "</" + its name +
+// ">" when asked for the closing tag.
 template <class Primeira>
 std::string_view ConteudoBruto(std::string_view grupo, std::string_view maiusculo, const Primeira& primeira,
                                std::string_view tag, std::string_view guarda) {
-  const std::string abre = "<" + std::string(tag) + ">";
-  const std::size_t abertura = primeira(tag);
-  const std::size_t limite = primeira("/" + std::string(tag));
+  const std::size_t abertura = primeira(false, tag);
+  const std::size_t limite = primeira(true, tag);
   // No closing tag, or an earlier element of the tag with attributes closes first.
   if (limite == npos || (abertura != npos && abertura > limite)) return {};
   if (!guarda.empty()) {
-    const std::size_t g = primeira(guarda);
+    const std::size_t g = primeira(false, guarda);
     if (g != npos && g < (abertura != npos ? abertura : limite)) return {};
   }
   std::size_t inicio = 0;
   if (abertura != npos) {
-    inicio = abertura + abre.size();
+    inicio = abertura + tag.size() + 2;
   } else {
     // The opening carries attributes: the content follows its ">".
     const std::size_t gt = limite == 0 ? npos : maiusculo.rfind('>', limite - 1);
@@ -141,22 +141,30 @@ std::string TextoIntegral(std::string_view bruto) {
 }  // namespace
 
 TValorLido TLeitor::LerCampo(TFormatoCampo formato, std::string_view tag, std::string_view tagGuarda) const {
-  const std::string nome = caixaExata_ ? std::string(utf8::Trim(tag)) : utf8::Upper(utf8::Trim(tag));
-  const std::string guarda = caixaExata_ ? std::string(utf8::Trim(tagGuarda)) : utf8::Upper(utf8::Trim(tagGuarda));
+  // The program's own text spells names as the layout does: no copies.
+  std::string maiusculos[2];
+  if (!caixaExata_) {
+    maiusculos[0] = utf8::Upper(utf8::Trim(tag));
+    maiusculos[1] = utf8::Upper(utf8::Trim(tagGuarda));
+  }
+  const std::string_view nome = caixaExata_ ? utf8::Trim(tag) : std::string_view(maiusculos[0]);
+  const std::string_view guarda = caixaExata_ ? utf8::Trim(tagGuarda) : std::string_view(maiusculos[1]);
   std::string_view bruto;
   if (!nome.empty() && nivelDoGrupo_ > 0 && NivelNoMapa(nivelDoGrupo_)) {
     // The group is a range of the document: its map answers for it.
     const std::string_view grupo = Grupo();
     const auto inicio = static_cast<std::size_t>(grupo.data() - arquivo_.data());
-    const auto primeira = [&](std::string_view dentro) {
-      const std::size_t p = mapa_.mapa->Primeira(std::string(dentro) + ">", inicio, inicio + grupo.size());
+    const auto primeira = [&](bool fechamento, std::string_view n) {
+      const std::size_t p = mapa_.mapa->Primeira({fechamento, n, '>'}, inicio, inicio + grupo.size());
       return p == npos ? npos : p - inicio;
     };
     bruto = ConteudoBruto(grupo, grupo, primeira, nome, guarda);
   } else if (!nome.empty()) {
     const TIndiceEtiquetas* indice = IndiceMaiusculo();
     const std::string_view maiusculo = GrupoMaiusculo();
-    const auto primeira = [&](std::string_view dentro) { return TIndiceEtiquetas::Primeira(indice, maiusculo, dentro); };
+    const auto primeira = [&](bool fechamento, std::string_view n) {
+      return TIndiceEtiquetas::Primeira(indice, maiusculo, fechamento ? "/" + std::string(n) : std::string(n));
+    };
     bruto = ConteudoBruto(Grupo(), maiusculo, primeira, nome, guarda);
   }
   const std::string_view conteudo = utf8::Trim(bruto);
