@@ -46,12 +46,12 @@ std::int32_t NumeroDoItem(std::string_view bloco, char aspas) {
 }
 
 // det elements of the note, with or without their nItem.
-int ContarItens(std::string_view nota) {
+int ContarItens(const TLeitor& leitor) {
   int n = 0;
-  for (std::size_t p = BuscarTexto(nota, "<det"); p != std::string_view::npos; p = BuscarTexto(nota, "<det", p + 4)) {
-    const char seguinte = p + 4 < nota.size() ? nota[p + 4] : '\0';
-    if (seguinte == '>' || seguinte == ' ') ++n;
-  }
+  for (const char fecho : {'>', ' '})
+    for (std::size_t p = leitor.Localizar(false, "det", fecho, 0); p != std::string_view::npos;
+         p = leitor.Localizar(false, "det", fecho, p + 4))
+      ++n;
   return n;
 }
 
@@ -61,7 +61,7 @@ int ContarItens(std::string_view nota) {
 // without a word; that is a malformed note, not a shorter one.
 void TNFeR::LerItens() {
   LerBlocosDosItens();
-  if (nfe_.Det.Count() != ContarItens(leitor_.Arquivo()))
+  if (nfe_.Det.Count() != ContarItens(leitor_))
     throw Exception("XML da NF-e inválido: item (det) sem o atributo nItem");
 }
 
@@ -74,14 +74,21 @@ void TNFeR::LerBlocosDosItens() {
   if (total == std::string::npos)
     throw Exception("XML da NF-e inválido: o grupo total não foi encontrado depois dos itens");
   const std::string_view itens = arquivo.substr(primeiro, total - primeiro);
-  const bool quebrado = BuscarTexto(itens, "\r\n") != std::string::npos;
+  const bool quebrado = itens.find('\r') != std::string::npos && BuscarTexto(itens, "\r\n") != std::string::npos;
   // The program's own text (mapped, on one line) is read in place: each item
-  // is a range of the note, with no copy.
+  // is a range of the note, found through the map, with no copy.
   if (!quebrado && leitor_.Mapeado()) {
-    PercorrerItens(itens, [&](std::string_view bloco) {
-      leitor_.FixarFaixa(1, static_cast<std::size_t>(bloco.data() - arquivo.data()), bloco.size());
+    for (std::size_t desde = primeiro, pos; (pos = leitor_.Localizar(false, "det", ' ', desde)) < total;) {
+      desde = pos + 1;
+      if (!arquivo.substr(pos).starts_with(kAberturaItem)) continue;
+      const std::size_t fim = leitor_.Localizar(true, "det", '>', pos);
+      if (fim == std::string::npos || fim >= total)
+        throw Exception("XML da NF-e incompleto: um item (det) não foi fechado");
+      desde = fim + kFechamentoItem.size();
+      const std::string_view bloco = arquivo.substr(pos, desde - pos);
+      leitor_.FixarFaixa(1, pos, bloco.size());
       LerDet(NumeroDoItem(bloco, aspas_));
-    });
+    }
     return;
   }
   // Otherwise each item is read as a text of its own; the note's is handed back after.

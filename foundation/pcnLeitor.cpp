@@ -462,6 +462,11 @@ void TLeitor::FixarFaixa(int nivel, std::size_t inicio, std::size_t tamanho) {
   NovoNivel(n, {}, std::pair{inicio, tamanho});
 }
 
+std::size_t TLeitor::Localizar(bool fechamento, std::string_view nome, char fecho, std::size_t desde) const {
+  if (const TMapaEtiquetas* mapa = Mapa()) return mapa->Primeira({fechamento, nome, fecho}, desde, arquivo_.size());
+  return BuscarTexto(arquivo_, (fechamento ? "</" : "<") + std::string(nome) + fecho, desde);
+}
+
 void TLeitor::NovoNivel(std::size_t n, std::string texto, std::optional<std::pair<std::size_t, std::size_t>> faixa) {
   // A deeper level cut from the previous text would be read as part of this one.
   for (std::size_t d = n + 1; d < niveis_.size(); ++d) {

@@ -183,6 +183,10 @@ class TLeitor {
   // and the group, as a cut of that element would, the deeper levels emptied.
   // Only for a mapped document; raises EListError for a level outside 1 to 10.
   void FixarFaixa(int nivel, std::size_t inicio, std::size_t tamanho);
+  // Offset in the document of the first "<" + ("/" when `fechamento`) +
+  // nome + fecho at or after `desde`; npos when none. Searched through the map
+  // when there is one.
+  std::size_t Localizar(bool fechamento, std::string_view nome, char fecho, std::size_t desde) const;
   // The first field of the tag (any letter case, unless CaixaExata) in the
   // group, converted by the format; empty content gives the format's empty
   // value. With a guard tag, a field that comes after the guard's opening
