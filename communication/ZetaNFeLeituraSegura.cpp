@@ -88,7 +88,8 @@ struct Achados {
 
 void Conferir(xmlNode* no, Achados& a);
 
-void ConferirFilho(xmlNode* pai, xmlNode* filho, const Grupo* grupo, std::vector<std::string_view>& vistos, Achados& a) {
+void ConferirFilho(xmlNode* pai, xmlNode* filho, const Grupo* grupo, std::vector<std::string_view>& vistos,
+                   Achados& a) {
   const std::string_view nome = xs::Nome(pai), nomeFilho = xs::Nome(filho);
   if (!grupo) Recusar("elemento <" + std::string(nomeFilho) + "> dentro de <" + std::string(nome) + ">");
   if (!NaLista(grupo->filhos, nomeFilho))
@@ -179,8 +180,7 @@ bool TransformacoesDoLeiaute(xmlNode* signedInfo, xmlNode* referencia) {
 // the document's shape allows, by libxml2 otherwise.
 std::string ResumoCanonico(xmlDoc* doc, xmlNode* elemento, crypto::TDigest algoritmo) {
   crypto::THasher hasher(algoritmo);
-  if (xs::CanonizarSemPrefixos(elemento, [&](std::string_view parte) { hasher.Update(parte); }))
-    return hasher.Final();
+  if (xs::CanonizarSemPrefixos(elemento, [&](std::string_view parte) { hasher.Update(parte); })) return hasher.Final();
   return crypto::Digest(algoritmo, xs::Canonizar(doc, elemento));
 }
 
@@ -194,7 +194,8 @@ std::string Canonico(xmlDoc* doc, xmlNode* elemento, std::size_t previsto) {
 // Why `assinatura` does not vouch for `assinado`: its reference, its digest, or
 // its SignatureValue over SignedInfo with the certificate inside it (which
 // comes back parsed). Empty when it does.
-std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assinado, crypto::Certificate& certificado) {
+std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assinado,
+                                 crypto::Certificate& certificado) {
   xmlNode* signedInfo = xs::FilhoElemento(assinatura, "SignedInfo", xmldsig::kNamespace);
   xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", xmldsig::kNamespace);
   const std::string id = xs::Atributo(assinado, "Id");
@@ -287,11 +288,13 @@ TNFeLida Examinar(xmlDoc* doc, Achados& a) {
   r.Processada = a.nfe != raiz;
   r.ComProtocolo = a.protNFe != nullptr;
   // An empty skeleton (the writer's option for unsigned notes) signs nothing.
-  r.Assinada = a.assinatura &&
-               !SemBrancos(xs::Conteudo(xs::FilhoElemento(a.assinatura, "SignatureValue", xmldsig::kNamespace))).empty();
+  r.Assinada =
+      a.assinatura &&
+      !SemBrancos(xs::Conteudo(xs::FilhoElemento(a.assinatura, "SignatureValue", xmldsig::kNamespace))).empty();
   if (r.Assinada) {
     ConferirReferencia(a);
-    r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinatura, "X509Certificate", xmldsig::kNamespace)));
+    r.Certificado =
+        SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinatura, "X509Certificate", xmldsig::kNamespace)));
   }
   LerFatos(a, r);
   return r;
@@ -304,8 +307,8 @@ void ConferirUtf8(std::string_view texto) {
   if (!p) return;
   static constexpr char kHex[] = "0123456789ABCDEF";
   const auto byte = static_cast<unsigned char>(texto[*p]);
-  throw EZetaNFeException(std::string("XML inválido: o byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] +
-                          " na posição " + std::to_string(*p) + " não é UTF-8 válido");
+  throw EZetaNFeException(std::string("XML inválido: o byte 0x") + kHex[byte >> 4] + kHex[byte & 0xF] + " na posição " +
+                          std::to_string(*p) + " não é UTF-8 válido");
 }
 
 namespace {

@@ -43,7 +43,9 @@ void LerEnderecoParte(const TLeitor& l, TEnderecoParte& e) {
 
 }  // namespace
 
-TNFeR::TNFeR(TNFe& nfe) : nfe_(nfe) {}
+TNFeR::TNFeR(TNFe& nfe) : TNFeR(nfe, nfe.Det) {}
+
+TNFeR::TNFeR(TNFe& nfe, TDetCollection& itens) : nfe_(nfe), itens_(itens) {}
 
 bool TNFeR::Desde(double versao) const { return nfe_.infNFe.VersaoOuPadrao() >= versao - 1e-9; }
 

@@ -27,6 +27,7 @@
 class TNFe;
 struct TComb;
 struct TDICollectionItem;
+class TDetCollection;
 struct TDetCollectionItem;
 struct TICMS;
 struct TICMSUFDest;
@@ -83,6 +84,10 @@ class TNFeR {
   // Items and products.
   void LerItens();
   void LerBlocosDosItens();
+  // The items of [primeiro, total) of a mapped text, in place.
+  void LerItensMapeados(std::size_t primeiro, std::size_t total);
+  // The same, a big stretch split at items and read side by side.
+  void LerItensEmPartes(std::size_t primeiro, std::size_t total);
   // Hands each det element of the stretch to `ler`, in order.
   template <class Ler>
   static void PercorrerItens(std::string_view itens, const Ler& ler);
@@ -127,7 +132,13 @@ class TNFeR {
   // The note's version compared with a layout ("from 3.00" is Desde(3.0)).
   bool Desde(double versao) const;
 
+  // A reader of some items of `nfe`'s text into `itens`; it reads nothing
+  // else and writes nothing of `nfe`.
+  TNFeR(TNFe& nfe, TDetCollection& itens);
+
   TNFe& nfe_;
+  // Where the items read go: the note's list, or a part's.
+  TDetCollection& itens_;
   TLeitor leitor_;
   char aspas_ = '"';  // the quote of the note's attributes
 };

@@ -2,8 +2,12 @@
 // read from a text of its own, with its product, the product's lists and
 // special-product groups; the taxes are in pcnNFeRImpostos.cpp.
 
+#include <algorithm>
+#include <exception>
+#include <future>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Exception.h"
 #include "ZetaUtilTexto.h"
@@ -20,6 +24,10 @@ namespace {
 
 constexpr std::string_view kAberturaItem = "<det nItem=";
 constexpr std::string_view kFechamentoItem = "</det>";
+// A stretch of items is read in parts of at least this many bytes, at most
+// this many parts; by size alone, so every machine reads them the same way.
+constexpr std::size_t kMinimoPorParte = 1 << 20;
+constexpr std::size_t kMaximoDePartes = 8;
 
 // The stretch of the note that holds the items, up to the total group,
 // without its CR LF pairs (a text written over several lines reads as one).
@@ -61,12 +69,11 @@ int ContarItens(const TLeitor& leitor) {
 // without a word; that is a malformed note, not a shorter one.
 void TNFeR::LerItens() {
   LerBlocosDosItens();
-  if (nfe_.Det.Count() != ContarItens(leitor_))
-    throw Exception("XML da NF-e inválido: item (det) sem o atributo nItem");
+  if (itens_.Count() != ContarItens(leitor_)) throw Exception("XML da NF-e inválido: item (det) sem o atributo nItem");
 }
 
 void TNFeR::LerBlocosDosItens() {
-  nfe_.Det.Clear();
+  itens_.Clear();
   const std::string_view arquivo = leitor_.Arquivo();
   const std::size_t primeiro = BuscarTexto(arquivo, kAberturaItem);
   if (primeiro == std::string::npos) return;
@@ -75,20 +82,12 @@ void TNFeR::LerBlocosDosItens() {
     throw Exception("XML da NF-e inválido: o grupo total não foi encontrado depois dos itens");
   const std::string_view itens = arquivo.substr(primeiro, total - primeiro);
   const bool quebrado = itens.find('\r') != std::string::npos && BuscarTexto(itens, "\r\n") != std::string::npos;
-  // The program's own text (mapped, on one line) is read in place: each item
-  // is a range of the note, found through the map, with no copy.
+  // The program's own text (mapped, on one line) is read in place.
   if (!quebrado && leitor_.Mapeado()) {
-    for (std::size_t desde = primeiro, pos; (pos = leitor_.Localizar(false, "det", ' ', desde)) < total;) {
-      desde = pos + 1;
-      if (!arquivo.substr(pos).starts_with(kAberturaItem)) continue;
-      const std::size_t fim = leitor_.Localizar(true, "det", '>', pos);
-      if (fim == std::string::npos || fim >= total)
-        throw Exception("XML da NF-e incompleto: um item (det) não foi fechado");
-      desde = fim + kFechamentoItem.size();
-      const std::string_view bloco = arquivo.substr(pos, desde - pos);
-      leitor_.FixarFaixa(1, pos, bloco.size());
-      LerDet(NumeroDoItem(bloco, aspas_));
-    }
+    if (itens.size() >= 2 * kMinimoPorParte)
+      LerItensEmPartes(primeiro, total);
+    else
+      LerItensMapeados(primeiro, total);
     return;
   }
   // Otherwise each item is read as a text of its own; the note's is handed back after.
@@ -107,6 +106,65 @@ void TNFeR::LerBlocosDosItens() {
   leitor_.DevolverArquivo(std::move(nota));
 }
 
+// Each item is a range of the text, found through the map, with no copy.
+void TNFeR::LerItensMapeados(std::size_t primeiro, std::size_t total) {
+  const std::string_view arquivo = leitor_.Arquivo();
+  for (std::size_t desde = primeiro, pos; (pos = leitor_.Localizar(false, "det", ' ', desde)) < total;) {
+    desde = pos + 1;
+    if (!arquivo.substr(pos).starts_with(kAberturaItem)) continue;
+    const std::size_t fim = leitor_.Localizar(true, "det", '>', pos);
+    if (fim == std::string::npos || fim >= total)
+      throw Exception("XML da NF-e incompleto: um item (det) não foi fechado");
+    desde = fim + kFechamentoItem.size();
+    const std::string_view bloco = arquivo.substr(pos, desde - pos);
+    leitor_.FixarFaixa(1, pos, bloco.size());
+    LerDet(NumeroDoItem(bloco, aspas_));
+  }
+}
+
+// Items read nothing of each other: parts of the stretch, split where an item
+// starts, are read each from a copy by a reader of its own. What the note
+// gets is what one reader would have given: the items in order, up to the
+// first that fails, and that failure.
+void TNFeR::LerItensEmPartes(std::size_t primeiro, std::size_t total) {
+  const std::string_view arquivo = std::string_view(leitor_.Arquivo()).substr(0, total);
+  const std::size_t tamanho = total - primeiro;
+  const std::size_t partes = std::min(kMaximoDePartes, tamanho / kMinimoPorParte);
+  std::vector<std::size_t> cortes{primeiro};
+  for (std::size_t k = 1; k < partes; ++k) {
+    const std::size_t p =
+        BuscarTexto(arquivo, kAberturaItem, std::max(primeiro + tamanho * k / partes, cortes.back() + 1));
+    if (p == std::string::npos) break;
+    cortes.push_back(p);
+  }
+  cortes.push_back(total);
+  struct Parte {
+    TDetCollection itens;
+    std::exception_ptr falha;
+  };
+  std::vector<Parte> lidas(cortes.size() - 1);
+  {
+    std::vector<std::future<void>> tarefas;
+    for (std::size_t i = 0; i < lidas.size(); ++i)
+      tarefas.push_back(std::async(std::launch::async, [&, i] {
+        try {
+          TNFeR parte(nfe_, lidas[i].itens);
+          parte.aspas_ = aspas_;
+          parte.leitor_.SetCaixaExata(true);
+          parte.leitor_.SetArquivo(std::string(arquivo.substr(cortes[i], cortes[i + 1] - cortes[i])));
+          parte.LerItensMapeados(0, cortes[i + 1] - cortes[i]);
+        } catch (...) {
+          lidas[i].falha = std::current_exception();
+        }
+      }));
+    for (std::future<void>& t : tarefas) t.get();
+  }
+  for (Parte& parte : lidas) {
+    itens_.Anexar(parte.itens);
+    if (parte.falha) std::rethrow_exception(parte.falha);
+  }
+}
+
 template <class Ler>
 void TNFeR::PercorrerItens(std::string_view itens, const Ler& ler) {
   for (std::size_t pos = 0; (pos = BuscarTexto(itens, kAberturaItem, pos)) != std::string::npos;) {
@@ -120,7 +178,7 @@ void TNFeR::PercorrerItens(std::string_view itens, const Ler& ler) {
 
 // The item is the reader's group at level 1.
 void TNFeR::LerDet(std::int32_t numero) {
-  TDetCollectionItem& det = nfe_.Det.NovoItem();
+  TDetCollectionItem& det = itens_.NovoItem();
   // The number written is kept: renumbering would change the note sent again.
   det.Prod.nItem = numero;
   det.infAdProd = Texto(leitor_, "infAdProd");

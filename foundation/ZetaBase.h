@@ -49,6 +49,11 @@ class TZetaObjectList {
   const T& operator[](int index) const { return ObterItem(index); }
 
   void Delete(int index) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(Checked(index))); }
+  // Moves every item of `outra` to the end of this list, in order.
+  void Anexar(TZetaObjectList& outra) {
+    for (auto& item : outra.items_) items_.push_back(std::move(item));
+    outra.items_.clear();
+  }
   void Clear() { items_.clear(); }
 
   template <class Ptr, class Ref>

@@ -1,6 +1,7 @@
 #include "pcnLeitor.h"
 
 #include <algorithm>
+#include <future>
 #include <optional>
 
 #include "ArquivoAtomico.h"
@@ -17,6 +18,11 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 
 bool EhBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// A text's map is made in parts of at least this many bytes, at most this
+// many parts; by size alone, so every machine makes it the same way.
+constexpr std::size_t kMinimoPorParte = 1 << 20;
+constexpr std::size_t kMaximoDePartes = 8;
 
 // Texts at least this big are indexed before they are searched for tags.
 constexpr std::size_t kMinimoParaIndice = 4096;
@@ -205,10 +211,40 @@ std::size_t TIndiceEtiquetas::Primeira(const TIndiceEtiquetas* indice, std::stri
 }
 
 TMapaEtiquetas::TMapaEtiquetas(std::string_view texto) : texto_(texto) {
+  const std::size_t partes = std::min(kMaximoDePartes, texto.size() / kMinimoPorParte);
+  if (partes <= 1) {
+    Varrer(0, texto.size());
+    return;
+  }
+  // A big text is scanned in parts side by side, each from a "<" on; every
+  // markup is met by the part it starts in.
+  std::vector<std::size_t> cortes{0};
+  for (std::size_t k = 1; k < partes; ++k) {
+    const std::size_t p = texto.find('<', std::max(texto.size() * k / partes, cortes.back() + 1));
+    if (p == npos) break;
+    cortes.push_back(p);
+  }
+  cortes.push_back(texto.size());
+  std::vector<TMapaEtiquetas> parciais;
+  parciais.reserve(cortes.size() - 1);
+  for (std::size_t i = 0; i + 1 < cortes.size(); ++i) parciais.emplace_back(texto, Parte{});
+  {
+    std::vector<std::future<void>> tarefas;
+    for (std::size_t i = 0; i < parciais.size(); ++i)
+      tarefas.push_back(std::async(std::launch::async, [&, i] { parciais[i].Varrer(cortes[i], cortes[i + 1]); }));
+    for (std::future<void>& t : tarefas) t.get();
+  }
+  Juntar(parciais);
+}
+
+TMapaEtiquetas::TMapaEtiquetas(std::string_view texto, Parte) : texto_(texto) {}
+
+void TMapaEtiquetas::Varrer(std::size_t de, std::size_t ate) {
+  const std::string_view texto = texto_;
   // (key number, offset) as met, then grouped by key keeping their order.
   std::vector<std::pair<std::uint32_t, std::size_t>> achados;
-  achados.reserve(texto.size() / 16);
-  for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
+  achados.reserve((ate - de) / 16);
+  for (std::size_t p = texto.find('<', de); p < ate; p = texto.find('<', p + 1)) {
     const std::size_t fim = texto.find('>', p + 1);
     if (fim == npos) {
       completo_ = false;
@@ -227,6 +263,36 @@ TMapaEtiquetas::TMapaEtiquetas(std::string_view texto) : texto_(texto) {
   posicoes_.resize(achados.size());
   std::vector<std::size_t> proxima(inicios_.begin(), inicios_.end() - 1);
   for (const auto& [numero, p] : achados) posicoes_[proxima[numero]++] = p;
+  ultimas_.assign(inicios_.begin(), inicios_.end() - 1);
+}
+
+void TMapaEtiquetas::Juntar(const std::vector<TMapaEtiquetas>& parciais) {
+  // Each part's keys numbered here; a key's offsets, part after part, stay in order.
+  std::vector<std::vector<std::uint32_t>> numeros;
+  for (const TMapaEtiquetas& parcial : parciais) {
+    if (!parcial.completo_) {
+      completo_ = false;
+      return;
+    }
+    std::vector<std::uint32_t>& n = numeros.emplace_back();
+    for (const std::string_view chave : parcial.chaves_) n.push_back(Numero(chave));
+  }
+  inicios_.assign(chaves_.size() + 1, 0);
+  for (std::size_t i = 0; i < parciais.size(); ++i)
+    for (std::size_t k = 0; k < numeros[i].size(); ++k)
+      inicios_[numeros[i][k] + 1] += parciais[i].inicios_[k + 1] - parciais[i].inicios_[k];
+  for (std::size_t k = 1; k < inicios_.size(); ++k) inicios_[k] += inicios_[k - 1];
+  posicoes_.resize(inicios_.back());
+  std::vector<std::size_t> proxima(inicios_.begin(), inicios_.end() - 1);
+  for (std::size_t i = 0; i < parciais.size(); ++i) {
+    const TMapaEtiquetas& parcial = parciais[i];
+    for (std::size_t k = 0; k < numeros[i].size(); ++k) {
+      const auto de = parcial.posicoes_.begin() + static_cast<std::ptrdiff_t>(parcial.inicios_[k]);
+      const auto ate = parcial.posicoes_.begin() + static_cast<std::ptrdiff_t>(parcial.inicios_[k + 1]);
+      std::copy(de, ate, posicoes_.begin() + static_cast<std::ptrdiff_t>(proxima[numeros[i][k]]));
+      proxima[numeros[i][k]] += static_cast<std::size_t>(ate - de);
+    }
+  }
   ultimas_.assign(inicios_.begin(), inicios_.end() - 1);
 }
 
@@ -266,8 +332,7 @@ std::uint32_t TMapaEtiquetas::Numero(std::string_view chave) {
 std::size_t TMapaEtiquetas::Primeira(const Chave& chave, std::size_t desde, std::size_t ate) const {
   // Only what a key can be is looked up; anything else is searched for.
   if (!chave.Valida()) {
-    const std::string depois =
-        (chave.fechamento ? "</" : "<") + std::string(chave.nome) + std::string(1, chave.fecho);
+    const std::string depois = (chave.fechamento ? "</" : "<") + std::string(chave.nome) + std::string(1, chave.fecho);
     return BuscarTexto(texto_.substr(0, std::min(ate, texto_.size())), depois, desde);
   }
   const std::uint32_t numero = tabela_[Procurar(chave)];
@@ -415,7 +480,8 @@ bool TLeitor::AbrirArquivo(const std::string& nomeArquivo) {
   return true;
 }
 
-std::string_view TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento, int ocorrencia) {
+std::string_view TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento,
+                                        int ocorrencia) {
   if (nivel < 1 || nivel >= kNiveis) RaiseListIndexError(nivel);
   const std::string_view nome = utf8::Trim(tag);
   std::string_view fechamento = utf8::Trim(tagFechamento);
@@ -437,8 +503,8 @@ std::string_view TLeitor::RecortarGrupo(int nivel, std::string_view tag, std::st
   std::string grupo;
   if (noMapa) {
     const auto deslocamento = static_cast<std::size_t>(acima.data() - arquivo_.data());
-    const auto [inicio, fim] = RecortarNoMapa(*mapa_.mapa, deslocamento + desde, deslocamento + acima.size(), nome,
-                                              fechamento, pular, depois);
+    const auto [inicio, fim] =
+        RecortarNoMapa(*mapa_.mapa, deslocamento + desde, deslocamento + acima.size(), nome, fechamento, pular, depois);
     if (depois != npos) depois -= deslocamento;
     if (inicio != npos) recorte = utf8::TrimRight(std::string_view(arquivo_).substr(inicio, fim - inicio));
   } else {

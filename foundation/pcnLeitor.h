@@ -96,6 +96,9 @@ class TIndiceEtiquetas {
 class TMapaEtiquetas {
  public:
   explicit TMapaEtiquetas(std::string_view texto);
+  // A part of a big text's map, empty until scanned.
+  struct Parte {};
+  TMapaEtiquetas(std::string_view texto, Parte);
   // A "<" with no ">" after it leaves searches to the text.
   bool Completo() const { return completo_; }
   // What follows a "<": "/" when `fechamento`, the name, then `fecho`
@@ -114,6 +117,10 @@ class TMapaEtiquetas {
 
  private:
   static constexpr std::uint32_t kVazia = UINT32_MAX;
+  // Records the markup starting at each "<" in [de, ate).
+  void Varrer(std::size_t de, std::size_t ate);
+  // Made of the parts' maps, each of the text's next stretch.
+  void Juntar(const std::vector<TMapaEtiquetas>& parciais);
   // The key's number, or where it would go: open addressing as above.
   template <class K>
   std::size_t Procurar(const K& chave) const;
@@ -175,7 +182,8 @@ class TLeitor {
   // level's previous text. Raises EListError for a level outside 1 to 10.
   // The text returned is the level's, valid until the level is cut again or
   // the document changes.
-  std::string_view RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "", int ocorrencia = 1);
+  std::string_view RecortarGrupo(int nivel, std::string_view tag, std::string_view tagFechamento = "",
+                                 int ocorrencia = 1);
   // Whether the document is searched through its map (the program's own
   // text, complete): ranges of it can then be levels with no copy.
   bool Mapeado() const { return Mapa() != nullptr; }

@@ -119,3 +119,41 @@ TEST_F(NFeRIdaEVolta, NumericCodeOfZerosKeepsTheKey) {
   EXPECT_EQ(nfe.infNFe.Id.substr(3 + 35, 8), "00000000");
   EXPECT_EQ(Diferenca(Reescrever(xml), xml), "");
 }
+
+// Items filling megabytes of the program's own text are read in parts side by
+// side: the same note as reading them one by one; and with a broken item in a
+// later part, the same failure, the items up to it kept and none after.
+TEST_F(NFeRIdaEVolta, BigNoteReadInPartsAsOneByOne) {
+  TNFe nfe;
+  VendaSimples(nfe, 600);
+  Lotes(nfe, 40);
+  const std::string xml = Escrever(nfe);
+  // Parts of a megabyte or more: several of them.
+  ASSERT_GT(xml.size(), 3u << 20);
+  EXPECT_EQ(Diferenca(Reescrever(xml, true), xml), "");
+
+  std::string quebrado = xml;
+  const std::size_t data = quebrado.find("<dFab>", quebrado.find("<det nItem=\"450\">")) + 6;
+  quebrado.replace(data, 10, "2026-13-45");
+  std::string erros[2];
+  int itens[2] = {};
+  for (const bool caixaExata : {false, true}) {
+    TNFe lida;
+    TNFeR r(lida);
+    r.Leitor().SetCaixaExata(caixaExata);
+    r.Leitor().SetArquivo(quebrado);
+    EXPECT_ANY_THROW({
+      try {
+        r.ReadXml();
+      } catch (const std::exception& e) {
+        erros[caixaExata] = e.what();
+        throw;
+      }
+    });
+    itens[caixaExata] = lida.Det.Count();
+  }
+  EXPECT_NE(erros[0], "");
+  EXPECT_EQ(erros[1], erros[0]);
+  EXPECT_EQ(itens[0], 450);
+  EXPECT_EQ(itens[1], 450);
+}

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -475,4 +477,64 @@ TEST(Leitor, BigGroupsAndWalkedListsReadAsSmallOnes) {
   l.SetArquivo("<r><rastro><nLote>X</nLote></rastro><rastro><nLote>Y</nLote></rastro></r>");
   EXPECT_EQ(l.RecortarGrupo(1, "rastro", "", 4), "");
   EXPECT_EQ(l.RecortarGrupo(1, "rastro", "", 2), "<rastro><nLote>Y</nLote></rastro>");
+}
+
+// A text of several megabytes is mapped in parts side by side: every answer,
+// asked in any order, is the plain search's, whatever part a markup falls in.
+TEST(Leitor, MapOfABigTextAnswersAsThePlainSearch) {
+  std::mt19937 sorte(77);
+  const std::vector<std::string> nomes = {"det", "nLote", "x:y", "a", "vazio"};
+  std::string texto;
+  while (texto.size() < 5u << 20) {
+    const std::string& nome = nomes[sorte() % nomes.size()];
+    switch (sorte() % 4) {
+      case 0:
+        texto += "<" + nome + ">v" + std::to_string(sorte() % 100) + "</" + nome + ">";
+        break;
+      case 1:
+        texto += "<" + nome + " nItem=\"" + std::to_string(sorte() % 9) + "\">";
+        break;
+      case 2:
+        texto += "</" + nome + ">";
+        break;
+      default:
+        texto += "<" + nome + ":p>texto solto ";
+        break;
+    }
+  }
+  const TMapaEtiquetas mapa(texto);
+  ASSERT_TRUE(mapa.Completo());
+  // Every place of each markup, by a plain scan.
+  std::map<std::string, std::vector<std::size_t>> lugares;
+  for (const bool fechamento : {false, true})
+    for (const std::string& nome : nomes)
+      for (const char fecho : {'>', ':', ' '}) {
+        const std::string marca = (fechamento ? "</" : "<") + nome + fecho;
+        std::vector<std::size_t>& l = lugares[marca];
+        for (std::size_t p = texto.find(marca); p != std::string::npos; p = texto.find(marca, p + 1)) l.push_back(p);
+      }
+  // Each markup walked through from start to end...
+  for (const auto& [marca, l] : lugares) {
+    const bool fechamento = marca[1] == '/';
+    const TMapaEtiquetas::Chave chave{
+        fechamento, std::string_view(marca).substr(fechamento ? 2 : 1, marca.size() - (fechamento ? 3 : 2)),
+        marca.back()};
+    std::vector<std::size_t> achados;
+    for (std::size_t p = mapa.Primeira(chave, 0, texto.size()); p != std::string::npos;
+         p = mapa.Primeira(chave, p + 1, texto.size()))
+      achados.push_back(p);
+    EXPECT_EQ(achados, l) << marca;
+  }
+  // ... and asked for at random places, in random order.
+  for (int i = 0; i < 20000; ++i) {
+    const TMapaEtiquetas::Chave chave{sorte() % 2 == 0, nomes[sorte() % nomes.size()], ">: "[sorte() % 3]};
+    const std::size_t desde = sorte() % texto.size();
+    const std::size_t ate = std::min(texto.size(), desde + sorte() % (1u << (sorte() % 22)));
+    const std::string marca = (chave.fechamento ? "</" : "<") + std::string(chave.nome) + chave.fecho;
+    const std::vector<std::size_t>& l = lugares[marca];
+    const auto p = std::lower_bound(l.begin(), l.end(), desde);
+    const std::size_t esperado = p == l.end() || *p + marca.size() > ate ? std::string::npos : *p;
+    ASSERT_EQ(mapa.Primeira(chave, desde, ate), esperado) << marca << " em [" << desde << ", " << ate << ")";
+  }
+  EXPECT_FALSE(TMapaEtiquetas(texto + "<sem fecho").Completo());
 }
