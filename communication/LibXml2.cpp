@@ -7,8 +7,10 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "LibXml2_p.h"
@@ -78,6 +80,16 @@ DocPtr LerDocumento(std::string_view xml) {
 
 namespace {
 
+// The text reaches the parser a piece at a time, as a file's would: handed
+// over whole, libxml2 copies it into a buffer of its own first.
+int LerAosPedacos(void* contexto, char* destino, int tamanho) {
+  auto& resto = *static_cast<std::string_view*>(contexto);
+  const std::size_t n = std::min(resto.size(), static_cast<std::size_t>(tamanho));
+  std::memcpy(destino, resto.data(), n);
+  resto.remove_prefix(n);
+  return static_cast<int>(n);
+}
+
 DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
   Preparar();
   erro.clear();
@@ -86,7 +98,8 @@ DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
     return nullptr;
   }
   const CapturaErros captura;
-  DocPtr doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET | opcoes));
+  std::string_view resto = xml;
+  DocPtr doc(xmlReadIO(LerAosPedacos, nullptr, &resto, nullptr, nullptr, XML_PARSE_NONET | opcoes));
   if (!doc) {
     erro = std::string(utf8::TrimRight(captura.Mensagem()));
     if (erro.empty()) erro = "documento mal formado";

@@ -3,6 +3,7 @@
 
 #include "ZetaNFeNotasFiscais.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "ArquivoAtomico.h"
@@ -34,6 +35,19 @@ std::size_t FimDoDocumento(std::string_view t) {
   int profundidade = 0;
   std::size_t fim = std::string_view::npos;  // set once the root is closed
   for (std::size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i)) {
+    // Most markup is a tag with no quoted value: its ">" ends it, read here
+    // without the full reading below.
+    if (const std::size_t gt = t.find('>', i + 1);
+        fim == std::string_view::npos && gt != std::string_view::npos && t[i + 1] != '!' && t[i + 1] != '?' &&
+        (t[i + 1] == '/' ||
+         std::none_of(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(gt),
+                      [](char c) { return c == '"' || c == '\''; }))) {
+      const bool fecho = t[i + 1] == '/', vazio = !fecho && t[gt - 1] == '/';
+      profundidade += fecho ? -1 : vazio ? 0 : 1;
+      i = gt + 1;
+      if (profundidade <= 0 && (fecho || vazio)) fim = i;
+      continue;
+    }
     const xmltexto::Marcacao m = xmltexto::LerMarcacao(t, i);
     // An XML declaration opens the next document.
     const bool declaracao = m.tipo == TipoMarcacao::Instrucao && m.nome == "xml";
