@@ -19,9 +19,10 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool EhBranco(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-// A text's map is made in parts of at least this many bytes, at most this
-// many parts; by size alone, so every machine makes it the same way.
-constexpr std::size_t kMinimoPorParte = 1 << 20;
+// A text this big has its map made in parts side by side, at most this many;
+// by size alone, so every machine makes it the same way. A smaller one is
+// mapped at once: the parts of a note's items, read side by side already.
+constexpr std::size_t kMinimoParaDividir = 16 << 20;
 constexpr std::size_t kMaximoDePartes = 8;
 
 // Texts at least this big are indexed before they are searched for tags.
@@ -211,7 +212,7 @@ std::size_t TIndiceEtiquetas::Primeira(const TIndiceEtiquetas* indice, std::stri
 }
 
 TMapaEtiquetas::TMapaEtiquetas(std::string_view texto) : texto_(texto) {
-  const std::size_t partes = std::min(kMaximoDePartes, texto.size() / kMinimoPorParte);
+  const std::size_t partes = texto.size() < kMinimoParaDividir ? 1 : kMaximoDePartes;
   if (partes <= 1) {
     Varrer(0, texto.size());
     return;

@@ -479,13 +479,13 @@ TEST(Leitor, BigGroupsAndWalkedListsReadAsSmallOnes) {
   EXPECT_EQ(l.RecortarGrupo(1, "rastro", "", 2), "<rastro><nLote>Y</nLote></rastro>");
 }
 
-// A text of several megabytes is mapped in parts side by side: every answer,
+// A text of tens of megabytes is mapped in parts side by side: every answer,
 // asked in any order, is the plain search's, whatever part a markup falls in.
 TEST(Leitor, MapOfABigTextAnswersAsThePlainSearch) {
   std::mt19937 sorte(77);
   const std::vector<std::string> nomes = {"det", "nLote", "x:y", "a", "vazio"};
   std::string texto;
-  while (texto.size() < 5u << 20) {
+  while (texto.size() < 17u << 20) {
     const std::string& nome = nomes[sorte() % nomes.size()];
     switch (sorte() % 4) {
       case 0:
