@@ -347,6 +347,9 @@ void ConferirPrefixos(const xmlNode* no) {
 
 namespace {
 
+// A text this big makes a tree worth freeing beside the model's reading.
+constexpr std::size_t kArvoreGrande = 1 << 20;
+
 // The reading shared by LerNFeSegura and ElementoNFeCanonico; `elemento`
 // receives the canonical NFe when given.
 //
@@ -358,7 +361,7 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   std::string erro;
   // The bytes as given: libxml2 takes a byte-order mark at the very start
   // only, and so must loading.
-  const xs::ArvorePtr doc = xs::LerDocumentoSoLeitura(xml, erro);
+  xs::ArvorePtr doc = xs::LerDocumentoSoLeitura(xml, erro);
   if (!doc) throw EZetaNFeException("XML inválido: " + erro);
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
   std::future<void> prefixos = std::async(std::launch::async, [raiz] { ConferirPrefixos(raiz); });
@@ -394,6 +397,9 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   const std::size_t previsto = xml.size() + xml.size() / 16;
   if (elemento) *elemento = Canonico(doc.get(), a.nfe, previsto);
   if (!r.FalhaProtocolo.empty()) r.ElementoNFe = Canonico(doc.get(), a.nfe, previsto);
+  // A big tree is freed while the caller reads the model.
+  if (xml.size() >= kArvoreGrande)
+    r.Liberacao = std::async(std::launch::async, [d = std::move(doc)]() mutable { d.reset(); });
   return r;
 }
 

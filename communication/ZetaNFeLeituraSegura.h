@@ -11,6 +11,7 @@
 // signature ignores can change what is read.
 
 #include <cstddef>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ struct TNFeLida {
   // its nfeProc and protNFe) written anew by the program, infNFe with only
   // what its layout places (see ZetaNFeTextoModelo_p.h).
   std::string Texto;
+  // The parsed tree being freed; waited for when this is destroyed.
+  std::future<void> Liberacao;
   // The signature's certificate (Base64), empty for an unsigned note.
   std::string Certificado;
   // Read from the parsed tree of infNFe, never from text: the access key (Id
