@@ -6,6 +6,7 @@
 #include <future>
 #include <vector>
 
+#include "AoLado.h"
 #include "Base64.h"
 #include "CanonicoSemPrefixos_p.h"
 #include "Certificate.h"
@@ -364,7 +365,7 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   xs::ArvorePtr doc = xs::LerDocumentoSoLeitura(xml, erro);
   if (!doc) throw EZetaNFeException("XML inválido: " + erro);
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
-  std::future<void> prefixos = std::async(std::launch::async, [raiz] { ConferirPrefixos(raiz); });
+  std::future<void> prefixos = std::async(kAoLado, [raiz] { ConferirPrefixos(raiz); });
   Achados a;
   TNFeLida r;
   try {
@@ -375,7 +376,7 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   }
   std::future<void> assinaturas;
   if (conferir)
-    assinaturas = std::async(std::launch::async, [&] {
+    assinaturas = std::async(kAoLado, [&] {
       ConferirAssinaturas(doc.get(), a, r);
       ConferirConfiancaProtocolo(r, raizes);
     });
@@ -398,8 +399,7 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   if (elemento) *elemento = Canonico(doc.get(), a.nfe, previsto);
   if (!r.FalhaProtocolo.empty()) r.ElementoNFe = Canonico(doc.get(), a.nfe, previsto);
   // A big tree is freed while the caller reads the model.
-  if (xml.size() >= kArvoreGrande)
-    r.Liberacao = std::async(std::launch::async, [d = std::move(doc)]() mutable { d.reset(); });
+  if (xml.size() >= kArvoreGrande) r.Liberacao = std::async(kAoLado, [d = std::move(doc)]() mutable { d.reset(); });
   return r;
 }
 

@@ -1,6 +1,8 @@
-// The items of the NF-e reader: each det element is cut out of the note and
-// read from a text of its own, with its product, the product's lists and
-// special-product groups; the taxes are in pcnNFeRImpostos.cpp.
+// The items of the NF-e reader: each det element, with its product, the
+// product's lists and special-product groups; the taxes are in
+// pcnNFeRImpostos.cpp. The program's own text is read in place, a big one in
+// parts side by side; any other text an item at a time, cut out as a text of
+// its own.
 
 #include <algorithm>
 #include <exception>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AoLado.h"
 #include "Exception.h"
 #include "ZetaUtilTexto.h"
 #include "pcnConversaoNFe.h"
@@ -146,7 +149,7 @@ void TNFeR::LerItensEmPartes(std::size_t primeiro, std::size_t total) {
   {
     std::vector<std::future<void>> tarefas;
     for (std::size_t i = 0; i < lidas.size(); ++i)
-      tarefas.push_back(std::async(std::launch::async, [&, i] {
+      tarefas.push_back(std::async(kAoLado, [&, i] {
         try {
           TNFeR parte(nfe_, lidas[i].itens);
           parte.aspas_ = aspas_;

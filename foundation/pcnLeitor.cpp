@@ -4,6 +4,7 @@
 #include <future>
 #include <optional>
 
+#include "AoLado.h"
 #include "ArquivoAtomico.h"
 #include "RtlErrors.h"
 #include "StreamErrors.h"
@@ -232,7 +233,7 @@ TMapaEtiquetas::TMapaEtiquetas(std::string_view texto) : texto_(texto) {
   {
     std::vector<std::future<void>> tarefas;
     for (std::size_t i = 0; i < parciais.size(); ++i)
-      tarefas.push_back(std::async(std::launch::async, [&, i] { parciais[i].Varrer(cortes[i], cortes[i + 1]); }));
+      tarefas.push_back(std::async(kAoLado, [&, i] { parciais[i].Varrer(cortes[i], cortes[i + 1]); }));
     for (std::future<void>& t : tarefas) t.get();
   }
   Juntar(parciais);

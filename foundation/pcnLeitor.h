@@ -92,7 +92,9 @@ class TIndiceEtiquetas {
 // whole inside up to ">" ("det>", "/det>"), and up to its first blank
 // ("det ") or colon ("det:"). Answers searches for "<" + those within any
 // range of the text with no scan. Keys point into the text, which must
-// outlive the map unchanged.
+// outlive the map unchanged. A text of 16 MB or more is mapped in parts side
+// by side. Its searches keep where each key was last found, so one map is
+// asked by one thread at a time.
 class TMapaEtiquetas {
  public:
   explicit TMapaEtiquetas(std::string_view texto);
