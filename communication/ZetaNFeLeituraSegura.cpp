@@ -348,15 +348,16 @@ void ConferirPrefixos(const xmlNode* no) {
 
 namespace {
 
-// A text this big makes a tree worth freeing beside the model's reading.
+// A text this big makes a tree worth walking and freeing on threads of its
+// own; a smaller one is walked and freed in the caller's.
 constexpr std::size_t kArvoreGrande = 1 << 20;
 
 // The reading shared by LerNFeSegura and ElementoNFeCanonico; `elemento`
 // receives the canonical NFe when given.
 //
 // The prefix check, the signatures and the model's text each walk the whole
-// tree, only reading it: they run side by side. Their failures are raised in
-// the order they would have come one after the other.
+// tree, only reading it: a big tree's run side by side. Their failures are
+// raised in the order they would have come one after the other.
 TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std::string* elemento) {
   ConferirCodificacao(xml);
   std::string erro;
@@ -365,7 +366,8 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   xs::ArvorePtr doc = xs::LerDocumentoSoLeitura(xml, erro);
   if (!doc) throw EZetaNFeException("XML inválido: " + erro);
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
-  std::future<void> prefixos = std::async(kAoLado, [raiz] { ConferirPrefixos(raiz); });
+  const std::launch aoLado = xml.size() >= kArvoreGrande ? kAoLado : std::launch::deferred;
+  std::future<void> prefixos = std::async(aoLado, [raiz] { ConferirPrefixos(raiz); });
   Achados a;
   TNFeLida r;
   try {
@@ -376,7 +378,7 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   }
   std::future<void> assinaturas;
   if (conferir)
-    assinaturas = std::async(kAoLado, [&] {
+    assinaturas = std::async(aoLado, [&] {
       ConferirAssinaturas(doc.get(), a, r);
       ConferirConfiancaProtocolo(r, raizes);
     });
