@@ -14,6 +14,7 @@
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "Clock.h"
+#include "DiferencaTexto.h"
 #include "NotaTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "ZetaNFe.h"
@@ -28,15 +29,6 @@ namespace {
 constexpr const char* kOutraChave = "35240599888777000100550010000009991000009990";
 constexpr const char* kBom = "\xEF\xBB\xBF";
 constexpr const char* kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-// Where two texts part, with some text around it; empty when they are equal.
-std::string Diferenca(const std::string& a, const std::string& b) {
-  std::size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  if (i == a.size() && i == b.size()) return "";
-  const std::size_t inicio = i < 60 ? 0 : i - 60;
-  return "at " + std::to_string(i) + ":\n" + a.substr(inicio, 160) + "\n" + b.substr(inicio, 160);
-}
 
 // Every tag inside the first `elemento` (itself included) written with the prefix n.
 std::string Prefixado(const std::string& xml, const std::string& elemento) {

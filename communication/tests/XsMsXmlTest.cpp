@@ -10,6 +10,7 @@
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "ComandoTeste.h"
+#include "DiferencaTexto.h"
 #include "ExcecaoTeste.h"
 #include "NotaTeste.h"
 #include "RepositorioTeste.h"
@@ -26,15 +27,6 @@ int Ocorrencias(const std::string& texto, const std::string& parte) {
   int n = 0;
   for (std::size_t p = texto.find(parte); p != std::string::npos; p = texto.find(parte, p + 1)) ++n;
   return n;
-}
-
-// Where two texts part, with a little of each; empty when they are equal.
-std::string Diferenca(const std::string& a, const std::string& b) {
-  const auto [pa, pb] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-  if (pa == a.end() && pb == b.end()) return "";
-  const std::size_t p = static_cast<std::size_t>(pa - a.begin());
-  const std::size_t inicio = p < 40 ? 0 : p - 40;
-  return "na posição " + std::to_string(p) + ": ..." + a.substr(inicio, 80) + "\n   contra ..." + b.substr(inicio, 80);
 }
 
 class MsXml : public ::testing::Test {

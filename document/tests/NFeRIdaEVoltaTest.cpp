@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Clock.h"
+#include "DiferencaTexto.h"
 #include "NFeWTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "pcnNFeR.h"
@@ -15,15 +16,6 @@
 namespace {
 
 using namespace notas_referencia;
-
-// Where two texts part, with some text around it, or empty when they are equal.
-std::string Diferenca(const std::string& a, const std::string& b) {
-  std::size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  if (i == a.size() && i == b.size()) return "";
-  const std::size_t inicio = i < 80 ? 0 : i - 80;
-  return "at " + std::to_string(i) + ":\n" + a.substr(inicio, 200) + "\n" + b.substr(inicio, 200);
-}
 
 // The writers' fixture fixes the time zone; "now" is fixed for the years in
 // document numbers.
