@@ -212,7 +212,8 @@ void TDBEdit::Mostrar() {
   const db::TValue& valor = campo->Value();
   AjustarDecimais(*campo);
   if (!mascara_.empty()) {
-    std::string digitos = SoDigitos(Q(valor.DisplayText()));
+    const QString texto = Q(valor.DisplayText()).trimmed();
+    std::string digitos = SoDigitos(texto);
     // A number held as an integer lost its leading zeros (a CEP 01310-100);
     // the mask's places give them back.
     const auto vagas = static_cast<std::size_t>(std::count(mascara_.begin(), mascara_.end(), '9'));
@@ -220,7 +221,6 @@ void TDBEdit::Mostrar() {
       digitos.insert(0, vagas - digitos.size(), '0');
     // More digits than the mask holds, or a text without digits ("ISENTO"):
     // shown whole without the mask, so no edit cuts or hides the stored value.
-    const QString texto = Q(valor.DisplayText()).trimmed();
     const bool cabe = digitos.size() <= vagas && (!digitos.empty() || texto.isEmpty());
     if (inputMask().isEmpty() == cabe) setInputMask(cabe ? MascaraQt(mascara_) : QString());
     setText(cabe ? Q(digitos) : texto);

@@ -242,7 +242,7 @@ void TDBGrid::AlargarParaLinhas() {
   const auto& colunas = modelo_->Colunas();
   for (std::size_t i = 0; i < colunas.size(); ++i) {
     const int c = static_cast<int>(i);
-    if (columnWidth(c) < LarguraInteira(i)) setColumnWidth(c, LarguraInteira(i));
+    if (const int inteira = LarguraInteira(i); columnWidth(c) < inteira) setColumnWidth(c, inteira);
   }
 }
 

@@ -448,9 +448,7 @@ void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {
     }
     log.SetShowExcep(true);
   }
-  InformarFalhaGravacao("Erro ao gravar produto", "", erro,
-                        qrProdutos.State() == db::TDataSetState::dsEdit ||
-                            qrProdutos.State() == db::TDataSetState::dsInsert);
+  InformarFalhaGravacao("Erro ao gravar produto", "", erro, Editando());
   edDescricao->setFocus();
 }
 
