@@ -17,10 +17,6 @@ namespace {
 
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
-std::string_view Texto(const xmlChar* s) {
-  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
-}
-
 std::string_view ParteLocal(std::string_view nome) {
   nome = utf8::Trim(nome);
   const std::size_t doisPontos = nome.find(':');
@@ -29,13 +25,11 @@ std::string_view ParteLocal(std::string_view nome) {
 
 std::string NomeId(std::string_view idAttr) { return idAttr.empty() ? std::string("Id") : std::string(idAttr); }
 
-std::string_view Espaco(const xmlNode* no) { return no->ns ? Texto(no->ns->href) : std::string_view(); }
-
 // In document order from `no` (itself included): the first element of that
 // local name in that namespace (none: without namespace).
 xmlNode* Primeiro(xmlNode* no, std::string_view nome, std::string_view espaco) {
   if (!no || no->type != XML_ELEMENT_NODE) return nullptr;
-  if (Texto(no->name) == nome && Espaco(no) == espaco) return no;
+  if (Texto(no->name) == nome && Href(no) == espaco) return no;
   for (xmlNode* filho = no->children; filho; filho = filho->next)
     if (xmlNode* achado = Primeiro(filho, nome, espaco)) return achado;
   return nullptr;
@@ -69,10 +63,6 @@ xmlNode* ElementoDoDocumento(xmlDoc* doc, std::string_view docElement) {
   return local.empty() || !raiz ? raiz : xs::LocalizarElemento(raiz, local);
 }
 
-struct LiberarLeitor {
-  void operator()(xmlTextReader* r) const noexcept { xmlFreeTextReader(r); }
-};
-
 }  // namespace
 
 std::string DocumentoUtf8(std::string xml) {
@@ -92,7 +82,7 @@ std::string DocumentoUtf8(std::string xml) {
 xmlNode* ElementoAssinavel(xmlDoc* doc, std::string_view docElement, std::string_view infElement) {
   xmlNode* documento = ElementoDoDocumento(doc, docElement);
   const std::string_view local = ParteLocal(infElement);
-  return documento && !local.empty() ? Primeiro(documento, local, Espaco(documento)) : nullptr;
+  return documento && !local.empty() ? Primeiro(documento, local, Href(documento)) : nullptr;
 }
 
 Alvo LocalizarAlvo(xmlDoc* doc, std::string_view docElement, std::string_view infElement, std::string_view idAttr) {
@@ -125,7 +115,7 @@ std::optional<std::string> IdDoPrimeiroElemento(std::string_view xml, std::strin
   xs::Preparar();
   const xs::CapturaErros silencio;
   // The reader parses as it goes: only the start of a note is read.
-  const std::unique_ptr<xmlTextReader, LiberarLeitor> leitor(
+  const TextReaderPtr leitor(
       xmlReaderForMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
   if (!leitor) return std::nullopt;
   int profundidadeDoc = -1;

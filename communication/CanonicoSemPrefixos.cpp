@@ -10,10 +10,6 @@ namespace xs {
 
 namespace {
 
-std::string_view Texto(const xmlChar* s) {
-  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
-}
-
 // Default namespaces only, none undone.
 bool DeclaracoesAceitas(const xmlNode* no) {
   for (const xmlNs* d = no->nsDef; d; d = d->next)

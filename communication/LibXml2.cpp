@@ -22,9 +22,6 @@ namespace xs {
 namespace {
 
 const xmlChar* X(std::string_view s) { return reinterpret_cast<const xmlChar*>(s.data()); }
-std::string_view Texto(const xmlChar* s) {
-  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
-}
 
 struct Visibilidade {
   xmlNode* apice;
@@ -135,6 +132,8 @@ void LiberarArvore::operator()(xmlDoc* p) const noexcept {
 }
 
 std::string_view Nome(const xmlNode* no) { return no ? Texto(no->name) : std::string_view(); }
+
+bool SoBrancos(const xmlNode* no) { return utf8::Trim(Texto(no->content)).empty(); }
 
 bool NoConfere(const xmlNode* no, std::string_view nome, std::string_view ns) {
   if (!no || no->type != XML_ELEMENT_NODE || Nome(no) != nome) return false;

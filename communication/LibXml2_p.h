@@ -7,6 +7,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 
 #include <array>
@@ -25,7 +26,7 @@ struct Free {
   void operator()(xmlSchemaValidCtxt* p) const noexcept { xmlSchemaFreeValidCtxt(p); }
   void operator()(xmlChar* p) const noexcept { xmlFree(p); }
   void operator()(xmlNode* p) const noexcept { xmlFreeNode(p); }
-  void operator()(xmlParserCtxt* p) const noexcept { xmlFreeParserCtxt(p); }
+  void operator()(xmlTextReader* p) const noexcept { xmlFreeTextReader(p); }
 };
 
 using DocPtr = std::unique_ptr<xmlDoc, Free>;
@@ -34,7 +35,16 @@ using SchemaParserCtxtPtr = std::unique_ptr<xmlSchemaParserCtxt, Free>;
 using SchemaValidCtxtPtr = std::unique_ptr<xmlSchemaValidCtxt, Free>;
 using XmlCharPtr = std::unique_ptr<xmlChar, Free>;
 using NodePtr = std::unique_ptr<xmlNode, Free>;
-using ParserCtxtPtr = std::unique_ptr<xmlParserCtxt, Free>;
+using TextReaderPtr = std::unique_ptr<xmlTextReader, Free>;
+
+// libxml2's text (null: empty) as a view.
+inline std::string_view Texto(const xmlChar* s) {
+  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+// The node's namespace; empty when it has none.
+inline std::string_view Href(const xmlNode* no) { return no->ns ? Texto(no->ns->href) : std::string_view(); }
+// A text node holding blanks only.
+bool SoBrancos(const xmlNode* no);
 
 // Once per process: the library and its entity loader.
 void Preparar();

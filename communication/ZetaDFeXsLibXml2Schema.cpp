@@ -14,11 +14,6 @@ namespace {
 
 constexpr const char* kErroLeitura = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"";
 
-struct LiberarLeitor {
-  void operator()(xmlTextReader* p) const noexcept { xmlFreeTextReader(p); }
-};
-using LeitorPtr = std::unique_ptr<xmlTextReader, LiberarLeitor>;
-
 struct SchemaGuardado {
   std::shared_ptr<xmlSchema> schema;
   std::filesystem::file_time_type alteracao;
@@ -97,8 +92,8 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::s
   xs::CapturaErros erros;
   const Validacao v = NovaValidacao(arqSchema, erros, msgErro);
   if (!v.contexto) return false;
-  const LeitorPtr leitor(xmlReaderForMemory(conteudoXml.data(), static_cast<int>(conteudoXml.size()), nullptr,
-                                            nullptr, XML_PARSE_NONET));
+  const xs::TextReaderPtr leitor(
+      xmlReaderForMemory(conteudoXml.data(), static_cast<int>(conteudoXml.size()), nullptr, nullptr, XML_PARSE_NONET));
   if (!leitor || xmlTextReaderSchemaValidateCtxt(leitor.get(), v.contexto.get(), 0) != 0) {
     msgErro = "Erro: Não foi possivel criar um contexto para o Schema";
     return false;

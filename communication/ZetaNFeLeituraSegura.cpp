@@ -6,6 +6,7 @@
 #include <future>
 #include <vector>
 
+#include "AlvoAssinatura_p.h"
 #include "AoLado.h"
 #include "Base64.h"
 #include "CanonicoSemPrefixos_p.h"
@@ -69,14 +70,9 @@ bool DaAssinatura(std::string_view nome) {
 
 [[noreturn]] void Recusar(const std::string& motivo) { RecusarConteudoNFe(motivo); }
 
-std::string_view Href(const xmlNode* no) {
-  return no->ns && no->ns->href ? std::string_view(reinterpret_cast<const char*>(no->ns->href)) : std::string_view();
-}
-
-bool SoBrancos(const xmlNode* no) {
-  const std::string_view t = no->content ? reinterpret_cast<const char*>(no->content) : "";
-  return utf8::Trim(t).empty();
-}
+using xs::Href;
+using xs::SemBrancos;
+using xs::SoBrancos;
 
 struct Achados {
   std::string_view nsNota;
@@ -142,11 +138,6 @@ void ConferirReferencia(const Achados& a) {
   const std::string id = xs::Atributo(a.infNFe.front(), "Id");
   if (!referencia || id.empty() || xs::Atributo(referencia, "URI") != "#" + id)
     Recusar("a assinatura não se refere ao elemento infNFe da nota");
-}
-
-std::string SemBrancos(std::string texto) {
-  std::erase_if(texto, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-  return texto;
 }
 
 std::string ConteudoDsig(xmlNode* pai, std::string_view nome) {

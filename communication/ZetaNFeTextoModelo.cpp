@@ -9,11 +9,9 @@
 
 namespace {
 
-std::string_view Texto(const xmlChar* s) {
-  return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
-}
-
-std::string_view Href(const xmlNode* no) { return no->ns ? Texto(no->ns->href) : std::string_view(); }
+using xs::Href;
+using xs::SoBrancos;
+using xs::Texto;
 
 std::string Tag(std::string_view nome) { return "<" + std::string(nome) + ">"; }
 
@@ -63,8 +61,6 @@ void Abertura(std::string& saida, const xmlNode* no) {
 }
 
 void Fechamento(std::string& saida, const xmlNode* no) { saida.append("</").append(Texto(no->name)) += '>'; }
-
-bool SoBrancos(const xmlNode* no) { return utf8::Trim(Texto(no->content)).empty(); }
 
 struct Conteudo {
   bool grupo = false;  // holds elements; then blanks between them are not written
