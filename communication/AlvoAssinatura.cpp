@@ -90,7 +90,7 @@ Alvo LocalizarAlvo(xmlDoc* doc, std::string_view docElement, std::string_view in
   alvo.documento = ElementoDoDocumento(doc, docElement);
   if (!alvo.documento) throw EZetaDFeException("Nenhum elemento encontrado");
   if (ParteLocal(infElement).empty()) return alvo;
-  alvo.elemento = ElementoAssinavel(doc, docElement, infElement);
+  alvo.elemento = Primeiro(alvo.documento, ParteLocal(infElement), Href(alvo.documento));
   if (!alvo.elemento) throw EZetaDFeException("Erro: Falha ao localizar o nó de Assinatura");
   const std::string atributo = NomeId(idAttr);
   const std::string nome(ParteLocal(infElement));

@@ -52,8 +52,6 @@ class Leiaute {
     for (const LugarLeiaute& l : lugares) doFilho_.push_back(GrupoDe(l.filho));
   }
 
-  std::span<const std::string_view> Nomes() const { return nomes_; }
-
   bool Conhecido(std::string_view nome) const { return std::binary_search(nomes_.begin(), nomes_.end(), nome); }
 
   // The layout's spelling of a name written in another letter case.

@@ -106,7 +106,7 @@ void TNFeR::LerBlocosDosItens() {
     leitor_.RecortarGrupo(1, "det", "det");
     LerDet(NumeroDoItem(bloco, aspas_));
   });
-  leitor_.DevolverArquivo(std::move(nota));
+  leitor_.SetArquivo(std::move(nota));
 }
 
 // Each item is a range of the text, found through the map, with no copy.

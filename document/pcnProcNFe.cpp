@@ -57,11 +57,7 @@ void LimparProtocolo(TProcNFe& p) {
   p.xMsg.clear();
 }
 
-std::string WrapInTag(std::string_view tag, std::string_view text) {
-  const std::string abre = "<" + std::string(tag) + ">";
-  const std::string fecha = "</" + std::string(tag) + ">";
-  return abre + TextBetween(text, abre, fecha) + fecha;
-}
+std::string WrapInTag(std::string_view tag, std::string_view text) { return Elemento(tag, Conteudo(text, tag)); }
 
 bool TProcNFe::BuildXml() {
   gerador_.ListaDeAlertas().clear();

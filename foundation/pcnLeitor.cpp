@@ -372,22 +372,8 @@ std::size_t TMapaEtiquetas::PrimeiraDesde(std::uint32_t numero, std::size_t desd
 
 std::string TLeitor::TrocarArquivo(std::string value) {
   std::swap(arquivo_, value);
-  mapaGuardado_ = std::move(mapa_.mapa);
-  guardadoEm_ = mapaGuardado_ ? value.data() : nullptr;
-  guardadoTamanho_ = value.size();
   NovoArquivo();
   return value;
-}
-
-void TLeitor::DevolverArquivo(std::string value) {
-  const bool mesmo = mapaGuardado_ && value.data() == guardadoEm_ && value.size() == guardadoTamanho_;
-  SetArquivo(std::move(value));
-  if (mesmo) {
-    mapa_.mapa = std::move(mapaGuardado_);
-    mapa_.feito = true;
-  }
-  mapaGuardado_.reset();
-  guardadoEm_ = nullptr;
 }
 
 void TLeitor::NovoArquivo() {

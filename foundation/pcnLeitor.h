@@ -158,9 +158,6 @@ class TLeitor {
   }
   // Sets the document and hands back the one it replaces, without copying.
   std::string TrocarArquivo(std::string value);
-  // Sets back the document TrocarArquivo handed out, unchanged, so that what
-  // was found in it need not be found again.
-  void DevolverArquivo(std::string value);
   // The current group, which fields and attributes are read from.
   std::string_view Grupo() const { return nivelDoGrupo_ > 0 ? TextoDoNivel(nivelDoGrupo_) : std::string_view(grupo_); }
   void SetGrupo(std::string value);
@@ -255,10 +252,6 @@ class TLeitor {
     }
   };
   mutable MapaPreguicoso mapa_;
-  // The map of a document handed out by TrocarArquivo, with its address.
-  std::unique_ptr<TMapaEtiquetas> mapaGuardado_;
-  const char* guardadoEm_ = nullptr;
-  std::size_t guardadoTamanho_ = 0;
   // Where the last cut at each level ended in the level above, so that asking
   // for the next occurrence of the same tag searches on from there instead of
   // from the start (lists of hundreds of repeated groups).

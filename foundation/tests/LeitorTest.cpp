@@ -108,7 +108,7 @@ TEST(Leitor, DocumentGivenBackReadsAsBefore) {
   l.SetArquivo("<det><vProd>2.00</vProd></det>");
   EXPECT_EQ(l.RecortarGrupo(1, "det"), "<det><vProd>2.00</vProd></det>");
   EXPECT_EQ(l.LerCampo(fcTexto, "vProd").Texto(), "2.00");
-  l.DevolverArquivo(std::move(fora));
+  l.SetArquivo(std::move(fora));
   EXPECT_EQ(l.TextoDoNivel(1), "");
   EXPECT_EQ(l.RecortarGrupo(1, "total"), "<total><vNF>1.00</vNF></total>");
   EXPECT_EQ(l.LerCampo(fcTexto, "vNF").Texto(), "1.00");
