@@ -19,6 +19,7 @@
 #include "XmlDSig_p.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeException.h"
+#include "ZetaNFeChaveDaNota_p.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeProtocoloConfianca.h"
@@ -384,6 +385,9 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   prefixos.get();
   if (assinaturas.valid()) assinaturas.get();
   if (falhaTexto) std::rethrow_exception(falhaTexto);
+  // Only a note read to be loaded or checked must name itself: the canonical
+  // form alone serves notes the program wrote.
+  if (conferir) ConferirChaveDaNota(a.infNFe.front(), a.nsNota);
   r.Texto = std::move(texto);
   // The canonical form is about as long as the text, a little longer where
   // empty elements are written out. A protocol dropped leaves the NFe alone

@@ -60,7 +60,8 @@ struct TNFeLida {
 // element, and "Conteúdo não aceito na NF-e: ..." for anything beyond the note.
 // With `conferir` the signatures are verified as well (FalhaAssinatura,
 // FalhaProtocolo), a protocol's chain against the ICP-Brasil roots and
-// `raizes` (a PEM file or folder; none when empty). Every element of infNFe
+// `raizes` (a PEM file or folder; none when empty), and the access key must
+// name the note (see ZetaNFeChaveDaNota_p.h). Every element of infNFe
 // must stand where the layout places it (see pcnLeiauteNFe.h), or the note is
 // refused. A UTF-8 byte-order mark in front is passed over.
 TNFeLida LerNFeSegura(std::string_view xml, bool conferir = false, const std::string& raizes = "");

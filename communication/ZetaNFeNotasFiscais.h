@@ -79,7 +79,8 @@ class NotaFiscal {
   const std::string& AvisoAssinatura() const { return avisoAssinatura_; }
   // Takes the text as the note's XML and reads the model from its canonical
   // form; true. Raises EZetaNFeException for a text that is not well-formed,
-  // carries a DTD or holds anything beyond the note (see LerNFeSegura), and,
+  // carries a DTD or holds anything beyond the note (see LerNFeSegura), whose
+  // access key names another note (naming the field that differs), and,
   // unless `exigirResumo` is false (reading a note only to check it), for a
   // signed note whose signature does not vouch for it: digest, SignatureValue,
   // or a signer whose CNPJ root is not the emitter's. A protocol that is not

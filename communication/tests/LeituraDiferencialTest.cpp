@@ -9,6 +9,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,8 @@
 #include "VariantesNotaTeste.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeNotasFiscais.h"
+#include "ZetaUtilTexto.h"
+#include "pcnAuxiliar.h"
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
 
@@ -276,24 +279,30 @@ class LeituraDiferencial : public ::testing::Test {
     return carregou ? PrimeiraDiferenca(nota, e, alcance_) : "";
   }
 
+  struct Caminho {
+    const char* nome;
+    std::function<bool(TNotasFiscais&)> carregar;
+    int notas;
+  };
+
+  // Every way a text comes in; the text is written to a file for the one that reads files.
+  std::vector<Caminho> Caminhos(const std::string& texto) {
+    const std::string arquivo = pasta_.File("nota.xml");
+    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << texto;
+    return {
+        {"texto", [=](TNotasFiscais& l) { return l.CarregarTexto(texto); }, 1},
+        {"lote", [=, this](TNotasFiscais& l) { return l.CarregarTexto(honesta_ + "\n" + texto); }, 2},
+        {"arquivo", [=](TNotasFiscais& l) { return l.CarregarArquivo(arquivo); }, 1},
+        {"nota", [=](TNotasFiscais& l) { return l.NovaNota().CarregarXML(texto); }, 1},
+        {"árvore", [=](TNotasFiscais& l) { return l.CarregarTexto(adulteracao::PelaArvore(texto)); }, 1},
+    };
+  }
+
   // Each way in that failed, with its first difference.
   std::vector<std::string> Conferir(const Variante& v) {
     const Esperado e = LerEsperado(v.texto);
-    const std::string arquivo = pasta_.File("nota.xml");
-    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << v.texto;
-    const struct {
-      const char* nome;
-      std::function<bool(TNotasFiscais&)> carregar;
-      int notas;
-    } caminhos[] = {
-        {"texto", [&](TNotasFiscais& l) { return l.CarregarTexto(v.texto); }, 1},
-        {"lote", [&](TNotasFiscais& l) { return l.CarregarTexto(honesta_ + "\n" + v.texto); }, 2},
-        {"arquivo", [&](TNotasFiscais& l) { return l.CarregarArquivo(arquivo); }, 1},
-        {"nota", [&](TNotasFiscais& l) { return l.NovaNota().CarregarXML(v.texto); }, 1},
-        {"árvore", [&](TNotasFiscais& l) { return l.CarregarTexto(adulteracao::PelaArvore(v.texto)); }, 1},
-    };
     std::vector<std::string> falhas;
-    for (const auto& c : caminhos) {
+    for (const Caminho& c : Caminhos(v.texto)) {
       // A text of several notes has no start of its own for the bytes changed there.
       if (c.notas > 1 && v.bytes) continue;
       if (const std::string f = Carregar(c.carregar, c.notas, e, v.honesta); !f.empty())
@@ -375,5 +384,169 @@ TEST_F(LeituraDiferencial, EachVariantIsRefusedOrReadAtTheSignedPlace) {
         resumo << "\n  " << tipo << ": " << n.falhas << " de " << n.feitas << "; sozinho " << n.falhasSozinha << " de "
                << n.feitasSozinha;
     ADD_FAILURE() << resumo.str();
+  }
+}
+
+// ------------------------------------------------------------------ keys that name another note
+
+namespace {
+
+// A variant of the note whose access key (infNFe's Id) names another note,
+// and the refusal expected for it; or, with an empty refusal, a key that names
+// the note as the authority writes it.
+struct VarianteChave {
+  std::string nome;
+  std::string texto;
+  std::string recusa;
+  bool assinada = true;
+};
+
+// A field of the note its key repeats, and how a refusal names it.
+struct ParteChave {
+  const char* tag;
+  std::size_t inicio, largura;
+  const char* descricao;
+  const char* difere;
+  const char* valor;  // in the base note
+};
+
+constexpr ParteChave kPartesChave[] = {
+    {"cUF", 0, 2, "o código da UF", "difere do", "35"},
+    {"dhEmi", 2, 4, "o ano e o mês da emissão", "diferem dos", "2024-05-10T10:00:00-03:00"},
+    {"CNPJ", 6, 14, "o CNPJ do emitente", "difere do", "11222333000181"},
+    {"mod", 20, 2, "o modelo", "difere do", "55"},
+    {"serie", 22, 3, "a série", "difere da", "1"},
+    {"nNF", 25, 9, "o número", "difere do", "123"},
+    {"tpEmis", 34, 1, "o tipo de emissão", "difere do", "1"},
+    {"cNF", 35, 8, "o código numérico", "difere do", "12345678"},
+};
+
+std::string NaoConfere(const std::string& descricao, const std::string& tag, const std::string& valor,
+                       const std::string& difere, const std::string& daChave) {
+  return "Chave de acesso não confere com a nota: " + descricao + " (" + tag + " " + valor + ") " + difere +
+         " da chave (" + daChave + ")";
+}
+
+std::string ComDigito(const std::string& chave43) {
+  int digito = 0;
+  AccessKeyCheckDigit(digito, chave43);
+  return chave43 + std::to_string(digito);
+}
+
+std::string Digitos(std::size_t n, Sorteio& s) {
+  std::string r;
+  for (std::size_t i = 0; i < n; ++i) r += static_cast<char>('0' + s.Ate(10));
+  return r;
+}
+
+// `n` digits drawn, other than `atual`.
+std::string OutrosDigitos(const std::string& atual, Sorteio& s) {
+  std::string r;
+  do r = Digitos(atual.size(), s);
+  while (r == atual);
+  return r;
+}
+
+std::string NotaSemAssinatura() { return adulteracao::Trocar(NotaBase(), kLugarAssinatura, ""); }
+
+std::string ComId(std::string nfe, const std::string& id) {
+  return adulteracao::Trocar(std::move(nfe), std::string("Id=\"NFe") + kChave + "\"", "Id=\"" + id + "\"");
+}
+
+// Each part of the key changed alone (its check digit made again), the note's
+// cDV, and keys that are no key: each refused naming what differs. The
+// emitter as a CPF, whose key carries it left-filled with zeros, also unsigned
+// (no test certificate is a person's).
+std::vector<VarianteChave> VariantesDeChave(Sorteio& s) {
+  const std::string chave = kChave, base = NotaSemAssinatura();
+  const std::string invalida = "Chave de acesso inválida: ";
+  std::vector<VarianteChave> r;
+  for (const ParteChave& p : kPartesChave) {
+    const std::string parte = chave.substr(p.inicio, p.largura), outra = OutrosDigitos(parte, s);
+    const std::string nova =
+        ComDigito(chave.substr(0, p.inicio) + outra + chave.substr(p.inicio + p.largura, 43 - p.inicio - p.largura));
+    r.push_back({std::string(p.tag) + " da chave " + outra, ComId(base, "NFe" + nova),
+                 NaoConfere(p.descricao, p.tag, p.valor, p.difere, outra)});
+  }
+  const std::string cDV = OutrosDigitos("5", s);
+  r.push_back({"cDV " + cDV, adulteracao::Trocar(base, "<cDV>5</cDV>", "<cDV>" + cDV + "</cDV>"),
+               NaoConfere("o dígito verificador", "cDV", cDV, "difere do", "5")});
+  const std::string digito = OutrosDigitos("5", s);
+  r.push_back({"dígito da chave " + digito, ComId(base, "NFe" + chave.substr(0, 43) + digito),
+               invalida + "o dígito verificador da chave (" + digito + ") não é o calculado (5)"});
+  const std::size_t corte = s.Ate(44);
+  std::string letra = chave;
+  letra[corte] = static_cast<char>('A' + s.Ate(26));
+  const std::string ids[] = {
+      "NFe" + chave.substr(0, 43), "NFe" + chave + Digitos(1, s), "NFe" + letra, "NFe123", chave, "ID" + chave};
+  // The test signer names "NFe" + key in its Reference: an Id without that prefix goes unsigned.
+  for (const std::string& id : ids)
+    r.push_back({"Id " + id, ComId(base, id),
+                 invalida + "o Id \"" + id + "\" não é \"NFe\" seguido dos 44 dígitos da chave",
+                 id.starts_with("NFe")});
+  // A person as the emitter.
+  const std::string cpf = "12345678909", daCpf = "000" + cpf;
+  const std::string comCpf =
+      adulteracao::Trocar(base, "<emit><CNPJ>11222333000181</CNPJ>", "<emit><CPF>" + cpf + "</CPF>");
+  // The note's cDV follows the key it carries.
+  const auto comChave = [&](const std::string& doc) {
+    const std::string nova = ComDigito(chave.substr(0, 6) + doc + chave.substr(20, 23));
+    return ComId(adulteracao::Trocar(comCpf, "<cDV>5<", "<cDV>" + nova.substr(43) + "<"), "NFe" + nova);
+  };
+  r.push_back({"emitente CPF", comChave(daCpf), "", false});
+  const std::string outroCpf = OutrosDigitos(daCpf, s);
+  r.push_back({"emitente CPF, chave " + outroCpf, comChave(outroCpf),
+               NaoConfere("o CPF do emitente", "CPF", cpf, "difere do", outroCpf), false});
+  return r;
+}
+
+}  // namespace
+
+TEST_F(LeituraDiferencial, AKeyThatNamesAnotherNoteIsRefusedOnEveryWayIn) {
+  honesta_ = kDeclaracao + Assinar(NotaBase(), pasta_);
+  const std::uint32_t semente = Semente();
+  Sorteio sorteio(semente);
+  for (int rodada = 0; rodada < 3; ++rodada) {
+    for (const VarianteChave& v : VariantesDeChave(sorteio)) {
+      // Signed as another issuer's program signs it, bare or processed with a
+      // protocol for the key it carries.
+      std::string texto = v.texto;
+      if (v.assinada) {
+        const std::string id = TextBetween(texto, "Id=\"", "\"", false);
+        texto = adulteracao::AssinarComXmlsec(texto, id.substr(std::min<std::size_t>(3, id.size())), pasta_);
+        if (sorteio.Ate(2))
+          texto =
+              adulteracao::Processada(texto, adulteracao::Protocolo(KeepDigits(id), adulteracao::DigestValue(texto)));
+      }
+      SCOPED_TRACE("semente " + std::to_string(semente) + ", rodada " + std::to_string(rodada) + " [" + v.nome + "]");
+      TNotasFiscais& lista = nfe_.ListaNotas();
+      for (const Caminho& c : Caminhos(texto)) {
+        lista.Clear();
+        std::string recusa;
+        try {
+          c.carregar(lista);
+        } catch (const std::exception& e) {
+          recusa = e.what();
+        }
+        EXPECT_EQ(recusa, v.recusa) << c.nome;
+        if (v.recusa.empty()) {
+          EXPECT_EQ(lista.Count(), c.notas) << c.nome;
+        }
+      }
+      if (!v.assinada && v.recusa.empty()) continue;
+      // "Validar Assinatura", as the management window runs it.
+      lista.Clear();
+      NotaFiscal& nota = lista.NovaNota();
+      try {
+        nota.CarregarXML(texto, false);
+        ADD_FAILURE() << "carregou para validar";
+      } catch (const std::exception& e) {
+        EXPECT_EQ(e.what(), v.recusa);
+        nota.DefinirXMLOriginal(texto);
+      }
+      std::string erros;
+      EXPECT_FALSE(lista.ConferirAssinaturas(erros));
+      EXPECT_NE(erros.find(v.recusa), std::string::npos) << erros;
+    }
   }
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 inline constexpr const char* kNamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
-inline constexpr const char* kChaveTeste = "35240511222333000181550010000001231123456780";
+inline constexpr const char* kChaveTeste = "35240511222333000181550010000001231123456785";
 
 // One item of the note (values kept simple: 1 unit of 10.00, ICMS 18%).
 inline std::string ItemNotaTeste(int n) {
@@ -30,7 +30,7 @@ inline std::string NotaTeste(int itens, const std::string& infCpl = "") {
   std::string xml = std::string("<NFe xmlns=\"") + kNamespaceNFe + "\"><infNFe versao=\"4.00\" Id=\"NFe" + kChaveTeste +
                     "\"><ide><cUF>35</cUF><cNF>12345678</cNF><natOp>VENDA</natOp><mod>55</mod><serie>1</serie>"
                     "<nNF>123</nNF><dhEmi>2024-05-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest>"
-                    "<cMunFG>3550308</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>0</cDV><tpAmb>2</tpAmb>"
+                    "<cMunFG>3550308</cMunFG><tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>5</cDV><tpAmb>2</tpAmb>"
                     "<finNFe>1</finNFe><indFinal>1</indFinal><indPres>1</indPres><procEmi>0</procEmi>"
                     "<verProc>Fiscora 0.1</verProc></ide>"
                     "<emit><CNPJ>11222333000181</CNPJ><xNome>EMPRESA TESTE LTDA</xNome><enderEmit>"

@@ -223,10 +223,7 @@ inline std::string ProtocoloDe(const std::string& chave, const std::string& dige
 // The note every variant starts from: two items, an accented text, and the
 // place of its signature.
 inline std::string NotaBase() {
-  std::string t =
-      adulteracao::Trocar(NotaTeste(2, "OBSERVAÇÃO DA NOTA"), "</NFe>", std::string(kLugarAssinatura) + "</NFe>");
-  t = adulteracao::Trocar(t, kChaveTeste, kChave);
-  return adulteracao::Trocar(t, "<cDV>0</cDV>", "<cDV>5</cDV>");
+  return adulteracao::Trocar(NotaTeste(2, "OBSERVAÇÃO DA NOTA"), "</NFe>", std::string(kLugarAssinatura) + "</NFe>");
 }
 
 // infNFe with another issuer's emitter and total, made from the note's own,

@@ -117,7 +117,6 @@ class ConsultasNFe : public ::testing::Test {
   void Nota(const std::string& colunas = "", const std::string& valores = "") {
     std::string xml = NotaTeste(1);
     xml.replace(xml.find(kChaveTeste), 44, kChave);
-    xml.replace(xml.find("<cDV>0</cDV>"), 12, "<cDV>5</cDV>");
     xml.replace(xml.find("<tpAmb>2</tpAmb>"), 16, "<tpAmb>1</tpAmb>");
     std::ofstream(ArquivoNota(), std::ios::binary) << xml;
     banco.Executar("delete from TBNFE where ID = 7");

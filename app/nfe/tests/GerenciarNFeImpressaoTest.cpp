@@ -174,9 +174,10 @@ TEST_F(ImpressaoNFe, GerarPDFEscreveODaChaveSoDelaESubstituiNaSegundaVez) {
   Nota(1, {{"XMLPATH", CaminhoAutorizada()}});  // never sent: exported all the same
   auto j = Abrir();
   // A list left loaded by an earlier command holds another note.
-  const std::string outraChave = "35240511222333000181550010000009991123456785";
-  ASSERT_TRUE(
-      j->ZetaNFe1.ListaNotas().CarregarArquivo(Gravar("outra-nfe.xml", Trocar(NotaTeste(1), kChaveTeste, outraChave))));
+  const std::string outraChave = "35240511222333000181550010000009991123456787";
+  const std::string outra = Trocar(Trocar(Trocar(NotaTeste(1), kChaveTeste, outraChave), "<nNF>123<", "<nNF>999<"),
+                                   "<cDV>5<", "<cDV>7<");
+  ASSERT_TRUE(j->ZetaNFe1.ListaNotas().CarregarArquivo(Gravar("outra-nfe.xml", outra)));
 
   const fs::path pasta = banco.dir.Path() / "pdf";
   const std::string pdf = (pasta / (std::string(kChaveTeste) + "-nfe.pdf")).string();
