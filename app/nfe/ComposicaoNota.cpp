@@ -6,6 +6,7 @@
 
 #include "CalculosNotaEletronica.h"
 #include "Query.h"
+#include "pcnNFeTotais.h"
 #include "RtlErrors.h"
 
 namespace {
@@ -143,4 +144,19 @@ TComposicao ComporNota(const std::vector<TItemComposicao>& itens, Currency frete
   }
   c.vNF = c.vProd - c.vDesc + c.vST + c.vFrete + c.vSeg + c.vOutro + c.vIPI;
   return c;
+}
+
+void PreencherTotais(TICMSTot& t, const TComposicao& c) {
+  t = TICMSTot{};
+  t.vBC = c.vBC;
+  t.vICMS = c.vICMS;
+  t.vBCST = c.vBCST;
+  t.vST = c.vST;
+  t.vProd = c.vProd;
+  t.vFrete = c.vFrete;
+  t.vSeg = c.vSeg;
+  t.vDesc = c.vDesc;
+  t.vIPI = c.vIPI;
+  t.vOutro = c.vOutro;
+  t.vNF = c.vNF;
 }

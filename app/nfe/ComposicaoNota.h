@@ -10,6 +10,7 @@
 
 #include "Currency.h"
 
+struct TICMSTot;
 namespace db {
 class TQuery;
 }
@@ -63,6 +64,10 @@ std::string CodigoIcmsItem(const TItemComposicao& item, const TRegraNota& regra)
 bool TemIcmsProprio(const std::string& codigo, const TRegraNota& regra);
 // The item's group carries the ICMS-ST run.
 bool TemST(const std::string& codigo, const TRegraNota& regra);
+
+// The note's ICMSTot as the composition's sums (vNF worked from its parts);
+// the other totals are zero.
+void PreencherTotais(TICMSTot& total, const TComposicao& c);
 
 TComposicao ComporNota(const std::vector<TItemComposicao>& itens, Currency frete, Currency seguro,
                        const TRegraNota& regra);

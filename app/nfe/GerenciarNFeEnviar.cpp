@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ComandosGerenciarNFe_p.h"
+#include "ConferenciaNFe.h"
 #include "ConjuntoCaracteres.h"
 #include "Dialogos.h"
 #include "Exception.h"
@@ -169,6 +170,13 @@ void TfrmGerenciarNFE::btnGerarNFEClick() {
     for (const auto alerta : std::views::split(std::string_view(nota.Alertas()), std::string_view("\r\n")))
       log.emplace_back(alerta.begin(), alerta.end());
     MostrarErroNFe(this, kFalhaValidacao, "", log);
+    return;
+  }
+  // What the authority would refuse is not signed: the operator is told what
+  // to correct before anything is saved or marked.
+  if (const std::optional<TRecusaConferencia> recusa = ConferirAntesDeAssinar(nota.NFe())) {
+    notas.Clear();
+    Informar(recusa->Linha1, recusa->Linha2);
     return;
   }
   notas.AssinarNotas();

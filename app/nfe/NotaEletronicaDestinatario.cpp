@@ -104,6 +104,8 @@ void TfrmNotaEletronica::CopiarDestinatario(db::TQuery& d) {
     const std::string pessoa = Lido(de("PESSOA"));
     if (pessoa == "FISICA" || pessoa == "FÍSICA") {
       copiar("CPFCNPJ", "CPF");
+      // A person has no state registration: an earlier company's stays out.
+      copia.emplace_back("IERG", db::TValue());
     } else {
       copiar("CPFCNPJ", "CNPJ");
       copiar("IERG", "IE");
@@ -123,6 +125,8 @@ void TfrmNotaEletronica::CopiarDestinatario(db::TQuery& d) {
       for (std::size_t i = 0; i < antes.size(); ++i) qrNota.FieldByName(copia[i].first).SetValue(antes[i]);
       throw;
     }
+    // The complement typed for the earlier recipient's address is not this one's.
+    edComplemento->clear();
   } catch (const Exception& e) {
     ExibirMensagem(std::string("Não foi possível copiar ") + passo + " do destinatário", TextoFalha(e),
                    "Nada do destinatário foi copiado para a nota.", "!", "");

@@ -10,6 +10,7 @@
 
 #include "Clock.h"
 #include "StrCon.h"
+#include "Utf8.h"
 #include "ZetaDFeUtil.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -200,14 +201,21 @@ void TMontadorNFe::Destinatario() {
   TDest& dest = nfe_.Dest;
   TenderDest& ender = dest.EnderDest;
   (void)Guardado([&] { dest.CNPJCPF = Texto(n, "CPFCNPJ"); });
+  // A contributor is named by its registration: "00" marks a company that is
+  // none and "ISENTO" one exempt from it. A company with an empty IE stays a
+  // contributor without one, which generation refuses rather than guess.
   (void)Guardado([&] {
     const std::string digitos = StringCollection.ManterCaracteres(Texto(n, "CPFCNPJ"), ConjuntoDe("0123456789"));
-    if (digitos.size() == 11 || Texto(n, "IERG") == "00") {
+    const db::TField& ierg = n.FieldByName("IERG");
+    const std::string ie = ierg.IsNull() ? std::string() : ierg.AsString();
+    if (digitos.size() == 11 || ie == "00") {
       dest.indIEDest = indiedestNaoContribuinte;
       nfe_.Ide.indFinal = indfinalConsumidorFinal;
+    } else if (StringCollection.Maiusculas(std::string(utf8::Trim(ie))) == "ISENTO") {
+      dest.indIEDest = indiedestIsento;
     } else {
       dest.indIEDest = indiedestContribuinte;
-      dest.IE = Texto(n, "IERG");
+      dest.IE = ie;
     }
   });
   dest.ISUF.clear();
@@ -276,8 +284,11 @@ TResultadoMontagemNFe MontarNFe(TZetaNFe& nfe, db::TQuery& qrNFe, TOpcoesMontage
   try {
     montagem::TMontadorNFe(provisoria.Nota().NFe(), qrNFe, opcoes).Montar();
   } catch (const montagem::ERecusaMontagem& recusa) {
-    ExibirMensagem(recusa.what(), "", "", "!", "1");
-    return {false, recusa.what()};
+    ExibirMensagem(recusa.what(), recusa.Linha2(), recusa.Linha3(), "!", "1");
+    std::string motivo = recusa.what();
+    for (const std::string& linha : {recusa.Linha2(), recusa.Linha3()})
+      if (!linha.empty()) motivo += "\n" + linha;
+    return {false, motivo};
   }
   provisoria.Aceitar();
   return {true, {}};

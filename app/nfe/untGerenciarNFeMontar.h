@@ -49,8 +49,9 @@ struct TResultadoMontagemNFe {
 // committed).
 //
 // A row the note cannot be built from (a return without references, a
-// reference that cannot be read, no environment in the company row, an ICMS
-// CST the layout does not know) shows its information box and answers
+// reference that cannot be read, no environment in the company row, an item
+// whose ICMS code is empty or no CST or CSOSN of the company's regime, named
+// with the item's number and code) shows its information box and answers
 // Montada false with the box's text. A failing read the builder does not guard
 // raises the data-access layer's or the conversion's error. Either way the
 // partly filled note is taken off the list again, so nothing can sign, save or

@@ -4,9 +4,11 @@
 // ComporNota, the same figures the entry window shows.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ConferenciaNFe.h"
 #include "StrCon.h"
 #include "pcnConversaoImpostos.h"
 #include "pcnNFe.h"
@@ -16,13 +18,6 @@
 namespace montagem {
 
 namespace {
-
-// The origin digit of the ST column; a character that is no origin reads as 0.
-TCodigoOrig Origem(const std::string& st) {
-  bool ok = false;
-  const TCodigoOrig origem = TextoParaOrig(ok, StringCollection.Copiar(st, 1, 1));
-  return ok ? origem : origNacional;
-}
 
 // The item's own ICMS as worked for the note (base, rate, value).
 void IcmsProprio(TICMS& icms, const TFiscalItem& f) {
@@ -135,15 +130,30 @@ void TMontadorNFe::Combustivel(TDetCollectionItem& det) {
                         ") é de combustível e o cadastro do produto não traz os dados de combustível (código ANP)");
 }
 
-void TMontadorNFe::IcmsRegimeNormal(TDetCollectionItem& det, const TFiscalItem& fiscal) {
-  const db::TQuery& i = qrDetalhes_;
+TCodigoIcmsItem TMontadorNFe::CodigoIcms(const TDetCollectionItem& det) {
   std::string st;
-  if (!Guardado([&] { st = Texto(i, "ST"); })) return;
+  (void)Guardado([&] { st = Texto(qrDetalhes_, "ST"); });
+  if (const std::optional<TCodigoIcmsItem> codigo = LerCodigoIcmsItem(st, opcoes_.RegimeNormal)) return *codigo;
+  // No code is made up for the item: the operator names the one it has.
+  std::string produto;
+  (void)Guardado([&] { produto = Texto(qrDetalhes_, "PRODUTO"); });
+  const std::string item = "Item " + std::to_string(det.Prod.nItem) + " (produto " + produto + "): ";
+  if (opcoes_.RegimeNormal)
+    throw ERecusaMontagem("CST do ICMS inválida",
+                          item + (st.empty() ? "sem situação tributária (CST)"
+                                             : "situação tributária \"" + st + "\" não é um CST do regime normal"),
+                          kCorrigirCodigoItem);
+  throw ERecusaMontagem(
+      "CSOSN do ICMS inválida",
+      item + (st.empty() ? "sem CSOSN" : "\"" + st + "\" não é uma CSOSN do Simples Nacional"),
+      kCorrigirCodigoItem);
+}
+
+void TMontadorNFe::IcmsRegimeNormal(TDetCollectionItem& det, const TFiscalItem& fiscal) {
   TICMS& icms = det.Imposto.ICMS;
-  bool ok = false;
-  icms.CST = TextoParaCSTICMS(ok, StringCollection.Copiar(st, 2, 2));
-  if (!ok) throw ERecusaMontagem("CST do ICMS inválida");
-  icms.orig = Origem(st);
+  const TCodigoIcmsItem codigo = CodigoIcms(det);
+  icms.CST = codigo.Cst;
+  icms.orig = codigo.Origem;
   // CST 60: the ST was retained before; amounts the note does not know.
   if (fiscal.IcmsProprio) IcmsProprio(icms, fiscal);
   if (icms.CST == csticms51) icms.vICMSOp = icms.vICMS;
@@ -151,18 +161,8 @@ void TMontadorNFe::IcmsRegimeNormal(TDetCollectionItem& det, const TFiscalItem& 
 }
 
 void TMontadorNFe::IcmsSimples(TDetCollectionItem& det, const TFiscalItem& fiscal) {
-  const db::TQuery& i = qrDetalhes_;
   TICMS& icms = det.Imposto.ICMS;
-  if (Regra().SimplesComDestaque()) {
-    icms.CSOSN = icmssn900;
-  } else {
-    std::string st;
-    bool ok = false;
-    const bool lido = Guardado([&] { st = Texto(i, "ST"); });
-    icms.CSOSN = lido ? TextoParaCSOSN(ok, st) : icmssn500;
-    // A code that is no CSOSN keeps the register's former reading: ST retained.
-    if (!ok) icms.CSOSN = icmssn500;
-  }
+  icms.CSOSN = Regra().SimplesComDestaque() ? icmssn900 : CodigoIcms(det).Csosn;
   if (fiscal.IcmsProprio) IcmsProprio(icms, fiscal);
   if (fiscal.ComST) IcmsST(icms, fiscal);
 }

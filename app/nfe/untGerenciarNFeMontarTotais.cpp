@@ -15,20 +15,8 @@ void TMontadorNFe::Totais() {
   // Every total is the sum of what the items carry and vNF is worked from
   // its parts, as the authority checks them; the row's totals are the entry
   // window's view of the same figures.
-  const TComposicao& c = composicao_;
   TICMSTot& t = nfe_.Total.ICMSTot;
-  t = TICMSTot{};
-  t.vBC = c.vBC;
-  t.vICMS = c.vICMS;
-  t.vBCST = c.vBCST;
-  t.vST = c.vST;
-  t.vProd = c.vProd;
-  t.vFrete = c.vFrete;
-  t.vSeg = c.vSeg;
-  t.vDesc = c.vDesc;
-  t.vIPI = c.vIPI;
-  t.vOutro = c.vOutro;
-  t.vNF = c.vNF;
+  PreencherTotais(t, composicao_);
   nfe_.Total.ISSQNtot = TISSQNtot{};
   for (TpagCollectionItem& pag : nfe_.pag)
     if (pag.tPag != tpagSemPagamento) pag.vPag = t.vNF;

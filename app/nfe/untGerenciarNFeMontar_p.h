@@ -6,8 +6,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ComposicaoNota.h"
+#include "ConferenciaNFe.h"
 #include "Currency.h"
 #include "DbError.h"
 #include "Query.h"
@@ -19,10 +21,16 @@ struct TDetCollectionItem;
 
 namespace montagem {
 
-// A row the note cannot be built from; its text is the information box's.
+// A row the note cannot be built from; its texts are the information box's lines.
 class ERecusaMontagem : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ERecusaMontagem(const std::string& linha1, std::string linha2 = {}, std::string linha3 = {})
+      : std::runtime_error(linha1), linha2_(std::move(linha2)), linha3_(std::move(linha3)) {}
+  const std::string& Linha2() const { return linha2_; }
+  const std::string& Linha3() const { return linha3_; }
+
+ private:
+  std::string linha2_, linha3_;
 };
 
 // A guarded read: the conversion or data-access failure of one column is
@@ -78,6 +86,8 @@ class TMontadorNFe {
   void Produto(TDetCollectionItem& det, int numero, const TFiscalItem& fiscal);
   void CodigoBarras(TDetCollectionItem& det);
   void Combustivel(TDetCollectionItem& det);
+  // The item's ST as the code of the company's regime; refuses an empty or unknown one.
+  TCodigoIcmsItem CodigoIcms(const TDetCollectionItem& det);
   void IcmsRegimeNormal(TDetCollectionItem& det, const TFiscalItem& fiscal);
   void IcmsSimples(TDetCollectionItem& det, const TFiscalItem& fiscal);
   void Ipi(TDetCollectionItem& det, const TFiscalItem& fiscal);

@@ -66,9 +66,15 @@ class JanelasErro : public QObject {
   }
 };
 
+// The item code of the company's regime for an item without ICMS.
+inline std::string CodigoSemIcms(const TBancoTeste& banco) {
+  return banco.Ler("select upper(coalesce(REGIME, '')) from TB_SPEDF_EMPRESA") == "CRTREGIMENORMAL" ? "000" : "102";
+}
+
 // A sale row of `itens` items of product 1 at 10.00 each, in São Paulo.
 inline void InserirNota(const TBancoTeste& banco, int id, int itens = 1, const std::string& ncm = "22011000") {
   const std::string total = std::to_string(10 * itens);
+  const std::string st = CodigoSemIcms(banco);
   banco.Executar(
       "insert into TBNFE (ID, NUMERO, SERIE, DATAEMISSAO, TIPOMOV, MODELO, NATUREZA, PAGAMENTO, DESTINO, CNUMERO, "
       "NOME_CLIENTE, CPFCNPJ, ENDERECO, BAIRRO, CEP, CIDADE_IBGE, NOME_CIDADE, UF_SIGLA, DES_FONE, FRETE, "
@@ -83,7 +89,7 @@ inline void InserirNota(const TBancoTeste& banco, int id, int itens = 1, const s
         "insert into TBNFEDETS (ID, IDNFE, PRODUTO, COD_PROD_NFE, DESCRICAO, QNT, UND, ST, CFOP, VL_UNT, VL_TOTAL, "
         "VL_TOTAL_BRUTO, BC_ICMS, AL_ICMS, VL_ICMS, VL_IPI, CST_PIS, CST_COFINS) values (" +
         std::to_string(id * 1000 + n) + ", " + std::to_string(id) + ", '00000001', '" + std::to_string(n) +
-        "', 'AGUA MINERAL 20L', 1, 'UN', '000', '5102', 10, 10, 10, 100, 0, 0, 0, 49, 49)");
+        "', 'AGUA MINERAL 20L', 1, 'UN', '" + st + "', '5102', 10, 10, 10, 100, 0, 0, 0, 49, 49)");
 }
 
 // The company made complete, in the regime given, in production; product 1.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ComandoTeste.h"
+#include "ConferenciaNFe.h"
 #include "EnvioTeste.h"
 #include "PdfTeste.h"
 #include "QtTestApp.h"
@@ -146,6 +147,7 @@ TEST_F(EnviarNFe, TheCompanysRegimeDecidesTheNotesRegimeOrRefusesIt) {
     SCOPED_TRACE(c.regime);
     banco.Executar(std::string("update TB_SPEDF_EMPRESA set REGIME = ") + c.regime);
     banco.Executar("update TBNFE set GEROU_NFE = null, XMLPATH = null where ID = 1");
+    banco.Executar("update TBNFEDETS set ST = '" + CodigoSemIcms(banco) + "' where IDNFE = 1");
     Abrir(1);
     const std::string arquivo = Gerar();
     if (*c.crt == '\0') {
@@ -204,6 +206,69 @@ TEST_F(EnviarNFe, ANoteWithTheWritersAlertsIsNotSignedSavedOrMarked) {
   Abrir(1);
   EXPECT_NE(Gerar(), "");
   EXPECT_EQ(erros.vistas.size(), 1u);
+}
+
+// What the authority would refuse stops "Gerar NFe" before the signature,
+// naming the item, the field and both values: nothing is signed, saved or
+// marked, and the note corrected is generated.
+TEST_F(EnviarNFe, WhatTheAuthorityWouldRefuseIsStoppedBeforeSigning) {
+  struct Caso {
+    const char* nome;
+    const char* regime;
+    std::vector<std::string> sql;  // over a note of two items 1001 and 1002
+    std::string caixa;             // first line | second line
+  };
+  const std::string corrigirItem = "Abra a nota, corrija o item e grave de novo.";
+  const Caso casos[] = {
+      {"stored item value off quantity × unit value",
+       "'crtSimplesNacional'",
+       {"update TBNFEDETS set QNT = 10, VL_UNT = 3.4567, VL_TOTAL = 34.60, VL_TOTAL_BRUTO = 34.60 where ID = 1002",
+        "update TBNFE set VL_TOTAL_PRODUTOS = 44.60, VL_TOTAL_NOTA = 44.60 where ID = 1"},
+       "Item 2: valor do produto (vProd) 34,60 difere de quantidade × valor unitário 34,57|" + corrigirItem},
+      {"unknown CSOSN", "'crtSimplesNacional'", {"update TBNFEDETS set ST = 'X1' where ID = 1002"},
+       "CSOSN do ICMS inválida|Item 2 (produto 00000001): \"X1\" não é uma CSOSN do Simples Nacional"},
+      {"empty CSOSN", "'crtSimplesNacional'", {"update TBNFEDETS set ST = '' where ID = 1002"},
+       "CSOSN do ICMS inválida|Item 2 (produto 00000001): sem CSOSN"},
+      {"unknown CST", "'crtRegimeNormal'", {"update TBNFEDETS set ST = '999' where ID = 1002"},
+       "CST do ICMS inválida|Item 2 (produto 00000001): situação tributária \"999\" não é um CST do regime normal"},
+      {"no CST", "'crtRegimeNormal'", {"update TBNFEDETS set ST = null where ID = 1002"},
+       "CST do ICMS inválida|Item 2 (produto 00000001): sem situação tributária (CST)"},
+      {"a company without its IE", "'crtSimplesNacional'",
+       {"update TBNFE set CPFCNPJ = '11444777000161', IERG = null where ID = 1"},
+       "Destinatário marcado como contribuinte do ICMS (indIEDest 1) sem a inscrição estadual (IE)|Informe a IE no "
+       "cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na nota e "
+       "grave."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    banco.Executar("delete from TBNFEDETS", "delete from TBNFE", "update TB_SPEDF_EMPRESA set REGIME = " +
+                                                                     std::string(c.regime));
+    InserirNota(banco, 1, 2);
+    for (const std::string& sql : c.sql) banco.Executar(sql);
+    Abrir(1);
+    EXPECT_EQ(Gerar(), "");
+    const std::vector<std::string> vistas = Caixas();
+    ASSERT_EQ(vistas.size(), 1u);
+    EXPECT_EQ(vistas[0], c.caixa);
+    if (c.caixa.starts_with("CSOSN do") || c.caixa.starts_with("CST do")) {
+      EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha3, kCorrigirCodigoItem);
+    }
+    EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
+    EXPECT_EQ(Coluna("CHAVE"), "nulo");
+    EXPECT_FALSE(fs::exists(pasta.File("notas")) && !fs::is_empty(pasta.File("notas")));
+    EXPECT_EQ(j->ZetaNFe1.ListaNotas().Count(), 0);
+    EXPECT_TRUE(j->Button1->isEnabled());
+    EXPECT_TRUE(erros.vistas.empty());
+  }
+
+  // Corrected (an exempt company, a stored value that agrees), the note is generated.
+  banco.Executar("update TBNFE set IERG = 'ISENTO' where ID = 1");
+  Abrir(1);
+  const std::string xml = ReadFile(Gerar());
+  EXPECT_EQ(TextoXPath(xml, "//*[local-name()=\"indIEDest\"]"), "2");
+  EXPECT_EQ(TextoXPath(xml, "count(//*[local-name()=\"dest\"]/*[local-name()=\"IE\"])"), "0");
+  EXPECT_EQ(ProblemaDeEsquema("nfe_v4.00.xsd", xml), "");
+  EXPECT_EQ(Coluna("GEROU_NFE"), "SIM");
 }
 
 // Switching to a contingency mode asks the reason (15 to 256 characters) and

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "ConferenciaNFe.h"
 #include "MontagemTeste.h"
 #include "RtlErrors.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -41,6 +42,22 @@ TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
     const char* nome;
     std::function<void(Montagem&)> preparar;
     const char* caixa;
+    const char* linha2 = "";  // the item and its code
+  };
+  const auto normal = [](const char* st) {
+    return [st](Montagem& t) {
+      t.opcoes.RegimeNormal = true;
+      t.Nota(1);
+      t.Item(11, 1);
+      t.Item(12, 1, {{"ST", st}});
+    };
+  };
+  const auto simples = [](const char* st) {
+    return [st](Montagem& t) {
+      t.Nota(1);
+      t.Item(11, 1);
+      t.Item(12, 1, {{"ST", st}});
+    };
   };
   const Caso casos[] = {
       {"return without references",
@@ -72,13 +89,23 @@ TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
          t.Nota(1);
        },
        "Falta informar o ambiente da NFE"},
-      {"unknown CST in the normal regime",
-       [](Montagem& t) {
-         t.opcoes.RegimeNormal = true;
-         t.Nota(1);
-         t.Item(11, 1, {{"ST", "'099'"}});
-       },
-       "CST do ICMS inválida"},
+      {"unknown CST in the normal regime", normal("'099'"), "CST do ICMS inválida",
+       "Item 2 (produto 00000001): situação tributária \"099\" não é um CST do regime normal"},
+      {"a CST of no NF-e group", normal("'045'"), "CST do ICMS inválida",
+       "Item 2 (produto 00000001): situação tributária \"045\" não é um CST do regime normal"},
+      {"a CST without its origin", normal("'00'"), "CST do ICMS inválida",
+       "Item 2 (produto 00000001): situação tributária \"00\" não é um CST do regime normal"},
+      {"an origin that is none", normal("'X00'"), "CST do ICMS inválida",
+       "Item 2 (produto 00000001): situação tributária \"X00\" não é um CST do regime normal"},
+      {"a CSOSN in the normal regime", normal("'102'"), "CST do ICMS inválida",
+       "Item 2 (produto 00000001): situação tributária \"102\" não é um CST do regime normal"},
+      {"no CST", normal("null"), "CST do ICMS inválida", "Item 2 (produto 00000001): sem situação tributária (CST)"},
+      {"empty CST", normal("''"), "CST do ICMS inválida", "Item 2 (produto 00000001): sem situação tributária (CST)"},
+      {"unknown CSOSN", simples("'X1'"), "CSOSN do ICMS inválida",
+       "Item 2 (produto 00000001): \"X1\" não é uma CSOSN do Simples Nacional"},
+      {"a CST in Simples Nacional", simples("'000'"), "CSOSN do ICMS inválida",
+       "Item 2 (produto 00000001): \"000\" não é uma CSOSN do Simples Nacional"},
+      {"no CSOSN", simples("null"), "CSOSN do ICMS inválida", "Item 2 (produto 00000001): sem CSOSN"},
       {"fuel item whose product has no fuel data",
        [](Montagem& t) {
          t.Nota(1);
@@ -121,11 +148,14 @@ TEST_F(Montagem, RefusedRowShowsItsBoxAndLeavesNoNote) {
 
     const TResultadoMontagemNFe r = Montar(1);
     EXPECT_FALSE(r.Montada);
-    EXPECT_EQ(r.Motivo, caso.caixa);
+    const std::string linha3 = *caso.linha2 == '\0' ? "" : kCorrigirCodigoItem;
+    EXPECT_EQ(r.Motivo, std::string(caso.caixa) + (*caso.linha2 == '\0' ? "" : "\n" + std::string(caso.linha2) + "\n" + linha3));
     EXPECT_EQ(nfe.ListaNotas().Count(), 0);
     ASSERT_EQ(caixas->Chamadas.size(), 1u);
     EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Informacao);
     EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, caso.caixa);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha2, caso.linha2);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha3, linha3);
   }
 }
 
@@ -167,7 +197,6 @@ TEST_F(Montagem, PaymentAndSimplesCodeByNatureAndPayment) {
       {"VENDA", "CARTAO", "500", tpagCartaoCredito, Currency(10), icmssn500},
       {"VENDA", "CREDIARIO", "102", tpagCreditoLoja, Currency(10), icmssn102},
       {"VENDA", "BOLETO", "202", tpagBoletoBancario, Currency(10), icmssn202},
-      {"VENDA", "DINHEIRO", "999", tpagDinheiro, Currency(10), icmssn500},
       {"REMESSA DE VASILHAME", "DINHEIRO", "102", tpagSemPagamento, Currency(), icmssn900},
       {"REMESSA P/ CONSERTO", "CARTAO", "102", tpagCartaoCredito, Currency(10), icmssn900},
       {"remessa p/ conserto", "DINHEIRO", "102", tpagDinheiro, Currency(10), icmssn102},
@@ -236,6 +265,11 @@ TEST_F(Montagem, RecipientContributorOrFinalConsumer) {
       {"'11444777000161'", "'00'", indiedestNaoContribuinte, indfinalConsumidorFinal, ""},
       {"'11444777000161'", "'060000023'", indiedestContribuinte, indfinalNormal, "060000023"},
       {"null", "'060000023'", indiedestContribuinte, indfinalNormal, ""},
+      // Exempt from registration: no IE in the note.
+      {"'11444777000161'", "'ISENTO'", indiedestIsento, indfinalNormal, ""},
+      {"'11444777000161'", "' isento'", indiedestIsento, indfinalNormal, ""},
+      // A company saved without its IE: no guess, and generation refuses it.
+      {"'11444777000161'", "null", indiedestContribuinte, indfinalNormal, ""},
   };
   int id = 0;
   for (const Caso& c : casos) {
@@ -354,7 +388,7 @@ TEST_F(Montagem, IcmsOnMoneyAndTotalsAreTheItemsSums) {
         {"AL_ICMS_ST", "12"},
         {"VL_ICMS_ST", "0.66"}});
   Item(13, 1, {{"ST", "'040'"}, {"AL_ICMS", "18"}, {"VL_ICMS", "0.30"}});
-  Item(14, 1, {{"ST", "null"}, {"VL_ICMS", "5"}});
+  Item(14, 1, {{"ST", "'041'"}, {"VL_ICMS", "5"}});
   Item(15, 1, {{"ST", "'020'"}, {"BC_ICMS", "60"}, {"AL_ICMS", "18"}});
   Item(16, 1, {{"ST", "'000'"}, {"BC_ICMS_ST", "10"}, {"VL_ICMS_ST", "1"}});  // no ST in ICMS00
   const TNFe& n = Montada(1);
@@ -371,7 +405,7 @@ TEST_F(Montagem, IcmsOnMoneyAndTotalsAreTheItemsSums) {
   EXPECT_EQ(icms(1).vICMSST, Currency::FromText("0.66"));
   EXPECT_EQ(icms(2).CST, csticms40);
   EXPECT_EQ(icms(2).vICMS, Currency());  // an exempt item carries no ICMS
-  EXPECT_EQ(icms(3).vICMS, Currency());  // nor one whose ST cannot be read
+  EXPECT_EQ(icms(3).vICMS, Currency());  // nor a non-taxed one, whatever the row says
   EXPECT_EQ(icms(4).pRedBC, Currency(40));
   EXPECT_EQ(icms(4).vBC, Currency(6));
   EXPECT_EQ(icms(4).vICMS, Currency::FromText("1.08"));

@@ -106,7 +106,7 @@ class MontagemNFe : public dbtest::ConnectedDatabase {
     Inserir("TBNFE", c);
   }
 
-  // One unit of product 1 at 10.00, CST 000 without ICMS.
+  // One unit of product 1 at 10.00 without ICMS, CST 000 or CSOSN 102 by the regime set.
   void Item(int id, int idNota, const TColunas& colunas = {}) {
     TColunas c = {{"ID", std::to_string(id)},
                   {"IDNFE", std::to_string(idNota)},
@@ -115,7 +115,7 @@ class MontagemNFe : public dbtest::ConnectedDatabase {
                   {"DESCRICAO", "'AGUA MINERAL 20L'"},
                   {"QNT", "1"},
                   {"UND", "'UN'"},
-                  {"ST", "'000'"},
+                  {"ST", opcoes.RegimeNormal ? "'000'" : "'102'"},
                   {"CFOP", "'5102'"},
                   {"VL_UNT", "10"},
                   {"VL_TOTAL", "10"},

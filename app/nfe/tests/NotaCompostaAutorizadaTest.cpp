@@ -404,21 +404,26 @@ TEST_F(NotaCompostaAutorizada, TenDecimalUnitValueFreightAndAnItemDiscountAreAut
   EXPECT_EQ(Total(xml, "vNF"), "187.76");
 }
 
-// The fake refuses a note the rules break, with the rule's own code.
-TEST_F(NotaCompostaAutorizada, ANoteWhoseItemValueDisagreesIsRefusedWithItsCode) {
+// A note the authority would refuse (its rule 629) is stopped by "Gerar NFe"
+// before it is signed, so it never reaches the fake: "Enviar" finds it not
+// generated.
+TEST_F(NotaCompostaAutorizada, ANoteWhoseItemValueDisagreesIsStoppedBeforeItIsSent) {
   InserirNota(banco, 1);
   banco.Executar("update TBNFEDETS set VL_TOTAL_BRUTO = 11 where IDNFE = 1");
   auto janela = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
   ApontarParaSefazFalsa(*janela, sefaz, pasta, danfe, taProducao);
   ASSERT_TRUE(janela->qrNFe.Locate("ID", "1"));
+  caixas->Chamadas.clear();
   janela->Button1->click();
-  AutorizarNaSefaz(sefaz, Coluna(1, "XMLPATH"));
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1,
+            "Item 1: valor do produto (vProd) 11,00 difere de quantidade × valor unitário 10,00");
+  EXPECT_EQ(Coluna(1, "coalesce(XMLPATH, 'nulo')"), "nulo");
   janela->btnCarregarXMLEnviar->click();
+  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Esta NFe ainda não foi Gerada!");
   EXPECT_EQ(Coluna(1, "coalesce(TRANSMITIDA, 'nulo')"), "nulo");
-  ASSERT_EQ(erros.vistas.size(), 1u);
-  EXPECT_EQ(erros.vistas[0].erro, "Erro no.: 629");
-  EXPECT_EQ(erros.vistas[0].mensagem,
-            "Rejeicao: Valor do Produto difere do produto Valor Unitario de Comercializacao e Quantidade Comercial");
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
+  EXPECT_TRUE(erros.vistas.empty());
 }
 
 }  // namespace

@@ -321,6 +321,40 @@ TEST_F(NotaEletronica, RecipientCopy) {
   EXPECT_EQ(Contar("TBNFE"), 0);
 }
 
+// A company with its IE, e-mail and complement typed, then a person picked
+// through the search as the operator does (found by name, confirmed with
+// "OK"): every column the pick writes is the person's, or empty where the
+// person has nothing.
+TEST_F(NotaEletronica, PickingAPersonAfterACompanyKeepsNothingOfTheCompany) {
+  banco.Executar(
+      "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, EMAIL, PESSOA, CNPJ, IE) "
+      "values ('00000005', 'ATACADO NORTE LTDA', 'AV NORTE 500', 'MEIRELES', 'CE', 'FORTALEZA', '60165000', "
+      "'8540040000', 'compras@atacado.com', 'JURIDICA', '11444777000161', '060000023')");
+  auto j = Abrir();
+  j->btNovo->click();
+  const auto escolher = [&](const char* nome, const char* cod) {
+    notateste::EscolherDestinatario(
+        *caixas, [&] { QTest::mouseClick(j->btPesquisar, Qt::LeftButton); }, nome, cod);
+  };
+  db::TQuery& n = j->qrNota;
+  escolher("ATACADO NORTE LTDA", "00000005");
+  ASSERT_EQ(notateste::Texto(n, "IERG"), "060000023");
+  ASSERT_EQ(notateste::Texto(n, "EMAIL_CLIENTE"), "compras@atacado.com");
+  j->edComplemento->setFocus();
+  QTest::keyClicks(j->edComplemento, "SALA 3");
+  ASSERT_EQ(j->edComplemento->text(), "SALA 3");
+
+  escolher("JOSE DA SILVA", "00000002");
+  const std::pair<const char*, const char*> esperado[] = {
+      {"CLIENTE", "00000002"},     {"NOME_CLIENTE", "JOSE DA SILVA"}, {"ENDERECO", "RUA B 2"},
+      {"NOME_CIDADE", "FORTALEZA"}, {"CIDADE_IBGE", "2304400"},        {"DES_FONE", "0(85) 9998-8776"},
+      {"UF", "23"},                {"UF_SIGLA", "CE"},                {"CEP", "60000000"},
+      {"BAIRRO", "CENTRO"},        {"EMAIL_CLIENTE", ""},             {"DESTINATARIO", "C"},
+      {"CPFCNPJ", "12345678909"},  {"IERG", ""}};
+  for (const auto& [coluna, valor] : esperado) EXPECT_EQ(notateste::Texto(n, coluna), valor) << coluna;
+  EXPECT_EQ(j->edComplemento->text(), "");
+}
+
 TEST_F(NotaEletronica, CarrierCopiedOnlyForModes1And4) {
   struct Caso {
     int botao;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "TabelasNFe.h"
 #include "untDados.h"
 #include "untNotaEletronica.h"
+#include "untPesDestinatario.h"
 #include "untTipoFrete.h"
 
 namespace notateste {
@@ -34,8 +38,24 @@ inline void Destinatario(TfrmNotaEletronica& j, const std::string& cod) {
   j.CopiarDestinatario(q);
 }
 
-// One item row of `qnt` × `unitario` (CST 000, no ICMS), the note's totals
-// raised by it, as the item area leaves them.
+// The recipient found by name in the recipient search opened by `abrir` and
+// confirmed with "OK", as the operator does; `cod` is the row it must find.
+inline void EscolherDestinatario(TDialogosRoteiro& caixas, const std::function<void()>& abrir, const char* nome,
+                                 const char* cod) {
+  caixas.Chamadas.clear();
+  caixas.Responder(1, nome);  // the search's own "Localizar" box
+  AoAbrirCaixa([&caixas, cod](QWidget* caixa) {
+    auto* pesquisa = qobject_cast<TfrmPesDestinatarios*>(caixa);
+    ASSERT_NE(pesquisa, nullptr);
+    ASSERT_TRUE(Esperar([&caixas] { return !caixas.Chamadas.empty(); }));
+    EXPECT_EQ(pesquisa->qrPadrao.FieldByName("COD").AsString(), cod);
+    QTest::mouseClick(pesquisa->BitBtn1, Qt::LeftButton);
+  });
+  abrir();
+}
+
+// One item row of `qnt` × `unitario` (CST 000 or CSOSN 102 by the company's
+// regime, no ICMS), the note's totals raised by it, as the item area leaves them.
 inline void Item(TfrmNotaEletronica& j, const std::string& produto, int qnt, int unitario) {
   db::TQuery& d = j.qrDetalhes;
   d.Append();
@@ -45,7 +65,7 @@ inline void Item(TfrmNotaEletronica& j, const std::string& produto, int qnt, int
                                      {"COD_PROD_NFE", produto},
                                      {"DESCRICAO", "AGUA MINERAL 20L"},
                                      {"UND", "UN"},
-                                     {"ST", "000"},
+                                     {"ST", j.RegimeEmpresa == "SIMPLES" ? "102" : "000"},
                                      {"CFOP", "5102"},
                                      {"CST_PIS", "49"},
                                      {"CST_COFINS", "49"}})

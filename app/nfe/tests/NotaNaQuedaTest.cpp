@@ -138,16 +138,7 @@ class NotaNaQueda : public ::testing::Test {
   // The recipient found by name in the recipient search and confirmed with
   // "OK", as the operator does.
   void EscolherDestinatario(const char* nome, const char* cod) {
-    caixas->Chamadas.clear();
-    caixas->Responder(1, nome);  // the search's own "Localizar" box
-    AoAbrirCaixa([this, cod](QWidget* caixa) {
-      auto* pesquisa = qobject_cast<TfrmPesDestinatarios*>(caixa);
-      ASSERT_NE(pesquisa, nullptr);
-      ASSERT_TRUE(Esperar([this] { return !caixas->Chamadas.empty(); }));
-      EXPECT_EQ(pesquisa->qrPadrao.FieldByName("COD").AsString(), cod);
-      QTest::mouseClick(pesquisa->BitBtn1, Qt::LeftButton);
-    });
-    Clicar(janela->btPesquisar);
+    notateste::EscolherDestinatario(*caixas, [this] { Clicar(janela->btPesquisar); }, nome, cod);
   }
   // An item typed: the product code, Tab, the quantity, Enter on the item total.
   void DigitarItem(const char* produto, const char* quantidade) {
