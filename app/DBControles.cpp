@@ -1,6 +1,7 @@
 #include "DBControles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <optional>
 
@@ -50,8 +51,17 @@ QString MascaraQt(const std::string& mascara) {
 
 bool Digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// The decimals a fixed-point value really has (3,450 has two).
+// The decimals a value really has: 3,450 as fixed point has two; a floating
+// one counts those of its shortest text (3,4567 has four), up to ten.
 int CasasSignificativas(const db::TValue& valor) {
+  if (valor.Kind() == db::TValueKind::Float) {
+    char texto[64];
+    const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, valor.ToFloat(""));
+    const std::string_view lido(texto, erro == std::errc() ? static_cast<std::size_t>(fim - texto) : 0);
+    const std::size_t ponto = lido.find('.');
+    if (ponto == std::string_view::npos || lido.find('e') != std::string_view::npos) return 0;
+    return static_cast<int>(std::min<std::size_t>(lido.size() - ponto - 1, 10));
+  }
   if (valor.Kind() != db::TValueKind::Integer || valor.Scale() >= 0) return 0;
   int casas = -valor.Scale();
   for (std::int64_t v = valor.RawInteger(); casas > 0 && v % 10 == 0; v /= 10) --casas;

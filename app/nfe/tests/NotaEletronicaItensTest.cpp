@@ -625,11 +625,12 @@ TEST_F(ItensNota, ValorProdDigitadoAposDuploCliqueFicaCoerente) {
     double unitario;
     const char* bruto;  // 10 × unit value, to the cent
     const char* total;  // less the discount
+    const char* naLista;
   } casos[] = {
-      {"3,4567", "3,4567", 3.4567, "34.57", "33.57"},
-      {"3,3,4", "3,34", 3.34, "33.40", "32.40"},
-      {"3,4x5", "3,45", 3.45, "34.50", "33.50"},
-      {"1.234,56", "1.234,56", 1234.56, "12345.60", "12344.60"},
+      {"3,4567", "3,4567", 3.4567, "34.57", "33.57", "3,4567"},
+      {"3,3,4", "3,34", 3.34, "33.40", "32.40", "3,34"},
+      {"3,4x5", "3,45", 3.45, "34.50", "33.50", "3,45"},
+      {"1.234,56", "1.234,56", 1234.56, "12345.60", "12344.60", "1.234,56"},
   };
   int itensGravados = 0;
   for (const auto& c : casos) {
@@ -658,6 +659,9 @@ TEST_F(ItensNota, ValorProdDigitadoAposDuploCliqueFicaCoerente) {
     EXPECT_EQ(Item("VL_TOTAL_BRUTO").AsCurrency(), R(c.bruto));
     EXPECT_EQ(Centavos(Item("VL_TOTAL").AsFloat()), R(c.total));
     EXPECT_EQ(Item("VL_ICMS").AsCurrency(), Centavos(R(c.bruto) * R("0.18")));
+    // The list shows the unit value stored, not rounded to the cent.
+    const QAbstractItemModel* lista = itens->DBGrid1->model();
+    EXPECT_EQ(lista->index(itensGravados - 1, 3).data().toString().toStdString(), c.naLista);
   }
   EXPECT_TRUE(caixas->Chamadas.empty());
   EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("12448.07"));
