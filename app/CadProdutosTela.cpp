@@ -278,7 +278,7 @@ QWidget* TfrmCadProdutos::MontarTributacao() {
   icms->addLayout(situacao, 0, 1);
   Linha(icms, 1, QStringLiteral("CFOP na saída"), {edCFOP});
   Linha(icms, 2, QStringLiteral("Alíquota ICMS (%)"), {edICMS});
-  Linha(icms, 3, QStringLiteral("Redução da base (%)"), {edICMSRed});
+  Linha(icms, 3, QStringLiteral("Base de cálculo do ICMS (%)"), {edICMSRed});
   Linha(icms, 4, QStringLiteral("Alíquota ICMS ST (%)"), {edICMSSubs});
 
   // PIS and COFINS: the rate and the CST with its search.

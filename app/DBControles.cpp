@@ -1,7 +1,9 @@
 #include "DBControles.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
+#include <optional>
 
 #include <DateTimeText.h>
 #include <FormatoNumero.h>
@@ -21,6 +23,7 @@
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
 #include "Maiusculas.h"
+#include "NumeroDigitado.h"
 #include "Protecao.h"
 #include "StrCon.h"
 #include "untFuncoes.h"
@@ -48,26 +51,17 @@ QString MascaraQt(const std::string& mascara) {
 
 bool Digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Refuses a text with more decimals than the column keeps, which the column
-// would round away without a word. An exponent is refused for the same reason.
-class TValidadorCasas : public QValidator {
- public:
-  TValidadorCasas(int casas, QObject* pai) : QValidator(pai), casas_(casas) {}
-
-  State validate(QString& texto, int& /*posicao*/) const override {
-    if (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return Invalid;
-    const qsizetype marca = std::max(texto.lastIndexOf(QLatin1Char(',')), texto.lastIndexOf(QLatin1Char('.')));
-    if (marca < 0) return Acceptable;
-    const auto casas = std::count_if(texto.begin() + marca + 1, texto.end(), Digito);
-    return casas > casas_ ? Invalid : Acceptable;
-  }
-
- private:
-  int casas_;
-};
-
-// The decimals a fixed-point value really has (3,450 has two).
+// The decimals a value really has: 3,450 as fixed point has two; a floating
+// one counts those of its shortest text (3,4567 has four), up to ten.
 int CasasSignificativas(const db::TValue& valor) {
+  if (valor.Kind() == db::TValueKind::Float) {
+    char texto[64];
+    const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, valor.ToFloat(""));
+    const std::string_view lido(texto, erro == std::errc() ? static_cast<std::size_t>(fim - texto) : 0);
+    const std::size_t ponto = lido.find('.');
+    if (ponto == std::string_view::npos || lido.find('e') != std::string_view::npos) return 0;
+    return static_cast<int>(std::min<std::size_t>(lido.size() - ponto - 1, 10));
+  }
   if (valor.Kind() != db::TValueKind::Integer || valor.Scale() >= 0) return 0;
   int casas = -valor.Scale();
   for (std::int64_t v = valor.RawInteger(); casas > 0 && v % 10 == 0; v /= 10) --casas;
@@ -138,12 +132,14 @@ db::TField* TControleDados::CampoAtual() const {
   return fonte_->DataSet().FindField(campo_);
 }
 
-void TControleDados::Gravar(const std::string& valor) {
+void TControleDados::Gravar(const std::string& valor) { GravarValor(db::TValue::Text(valor)); }
+
+void TControleDados::GravarValor(const db::TValue& valor) {
   db::TField* campo = CampoAtual();
   if (campo == nullptr || !fonte_->Editando()) return;
   gravando_ = true;
   try {
-    campo->SetAsString(valor);
+    campo->SetValue(valor);
   } catch (const std::exception& e) {
     gravando_ = false;
     Dialogos().Excecao(e.what());
@@ -171,7 +167,15 @@ std::string TextoComMascara(std::string_view texto, std::string_view mascara) {
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
   connect(this, &QLineEdit::textEdited, this, Protegido([this](const QString& texto) {
-            Gravar(mascara_.empty() ? texto.toStdString() : SoDigitos(texto));
+            if (!mascara_.empty()) {
+              Gravar(SoDigitos(texto));
+            } else if (const auto* numero = ValidadorNumero()) {
+              // The validator let only readable texts in; no digit yet is no value.
+              const std::optional<std::string> valor = LerNumeroDigitado(texto.toStdString(), numero->Casas());
+              if (valor) GravarValor(valor->empty() ? db::TValue() : db::TValue::Text(*valor));
+            } else {
+              Gravar(texto.toStdString());
+            }
           }));
   connect(this, &QLineEdit::inputRejected, this, Protegido([this] {
             if (colando_)
@@ -192,15 +196,11 @@ void TDBEdit::SetFormato(std::string formato) {
   Mostrar();
 }
 
-void TDBEdit::SetMaiusculas(bool valor) {
-  casasValidadas_ = 0;
-  setValidator(valor ? new TValidadorMaiusculas(this) : nullptr);
-}
+void TDBEdit::SetMaiusculas(bool valor) { setValidator(valor ? new TValidadorMaiusculas(this) : nullptr); }
 
-void TDBEdit::SetMinusculas(bool valor) {
-  casasValidadas_ = 0;
-  setValidator(valor ? new TValidadorMinusculas(this) : nullptr);
-}
+void TDBEdit::SetMinusculas(bool valor) { setValidator(valor ? new TValidadorMinusculas(this) : nullptr); }
+
+const TValidadorNumero* TDBEdit::ValidadorNumero() const { return dynamic_cast<const TValidadorNumero*>(validator()); }
 
 void TDBEdit::Mostrar() {
   const db::TField* campo = CampoAtual();
@@ -211,6 +211,10 @@ void TDBEdit::Mostrar() {
   if (campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 && mascara_.empty()) setMaxLength(campo->Size());
   const db::TValue& valor = campo->Value();
   AjustarDecimais(*campo);
+  // Another field of the row changing while this one is typed into: writing
+  // the same value again would reformat the text and put the cursor in front
+  // of what is being typed.
+  if (mascara_.empty() && hasFocus() && Fonte()->Editando() && MostraOValor(*campo)) return;
   if (!mascara_.empty()) {
     const QString texto = Q(valor.DisplayText()).trimmed();
     std::string digitos = SoDigitos(texto);
@@ -235,6 +239,29 @@ void TDBEdit::Mostrar() {
 void TDBEdit::focusOutEvent(QFocusEvent* evento) {
   Compactar();
   QLineEdit::focusOutEvent(evento);
+  // "1.234,56" or "2.15" as typed: shown as stored once left.
+  if (ValidadorNumero() != nullptr) Mostrar();
+}
+
+// Qt ends a word at ',' and '.': a double-click would pick only the cents of
+// "3,46", and what is typed next would land beside the rest of the number.
+void TDBEdit::mouseDoubleClickEvent(QMouseEvent* evento) {
+  QLineEdit::mouseDoubleClickEvent(evento);
+  if (ValidadorNumero() != nullptr) selectAll();
+}
+
+bool TDBEdit::MostraOValor(const db::TField& campo) const {
+  const db::TValue& valor = campo.Value();
+  const TValidadorNumero* numero = ValidadorNumero();
+  if (numero == nullptr) return text().toStdString() == valor.DisplayText();
+  const std::optional<std::string> lido = LerNumeroDigitado(text().toStdString(), numero->Casas());
+  if (!lido) return false;
+  if (lido->empty()) return valor.IsNull();
+  try {
+    return db::TValue::Text(*lido).ConvertTo(campo.DataKind(), campo.Scale(), campo.Name()) == valor;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // A click into a number that is still zero selects it, so what is typed
@@ -355,13 +382,17 @@ std::string TDBEdit::Nome() const {
 }
 
 void TDBEdit::AjustarDecimais(const db::TField& campo) {
-  const int casas = campo.DataKind() == db::TValueKind::Integer && campo.Scale() < 0 ? -campo.Scale() : 0;
+  const db::TValueKind tipo = campo.DataKind();
+  const bool numero = tipo == db::TValueKind::Integer || tipo == db::TValueKind::Float;
+  int casas = kCasasLivres;
+  if (tipo == db::TValueKind::Integer) casas = campo.Scale() < 0 ? -campo.Scale() : 0;
   // An edit that validates otherwise (upper case) keeps its validator.
-  if (casas == casasValidadas_ || (casasValidadas_ == 0 && validator() != nullptr) || !mascara_.empty()) return;
-  const QValidator* anterior = validator();
-  setValidator(casas > 0 ? new TValidadorCasas(casas, this) : nullptr);
-  delete anterior;
-  casasValidadas_ = casas;
+  const TValidadorNumero* atual = ValidadorNumero();
+  if (!mascara_.empty() || (atual == nullptr && validator() != nullptr)) return;
+  if (atual != nullptr && numero && atual->Casas() == casas) return;
+  if (atual == nullptr && !numero) return;
+  setValidator(numero ? new TValidadorNumero(casas, this) : nullptr);
+  delete atual;
 }
 
 void TDBEdit::mouseReleaseEvent(QMouseEvent* evento) {

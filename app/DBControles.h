@@ -17,6 +17,7 @@
 #include "DBFonte.h"
 
 class QWidget;
+class TValidadorNumero;
 
 // A value as a control or grid column shows it: numbers through a picture mask
 // ("R$ #,##0.00": ',' decimal mark, '.' thousands), dates and times through a
@@ -48,6 +49,7 @@ class TControleDados {
   // Stores `valor` (text, converted to the column's type) while the dataset
   // edits; shows the data layer's error and the field again when it is refused.
   void Gravar(const std::string& valor);
+  void GravarValor(const db::TValue& valor);
   // Shows the field of the current row.
   virtual void Mostrar() = 0;
   // The widget itself, to tie the source's signal to its lifetime.
@@ -65,7 +67,9 @@ class TControleDados {
 // to the first free place (never past a blank), a digit typed or pasted that
 // the mask cannot take is told at once, and a stored value the mask cannot hold whole is shown without it.
 // Formato shows a number or date formatted while the dataset browses; editing
-// shows the plain value. A decimal column takes no more decimals than it keeps.
+// shows the plain value. A number column takes what NumeroDigitado.h reads,
+// refusing the rest as typed: no more decimals than it keeps, one decimal
+// mark, no letters; emptied, it holds no value (NULL).
 class TDBEdit : public QLineEdit, public TControleDados {
   Q_OBJECT
 
@@ -88,6 +92,7 @@ class TDBEdit : public QLineEdit, public TControleDados {
   void focusOutEvent(QFocusEvent* evento) override;
   void mousePressEvent(QMouseEvent* evento) override;
   void mouseReleaseEvent(QMouseEvent* evento) override;
+  void mouseDoubleClickEvent(QMouseEvent* evento) override;
   void keyPressEvent(QKeyEvent* evento) override;
   void contextMenuEvent(QContextMenuEvent* evento) override;
 
@@ -101,14 +106,17 @@ class TDBEdit : public QLineEdit, public TControleDados {
   void Compactar();
   void AvisarRecusa();
   void Colar();
+  // A number column gets its number validator.
   void AjustarDecimais(const db::TField& campo);
+  const TValidadorNumero* ValidadorNumero() const;
+  // The text shown already reads as the field's value.
+  bool MostraOValor(const db::TField& campo) const;
   // The caption of the edit's label, else the field's name.
   std::string Nome() const;
 
   std::string mascara_;
   std::string formato_;
   bool selecionarAoSoltar_ = false;
-  int casasValidadas_ = 0;
   bool digitando_ = false;
   bool colando_ = false;
   bool recusado_ = false;

@@ -78,6 +78,7 @@ TNotaEletronicaItens::TNotaEletronicaItens(TLigacaoItens ligacao, QWidget* paren
   Montar();
   configST_ = LerConfigST(ArquivoConfigEmissao());
   linkStatus_ = ligacao_.Detalhes->AddDataLink([this](db::TDataEvent e) {
+    if (e == db::TDataEvent::FieldChanged) SeguirValoresItem();
     if (e == db::TDataEvent::Scrolled || e == db::TDataEvent::Opened) MostrarPosicao();
     if (e == db::TDataEvent::Opened || e == db::TDataEvent::Closed || e == db::TDataEvent::RowsChanged)
       MostrarQuantidade();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,10 @@ std::string ArquivoConfigEmissao();
 // (default 55) and AliquotaST (default 18). A value that is not a number is
 // shown in the information box and the default is used.
 TConfigST LerConfigST(const std::string& arquivo);
+
+// An item's ST is a code of the company's regime: a CSOSN under the Simples
+// Nacional ("102"), an origin digit and a CST under the normal one ("000").
+bool SituacaoValida(std::string_view st, bool simples);
 
 // What the panel needs from the window that embeds it.
 struct TLigacaoItens {
@@ -164,6 +169,7 @@ class TNotaEletronicaItens : public QWidget {
   std::unique_ptr<QSocketNotifier> notificador_;
   QGroupBox* pnEditores_ = nullptr;
   int linkStatus_ = -1;
+  bool seguindo_ = false;  // SeguirValoresItem is writing
 
   TDBEdit* Editor(const char* nome, const QString& legenda, QGridLayout* grade, int coluna);
   void Montar();
@@ -172,6 +178,7 @@ class TNotaEletronicaItens : public QWidget {
   void MontarTotais(QVBoxLayout* raiz);
   std::vector<std::pair<TDBEdit*, const char*>> CamposItem() const;
   bool NotaEditando() const;
+  bool Simples() const;
   bool BaseAlcancavel() const;
   std::string Natureza() const;
   // The code of the product of the item in the editors, trimmed.
@@ -190,11 +197,25 @@ class TNotaEletronicaItens : public QWidget {
   void CriarItem(const std::string& cod);
   void BuscarNaPesquisa();
   void CopiarDescricao();
+  // Copies the product's CST or CSOSN; a missing or invalid one is told and
+  // leaves ST empty.
   void CopiarSituacao();
+  // The item's ST is valid for the regime, the product's corrected code taken
+  // when the operator cannot type it; false after the box, the focus on what
+  // corrects it.
+  bool ConferirSituacao();
   void CopiarNCM();
   // ---- arithmetic
   // Stores VL_UNT × QNT − VL_DESCONTO (a missing discount is none) in `coluna`.
   void GravarLiquido(const char* coluna);
+  // The item's value (VL_TOTAL_BRUTO), its total (VL_TOTAL, less the
+  // discount) and, outside return notes, where the operator types it, its
+  // ICMS, from the quantity, unit value and discount stored; a missing
+  // quantity or unit value gives 0. Raises when an amount does not fit.
+  void CalcularValoresItem();
+  // CalcularValoresItem after every change of the item in the editors, so
+  // that what is stored never lags behind what is typed.
+  void SeguirValoresItem();
   void DestacarST();
   // Regime and nature as the note's ICMS groups are chosen by.
   TRegraNota Regra() const;

@@ -65,17 +65,66 @@ void TNotaEletronicaItens::edQuantidadeExit() {
     edQuantidade->setFocus();
     return;
   }
+  if (d.FieldByName("VL_UNT").IsNull()) {
+    ExibirMensagem("Informe o valor do produto", "", "", "!", "1");
+    edValorUnitario->setFocus();
+    return;
+  }
   const auto qnt = [&d] { return Dinheiro(d.FieldByName("QNT")); };
   const auto unt = [&d] { return d.FieldByName("VL_UNT").AsFloat(); };
   TPassos passo(d);
   passo("VL_IPI", [] { return Currency(); });
   passo("VL_ICMS",
         [&] { return IcmsItem(d.FieldByName("BC_ICMS").AsFloat(), Dinheiro(d.FieldByName("AL_ICMS")), unt(), qnt()); });
-  passo("VL_TOTAL", [&] { return ValorProdutoItem(unt(), qnt()); });
+  // The discount typed before the quantity stays out of the total.
+  passo("VL_TOTAL", [&] { return TotalItem(unt(), qnt(), DinheiroOuZero(d.FieldByName("VL_DESCONTO"))); });
   passo("VL_TOTAL_BRUTO", [&] { return ValorProdutoItem(unt(), qnt()); });
   passo("VL_ISSQN", [&] { return IssqnItem(Dinheiro(d.FieldByName("AL_ISSQN")), unt(), qnt()); });
   passo("VL_OUTRO", [] { return Currency(); });
   passo.Mostrar();
+}
+
+namespace {
+
+// Writes `valor` only when the column holds another value, so that following
+// the item's changes comes to rest.
+void GravarSeDiferente(db::TField& campo, Currency valor) {
+  const db::TValue novo = db::TValue::FromCurrency(valor).ConvertTo(campo.DataKind(), campo.Scale(), campo.Name());
+  if (!(campo.Value() == novo)) campo.SetValue(novo);
+}
+
+}  // namespace
+
+void TNotaEletronicaItens::CalcularValoresItem() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  const db::TField& qnt = d.FieldByName("QNT");
+  const db::TField& unt = d.FieldByName("VL_UNT");
+  Currency bruto, total;
+  if (!qnt.IsNull() && !unt.IsNull()) {
+    bruto = ValorProdutoItem(unt.AsFloat(), qnt.AsCurrency());
+    total = TotalItem(unt.AsFloat(), qnt.AsCurrency(), DinheiroOuZero(d.FieldByName("VL_DESCONTO")));
+  }
+  GravarSeDiferente(d.FieldByName("VL_TOTAL_BRUTO"), bruto);
+  GravarSeDiferente(d.FieldByName("VL_TOTAL"), total);
+  const db::TField& base = d.FieldByName("BC_ICMS");
+  const db::TField& aliquota = d.FieldByName("AL_ICMS");
+  if (!BaseAlcancavel() && !base.IsNull() && !aliquota.IsNull()) {
+    const Currency icms = qnt.IsNull() || unt.IsNull()
+                              ? Currency()
+                              : IcmsItem(base.AsFloat(), aliquota.AsCurrency(), unt.AsFloat(), qnt.AsCurrency());
+    GravarSeDiferente(d.FieldByName("VL_ICMS"), icms);
+  }
+}
+
+void TNotaEletronicaItens::SeguirValoresItem() {
+  if (seguindo_ || !ItemEditando()) return;
+  seguindo_ = true;
+  try {
+    CalcularValoresItem();
+  } catch (const Exception&) {
+    // An amount past its column while typing: confirming the item says so.
+  }
+  seguindo_ = false;
 }
 
 void TNotaEletronicaItens::GravarLiquido(const char* coluna) {
@@ -94,13 +143,13 @@ void TNotaEletronicaItens::DBEdit48Exit() {
 
 void TNotaEletronicaItens::edCFOPEnter() {
   if (!ItemEditando()) return;
-  const std::string texto(utf8::Trim(edValorUnitario->text().toStdString()));
+  // The value as stored: the edit may show it with thousands marks.
+  const db::TField& unt = ligacao_.Detalhes->FieldByName("VL_UNT");
   const char* erro = nullptr;
-  try {
-    if (Currency::FromText(texto) <= Currency()) erro = "O valor do produto dever ser maior que zero";
-  } catch (const EConvertError&) {
+  if (unt.IsNull())
     erro = "Informe o valor do produto";
-  }
+  else if (unt.AsFloat() <= 0)
+    erro = "O valor do produto dever ser maior que zero";
   if (erro == nullptr) return;
   ExibirMensagem(erro, "", "", "!", "1");
   edValorUnitario->setFocus();
@@ -147,6 +196,21 @@ bool TNotaEletronicaItens::GravarItem() {
       edQuantidade->setFocus();
       return false;
     }
+    if (d.FieldByName("VL_UNT").IsNull()) {
+      ExibirMensagem("Informe o valor do produto", "", "", "!", "1");
+      edValorUnitario->setFocus();
+      return false;
+    }
+    if (!ConferirSituacao()) return false;
+    // Whatever road the quantity, price and discount took into the row, the
+    // item goes out with the amounts they give.
+    try {
+      CalcularValoresItem();
+    } catch (const Exception& e) {
+      ExibirMensagem("Valores do item não calculados: VL_TOTAL", e.what(), "", "!", "1");
+      edQuantidade->setFocus();
+      return false;
+    }
     if (cbST->isChecked()) DestacarST();
     ConferirNCM(produto);
     d.Post();
@@ -184,15 +248,20 @@ void TNotaEletronicaItens::DestacarST() {
   d.FieldByName("AL_ICMS_ST").SetAsCurrency(st.Aliquota);
 }
 
+// The current item is the one in the editors while there is one (the list
+// shows no other row selected then), else the row selected in the list.
 void TNotaEletronicaItens::SpeedButton1Click() {
   db::TQuery& d = *ligacao_.Detalhes;
   if (!d.Active() || ExibirMensagem("Excluir o item selecionado?", "", "", "?", "1") != 6) return;
+  const std::string doEditor = ItemEditando() ? ProdutoDoItem() : std::string();
   try {
     d.Delete();
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));
   }
   if (!ItemEditando()) HabilitarEditores(false);
+  // Its code left in the product edit would bring it back at the next exit.
+  if (!doEditor.empty() && utf8::Trim(edProduto->text().toStdString()) == doEditor) edProduto->clear();
   Recalculartotais();
 }
 
@@ -205,10 +274,15 @@ void TNotaEletronicaItens::DBGrid1DblClick() {
     if (texto.empty()) return;
     d.Edit();
     d.FieldByName("INFADPROD").SetAsString(texto);
+    // Edited, the item is stored with the amounts its quantity and price give.
+    CalcularValoresItem();
     d.Post();
   } catch (const Exception& e) {
+    d.Cancel();
     Dialogos().Excecao(TextoFalha(e));
+    return;
   }
+  Recalculartotais();
 }
 
 std::vector<TItemTotais> TNotaEletronicaItens::LerItensTotais() {

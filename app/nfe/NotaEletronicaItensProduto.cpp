@@ -31,17 +31,27 @@ bool Vazio(const db::TField& campo) { return campo.IsNull() || utf8::Trim(campo.
 // The product window keeps the CSOSN with its origin digit in front ("0102");
 // a code stored without it ("102") is the CSOSN the window shows, taken whole
 // rather than cut to "02".
-std::optional<std::string> CsosnDoProduto(std::string_view cson) {
-  std::string_view csosn = cson;
-  if (cson.size() == 4 && cson.front() >= '0' && cson.front() <= '8') csosn.remove_prefix(1);
-  if (csosn.size() != 3) return std::nullopt;
-  bool valido = false;
-  TextoParaCSOSN(valido, csosn);
-  if (!valido) return std::nullopt;
-  return std::string(csosn);
+std::string CsosnDoProduto(std::string_view cson) {
+  if (cson.size() == 4 && cson.front() >= '0' && cson.front() <= '8') cson.remove_prefix(1);
+  return std::string(cson);
 }
 
 }  // namespace
+
+bool SituacaoValida(std::string_view st, bool simples) {
+  bool valido = false;
+  if (simples) {
+    if (st.size() == 3) TextoParaCSOSN(valido, st);
+    return valido;
+  }
+  const auto digito = [](char c) { return c >= '0' && c <= '9'; };
+  if (st.size() != 3 || !digito(st[1]) || !digito(st[2])) return false;
+  TextoParaOrig(valido, st.substr(0, 1));
+  if (valido) TextoParaCSTICMS(valido, st.substr(1));
+  return valido;
+}
+
+bool TNotaEletronicaItens::Simples() const { return ligacao_.Regime && ligacao_.Regime() == "SIMPLES"; }
 
 bool TNotaEletronicaItens::NotaEditando() const {
   const auto s = ligacao_.Nota->State();
@@ -141,6 +151,8 @@ std::string TNotaEletronicaItens::Natureza() const { return ligacao_.Natureza ? 
 void TNotaEletronicaItens::PegarDadosDoProduto() {
   db::TQuery& d = *ligacao_.Detalhes;
   d.Append();
+  // The item selected is now the one in the editors, not a row of the list.
+  DBGrid1->clearSelection();
   HabilitarEditores(true);
   d.FieldByName("ID").SetAsInteger(NovaChaveItemNFe(*dmDados));
   d.FieldByName("IDNFE").SetValue(ligacao_.Nota->FieldByName("ID").Value());
@@ -177,23 +189,44 @@ void TNotaEletronicaItens::CopiarDescricao() {
 
 void TNotaEletronicaItens::CopiarSituacao() {
   db::TField& st = ligacao_.Detalhes->FieldByName("ST");
-  const bool simples = ligacao_.Regime && ligacao_.Regime() == "SIMPLES";
+  const bool simples = Simples();
   const db::TField& origem = qrProdutos.FieldByName(simples ? "CSON" : "SIT_TRIBUTARIA");
   if (Vazio(origem)) {
     ExibirMensagem(simples ? "Produto sem a CSON cadastrada" : "Produto sem a SITUAÇÃO TRITUTÁRIA cadastrada", "", "",
                    "!", "1");
     return;
   }
-  if (!simples) {
-    st.SetAsString(origem.AsString());
+  const std::string codigo(utf8::Trim(origem.AsString()));
+  const std::string situacao = simples ? CsosnDoProduto(codigo) : codigo;
+  if (SituacaoValida(situacao, simples)) {
+    st.SetAsString(situacao);
     return;
   }
-  const std::string cson(utf8::Trim(origem.AsString()));
-  if (const auto csosn = CsosnDoProduto(cson)) {
-    st.SetAsString(*csosn);
-    return;
+  // Left empty: the item cannot be confirmed until the product is corrected.
+  if (simples)
+    ExibirMensagem("Produto com a CSON inválida: " + codigo, "Corrija a CSOSN no cadastro do produto", "", "!", "1");
+  else
+    ExibirMensagem("Produto com a CST inválida: " + codigo, "Corrija a situação tributária no cadastro do produto", "",
+                   "!", "1");
+}
+
+bool TNotaEletronicaItens::ConferirSituacao() {
+  db::TField& st = ligacao_.Detalhes->FieldByName("ST");
+  const auto valida = [&] { return !st.IsNull() && SituacaoValida(utf8::Trim(st.AsString()), Simples()); };
+  if (valida()) return true;
+  if (!DBEdit15->isReadOnly()) {
+    const std::string digitada = st.IsNull() ? std::string() : std::string(utf8::Trim(st.AsString()));
+    ExibirMensagem(digitada.empty() ? "Informe a ST/CSON do item" : "ST/CSON inválida: " + digitada, "", "", "!", "1");
+    DBEdit15->setFocus();
+    return false;
   }
-  ExibirMensagem("Produto com a CSON inválida: " + cson, "Corrija a CSOSN no cadastro do produto", "", "!", "1");
+  // The product may have been corrected in its window since the item was
+  // created; otherwise its box tells what is wrong again.
+  AbrirProduto(ProdutoDoItem());
+  if (!qrProdutos.IsEmpty()) CopiarSituacao();
+  if (valida()) return true;
+  btCadProdutos->setFocus();
+  return false;
 }
 
 void TNotaEletronicaItens::CopiarNCM() {

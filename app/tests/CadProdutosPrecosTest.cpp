@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <string>
 
 #include "CadProdutosTeste.h"
@@ -105,6 +106,54 @@ TEST_F(Precos, UltimasDezEntradasDaMaisNova) {
   EXPECT_EQ(j->qrEntradas.FieldByName("NOME").DisplayText(), "DISTRIBUIDORA SUL");
   j->AbrirProduto("00000006");
   EXPECT_FALSE(j->qrEntradas.Active());
+}
+
+// "Preço de venda" typed as the operator does: a double-click inside the
+// price picks all of it, a second comma and a letter are refused as typed, a
+// thousands mark is read as one, BackSpace to empty leaves no price; never a
+// box. Left, the margin follows the price stored.
+TEST_F(Precos, PrecoDeVendaDigitadoSemCaixaDeConversao) {
+  Produto("00000009", "SABAO");
+  auto j = Abrir();
+  j->AbrirProduto("00000009");
+  j->Alterar();
+  ASSERT_TRUE(j->Editando());
+  QLineEdit* preco = j->DBEdit26;
+  const struct {
+    const char* digitado;
+    const char* mostrado;
+    const char* guardado;  // empty: no price
+    const char* margem;
+  } casos[] = {
+      {"12,5", "12,5", "12.5", "25"},
+      {"13,3,5", "13,35", "13.35", "33.5"},
+      {"1x4", "14", "14", "40"},
+      {"1.234,56", "1.234,56", "1234.56", "12245.6"},
+      {"2.15", "2.15", "2.15", "-78.5"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    j->PageControl1->setCurrentIndex(0);  // leaving the price turned it
+    j->qrProdutos.FieldByName("PRECO").SetAsString("15");
+    ASSERT_EQ(preco->text(), "15,00");
+    const int x = 4 + QFontMetrics(preco->font()).horizontalAdvance("15,0");
+    QTest::mouseDClick(preco, Qt::LeftButton, {}, QPoint(x, preco->height() / 2));
+    EXPECT_EQ(preco->selectedText(), "15,00");
+    QTest::keyClicks(preco, c.digitado);
+    EXPECT_EQ(preco->text().toStdString(), c.mostrado);
+    EXPECT_EQ(Valor(*j, "PRECO"), Currency::FromText(c.guardado));
+    Sair(preco, j->edCusto);
+    EXPECT_EQ(Valor(*j, "MARGEM"), Currency::FromText(c.margem));
+  }
+  j->PageControl1->setCurrentIndex(0);
+  QTest::mouseClick(preco, Qt::LeftButton, {}, QPoint(preco->width() - 4, preco->height() / 2));
+  QTest::keyClick(preco, Qt::Key_End);
+  for (int i = 0; i < 6; ++i) QTest::keyClick(preco, Qt::Key_Backspace);
+  EXPECT_EQ(preco->text(), "");
+  EXPECT_TRUE(j->qrProdutos.FieldByName("PRECO").IsNull());
+  Sair(preco, j->edCusto);
+  EXPECT_TRUE(j->qrProdutos.FieldByName("PRECO").IsNull());
+  EXPECT_TRUE(caixas->Chamadas.empty());
 }
 
 TEST_F(Precos, CustosMascaradosParaNiveisRestritos) {

@@ -563,17 +563,106 @@ TEST_F(ControlesDados, EnterMovesToTheNextField) {
   EXPECT_EQ(QApplication::focusWidget(), j.nome);
 }
 
-TEST_F(ControlesDados, AValueTheColumnRefusesIsShownAsAnErrorAndTheFieldAgain) {
+// A letter in a number is refused as it is typed: no box, nothing changed.
+TEST_F(ControlesDados, ALetterInANumberIsRefusedAsTypedWithoutABox) {
   TDBEdit valor;
   valor.SetCampo(fonte.get(), "VALOR");
   q.Edit();
   valor.selectAll();
   QTest::keyClicks(&valor, "x");
-  ASSERT_EQ(caixas->Chamadas.size(), 1u);
-  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
+  EXPECT_TRUE(caixas->Chamadas.empty());
   EXPECT_EQ(q.FieldByName("VALOR").AsCurrency(), Currency::FromText("13.5"));
   EXPECT_EQ(valor.text(), "13,50");
   q.Cancel();
+}
+
+// A number edit under its label in a window of its own, active, so that
+// clicks and keys reach it as the user's do.
+class EditDeNumero : public EditComMascara {
+ protected:
+  void SetUp() override {
+    EditComMascara::SetUp();
+    rotulo->setText("Valor");
+    edit->SetCampo(fonte.get(), "VALOR");
+  }
+  // The x of the place after the first `n` characters shown.
+  int Depois(int n) { return 4 + QFontMetrics(edit->font()).horizontalAdvance(edit->text().left(n)); }
+  std::string Guardado() {
+    const db::TField& f = q.FieldByName("VALOR");
+    return f.IsNull() ? "" : f.AsCurrency().ToString();
+  }
+  void Sair() {
+    edit->clearFocus();
+    QApplication::processEvents();
+  }
+};
+
+// A double-click inside the cents of "3,46" picks the whole number, so what
+// is typed replaces it; a second comma, a letter or a decimal more are
+// refused as typed and thousands marks are read as such. No box, no key
+// lost, and once left the edit shows what was stored.
+TEST_F(EditDeNumero, WhatIsTypedAfterADoubleClickReplacesTheNumber) {
+  const struct {
+    const char* digitado;
+    const char* mostrado;
+    const char* guardado;
+    const char* depois;  // shown once left
+  } casos[] = {
+      {"3,4567", "3,45", "3.45", "3,45"},
+      {"3,3,4", "3,34", "3.34", "3,34"},
+      {"1.234,56", "1.234,56", "1234.56", "1234,56"},
+      {"1.234", "1.234", "1234", "1234,00"},
+      {"2.15", "2.15", "2.15", "2,15"},
+      {"1.2,5", "1.25", "1.25", "1,25"},
+      {"12a,5", "12,5", "12.5", "12,50"},
+      {"-7,5", "-7,5", "-7.5", "-7,50"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    q.FieldByName("VALOR").SetAsString("3.46");
+    ASSERT_EQ(edit->text(), "3,46");
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(Depois(3), edit->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->selectedText(), "3,46");
+    QTest::keyClicks(edit, c.digitado);
+    EXPECT_EQ(edit->text().toStdString(), c.mostrado);
+    EXPECT_EQ(Guardado(), c.guardado);
+    Sair();
+    EXPECT_EQ(edit->text().toStdString(), c.depois);
+  }
+  EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+// Emptied with BackSpace the number holds no value, without a box; typed
+// again it takes the new value.
+TEST_F(EditDeNumero, BackSpaceToEmptyLeavesNoValue) {
+  q.FieldByName("VALOR").SetAsString("1234.5");
+  QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+  ASSERT_EQ(edit->cursorPosition(), edit->text().size());
+  for (int i = 0; i < 7; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), "");
+  EXPECT_TRUE(q.FieldByName("VALOR").IsNull());
+  Sair();
+  EXPECT_EQ(edit->text(), "");
+  EXPECT_TRUE(caixas->Chamadas.empty());
+  QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+  QTest::keyClicks(edit, "8,9");
+  EXPECT_EQ(Guardado(), "8.9");
+}
+
+// Another field of the row changing at each key (as an item's total follows
+// its price) leaves the text being typed and its cursor alone.
+TEST_F(EditDeNumero, AnotherFieldChangingWhileTypingLeavesTheTextAlone) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit,
+                   [this](const QString& texto) { q.FieldByName("NOME").SetAsString(texto.toStdString()); });
+  q.FieldByName("VALOR").SetAsString("3.46");
+  QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(Depois(3), edit->height() / 2));
+  QTest::keyClicks(edit, "1.234,56");
+  EXPECT_EQ(edit->text(), "1.234,56");
+  EXPECT_EQ(edit->cursorPosition(), 8);
+  EXPECT_EQ(Guardado(), "1234.56");
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "1.234,56");
+  EXPECT_TRUE(caixas->Chamadas.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
@@ -111,6 +112,51 @@ class ItensNota : public ::testing::Test {
   void Confirmar() {
     itens->ConfirmarItem();
     ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  }
+  // The panel shown in an active window of its own, a note being composed,
+  // so that clicks and keys reach it as the operator's do.
+  void Exibir() {
+    itens->resize(1400, 600);
+    itens->show();
+    itens->activateWindow();
+    for (int i = 0; i < 3000 && QApplication::activeWindow() != itens.get(); ++i) QTest::qWait(10);
+    ASSERT_EQ(QApplication::activeWindow(), itens.get());
+    itens->PermitirEdicao(true);
+    itens->SpeedButton1->setEnabled(true);
+  }
+  // The first lines of the boxes shown so far, forgetting them.
+  std::vector<std::string> Mensagens() {
+    std::vector<std::string> linhas;
+    for (const TChamadaDialogo& c : caixas->Chamadas) linhas.push_back(c.Mensagem.Linha1);
+    caixas->Chamadas.clear();
+    return linhas;
+  }
+  // Runs `sql` in the window's transaction, which sees it at once.
+  void NaTransacao(const std::string& sql, const std::string& valor) {
+    db::TQuery q;
+    q.SetDatabase(&dmDados->BDValdrin);
+    q.SetTransaction(&tsPadrao);
+    q.SetSQL(sql);
+    q.ParamByName("V").SetAsString(valor);
+    q.ExecSQL();
+  }
+  static void Clicar(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+  // A double-click on the place after the first `n` characters shown.
+  static void DuploClique(QLineEdit* e, int n) {
+    const int x = 4 + QFontMetrics(e->font()).horizontalAdvance(e->text().left(n));
+    QTest::mouseDClick(e, Qt::LeftButton, {}, QPoint(x, e->height() / 2));
+  }
+  // The product typed and left with Tab: the item is in the editors.
+  void ProdutoDigitado(const char* produto) {
+    Clicar(itens->edProduto);
+    QTest::keyClicks(itens->edProduto, produto);
+    QTest::keyClick(itens->edProduto, Qt::Key_Tab);
+    ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert) << produto;
+  }
+  // Enter on the item's total.
+  void ConfirmarPeloTotal() {
+    Clicar(itens->DBEdit10);
+    QTest::keyClick(itens->DBEdit10, Qt::Key_Return);
   }
   std::vector<Currency> Descontos() {
     std::vector<Currency> d;
@@ -329,7 +375,12 @@ TEST_F(ItensNota, ValoresDoItemSTETotais) {
 }
 
 TEST_F(ItensNota, FalhaNoCalculoEMostrada) {
+  // A product without price: the value is asked for.
   NovoItem("300", "2");
+  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Informe o valor do produto");
+  // A value past what the amounts hold.
+  Item("VL_UNT").SetAsFloat(1e15);
+  itens->edQuantidadeExit();
   const TChamadaDialogo* ultima = &caixas->Chamadas.back();
   EXPECT_EQ(ultima->Mensagem.Linha1, "Valores do item não calculados: VL_ICMS, VL_TOTAL, VL_TOTAL_BRUTO, VL_ISSQN");
   EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 0.0);
@@ -555,6 +606,236 @@ TEST_F(ItensNota, MargemEAliquotaDoSTSaoConfiguraveis) {
   std::ofstream(arquivo) << "[Emissao]\nMargemST=muita\n";
   EXPECT_EQ(LerConfigST(arquivo).Margem, 55);
   EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Valor inválido em nfecfg.ini: MargemST");
+}
+
+}  // namespace
+
+namespace {
+
+// Unit values typed after a double-click inside "Valor prod." holding 3,46,
+// with 10 in "Qtd." and 1,00 of discount typed before: the whole value is
+// replaced, a second comma and a letter are refused as typed, a thousands
+// mark is read as one; no box, and the item confirmed by Enter on "Total" is
+// stored with quantity × unit value − discount.
+TEST_F(ItensNota, ValorProdDigitadoAposDuploCliqueFicaCoerente) {
+  Exibir();
+  const struct {
+    const char* digitado;
+    const char* mostrado;
+    double unitario;
+    const char* bruto;  // 10 × unit value, to the cent
+    const char* total;  // less the discount
+    const char* naLista;
+  } casos[] = {
+      {"3,4567", "3,4567", 3.4567, "34.57", "33.57", "3,4567"},
+      {"3,3,4", "3,34", 3.34, "33.40", "32.40", "3,34"},
+      {"3,4x5", "3,45", 3.45, "34.50", "33.50", "3,45"},
+      {"1.234,56", "1.234,56", 1234.56, "12345.60", "12344.60", "1.234,56"},
+  };
+  int itensGravados = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    ProdutoDigitado("123");
+    Clicar(itens->edQuantidade);
+    QTest::keyClicks(itens->edQuantidade, "10");
+    DuploClique(itens->edValorUnitario, 1);
+    QTest::keyClicks(itens->edValorUnitario, "3,46");
+    Clicar(itens->DBEdit48);  // "0,00" is selected by the click
+    QTest::keyClicks(itens->DBEdit48, "1");
+    ASSERT_EQ(itens->edValorUnitario->text(), "3,46");
+    DuploClique(itens->edValorUnitario, 3);  // inside the cents
+    QTest::keyClicks(itens->edValorUnitario, c.digitado);
+    EXPECT_EQ(itens->edValorUnitario->text().toStdString(), c.mostrado);
+    // The total follows what is typed, before the field is left.
+    EXPECT_EQ(Centavos(Item("VL_TOTAL").AsFloat()), R(c.total));
+    ConfirmarPeloTotal();
+    ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+    ++itensGravados;
+    EXPECT_EQ(qrDetalhes.RecordCount(), itensGravados);
+    qrDetalhes.Last();
+    EXPECT_EQ(Item("QNT").AsCurrency(), R("10"));
+    EXPECT_EQ(Item("VL_UNT").AsFloat(), c.unitario);
+    EXPECT_EQ(Item("VL_DESCONTO").AsCurrency(), R("1"));
+    EXPECT_EQ(Item("VL_TOTAL_BRUTO").AsCurrency(), R(c.bruto));
+    EXPECT_EQ(Centavos(Item("VL_TOTAL").AsFloat()), R(c.total));
+    EXPECT_EQ(Item("VL_ICMS").AsCurrency(), Centavos(R(c.bruto) * R("0.18")));
+    // The list shows the unit value stored, not rounded to the cent.
+    const QAbstractItemModel* lista = itens->DBGrid1->model();
+    EXPECT_EQ(lista->index(itensGravados - 1, 3).data().toString().toStdString(), c.naLista);
+  }
+  EXPECT_TRUE(caixas->Chamadas.empty());
+  EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("12448.07"));
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("12444.07"));
+}
+
+// "Qtd." or "Valor prod." emptied with BackSpace: no box while typing; left
+// or confirmed so, the item is refused in Portuguese until they hold values,
+// then stored whole.
+TEST_F(ItensNota, CamposEsvaziadosComBackSpaceRecusamOItemEmPortugues) {
+  Exibir();
+  ProdutoDigitado("123");
+  Clicar(itens->edQuantidade);
+  QTest::keyClicks(itens->edQuantidade, "10");
+  QTest::keyClick(itens->edQuantidade, Qt::Key_Backspace);
+  QTest::keyClick(itens->edQuantidade, Qt::Key_Backspace);
+  EXPECT_TRUE(Item("QNT").IsNull());
+  EXPECT_TRUE(caixas->Chamadas.empty());
+  Clicar(itens->DBEdit10);
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{"Informe a quantidade"});
+  EXPECT_EQ(QApplication::focusWidget(), itens->edQuantidade);
+  QTest::keyClick(itens->DBEdit10, Qt::Key_Return);
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{"Informe a quantidade"});
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+  QTest::keyClicks(itens->edQuantidade, "2");
+
+  Clicar(itens->edValorUnitario);
+  QTest::keyClick(itens->edValorUnitario, Qt::Key_End);
+  QTest::keyClick(itens->edValorUnitario, Qt::Key_Backspace);
+  QTest::keyClick(itens->edValorUnitario, Qt::Key_Backspace);
+  EXPECT_TRUE(Item("VL_UNT").IsNull());
+  EXPECT_TRUE(caixas->Chamadas.empty());
+  EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 0.0);
+  Clicar(itens->DBEdit10);
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{"Informe o valor do produto"});
+  EXPECT_EQ(QApplication::focusWidget(), itens->edValorUnitario);
+  QTest::keyClick(itens->DBEdit10, Qt::Key_Return);
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{"Informe o valor do produto"});
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+
+  QTest::keyClicks(itens->edValorUnitario, "7,5");
+  ConfirmarPeloTotal();
+  ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(Item("VL_TOTAL_BRUTO").AsCurrency(), R("15"));
+  EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 15.0);
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("15"));
+  EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+// The quantity changed after the discount keeps the discount out of the
+// total; a confirmed item edited again (its additional information) is
+// stored with the total its quantity and price give.
+TEST_F(ItensNota, TotalRecalculadoAoMudarQuantidadeEAoEditarItemGravado) {
+  NovoItem("123", "3");
+  Item("VL_DESCONTO").SetAsString("2");
+  itens->DBEdit48Exit();
+  Item("QNT").SetAsString("4");
+  itens->edQuantidadeExit();
+  EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 38.0);
+  EXPECT_EQ(Item("VL_TOTAL_BRUTO").AsCurrency(), R("40"));
+  Confirmar();
+
+  // An item stored by an older program with a total that does not match.
+  qrDetalhes.Edit();
+  qrDetalhes.FieldByName("VL_UNT").SetAsFloat(3.30);
+  qrDetalhes.Post();
+  NaTransacao("update TBNFEDETS set VL_TOTAL = 34.60, VL_TOTAL_BRUTO = 34.60 where IDNFE = :V", "7");
+  qrDetalhes.Close();
+  qrDetalhes.Open();
+  ASSERT_EQ(Item("VL_TOTAL").AsFloat(), 34.6);
+  caixas->Responder(1, "LOTE 9");
+  itens->DBGrid1DblClick();
+  EXPECT_EQ(Item("INFADPROD").AsString(), "LOTE 9");
+  EXPECT_EQ(Item("VL_TOTAL_BRUTO").AsCurrency(), R("13.20"));
+  EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 11.2);
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("11.20"));
+}
+
+// "Excluir Item" while an item is in the editors removes that item, the one
+// the list then shows selected, not the row highlighted before it was typed;
+// nothing of it comes back. Without an item in the editors the row selected
+// in the list goes.
+TEST_F(ItensNota, ExcluirItemRemoveOQueAPerguntaNomeia) {
+  Exibir();
+  NovoItem("123", "1");
+  Confirmar();
+  NovoItem("124", "2");
+  Confirmar();
+  QWidget* linhas = itens->DBGrid1->viewport();
+  const auto linha = [this](int n) { return itens->DBGrid1->visualRect(itens->DBGrid1->model()->index(n, 0)).center(); };
+  QTest::mouseClick(linhas, Qt::LeftButton, {}, linha(0));
+  ASSERT_EQ(qrDetalhes.RecNo(), 1);
+  ASSERT_EQ(itens->DBGrid1->selectionModel()->selectedRows().size(), 1);
+
+  ProdutoDigitado("300");
+  EXPECT_TRUE(itens->DBGrid1->selectionModel()->selectedRows().isEmpty());
+  caixas->Chamadas.clear();
+  caixas->Responder(6);
+  Clicar(itens->SpeedButton1);
+  ASSERT_EQ(Mensagens().front(), "Excluir o item selecionado?");
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(qrDetalhes.RecordCount(), 2);
+  EXPECT_TRUE(itens->edProduto->text().isEmpty());
+  EXPECT_FALSE(itens->edQuantidade->isEnabled());
+  // The next clicks bring nothing back.
+  Clicar(itens->edProduto);
+  Clicar(itens->edQtdItens);
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("170"));
+
+  caixas->Responder(6);
+  QTest::mouseClick(linhas, Qt::LeftButton, {}, linha(0));
+  Clicar(itens->SpeedButton1);
+  ASSERT_EQ(qrDetalhes.RecordCount(), 1);
+  EXPECT_EQ(Item("PRODUTO").AsString(), "00000124");
+  EXPECT_EQ(Total("VL_TOTAL_PRODUTOS"), R("160"));
+}
+
+// A product whose stored CST or CSOSN is not a code of the regime: the box
+// names it when the item is created and again at each confirmation; the item
+// stays in the editors until the product is corrected.
+TEST_F(ItensNota, CodigoInvalidoDoProdutoMantemOItemNosEditores) {
+  Exibir();
+  const struct {
+    const char* regime;
+    const char* coluna;
+    const char* invalido;
+    const char* caixa;
+    const char* corrigido;
+    const char* st;
+  } casos[] = {
+      {"SIMPLES", "CSON", "X1", "Produto com a CSON inválida: X1", "0102", "102"},
+      {"NORMAL", "SIT_TRIBUTARIA", "999", "Produto com a CST inválida: 999", "060", "060"},
+      {"NORMAL", "SIT_TRIBUTARIA", "0SN", "Produto com a CST inválida: 0SN", "000", "000"},
+  };
+  int gravados = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.invalido);
+    regime = c.regime;
+    const auto produto = [&](const char* codigo) {
+      NaTransacao(std::string("update TBPRODUTOS set ") + c.coluna + " = :V where COD = '00000123'", codigo);
+    };
+    produto(c.invalido);
+    caixas->Chamadas.clear();
+    ProdutoDigitado("123");
+    EXPECT_EQ(Mensagens(), std::vector<std::string>{c.caixa});
+    Clicar(itens->edQuantidade);
+    QTest::keyClicks(itens->edQuantidade, "1");
+    ConfirmarPeloTotal();
+    EXPECT_EQ(Mensagens(), std::vector<std::string>{c.caixa});
+    EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+    EXPECT_EQ(qrDetalhes.RecordCount(), gravados);
+    EXPECT_TRUE(Item("ST").IsNull());
+
+    produto(c.corrigido);
+    ConfirmarPeloTotal();
+    ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(qrDetalhes.RecordCount(), ++gravados);
+    EXPECT_EQ(Item("ST").AsString(), c.st);
+  }
+}
+
+TEST(SituacaoDoItem, CodigosDoRegime) {
+  const struct {
+    const char* st;
+    bool simples;
+    bool valida;
+  } casos[] = {
+      {"102", true, true},   {"500", true, true},   {"900", true, true},  {"0102", true, false},
+      {"X1", true, false},   {"", true, false},     {"000", true, false}, {"000", false, true},
+      {"060", false, true},  {"241", false, true},  {"999", false, false}, {"0SN", false, false},
+      {"00", false, false},  {"9000", false, false}, {"", false, false},  {"102", false, false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(SituacaoValida(c.st, c.simples), c.valida) << c.st << ' ' << c.simples;
 }
 
 }  // namespace
