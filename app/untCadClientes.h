@@ -17,6 +17,7 @@
 
 #include "CadastroBase.h"
 #include "DBControles.h"
+#include "GravacaoIncerta.h"
 #include "Transaction.h"
 
 class QGridLayout;
@@ -117,6 +118,15 @@ class TfrmCadClientes : public TfrmCadastro {
 
  private:
   std::string cli_;
+  // The last save's answer was lost: the next one reads the customer back first.
+  TGravacaoIncerta gravacaoIncerta_;
+
+  // Before a save whose last answer was lost: true when the customer was
+  // found written and is shown; false to save it (over the stored row when
+  // it was written and changed since). A failure of the lookup is raised.
+  bool ClienteJaGravado(const std::string& codigo, bool& alteradoDepois);
+  // Browse mode on the customer of `codigo`, as after a save.
+  void MostrarGravado(const std::string& codigo);
 
   // Layout (untCadClientesTela.cpp).
   void MontarAbas();

@@ -36,6 +36,8 @@ int Informar(const std::string& l1, const std::string& l2 = {}, const std::strin
 }
 bool Confirmar(const std::string& pergunta) { return ExibirMensagem(pergunta, "", "", "?", "1") == 6; }
 
+constexpr const char* kProdutoJaGravado = "o produto já estava gravado";
+
 }  // namespace
 
 TfrmCadProdutos::TfrmCadProdutos(QWidget* parent) : QDialog(parent) {
@@ -403,6 +405,15 @@ void TfrmCadProdutos::ProximoCodigoLivre() {
 
 void TfrmCadProdutos::Gravar() {
   if (!Editando()) return;
+  // Looked up before the checks: a code found taken must not make a product
+  // already written take another one.
+  bool alteradoDepois = false;
+  try {
+    if (ProdutoJaGravado(alteradoDepois)) return;
+  } catch (const Exception& e) {
+    ErroAoGravar(e);
+    return;
+  }
   try {
     if (!CriticarCadastro()) return;
   } catch (const Exception& e) {
@@ -422,11 +433,27 @@ void TfrmCadProdutos::Gravar() {
     ErroAoGravar(e);
     return;
   }
+  try {
+    dmDados->tsProdutos.CommitRetaining();
+  } catch (const Exception& e) {
+    if (dynamic_cast<const db::ECommitUnconfirmed*>(&e) != nullptr && Editando()) {
+      // The server may hold the product: the next save looks it up first.
+      gravacaoIncerta_.Lembrar(qrProdutos, "select * from TBPRODUTOS where COD = :COD");
+      InformarGravacaoNaoConfirmada(kProdutoJaGravado, e);
+      edDescricao->setFocus();
+      return;
+    }
+    Dialogos().Excecao(TextoFalha(e));
+  }
+  MostrarGravado(cod);
+  if (alteradoDepois) InformarJaGravado(kProdutoJaGravado, true);
+}
+
+void TfrmCadProdutos::MostrarGravado(const std::string& cod) {
   MascararCustos(NivelAcesso >= 2);
   btAnterior->setEnabled(true);
   btProximo->setEnabled(true);
   try {
-    dmDados->tsProdutos.CommitRetaining();
     Controlarbotoes();
     AbrirProduto(cod);
   } catch (const Exception& e) {
@@ -434,6 +461,30 @@ void TfrmCadProdutos::Gravar() {
   }
   ControlarCampos();
   ReligarEstoque();
+}
+
+bool TfrmCadProdutos::ProdutoJaGravado(bool& alteradoDepois) {
+  alteradoDepois = false;
+  if (!gravacaoIncerta_.Pendente()) return false;
+  const std::string cod = qrProdutos.FieldByName("COD").DisplayText();
+  const TGravacaoIncerta::TAchado achado =
+      gravacaoIncerta_.Verificar(qrProdutos, dmDados->BDValdrin, dmDados->tsProdutos);
+  gravacaoIncerta_.Esquecer();
+  switch (achado) {
+    case TGravacaoIncerta::TAchado::NaoGravado:
+    case TGravacaoIncerta::TAchado::Outro:
+      return false;
+    case TGravacaoIncerta::TAchado::Gravado:
+      qrProdutos.Cancel();
+      MostrarGravado(cod);
+      InformarJaGravado(kProdutoJaGravado, false);
+      return true;
+    case TGravacaoIncerta::TAchado::Alterado:
+      break;
+  }
+  alteradoDepois = true;
+  TGravacaoIncerta::PassarParaAlteracao(qrProdutos, [&] { AbrirProduto(cod); });
+  return false;
 }
 
 void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {
@@ -454,6 +505,7 @@ void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {
 
 void TfrmCadProdutos::Cancelar() {
   if (!Confirmar("Abandonar alterações?")) return;
+  gravacaoIncerta_.Esquecer();
   try {
     dmDados->tsProdutos.RollbackRetaining();
   } catch (const Exception& e) {

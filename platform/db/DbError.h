@@ -39,6 +39,14 @@ class ERowChanged : public EDatabaseError {
   using EDatabaseError::EDatabaseError;
 };
 
+// The link was lost while a commit was on its way: the server may have
+// committed before the answer was lost, or not. Whoever saved must find out
+// from the database itself before writing the same again.
+class ECommitUnconfirmed : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+
 // Firebird error codes that callers test for (values of iberror.h).
 namespace errcode {
 inline constexpr std::intptr_t LockConflict = 335544345;
