@@ -493,15 +493,21 @@ TEST_P(GravacaoIncerta, ASaveWhoseAnswerWasLostIsFoundAndWrittenOnce) {
   }
   salvar();
   EXPECT_FALSE(editando()) << UltimaCaixa();
-  if (*caso.UltimaCaixa != '\0')
+  if (*caso.UltimaCaixa != '\0') {
     EXPECT_TRUE(UltimaCaixa().starts_with(caso.UltimaCaixa)) << UltimaCaixa();
-  else
+  } else {
     EXPECT_TRUE(caixas->Chamadas.size() == 1 && caixas->Chamadas[0].Tipo == TTipoDialogo::Pergunta) << UltimaCaixa();
+  }
   EXPECT_EQ(Linha(contar), "1");
   EXPECT_EQ(Linha(conteudo), esperado);
   EXPECT_EQ(dados->RecordCount(), 1);
-  if (caso.Produto) EXPECT_EQ(produtos->edDescricao->text().toStdString(), esperado);
+  if (caso.Produto) {
+    EXPECT_EQ(produtos->edDescricao->text().toStdString(), esperado);
+  }
+  // Detached while the link is there, so the server lets the file go.
   produtos.reset();
+  janela.reset();
+  dmDados.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -519,6 +525,6 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoIncerto{"ProdutoGravadoEAlterado", true, EnlaceCortavel::TPerda::Resposta, true,
                      "O produto já estava gravado.|A comunicação caiu depois que o servidor gravou; as alterações"},
         TCasoIncerto{"ProdutoNaoGravado", true, EnlaceCortavel::TPerda::Pedido, false, ""}),
-    [](const ::testing::TestParamInfo<TCasoIncerto>& info) { return std::string(info.param.Nome); });
+    [](const ::testing::TestParamInfo<TCasoIncerto>& i) { return std::string(i.param.Nome); });
 
 }  // namespace

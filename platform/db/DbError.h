@@ -66,6 +66,9 @@ inline constexpr std::intptr_t Shutdown = 335544528;
 inline constexpr std::intptr_t AttachmentShutdown = 335544856;
 inline constexpr std::intptr_t LostDbConnection = 335544741;
 inline constexpr std::intptr_t ConnectionLost = 335544648;
+// The far end closed the connection while it was being made (the server
+// gone behind a relay that still answers).
+inline constexpr std::intptr_t ConnectRejected = 335544421;
 }  // namespace errcode
 
 }  // namespace db

@@ -432,12 +432,15 @@ TEST_P(NotaIncerta, ANoteWhoseSaveAnswerWasLostIsStoredOnce) {
   EXPECT_EQ(Ler(contar), "1|2|1");
   EXPECT_EQ(Ler("select NOME_CLIENTE || '|' || cast(VL_TOTAL_NOTA as numeric(18, 2)) from TBNFE where ID = " + id),
             "PADARIA BOA ESPERANCA LTDA|46.00");
+  // Detached while the link is there, so the server lets the file go.
+  janela.reset();
+  dmDados.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(RespostaOuPedido, NotaIncerta,
                          ::testing::Values(EnlaceCortavel::TPerda::Resposta, EnlaceCortavel::TPerda::Pedido),
-                         [](const ::testing::TestParamInfo<EnlaceCortavel::TPerda>& info) {
-                           return std::string(info.param == EnlaceCortavel::TPerda::Resposta ? "RespostaPerdida"
+                         [](const ::testing::TestParamInfo<EnlaceCortavel::TPerda>& i) {
+                           return std::string(i.param == EnlaceCortavel::TPerda::Resposta ? "RespostaPerdida"
                                                                                               : "PedidoPerdido");
                          });
 
