@@ -92,6 +92,25 @@ void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::functio
   }
 }
 
+bool TGravacaoIncerta::Resolver(db::TQuery& dados, db::TDatabase& banco, db::TTransaction& transacao,
+                                const std::string& jaGravado, bool outrasMudaram, const std::function<void()>& mostrar,
+                                const std::function<void()>& reabrir, bool& alteradoDepois) {
+  alteradoDepois = false;
+  if (!Pendente()) return false;
+  const TAchado achado = Verificar(dados, banco, transacao);
+  Esquecer();
+  if (achado == TAchado::NaoGravado || achado == TAchado::Outro) return false;
+  if (achado == TAchado::Gravado && !outrasMudaram) {
+    dados.Cancel();
+    mostrar();
+    InformarJaGravado(jaGravado, false);
+    return true;
+  }
+  alteradoDepois = true;
+  PassarParaAlteracao(dados, reabrir);
+  return false;
+}
+
 namespace {
 
 std::string Frase(std::string texto) {

@@ -43,6 +43,18 @@ class TGravacaoIncerta {
   // `reabrir` opens `dados` on the stored row.
   static void PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir);
 
+  // What a window does before saving `dados`. With no answer lost, nothing.
+  // Otherwise the row is looked up: written and unchanged since (and nothing
+  // else of the save written again, `outrasMudaram` false), `mostrar` shows
+  // it in browse mode, the box says `jaGravado`, and the result is true: the
+  // save is over. Written and changed since, `dados` passes to an edit of the
+  // stored row (`reabrir` opens it) and `alteradoDepois` is set. False is a
+  // save to run. A failure of the lookup is raised, and the save stays
+  // unconfirmed.
+  bool Resolver(db::TQuery& dados, db::TDatabase& banco, db::TTransaction& transacao, const std::string& jaGravado,
+                bool outrasMudaram, const std::function<void()>& mostrar, const std::function<void()>& reabrir,
+                bool& alteradoDepois);
+
  private:
   std::string sqlChave_;
   std::vector<std::pair<std::string, db::TValue>> enviado_;  // the columns written, as sent

@@ -441,7 +441,10 @@ void TfrmCadClientes::btGravarClick() {
   const std::string codigo = qrPadrao.FieldByName("COD").DisplayText();
   bool alteradoDepois = false;
   try {
-    if (ClienteJaGravado(codigo, alteradoDepois)) return;
+    if (gravacaoIncerta_.Resolver(
+            qrPadrao, dmDados->BDValdrin, tsPadrao, kClienteJaGravado, false, [&] { MostrarGravado(codigo); },
+            [&] { AbrirCliente(codigo); }, alteradoDepois))
+      return;
   } catch (const Exception& e) {
     FalhaGravacao(tsPadrao, "Não foi possível gravar o cliente",
                   "Não foi possível verificar se o cliente já estava gravado.", e);
@@ -467,28 +470,6 @@ void TfrmCadClientes::btGravarClick() {
   }
   MostrarGravado(codigo);
   if (alteradoDepois) InformarJaGravado(kClienteJaGravado, true);
-}
-
-bool TfrmCadClientes::ClienteJaGravado(const std::string& codigo, bool& alteradoDepois) {
-  alteradoDepois = false;
-  if (!gravacaoIncerta_.Pendente()) return false;
-  const TGravacaoIncerta::TAchado achado = gravacaoIncerta_.Verificar(qrPadrao, dmDados->BDValdrin, tsPadrao);
-  gravacaoIncerta_.Esquecer();
-  switch (achado) {
-    case TGravacaoIncerta::TAchado::NaoGravado:
-    case TGravacaoIncerta::TAchado::Outro:
-      return false;
-    case TGravacaoIncerta::TAchado::Gravado:
-      qrPadrao.Cancel();
-      MostrarGravado(codigo);
-      InformarJaGravado(kClienteJaGravado, false);
-      return true;
-    case TGravacaoIncerta::TAchado::Alterado:
-      break;
-  }
-  alteradoDepois = true;
-  TGravacaoIncerta::PassarParaAlteracao(qrPadrao, [&] { AbrirCliente(codigo); });
-  return false;
 }
 
 void TfrmCadClientes::MostrarGravado(const std::string& codigo) {

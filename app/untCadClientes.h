@@ -120,11 +120,6 @@ class TfrmCadClientes : public TfrmCadastro {
   std::string cli_;
   // The last save's answer was lost: the next one reads the customer back first.
   TGravacaoIncerta gravacaoIncerta_;
-
-  // Before a save whose last answer was lost: true when the customer was
-  // found written and is shown; false to save it (over the stored row when
-  // it was written and changed since). A failure of the lookup is raised.
-  bool ClienteJaGravado(const std::string& codigo, bool& alteradoDepois);
   // Browse mode on the customer of `codigo`, as after a save.
   void MostrarGravado(const std::string& codigo);
 

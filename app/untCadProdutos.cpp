@@ -409,7 +409,11 @@ void TfrmCadProdutos::Gravar() {
   // already written take another one.
   bool alteradoDepois = false;
   try {
-    if (ProdutoJaGravado(alteradoDepois)) return;
+    const std::string gravado = qrProdutos.FieldByName("COD").DisplayText();
+    if (gravacaoIncerta_.Resolver(
+            qrProdutos, dmDados->BDValdrin, dmDados->tsProdutos, kProdutoJaGravado, false,
+            [&] { MostrarGravado(gravado); }, [&] { AbrirProduto(gravado); }, alteradoDepois))
+      return;
   } catch (const Exception& e) {
     ErroAoGravar(e);
     return;
@@ -461,30 +465,6 @@ void TfrmCadProdutos::MostrarGravado(const std::string& cod) {
   }
   ControlarCampos();
   ReligarEstoque();
-}
-
-bool TfrmCadProdutos::ProdutoJaGravado(bool& alteradoDepois) {
-  alteradoDepois = false;
-  if (!gravacaoIncerta_.Pendente()) return false;
-  const std::string cod = qrProdutos.FieldByName("COD").DisplayText();
-  const TGravacaoIncerta::TAchado achado =
-      gravacaoIncerta_.Verificar(qrProdutos, dmDados->BDValdrin, dmDados->tsProdutos);
-  gravacaoIncerta_.Esquecer();
-  switch (achado) {
-    case TGravacaoIncerta::TAchado::NaoGravado:
-    case TGravacaoIncerta::TAchado::Outro:
-      return false;
-    case TGravacaoIncerta::TAchado::Gravado:
-      qrProdutos.Cancel();
-      MostrarGravado(cod);
-      InformarJaGravado(kProdutoJaGravado, false);
-      return true;
-    case TGravacaoIncerta::TAchado::Alterado:
-      break;
-  }
-  alteradoDepois = true;
-  TGravacaoIncerta::PassarParaAlteracao(qrProdutos, [&] { AbrirProduto(cod); });
-  return false;
 }
 
 void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {

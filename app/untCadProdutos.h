@@ -205,10 +205,6 @@ class TfrmCadProdutos : public QDialog {
   void ProximoCodigoLivre();
   void ReligarEstoque();
   void ErroAoGravar(const std::exception& erro);
-  // Before a save whose last answer was lost: true when the product was
-  // found written and is shown; false to save it (over the stored row when
-  // it was written and changed since). A failure of the lookup is raised.
-  bool ProdutoJaGravado(bool& alteradoDepois);
   // Browse mode on the product of `cod`, as after a save.
   void MostrarGravado(const std::string& cod);
   bool Tecla(QKeyEvent* evento);

@@ -153,39 +153,21 @@ void TfrmNotaEletronica::btGravarClick() {
   if (GravarNota()) Ocioso();
 }
 
-bool TfrmNotaEletronica::NotaJaGravada(bool& alteradaDepois) {
-  alteradaDepois = false;
-  if (!gravacaoIncerta_.Pendente()) return false;
-  const TGravacaoIncerta::TAchado achado = gravacaoIncerta_.Verificar(qrNota, dmDados->BDValdrin, tsPadrao);
-  gravacaoIncerta_.Esquecer();
-  if (achado == TGravacaoIncerta::TAchado::NaoGravado || achado == TGravacaoIncerta::TAchado::Outro) return false;
-  // An item or reference changed since was written again in the open
-  // transaction: it is saved with the note.
-  const bool linhasMudaram = !qrDetalhes.RowsUndone() || !qrRef.RowsUndone();
-  if (achado == TGravacaoIncerta::TAchado::Gravado && !linhasMudaram) {
-    qrNota.Cancel();
-    qrNota.Close();
-    qrNota.Open();
-    qrDetalhes.Close();
-    qrDetalhes.Open();
-    AbrirReferencias();
-    InformarJaGravado(kNotaJaGravada, false);
-    return true;
-  }
-  alteradaDepois = true;
-  TGravacaoIncerta::PassarParaAlteracao(qrNota, [this] {
-    qrNota.Close();
-    qrNota.Open();
-  });
-  return false;
-}
-
 // True when the note is stored; false leaves it open, whole, to be corrected
 // or saved again.
 bool TfrmNotaEletronica::GravarNota() {
   bool alteradaDepois = false;
   try {
-    if (NotaJaGravada(alteradaDepois)) return true;
+    // An item or reference changed since was written again in the open
+    // transaction: it is saved with the note.
+    const bool linhasMudaram = !qrDetalhes.RowsUndone() || !qrRef.RowsUndone();
+    auto reabrir = [this] {
+      qrNota.Close();
+      qrNota.Open();
+    };
+    if (gravacaoIncerta_.Resolver(qrNota, dmDados->BDValdrin, tsPadrao, kNotaJaGravada, linhasMudaram,
+                                  [this] { MostrarNotaGravada(); }, reabrir, alteradaDepois))
+      return true;
   } catch (const Exception& e) {
     InformarFalhaGravacao("Erro ao Gravar a nota", "Não foi possível verificar se a nota já estava gravada.", e,
                           Editando());
@@ -231,6 +213,14 @@ bool TfrmNotaEletronica::GravarNota() {
   }
   if (alteradaDepois) InformarJaGravado(kNotaJaGravada, true);
   return true;
+}
+
+void TfrmNotaEletronica::MostrarNotaGravada() {
+  qrNota.Close();
+  qrNota.Open();
+  qrDetalhes.Close();
+  qrDetalhes.Open();
+  AbrirReferencias();
 }
 
 void TfrmNotaEletronica::AbrirReferencias() {

@@ -157,11 +157,8 @@ class TfrmNotaEletronica : public QDialog {
   void IniciarNota();
   bool ConferirGravacao();
   bool GravarNota();
-  // Before a save whose last answer was lost: true when the note was found
-  // written and nothing is left to do (the window then shows it); false to
-  // save it, as an insert or, when it was written, over the stored row.
-  // A failure of the lookup is raised.
-  bool NotaJaGravada(bool& alteradaDepois);
+  // The note of IdNotaAtual as stored, with its items and references.
+  void MostrarNotaGravada();
   void Ocioso();
   void MostrarFrete();
   // A freight code typed in "Tipo Frete" (0 to 4, or 9) chooses that mode as

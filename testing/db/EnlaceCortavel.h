@@ -25,13 +25,15 @@
 #include <thread>
 #include <vector>
 
+#include "EnderecoLocal.h"
+
 class EnlaceCortavel {
  public:
   enum class TPerda { Nenhuma, Resposta, Pedido };
 
   explicit EnlaceCortavel(int portaDestino) : destino_(portaDestino) {
     escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = Endereco(0);
+    sockaddr_in a = EnderecoLocal(0);
     socklen_t n = sizeof a;
     if (escuta_ < 0 || ::bind(escuta_, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
         ::getsockname(escuta_, reinterpret_cast<sockaddr*>(&a), &n) != 0 || ::listen(escuta_, 16) != 0)
@@ -69,13 +71,6 @@ class EnlaceCortavel {
   std::vector<std::thread> conexoes_;
   std::thread aceitador_;
 
-  static sockaddr_in Endereco(int porta) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(porta));
-    return a;
-  }
 
   static bool EnviarTudo(int fd, const char* dados, ssize_t n) {
     for (ssize_t feito = 0; feito < n;) {
@@ -94,7 +89,7 @@ class EnlaceCortavel {
         return;
       }
       const int servidor = ::socket(AF_INET, SOCK_STREAM, 0);
-      const sockaddr_in a = Endereco(destino_);
+      const sockaddr_in a = EnderecoLocal(destino_);
       if (caido_ || servidor < 0 || ::connect(servidor, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
         if (servidor >= 0) ::close(servidor);
         ::close(cliente);

@@ -384,7 +384,7 @@ TEST_P(NotaIncerta, ANoteWhoseSaveAnswerWasLostIsStoredOnce) {
   Referenciar();
   const std::string id = std::to_string(janela->IdNotaAtual);
   const std::string contar = "select (select count(*) from TBNFE) || '|' || (select count(*) from TBNFEDETS) || '|' "
-                             "|| (select count(*) from TBNFE_REF)";
+                             "|| (select count(*) from TBNFE_REF) from RDB$DATABASE";
 
   // The cut comes with the commit: the note row was just written in its transaction.
   bool armado = true;
