@@ -34,15 +34,6 @@ class TGravacaoIncerta {
   bool Pendente() const { return !enviado_.empty(); }
   void Esquecer() { enviado_.clear(); }
 
-  // Reads the row by its key in `transacao`, attaching again when the link
-  // was lost; a failure is raised and the save stays unconfirmed.
-  TAchado Verificar(const db::TQuery& dados, db::TDatabase& banco, db::TTransaction& transacao) const;
-
-  // Puts `dados` on the stored row in edit with the values the window holds
-  // now, so that saving again changes that row instead of adding one.
-  // `reabrir` opens `dados` on the stored row.
-  static void PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir);
-
   // What a window does before saving `dados`. With no answer lost, nothing.
   // Otherwise the row is looked up: written and unchanged since (and nothing
   // else of the save written again, `outrasMudaram` false), `mostrar` shows
@@ -56,6 +47,15 @@ class TGravacaoIncerta {
                 bool& alteradoDepois);
 
  private:
+  // Reads the row by its key in `transacao`, attaching again when the link
+  // was lost; a failure is raised and the save stays unconfirmed.
+  TAchado Verificar(const db::TQuery& dados, db::TDatabase& banco, db::TTransaction& transacao) const;
+
+  // Puts `dados` on the stored row in edit with the values the window holds
+  // now, so that saving again changes that row instead of adding one.
+  // `reabrir` opens `dados` on the stored row.
+  static void PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir);
+
   std::string sqlChave_;
   std::vector<std::pair<std::string, db::TValue>> enviado_;  // the columns written, as sent
 };
