@@ -24,6 +24,11 @@ std::optional<TCausaFalha> CausaConhecida(const std::exception& erro) {
   if (banco->HasCode(db::errcode::Login))
     return TCausaFalha{"O servidor de dados recusou o acesso: o usuário ou a senha do banco de dados não conferem.",
                        "Confira o usuário e a senha configurados para o banco de dados."};
+  if (dynamic_cast<const db::ECommitUnconfirmed*>(banco) != nullptr)
+    return TCausaFalha{"A comunicação com o servidor de dados caiu durante a gravação: não foi possível confirmar "
+                       "se ela foi concluída.",
+                       "Quando o servidor voltar, pressione Gravar de novo: o programa verifica se já estava "
+                       "gravado."};
   if (banco->LinkLost())
     return TCausaFalha{"Sem comunicação com o servidor de dados: ele está parado ou fora do alcance da rede.",
                        "Verifique o servidor e tente de novo."};

@@ -13,6 +13,7 @@
 
 #include "CausasBanco.h"
 #include "ControleEdicao.h"
+#include "DbError.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
 #include "FonemaClientes.h"
@@ -109,6 +110,7 @@ constexpr const char* kColunasClientes[] = {"COD",
 // The phonetic key follows the name and is written by the save itself; the
 // background fill may write it while the customer is being edited.
 constexpr const char* kColunasDerivadas[] = {"FONEMA"};
+constexpr const char* kClienteJaGravado = "o cliente já estava gravado";
 
 // Read committed, newest committed version, fail at once on a lock.
 const std::vector<std::string> kParamsTransacao = {"read_committed", "rec_version", "nowait"};
@@ -437,16 +439,40 @@ bool TfrmCadClientes::DocumentoValido() {
 void TfrmCadClientes::btGravarClick() {
   if (!CriticarCadastro()) return;
   const std::string codigo = qrPadrao.FieldByName("COD").DisplayText();
+  bool alteradoDepois = false;
+  try {
+    if (gravacaoIncerta_.Resolver(
+            qrPadrao, dmDados->BDValdrin, tsPadrao, kClienteJaGravado, false, [&] { MostrarGravado(codigo); },
+            [&] { AbrirCliente(codigo); }, alteradoDepois))
+      return;
+  } catch (const Exception& e) {
+    FalhaGravacao(tsPadrao, "Não foi possível gravar o cliente",
+                  "Não foi possível verificar se o cliente já estava gravado.", e);
+    return;
+  }
+  bool confirmando = false;
   try {
     if (qrPadrao.State() == db::TDataSetState::dsInsert) qrPadrao.FieldByName("SALDOCC").SetAsInteger(0);
     // The phonetic search finds a customer by the key of the name as saved.
     qrPadrao.FieldByName("FONEMA").SetAsString(FonemaCliente(qrPadrao.FieldByName("NOME").DisplayText()));
     qrPadrao.Post();
+    confirmando = true;
     tsPadrao.Commit();
   } catch (const Exception& e) {
+    if (confirmando && dynamic_cast<const db::ECommitUnconfirmed*>(&e) != nullptr && dsPadrao->Editando()) {
+      // The server may hold the customer: the next save looks it up first.
+      gravacaoIncerta_.Lembrar(qrPadrao, "select * from TBCLIENTES where COD = :COD");
+      InformarGravacaoNaoConfirmada(kClienteJaGravado, e);
+      return;
+    }
     FalhaGravacao(tsPadrao, "Não foi possível gravar o cliente", "", e);
     if (dsPadrao->Editando()) return;
   }
+  MostrarGravado(codigo);
+  if (alteradoDepois) InformarJaGravado(kClienteJaGravado, true);
+}
+
+void TfrmCadClientes::MostrarGravado(const std::string& codigo) {
   Navegacao();
   try {
     AbrirCliente(codigo);
@@ -458,6 +484,7 @@ void TfrmCadClientes::btGravarClick() {
 
 void TfrmCadClientes::btCancelarClick() {
   if (ExibirMensagem("Abandonar alterações?", "", "", "?", "1") != 6) return;
+  gravacaoIncerta_.Esquecer();
   qrPadrao.Cancel();
   Navegacao();
   FocarPrimeiro();

@@ -17,6 +17,7 @@
 
 #include "CadastroBase.h"
 #include "DBControles.h"
+#include "GravacaoIncerta.h"
 #include "Transaction.h"
 
 class QGridLayout;
@@ -117,6 +118,10 @@ class TfrmCadClientes : public TfrmCadastro {
 
  private:
   std::string cli_;
+  // The last save's answer was lost: the next one reads the customer back first.
+  TGravacaoIncerta gravacaoIncerta_;
+  // Browse mode on the customer of `codigo`, as after a save.
+  void MostrarGravado(const std::string& codigo);
 
   // Layout (untCadClientesTela.cpp).
   void MontarAbas();

@@ -36,6 +36,8 @@ int Informar(const std::string& l1, const std::string& l2 = {}, const std::strin
 }
 bool Confirmar(const std::string& pergunta) { return ExibirMensagem(pergunta, "", "", "?", "1") == 6; }
 
+constexpr const char* kProdutoJaGravado = "o produto já estava gravado";
+
 }  // namespace
 
 TfrmCadProdutos::TfrmCadProdutos(QWidget* parent) : QDialog(parent) {
@@ -403,6 +405,19 @@ void TfrmCadProdutos::ProximoCodigoLivre() {
 
 void TfrmCadProdutos::Gravar() {
   if (!Editando()) return;
+  // Looked up before the checks: a code found taken must not make a product
+  // already written take another one.
+  bool alteradoDepois = false;
+  try {
+    const std::string gravado = qrProdutos.FieldByName("COD").DisplayText();
+    if (gravacaoIncerta_.Resolver(
+            qrProdutos, dmDados->BDValdrin, dmDados->tsProdutos, kProdutoJaGravado, false,
+            [&] { MostrarGravado(gravado); }, [&] { AbrirProduto(gravado); }, alteradoDepois))
+      return;
+  } catch (const Exception& e) {
+    ErroAoGravar(e);
+    return;
+  }
   try {
     if (!CriticarCadastro()) return;
   } catch (const Exception& e) {
@@ -422,11 +437,27 @@ void TfrmCadProdutos::Gravar() {
     ErroAoGravar(e);
     return;
   }
+  try {
+    dmDados->tsProdutos.CommitRetaining();
+  } catch (const Exception& e) {
+    if (dynamic_cast<const db::ECommitUnconfirmed*>(&e) != nullptr && Editando()) {
+      // The server may hold the product: the next save looks it up first.
+      gravacaoIncerta_.Lembrar(qrProdutos, "select * from TBPRODUTOS where COD = :COD");
+      InformarGravacaoNaoConfirmada(kProdutoJaGravado, e);
+      edDescricao->setFocus();
+      return;
+    }
+    Dialogos().Excecao(TextoFalha(e));
+  }
+  MostrarGravado(cod);
+  if (alteradoDepois) InformarJaGravado(kProdutoJaGravado, true);
+}
+
+void TfrmCadProdutos::MostrarGravado(const std::string& cod) {
   MascararCustos(NivelAcesso >= 2);
   btAnterior->setEnabled(true);
   btProximo->setEnabled(true);
   try {
-    dmDados->tsProdutos.CommitRetaining();
     Controlarbotoes();
     AbrirProduto(cod);
   } catch (const Exception& e) {
@@ -454,6 +485,7 @@ void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {
 
 void TfrmCadProdutos::Cancelar() {
   if (!Confirmar("Abandonar alterações?")) return;
+  gravacaoIncerta_.Esquecer();
   try {
     dmDados->tsProdutos.RollbackRetaining();
   } catch (const Exception& e) {

@@ -22,6 +22,7 @@
 #include "DBFonte.h"
 #include "DBGrade.h"
 #include "FotoProduto.h"
+#include "GravacaoIncerta.h"
 #include "LeitorSerial.h"
 #include "ListaDados.h"
 #include "Query.h"
@@ -171,6 +172,8 @@ class TfrmCadProdutos : public QDialog {
  private:
   bool mostrada_ = false;
   bool carregando_ = false;
+  // The last save's answer was lost: the next one reads the product back first.
+  TGravacaoIncerta gravacaoIncerta_;
   std::unique_ptr<QSocketNotifier> notificador_;
   // A control a refusal sends the focus back to; leaving others on the way
   // there applies no rule.
@@ -202,6 +205,8 @@ class TfrmCadProdutos : public QDialog {
   void ProximoCodigoLivre();
   void ReligarEstoque();
   void ErroAoGravar(const std::exception& erro);
+  // Browse mode on the product of `cod`, as after a save.
+  void MostrarGravado(const std::string& cod);
   bool Tecla(QKeyEvent* evento);
   // CadProdutosPrecos.cpp
   void AbrirCustos();

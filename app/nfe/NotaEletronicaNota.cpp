@@ -11,6 +11,7 @@
 #include "DocumentosCadastro.h"
 #include "Exception.h"
 #include "FormatosNotaEletronica.h"
+#include "GravacaoIncerta.h"
 #include "NotaEletronicaItens.h"
 #include "PesquisaBase.h"
 #include "TabelasNFe.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr std::int16_t kLarguraNumero = 6;
+constexpr const char* kNotaJaGravada = "a nota já estava gravada";
 
 int Contador(const std::string& texto) { return std::stoi(texto); }
 
@@ -85,6 +87,7 @@ void TfrmNotaEletronica::IniciarNota() {
 
 void TfrmNotaEletronica::btCancelarClick() {
   if (ExibirMensagem("Cancelar a emissão desta NF-e?", "", "", "?", "1") != 6) return;
+  gravacaoIncerta_.Esquecer();
   // The note, its items and its references go together.
   qrNota.Cancel();
   if (tsPadrao.InTransaction()) tsPadrao.Rollback();
@@ -153,6 +156,24 @@ void TfrmNotaEletronica::btGravarClick() {
 // True when the note is stored; false leaves it open, whole, to be corrected
 // or saved again.
 bool TfrmNotaEletronica::GravarNota() {
+  bool alteradaDepois = false;
+  try {
+    // An item or reference changed since was written again in the open
+    // transaction: it is saved with the note.
+    const bool linhasMudaram = !qrDetalhes.RowsUndone() || !qrRef.RowsUndone();
+    auto reabrir = [this] {
+      qrNota.Close();
+      qrNota.Open();
+    };
+    if (gravacaoIncerta_.Resolver(qrNota, dmDados->BDValdrin, tsPadrao, kNotaJaGravada, linhasMudaram,
+                                  [this] { MostrarNotaGravada(); }, reabrir, alteradaDepois))
+      return true;
+  } catch (const Exception& e) {
+    InformarFalhaGravacao("Erro ao Gravar a nota", "Não foi possível verificar se a nota já estava gravada.", e,
+                          Editando());
+    return false;
+  }
+  bool confirmando = false;
   try {
     if (qrNota.State() == db::TDataSetState::dsInsert && !numeroTomado_) {
       const int numero = Contador(dmDados->ProximoCodigo("numnfe", kLarguraNumero));
@@ -170,8 +191,16 @@ bool TfrmNotaEletronica::GravarNota() {
     qrDetalhes.RestoreUndone();
     qrRef.RestoreUndone();
     qrNota.Post();
+    confirmando = true;
     tsPadrao.Commit();
   } catch (const Exception& e) {
+    if (confirmando && dynamic_cast<const db::ECommitUnconfirmed*>(&e) != nullptr) {
+      // The server may hold the note: the window keeps it, and the next save
+      // looks it up before writing it.
+      gravacaoIncerta_.Lembrar(qrNota, "select * from TBNFE where ID = :ID");
+      InformarGravacaoNaoConfirmada(kNotaJaGravada, e);
+      return false;
+    }
     // What this save wrote is undone with the rest of the transaction; the
     // window keeps the note, its items and references to be saved again.
     try {
@@ -182,7 +211,16 @@ bool TfrmNotaEletronica::GravarNota() {
     InformarFalhaGravacao("Erro ao Gravar a nota", "", e, Editando());
     return false;
   }
+  if (alteradaDepois) InformarJaGravado(kNotaJaGravada, true);
   return true;
+}
+
+void TfrmNotaEletronica::MostrarNotaGravada() {
+  qrNota.Close();
+  qrNota.Open();
+  qrDetalhes.Close();
+  qrDetalhes.Open();
+  AbrirReferencias();
 }
 
 void TfrmNotaEletronica::AbrirReferencias() {

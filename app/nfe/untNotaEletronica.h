@@ -29,6 +29,7 @@
 #include "DBControles.h"
 #include "DBFonte.h"
 #include "DBGrupoRadio.h"
+#include "GravacaoIncerta.h"
 #include "ListaDados.h"
 #include "Query.h"
 #include "Transaction.h"
@@ -136,6 +137,8 @@ class TfrmNotaEletronica : public QDialog {
   bool mostrada_ = false;
   bool aberta_ = false;        // FormShow read what the window needs
   bool numeroTomado_ = false;  // the new note's number was taken from the counter
+  // The last save's answer was lost: the next one reads the note back first.
+  TGravacaoIncerta gravacaoIncerta_;
 
   void Montar();
   QWidget* MontarCabecalho();
@@ -154,6 +157,8 @@ class TfrmNotaEletronica : public QDialog {
   void IniciarNota();
   bool ConferirGravacao();
   bool GravarNota();
+  // The note of IdNotaAtual as stored, with its items and references.
+  void MostrarNotaGravada();
   void Ocioso();
   void MostrarFrete();
   // A freight code typed in "Tipo Frete" (0 to 4, or 9) chooses that mode as

@@ -24,7 +24,9 @@
 #include "CriacaoBanco.h"
 #include "DbError.h"
 #include "DialogosRoteiro.h"
+#include "EnlaceCortavel.h"
 #include "Encerramento.h"
+#include "Query.h"
 #include "QtTestApp.h"
 #include "ServidorFirebird.h"
 #include "untCadClientes.h"
@@ -391,5 +393,138 @@ TEST_F(Estacoes, SigtermAndSighupEndTheProgramLikeSairWithoutWritingOpenEdits) {
     EXPECT_EQ(Linha("select NOME, BAIRRO from TBCLIENTES"), "ANA|CENTRO");
   }
 }
+
+// A save whose commit is cut off by the link, with the answer lost (the
+// server wrote the row) or the request lost (it did not). The window says it
+// could not confirm the save; a "Gravar" through the link still down names
+// the link; once it is back "Gravar" finds out by the row's code and content:
+// a row already written is shown, or changed over, never written twice.
+struct TCasoIncerto {
+  const char* Nome;
+  bool Produto;                  // the product window; else the customer window
+  EnlaceCortavel::TPerda Perda;  // what the cut takes
+  bool MudarDepois;              // a field changed after the box
+  const char* UltimaCaixa;       // first line of the last save's box; "" for none
+};
+
+class GravacaoIncerta : public Estacoes, public ::testing::WithParamInterface<TCasoIncerto> {};
+
+TEST_P(GravacaoIncerta, ASaveWhoseAnswerWasLostIsFoundAndWrittenOnce) {
+  const TCasoIncerto& caso = GetParam();
+  OutraEstacao(
+      "update TBOPCOESGERAIS set CFOP_VENDA = '5102', CSOSN_VENDA = '0102', CST_PIS_VENDA = '01', "
+      "CST_COFINS_VENDA = '01', FORCAR_CFOP = 'N', USA_DV = 'N', PAF = 'N'");
+  EnlaceCortavel enlace(servidor_->Porta());
+  GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
+                        TBancoTeste::kCaixa);
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  std::unique_ptr<TfrmCadProdutos> produtos;
+  db::TQuery* dados = nullptr;
+  std::function<void()> gravar;
+  std::function<bool()> editando;
+  std::string contar, conteudo, esperado;
+  if (caso.Produto) {
+    produtos = std::make_unique<TfrmCadProdutos>();
+    produtos->show();
+    produtos->Novo();
+    ASSERT_TRUE(produtos->Editando());
+    produtos->edDescricao->setFocus();
+    QTest::keyClicks(produtos->edDescricao, "CAFE TORRADO");
+    dados = &produtos->qrProdutos;
+    gravar = [&] { produtos->Gravar(); };
+    editando = [&] { return produtos->Editando(); };
+    contar = "select count(*) from TBPRODUTOS where DESCRICAO starting with 'CAFE'";
+    conteudo = "select DESCRICAO from TBPRODUTOS where DESCRICAO starting with 'CAFE'";
+    esperado = caso.MudarDepois ? "CAFE EXTRA FORTE" : "CAFE TORRADO";
+  } else {
+    AbrirClientes();
+    janela->btNovo->click();
+    ASSERT_TRUE(janela->Editando());
+    janela->qrPadrao.FieldByName("NOME").SetAsString("BRUNO");
+    dados = &janela->qrPadrao;
+    gravar = [&] { janela->btGravar->click(); };
+    editando = [&] { return janela->Editando(); };
+    contar = "select count(*) from TBCLIENTES where NOME = 'BRUNO'";
+    conteudo = "select BAIRRO from TBCLIENTES where NOME = 'BRUNO'";
+    esperado = caso.MudarDepois ? "JARDIM" : "";
+  }
+  const std::string jaGravado = caso.Produto ? "o produto já estava gravado" : "o cliente já estava gravado";
+  auto salvar = [&] {
+    caixas->Chamadas.clear();
+    caixas->Respostas.clear();
+    caixas->Responder(6);  // "Confirma as informações?"
+    gravar();
+    caixas->Respostas.clear();
+  };
+  // The cut comes with the commit: the row was just written in its transaction.
+  bool armado = true;
+  const int ligacao = dados->AddDataLink([&](db::TDataEvent evento) {
+    if (evento != db::TDataEvent::RowsChanged || !armado) return;
+    armado = false;
+    caso.Perda == EnlaceCortavel::TPerda::Resposta ? enlace.PerderResposta() : enlace.PerderPedido();
+  });
+  salvar();
+  dados->RemoveDataLink(ligacao);
+  ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
+  EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a gravação: a comunicação com o servidor de "
+                                        "dados caiu durante a gravação.|"))
+      << UltimaCaixa();
+  EXPECT_TRUE(Contem(UltimaCaixa(), "pressione Gravar de novo: o programa verifica se " + jaGravado))
+      << UltimaCaixa();
+  EXPECT_TRUE(editando());
+  EXPECT_EQ(Linha(contar), caso.Perda == EnlaceCortavel::TPerda::Resposta ? "1" : "0");
+
+  enlace.Derrubar(true);
+  salvar();
+  EXPECT_TRUE(Contem(UltimaCaixa(), kSemServidor)) << UltimaCaixa();
+  for (const char* culpa : {"recusou", "Já existe", "troque", "corrija"})
+    EXPECT_FALSE(Contem(UltimaCaixa(), culpa)) << UltimaCaixa();
+  EXPECT_TRUE(editando());
+  enlace.Derrubar(false);
+
+  if (caso.MudarDepois) {
+    if (caso.Produto) {
+      produtos->edDescricao->setFocus();
+      produtos->edDescricao->selectAll();
+      QTest::keyClicks(produtos->edDescricao, "CAFE EXTRA FORTE");
+    } else {
+      janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
+    }
+  }
+  salvar();
+  EXPECT_FALSE(editando()) << UltimaCaixa();
+  if (*caso.UltimaCaixa != '\0') {
+    EXPECT_TRUE(UltimaCaixa().starts_with(caso.UltimaCaixa)) << UltimaCaixa();
+  } else {
+    EXPECT_TRUE(caixas->Chamadas.size() == 1 && caixas->Chamadas[0].Tipo == TTipoDialogo::Pergunta) << UltimaCaixa();
+  }
+  EXPECT_EQ(Linha(contar), "1");
+  EXPECT_EQ(Linha(conteudo), esperado);
+  EXPECT_EQ(dados->RecordCount(), 1);
+  if (caso.Produto) {
+    EXPECT_EQ(produtos->edDescricao->text().toStdString(), esperado);
+  }
+  // Detached while the link is there, so the server lets the file go.
+  produtos.reset();
+  janela.reset();
+  dmDados.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClientesEProdutos, GravacaoIncerta,
+    ::testing::Values(
+        TCasoIncerto{"ClienteGravado", false, EnlaceCortavel::TPerda::Resposta, false,
+                     "O cliente já estava gravado.|A comunicação caiu depois que o servidor gravou; nada foi "
+                     "gravado de novo."},
+        TCasoIncerto{"ClienteGravadoEAlterado", false, EnlaceCortavel::TPerda::Resposta, true,
+                     "O cliente já estava gravado.|A comunicação caiu depois que o servidor gravou; as alterações"},
+        TCasoIncerto{"ClienteNaoGravado", false, EnlaceCortavel::TPerda::Pedido, false, ""},
+        TCasoIncerto{"ProdutoGravado", true, EnlaceCortavel::TPerda::Resposta, false,
+                     "O produto já estava gravado.|A comunicação caiu depois que o servidor gravou; nada foi "
+                     "gravado de novo."},
+        TCasoIncerto{"ProdutoGravadoEAlterado", true, EnlaceCortavel::TPerda::Resposta, true,
+                     "O produto já estava gravado.|A comunicação caiu depois que o servidor gravou; as alterações"},
+        TCasoIncerto{"ProdutoNaoGravado", true, EnlaceCortavel::TPerda::Pedido, false, ""}),
+    [](const ::testing::TestParamInfo<TCasoIncerto>& i) { return std::string(i.param.Nome); });
 
 }  // namespace

@@ -39,6 +39,14 @@ class ERowChanged : public EDatabaseError {
   using EDatabaseError::EDatabaseError;
 };
 
+// The link was lost while a commit was on its way: the server may have
+// committed before the answer was lost, or not. Whoever saved must find out
+// from the database itself before writing the same again.
+class ECommitUnconfirmed : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+
 // Firebird error codes that callers test for (values of iberror.h).
 namespace errcode {
 inline constexpr std::intptr_t LockConflict = 335544345;
@@ -58,6 +66,9 @@ inline constexpr std::intptr_t Shutdown = 335544528;
 inline constexpr std::intptr_t AttachmentShutdown = 335544856;
 inline constexpr std::intptr_t LostDbConnection = 335544741;
 inline constexpr std::intptr_t ConnectionLost = 335544648;
+// The far end closed the connection while it was being made (the server
+// gone behind a relay that still answers).
+inline constexpr std::intptr_t ConnectRejected = 335544421;
 }  // namespace errcode
 
 }  // namespace db

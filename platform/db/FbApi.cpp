@@ -18,6 +18,7 @@ static_assert(errcode::Shutdown == isc_shutdown);
 static_assert(errcode::AttachmentShutdown == isc_att_shutdown);
 static_assert(errcode::LostDbConnection == isc_lost_db_connection);
 static_assert(errcode::ConnectionLost == isc_conn_lost);
+static_assert(errcode::ConnectRejected == isc_connect_reject);
 
 Firebird::IMaster* Master() {
   static Firebird::IMaster* const master = Firebird::fb_get_master_interface();

@@ -107,18 +107,34 @@ void TTransaction::EndTransaction(TTransactionAction action) {
   }
 }
 
+namespace {
+
+// A commit whose answer did not come: the link went after the request left,
+// so whether the server committed is not known here.
+template <class Commit>
+void CommitOrUnconfirmed(Commit&& commit) {
+  try {
+    commit();
+  } catch (const EDatabaseError& e) {
+    if (e.LinkLost()) throw ECommitUnconfirmed(e.what(), e.ErrorCodes());
+    throw;
+  }
+}
+
+}  // namespace
+
 void TTransaction::End(TTransactionAction action) {
   if (!InTransaction()) throw EDatabaseError("A transação não está ativa");
   fb::Status st;
   Firebird::ITransaction* t = impl_->tra.get();
   switch (action) {
     case TTransactionAction::taCommit:
-      t->commit(&st);
+      CommitOrUnconfirmed([&] { t->commit(&st); });
       impl_->tra.Release();
       CloseDataSets();
       break;
     case TTransactionAction::taCommitRetaining:
-      t->commitRetaining(&st);
+      CommitOrUnconfirmed([&] { t->commitRetaining(&st); });
       for (TQuery* q : datasets_) q->PostCommitted();
       break;
     case TTransactionAction::taRollbackRetaining:

@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "EnderecoLocal.h"
+
 class EnlaceLento {
  public:
   struct Contagem {
@@ -40,7 +42,7 @@ class EnlaceLento {
   EnlaceLento(int portaDestino, std::chrono::microseconds latencia, double bitsPorSegundo)
       : destino_(portaDestino), latencia_(latencia), bitsPorSegundo_(bitsPorSegundo) {
     escuta_.fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = Endereco(0);
+    sockaddr_in a = EnderecoLocal(0);
     socklen_t n = sizeof a;
     if (escuta_.fd < 0 || ::bind(escuta_.fd, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
         ::getsockname(escuta_.fd, reinterpret_cast<sockaddr*>(&a), &n) != 0 || ::listen(escuta_.fd, 16) != 0)
@@ -187,13 +189,6 @@ class EnlaceLento {
   std::vector<std::unique_ptr<Conexao>> conexoes_;
   std::thread aceitador_;
 
-  static sockaddr_in Endereco(int porta) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(porta));
-    return a;
-  }
 
   void Contar(int indice, std::uint64_t n) {
     bytes_[indice] += n;
@@ -209,7 +204,7 @@ class EnlaceLento {
       }
       auto cliente = std::make_unique<Socket>(c);
       auto servidor = std::make_unique<Socket>(::socket(AF_INET, SOCK_STREAM, 0));
-      const sockaddr_in a = Endereco(destino_);
+      const sockaddr_in a = EnderecoLocal(destino_);
       if (servidor->fd < 0 || ::connect(servidor->fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) continue;
       const int sim = 1;
       ::setsockopt(cliente->fd, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);

@@ -21,6 +21,7 @@
 #include "CriacaoBanco.h"
 #include "Database.h"
 #include "DialogosRoteiro.h"
+#include "EnlaceCortavel.h"
 #include "NotaEletronicaItens.h"
 #include "NotaEletronicaTeste.h"
 #include "QtTestApp.h"
@@ -350,5 +351,88 @@ TEST_F(NotaNaQueda, TheNfeWindowsOpenAgainAfterARestart) {
   gerenciar();
   EXPECT_EQ(abertas, 6) << UltimaCaixa();
 }
+
+// The link drops with the note's commit on its way: the answer lost (the
+// server wrote the note) or the request lost (it did not). The window says it
+// could not confirm the save and keeps the note; "Gravar" through the link
+// still down names the link; once it is back "Gravar" finds the note by its
+// key and content: written, it is shown in browse mode and not written again.
+class NotaIncerta : public NotaNaQueda, public ::testing::WithParamInterface<EnlaceCortavel::TPerda> {};
+
+TEST_P(NotaIncerta, ANoteWhoseSaveAnswerWasLostIsStoredOnce) {
+  const bool gravada = GetParam() == EnlaceCortavel::TPerda::Resposta;
+  EnlaceCortavel enlace(servidor_->Porta());
+  const std::string arquivo = conexao.substr(conexao.find(':') + 1);
+  GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
+                        TBancoTeste::kCaixa);
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  AbrirJanela();
+  Clicar(janela->btNovo);
+  EscolherDestinatario("PADARIA", "00000001");
+  DigitarItem("123", "3");
+  DigitarItem("124", "2");
+  ASSERT_EQ(janela->qrDetalhes.RecordCount(), 2) << UltimaCaixa();
+  Referenciar();
+  const std::string id = std::to_string(janela->IdNotaAtual);
+  const std::string contar = "select (select count(*) from TBNFE) || '|' || (select count(*) from TBNFEDETS) || '|' "
+                             "|| (select count(*) from TBNFE_REF) from RDB$DATABASE";
+
+  // The cut comes with the commit: the note row was just written in its transaction.
+  bool armado = true;
+  const int ligacao = janela->qrNota.AddDataLink([&](db::TDataEvent evento) {
+    if (evento != db::TDataEvent::RowsChanged || !armado) return;
+    armado = false;
+    gravada ? enlace.PerderResposta() : enlace.PerderPedido();
+  });
+  caixas->Chamadas.clear();
+  Gravar();
+  janela->qrNota.RemoveDataLink(ligacao);
+  ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
+  EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a gravação: a comunicação com o servidor de "
+                                        "dados caiu durante a gravação.|Quando o servidor voltar, pressione "
+                                        "Gravar de novo: o programa verifica se a nota já estava gravada."))
+      << UltimaCaixa();
+  EXPECT_FALSE(Contem(UltimaCaixa(), kMantido)) << UltimaCaixa();
+  EXPECT_TRUE(janela->Compondo());
+  EXPECT_EQ(Campo("NOME_CLIENTE"), "PADARIA BOA ESPERANCA LTDA");
+  EXPECT_EQ(janela->qrDetalhes.RecordCount(), 2);
+  EXPECT_EQ(Ler(contar), gravada ? "1|2|1" : "0|0|0");
+
+  enlace.Derrubar(true);
+  caixas->Chamadas.clear();
+  Gravar();
+  EXPECT_TRUE(Contem(UltimaCaixa(), kSemServidor)) << UltimaCaixa();
+  for (const char* culpa : {"recusou", "Já existe", "troque", "corrija"})
+    EXPECT_FALSE(Contem(UltimaCaixa(), culpa)) << UltimaCaixa();
+  EXPECT_TRUE(janela->Compondo());
+  enlace.Derrubar(false);
+
+  caixas->Chamadas.clear();
+  Gravar();
+  EXPECT_FALSE(janela->Compondo()) << UltimaCaixa();
+  if (gravada) {
+    EXPECT_EQ(UltimaCaixa(), "A nota já estava gravada.|A comunicação caiu depois que o servidor gravou; nada foi "
+                             "gravado de novo.|");
+    // Browse mode, showing the note as stored.
+    EXPECT_EQ(janela->qrNota.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(Campo("NOME_CLIENTE"), "PADARIA BOA ESPERANCA LTDA");
+    EXPECT_EQ(janela->qrDetalhes.RecordCount(), 2);
+  } else {
+    EXPECT_EQ(caixas->Chamadas.size(), 1u) << UltimaCaixa();  // only "Gravar esta NF-e?"
+  }
+  EXPECT_EQ(Ler(contar), "1|2|1");
+  EXPECT_EQ(Ler("select NOME_CLIENTE || '|' || cast(VL_TOTAL_NOTA as numeric(18, 2)) from TBNFE where ID = " + id),
+            "PADARIA BOA ESPERANCA LTDA|46.00");
+  // Detached while the link is there, so the server lets the file go.
+  janela.reset();
+  dmDados.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(RespostaOuPedido, NotaIncerta,
+                         ::testing::Values(EnlaceCortavel::TPerda::Resposta, EnlaceCortavel::TPerda::Pedido),
+                         [](const ::testing::TestParamInfo<EnlaceCortavel::TPerda>& i) {
+                           return std::string(i.param == EnlaceCortavel::TPerda::Resposta ? "RespostaPerdida"
+                                                                                              : "PedidoPerdido");
+                         });
 
 }  // namespace

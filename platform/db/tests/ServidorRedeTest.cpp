@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Database.h"
 #include "DbError.h"
+#include "EnlaceCortavel.h"
 #include "Query.h"
 #include "ServidorFirebird.h"
 #include "Transaction.h"
@@ -64,6 +67,63 @@ TEST_F(ServidorRede, ServerStopLosesTheLinkAndReopenRecovers) {
   servidor_->Iniciar();
   database.Open();
   EXPECT_EQ(Contar(database), 0);
+}
+
+// Where the link goes decides what the failure says. Lost with the commit on
+// its way (its answer, or the request itself), the commit is "unconfirmed":
+// the server may hold the row or not. Lost before, at a statement, the
+// failure is a plain lost link, and the row is not there.
+TEST_F(ServidorRede, OnlyALinkLostDuringTheCommitLeavesItUnconfirmed) {
+  struct {
+    const char* nome;
+    bool noCommit;                 // the cut comes with the commit, else with the insert
+    EnlaceCortavel::TPerda perda;
+    int linhas;                    // rows the server holds afterwards
+  } const casos[] = {
+      {"answer of the commit lost", true, EnlaceCortavel::TPerda::Resposta, 1},
+      {"commit request lost", true, EnlaceCortavel::TPerda::Pedido, 0},
+      {"request of the insert lost", false, EnlaceCortavel::TPerda::Pedido, 0},
+      {"answer of the insert lost", false, EnlaceCortavel::TPerda::Resposta, 0},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    db::TDatabase direto;
+    direto.DatabaseName = servidor_->Conexao(servidor_->NovoBanco(std::string("corte") + (caso.noCommit ? "c" : "i") +
+                                                                  std::to_string(caso.linhas) + ".fdb"));
+    direto.Params = ServidorFirebird::Params();
+    db::TTransaction td;
+    td.SetDefaultDatabase(&direto);
+    direto.SetDefaultTransaction(&td);
+    EnlaceCortavel enlace(servidor_->Porta());
+    db::TDatabase banco;
+    db::TTransaction t;
+    banco.DatabaseName =
+        "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + direto.DatabaseName.substr(direto.DatabaseName.find(':') + 1);
+    banco.Params = ServidorFirebird::Params();
+    t.SetDefaultDatabase(&banco);
+    banco.SetDefaultTransaction(&t);
+    banco.Open();
+    db::TQuery q;
+    q.SetDatabase(&banco);
+    q.SetSQL("insert into TBCLIENTES (COD, NOME) values ('00000001', 'ANA')");
+    q.ExecSQL();  // prepared and run once, so only the cut statement travels next
+    t.Rollback();
+    t.StartTransaction();
+    if (!caso.noCommit) caso.perda == EnlaceCortavel::TPerda::Resposta ? enlace.PerderResposta() : enlace.PerderPedido();
+    try {
+      q.ExecSQL();
+      if (caso.noCommit) caso.perda == EnlaceCortavel::TPerda::Resposta ? enlace.PerderResposta() : enlace.PerderPedido();
+      t.Commit();
+      FAIL() << "no failure with the link cut";
+    } catch (const db::EDatabaseError& e) {
+      EXPECT_TRUE(e.LinkLost()) << e.what();
+      EXPECT_EQ(dynamic_cast<const db::ECommitUnconfirmed*>(&e) != nullptr, caso.noCommit) << e.what();
+    }
+    EXPECT_TRUE(enlace.Cortou());
+    EXPECT_FALSE(banco.Connected());
+    EXPECT_EQ(Contar(direto), caso.linhas);
+    direto.Close();
+  }
 }
 
 }  // namespace
