@@ -18,6 +18,7 @@
 #include <QValidator>
 #include <QWidget>
 
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
 #include "Maiusculas.h"
@@ -146,7 +147,7 @@ void TControleDados::Gravar(const std::string& valor) {
     campo->SetAsString(valor);
   } catch (const std::exception& e) {
     gravando_ = false;
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     Mostrar();
     return;
   }
