@@ -322,7 +322,7 @@ void TfrmCadProdutos::ImprimirEtiquetas() {
     }
   } catch (const Exception& erro) {
     ZetaETQ.Desativar();
-    Dialogos().Excecao(erro.what());
+    Dialogos().Excecao(TextoFalha(erro));
   }
 }
 

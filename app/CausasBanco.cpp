@@ -6,6 +6,12 @@
 #include "untDados.h"
 #include "untFuncoes.h"
 
+namespace {
+
+constexpr const char* kSeContinuar = "Tente de novo; se continuar, anote o detalhe abaixo e informe o suporte.";
+
+}  // namespace
+
 std::optional<TCausaFalha> CausaConhecida(const std::exception& erro) {
   if (dynamic_cast<const db::ERowChanged*>(&erro) != nullptr)
     return TCausaFalha{"Outra estação alterou ou excluiu este registro depois que ele foi aberto aqui.",
@@ -29,6 +35,11 @@ std::optional<TCausaFalha> CausaConhecida(const std::exception& erro) {
                        "se ela foi concluída.",
                        "Quando o servidor voltar, pressione Gravar de novo: o programa verifica se já estava "
                        "gravado."};
+  if (dynamic_cast<const db::EWritesLost*>(banco) != nullptr)
+    return TCausaFalha{"A comunicação com o servidor de dados caiu antes de confirmar o que esta janela tinha "
+                       "gravado; o servidor desfez essa parte, e nada dela ficou na base de dados.",
+                       "Quando o servidor responder, confira o que está na janela e faça de novo o que não ficou "
+                       "gravado."};
   if (banco->LinkLost())
     return TCausaFalha{"Sem comunicação com o servidor de dados: ele está parado ou fora do alcance da rede.",
                        "Verifique o servidor e tente de novo."};
@@ -47,8 +58,19 @@ std::string CausaFalhaBanco(const std::exception& erro) {
 }
 
 std::string TextoFalha(const std::exception& erro) {
-  const std::string causa = CausaFalhaBanco(erro);
-  return causa.empty() ? std::string(erro.what()) : causa + "\nDetalhe: " + erro.what();
+  std::string causa = CausaFalhaBanco(erro);
+  if (causa.empty()) {
+    // The program's own texts say it already; the engine's and the libraries'
+    // (in English, and about what failed) go under a cause in Portuguese.
+    const auto* banco = dynamic_cast<const db::EDatabaseError*>(&erro);
+    if (banco != nullptr && banco->ErrorCode() != 0)
+      causa = "O banco de dados não conseguiu fazer a operação. " + std::string(kSeContinuar);
+    else if (dynamic_cast<const Exception*>(&erro) == nullptr)
+      causa = "Ocorreu um erro inesperado. " + std::string(kSeContinuar);
+    else
+      return erro.what();
+  }
+  return causa + "\nDetalhe: " + erro.what();
 }
 
 void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro,
@@ -64,8 +86,11 @@ void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitu
 }
 
 bool Religar(db::TQuery& dados, const std::function<void()>& reabrir) {
-  if (dados.Active()) return true;
   try {
+    // A link that died since it was last used (the server restarted) closes
+    // the window's data here, to be read again now, not halfway through.
+    dmDados->BDValdrin.Ping();
+    if (dados.Active()) return true;
     dmDados->BDValdrin.Open();
     reabrir();
   } catch (const Exception& e) {
@@ -76,19 +101,9 @@ bool Religar(db::TQuery& dados, const std::function<void()>& reabrir) {
   return dados.Active();
 }
 
-void LerReligando(const std::function<void()>& ler) {
-  try {
-    ler();
-  } catch (const db::EDatabaseError& e) {
-    // Nothing was changed, so reading again on a new connection is safe.
-    if (!e.LinkLost()) throw;
-    ler();
-  }
-}
-
 bool AbrirDados(const std::string& titulo, const std::function<void()>& abrir) {
   try {
-    LerReligando(abrir);
+    abrir();
     return true;
   } catch (const Exception& e) {
     ExibirMensagem(titulo, TextoFalha(e), "", "!", "1");

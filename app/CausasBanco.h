@@ -17,7 +17,8 @@ struct TCausaFalha {
   std::string OQueFazer;
 };
 
-// Server unreachable or link lost, access refused, file in use by another
+// Server unreachable or link lost (and with it what the transaction had
+// written, when it had), access refused, file in use by another
 // program, file missing, row changed or being changed at another workstation,
 // a value that must be unique repeated; nothing for any other failure.
 std::optional<TCausaFalha> CausaConhecida(const std::exception& erro);
@@ -26,7 +27,9 @@ std::optional<TCausaFalha> CausaConhecida(const std::exception& erro);
 // failure of no known cause.
 std::string CausaFalhaBanco(const std::exception& erro);
 
-// The cause and what to do first, when known, then the failure's own text as a detail.
+// The cause and what to do first, then the failure's own text as a detail.
+// The engine's or a library's failure of no known cause gets a general one;
+// the program's own texts, already in the user's words, stand alone.
 std::string TextoFalha(const std::exception& erro);
 
 // The box of a save or deletion that failed: `titulo` (and `subtitulo` when
@@ -38,18 +41,13 @@ void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitu
                            bool digitadoMantido = false);
 
 // True when a window's `dados` is open. A dataset closed under the window (a
-// lost link to the server closes them all) is reopened by `reabrir` after the
-// first connection is attached again; when that fails the user is told why
-// and what to do, and the result is false.
+// lost link to the server closes them all, and a link that no longer answers
+// is found so here) is reopened by `reabrir` after the first connection is
+// attached again; when that fails the user is told why and what to do, and
+// the result is false.
 bool Religar(db::TQuery& dados, const std::function<void()>& reabrir);
 
-// Runs `ler`, a read that changes nothing. A link found lost there (the server
-// restarted since the connection was last used) is attached anew and `ler`
-// runs once more; any other failure, or a second one, is raised.
-void LerReligando(const std::function<void()>& ler);
-
-// Runs `abrir`, which reads a window's data and changes nothing. A link found
-// lost there (the server restarted since the connection was last used) is
-// attached anew and `abrir` runs once more; a failure shows `titulo` with the
-// cause and what to do. True when the data is open.
+// Runs `abrir`, which reads a window's data (a link found lost on the way is
+// attached anew by the data layer, which reads once more); a failure shows
+// `titulo` with the cause and what to do. True when the data is open.
 bool AbrirDados(const std::string& titulo, const std::function<void()>& abrir);

@@ -20,6 +20,7 @@
 #include <QValidator>
 #include <QWidget>
 
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
 #include "Maiusculas.h"
@@ -142,7 +143,7 @@ void TControleDados::GravarValor(const db::TValue& valor) {
     campo->SetValue(valor);
   } catch (const std::exception& e) {
     gravando_ = false;
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     Mostrar();
     return;
   }

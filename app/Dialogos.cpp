@@ -12,6 +12,7 @@
 #include <Protecao.h>
 #include <Utf8.h>
 
+#include "CausasBanco.h"
 #include "UntInformacao.h"
 #include "UntPergunta.h"
 #include "untEntreTexto.h"
@@ -98,9 +99,11 @@ class TDialogosQt : public TDialogos {
   }
 };
 
-// What a guarded handler catches goes to the same box as the program's other errors.
+// What a guarded handler catches goes to the same box as the program's other
+// errors, in the user's words: the cause first, a library's own text as a detail.
 [[maybe_unused]] const bool kErrosNaCaixa =
-    (DefinirExibicaoErro([](const std::string& texto) { Dialogos().Excecao(texto); }), true);
+    (DefinirExibicaoErro([](const std::string& texto) { Dialogos().Excecao(texto); }), DefinirTextoErro(TextoFalha),
+     true);
 
 std::unique_ptr<TDialogos>& Atuais() {
   static std::unique_ptr<TDialogos> atuais;

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "Exception.h"
 #include "Generator.h"
@@ -174,7 +175,7 @@ void TFotoProduto::DuploClique() {
           // The connection is gone; nothing was kept.
         }
       }
-      Dialogos().Excecao(e.what());
+      Dialogos().Excecao(TextoFalha(e));
     }
   }
   Carregar(produto_);

@@ -64,11 +64,10 @@ TGravacaoIncerta::TAchado TGravacaoIncerta::Verificar(const db::TQuery& dados, d
                                     [&](const auto& par) { return par.first == chave.Name(); });
     if (valor != enviado_.end()) chave.SetValue(valor->second);
   }
-  LerReligando([&] {
-    banco.Open();
-    gravado.Close();
-    gravado.Open();
-  });
+  // A dead link found here is attached again and read once more by the data layer.
+  banco.Open();
+  gravado.Close();
+  gravado.Open();
   if (gravado.IsEmpty()) return TAchado::NaoGravado;
   bool mudou = false;
   for (const auto& [coluna, valor] : enviado_) {

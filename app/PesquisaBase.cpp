@@ -160,11 +160,9 @@ void TfrmPesquisa::Conectar() {
 
 void TfrmPesquisa::Reabrir(const std::function<void()>& parametros) {
   try {
-    LerReligando([&] {
-      qrPadrao.Close();
-      if (parametros) parametros();
-      qrPadrao.Open();
-    });
+    qrPadrao.Close();
+    if (parametros) parametros();
+    qrPadrao.Open();
   } catch (const db::EDatabaseError& e) {
     Dialogos().Excecao(TextoFalha(e));
   }

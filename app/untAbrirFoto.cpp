@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "CapturaImagem.h"
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "Exception.h"
 #include "Protecao.h"
@@ -147,7 +148,7 @@ void TfrmAbrirFoto::Capturar() {
     sessao->Adquirir(origem, arquivo);
   } catch (const Exception& e) {
     // Nothing arrived: the operator is told why and may try again.
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
     return;
   }
   Mostrar(Image2, QString::fromStdString(arquivo));

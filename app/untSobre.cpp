@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "DbError.h"
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "Exception.h"
 #include "untDados.h"
@@ -59,7 +60,7 @@ void TfrmSobre::showEvent(QShowEvent* event) {
       lbLoja->setText(QString::fromStdString(qrOpcoes.FieldByName("LOJA").DisplayText()));
       lbCab1->setText(QString::fromStdString(qrOpcoes.FieldByName("CAB1").DisplayText()));
     } catch (const db::EDatabaseError& e) {
-      Dialogos().Excecao(e.what());
+      Dialogos().Excecao(TextoFalha(e));
     }
   }
   QDialog::showEvent(event);

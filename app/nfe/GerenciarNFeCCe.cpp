@@ -3,6 +3,7 @@
 #include <DateTimeText.h>
 
 #include "ComandosGerenciarNFe_p.h"
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "ForaDaJanela.h"
 #include "LancamentoNFe.h"
@@ -90,7 +91,7 @@ void TfrmGerenciarNFE::btnCartadeCorrecaoClick() {
   try {
     EnviarCartaCorrecao();
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }
 
@@ -167,6 +168,6 @@ void TfrmGerenciarNFE::Button3Click() {
     if (!frmRelCCe) frmRelCCe = std::make_shared<TfrmRelCCe>(*dmDados);
     frmRelCCe->Imprimir(qrNFe.FieldByName("ID").AsInteger());
   } catch (const Exception& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }

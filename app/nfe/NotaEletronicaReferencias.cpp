@@ -107,7 +107,18 @@ void TfrmNotaEletronica::btListarClick() {
   // The list reads the database: references a lost link took go back first,
   // and what it removes is read again here, unless the link went meanwhile
   // and took the removals with it: then the references held here stand.
-  qrRef.RestoreUndone();
-  frmListaRefernciados->Listar(dmDados->BDValdrin, tsPadrao, IdNotaAtual);
-  if (!qrRef.RowsUndone()) AbrirReferencias();
+  try {
+    qrRef.RestoreUndone();
+    // A link the list's read finds lost (the server restarted) takes the
+    // references written since: they go back before the list is shown.
+    frmListaRefernciados->Listar(dmDados->BDValdrin, tsPadrao, IdNotaAtual, [this] {
+      if (!qrRef.RowsUndone()) return false;
+      qrRef.RestoreUndone();
+      return true;
+    });
+    if (!qrRef.RowsUndone()) AbrirReferencias();
+  } catch (const Exception& e) {
+    ExibirMensagem("Não foi possível listar os documentos referenciados", TextoFalha(e),
+                   "Os documentos já incluídos continuam nesta nota.", "!", "");
+  }
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "DbError.h"
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "Protecao.h"
 #include "TabelasNFe.h"
@@ -42,12 +43,17 @@ TfrmListaRefernciados::TfrmListaRefernciados(QWidget* parent) : QDialog(parent) 
 
 TfrmListaRefernciados::~TfrmListaRefernciados() = default;
 
-void TfrmListaRefernciados::Listar(db::TDatabase& banco, db::TTransaction& transacao, int idNota) {
+void TfrmListaRefernciados::Listar(db::TDatabase& banco, db::TTransaction& transacao, int idNota,
+                                   const std::function<bool()>& restaurar) {
   qrRef.Close();
   qrRef.SetDatabase(&banco);
   qrRef.SetTransaction(&transacao);
   qrRef.ParamByName("IDNFE").SetAsInteger(idNota);
   qrRef.Open();
+  if (restaurar && restaurar()) {
+    qrRef.Close();
+    qrRef.Open();
+  }
   exec();
   qrRef.Close();
 }
@@ -58,6 +64,6 @@ void TfrmListaRefernciados::BitBtn2Click() {
   try {
     qrRef.Delete();
   } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao(TextoFalha(e));
   }
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 
 #include "DBFonte.h"
@@ -31,8 +32,11 @@ class TfrmListaRefernciados : public QDialog {
   QPushButton* BitBtn2;  // "&Excluir item"
 
   // Shows the references of note `idNota` modally; the list is closed after.
-  // Database errors of the opening reach the caller.
-  void Listar(db::TDatabase& banco, db::TTransaction& transacao, int idNota);
+  // Database errors of the opening reach the caller. `restaurar`, when given,
+  // runs once the list is read: true when it put back rows that the read
+  // found undone (a link lost since they were written), which are then read too.
+  void Listar(db::TDatabase& banco, db::TTransaction& transacao, int idNota,
+              const std::function<bool()>& restaurar = {});
 
   // Asks, then deletes the current reference; a failure goes to the error box.
   void BitBtn2Click();

@@ -7,12 +7,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "Appex.h"
 #include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
+#include "Exception.h"
+#include "Protecao.h"
 #include "QtTestApp.h"
 #include "UntInformacao.h"
 #include "UntPergunta.h"
@@ -177,6 +180,8 @@ TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
       "lock conflict on no wait transaction\ndeadlock\nupdate conflicts with concurrent update",
       {db::errcode::LockConflict, db::errcode::UpdateConflict});
   const db::EDatabaseError recusado("validation error for column \"TBCLIENTES\".\"NOME\", value \"*** null ***\"");
+  // A second save through a link that dropped: the client cannot even connect.
+  const db::EDatabaseError rejeitado("connection rejected by remote interface.", {db::errcode::ConnectRejected});
   const struct Caso {
     const char* nome;
     std::function<void()> mostrar;
@@ -186,6 +191,8 @@ TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
       {"changed elsewhere", [&] { InformarFalhaGravacao("Não foi possível gravar o cliente", "", mudou); },
        "Outra estação alterou", "abra o registro de novo"},
       {"server down", [&] { InformarFalhaGravacao("Erro ao gravar produto", "", caiu); },
+       "Sem comunicação com o servidor de dados", "Verifique o servidor"},
+      {"link refused", [&] { InformarFalhaGravacao("Erro ao Gravar a nota", "", rejeitado); },
        "Sem comunicação com o servidor de dados", "Verifique o servidor"},
       {"being changed", [&] { InformarFalhaGravacao("Erro ao Gravar a nota", "", preso); },
        "Este registro está sendo alterado em outra estação", "Tente de novo"},
@@ -226,6 +233,61 @@ TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
     if (c.fazer != "fim") {
       EXPECT_TRUE(linha3.starts_with("Detalhe: ")) << linha3;
     }
+  }
+}
+
+// Every failure a box shows speaks Portuguese: the cause and what to do, the
+// engine's or a library's own text only after "Detalhe:"; the program's own
+// texts stand alone. A handler's failure that nothing caught reads the same.
+TEST_F(CaixasQt, FailuresGiveTheCauseInPortugueseAndTheEnginesTextOnlyAsADetail) {
+  const struct Caso {
+    const char* nome;
+    std::function<void()> lancar;
+    std::string inicio;
+    std::string detalhe;  // empty: the text stands alone
+  } casos[] = {
+      {"link refused",
+       [] { throw db::EDatabaseError("connection rejected by remote interface.", {db::errcode::ConnectRejected}); },
+       "Sem comunicação com o servidor de dados", "connection rejected by remote interface."},
+      {"network, behind a general code",
+       [] { throw db::EDatabaseError("Unable to complete network request to host", {335544569, 335544721}); },
+       "Sem comunicação com o servidor de dados", "Unable to complete network request to host"},
+      {"a transaction the link took", [] { throw db::ELinkGone("A transação foi desfeita"); },
+       "Sem comunicação com o servidor de dados", "A transação foi desfeita"},
+      {"writes the link took",
+       [] { throw db::EWritesLost("Error writing data to the connection.", {db::errcode::NetWriteError}); },
+       "A comunicação com o servidor de dados caiu antes de confirmar", "Error writing data to the connection."},
+      {"an engine failure of no known cause",
+       [] { throw db::EDatabaseError("arithmetic exception, numeric overflow, or string truncation", {335544321}); },
+       "O banco de dados não conseguiu fazer a operação", "arithmetic exception, numeric overflow, or string truncation"},
+      {"a library's failure", [] { throw std::out_of_range("basic_string::substr"); }, "Ocorreu um erro inesperado",
+       "basic_string::substr"},
+      {"the program's own text", [] { throw Exception("Informe o nome do Cliente"); }, "Informe o nome do Cliente", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::string texto;
+    try {
+      c.lancar();
+    } catch (const std::exception& e) {
+      texto = TextoFalha(e);
+    }
+    EXPECT_TRUE(texto.starts_with(c.inicio)) << texto;
+    if (c.detalhe.empty()) {
+      EXPECT_EQ(texto, c.inicio);
+    } else {
+      EXPECT_TRUE(texto.ends_with("\nDetalhe: " + c.detalhe)) << texto;
+      EXPECT_EQ(texto.find(c.detalhe), texto.size() - c.detalhe.size()) << texto;
+    }
+    std::string mostrada;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      auto* box = qobject_cast<QMessageBox*>(caixa);
+      ASSERT_NE(box, nullptr);
+      mostrada = box->text().toStdString();
+      box->accept();
+    });
+    Protegido(c.lancar)();
+    EXPECT_TRUE(mostrada.starts_with(texto)) << mostrada;
   }
 }
 

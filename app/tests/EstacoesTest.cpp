@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "DbError.h"
 #include "DialogosRoteiro.h"
 #include "EnlaceCortavel.h"
+#include "EnlaceLento.h"
 #include "Encerramento.h"
 #include "Query.h"
 #include "QtTestApp.h"
@@ -316,6 +318,96 @@ TEST_F(Estacoes, AnOpenWindowRecoversAfterTheServerRestarts) {
   Gravar();
   EXPECT_FALSE(janela->Editando()) << UltimaCaixa();
   EXPECT_EQ(Linha("select count(*) from TBCLIENTES where NOME = 'BRUNO'"), "1");
+}
+
+// The server restarts between two uses of the program, and the action of each
+// case is the first to reach the database afterwards: it reads again on a new
+// connection at once, with no box.
+TEST_F(Estacoes, TheFirstActionAfterARestartWorksWithoutABox) {
+  OutraEstacao("insert into TBPRODUTOS (COD, DESCRICAO, PRECO) values ('00000007', 'CAFE', 10)");
+  std::unique_ptr<TfrmCadProdutos> produtos;
+  const struct Caso {
+    const char* nome;
+    std::function<void()> antes;
+    std::function<void()> acao;
+    std::function<void()> conferir;
+  } casos[] = {
+      {"Cad. Clientes", [] {},
+       [this] {
+         janela = std::make_unique<TfrmCadClientes>();
+         janela->show();
+       },
+       [this] {
+         EXPECT_TRUE(janela->qrPadrao.Active());
+         janela->AbrirCliente("00000001");
+         EXPECT_EQ(Campo("NOME"), "ANA");
+       }},
+      {"Novo in the customer window",
+       [this] {
+         janela = std::make_unique<TfrmCadClientes>();
+         janela->show();
+       },
+       [this] { janela->btNovo->click(); },
+       [this] {
+         EXPECT_TRUE(janela->Editando());
+         EXPECT_EQ(Campo("CIDADE"), "CAMPINAS");
+         caixas->Responder(6);
+         janela->btCancelar->click();
+       }},
+      {"product code lookup",
+       [&] {
+         produtos = std::make_unique<TfrmCadProdutos>();
+         produtos->show();
+       },
+       [&] {
+         caixas->Responder(1, "7");
+         produtos->PesquisarCodigo();
+       },
+       [&] { EXPECT_EQ(produtos->edDescricao->text(), "CAFE"); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    c.antes();
+    servidor_->Parar();
+    servidor_->Iniciar();
+    caixas->Chamadas.clear();
+    c.acao();
+    // Only the box that asks for the code.
+    for (const TChamadaDialogo& chamada : caixas->Chamadas)
+      EXPECT_EQ(chamada.Tipo, TTipoDialogo::EntradaTexto) << chamada.Mensagem.Linha1 << "|" << chamada.Mensagem.Linha2;
+    c.conferir();
+    produtos.reset();
+    janela.reset();
+    dmDados.reset();
+  }
+}
+
+// A workstation reaches the server through the network, and the link drops
+// under a customer being changed: every "Gravar" until it is back names the
+// link, never the data typed, which stays to be saved once it is.
+TEST_F(Estacoes, SavesThroughADroppedLinkNameTheLink) {
+  EnlaceLento enlace(servidor_->Porta(), std::chrono::microseconds(0), 1e9);
+  GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
+                        TBancoTeste::kCaixa);
+  AbrirClientes();
+  janela->btAlterar->click();
+  ASSERT_TRUE(janela->Editando());
+  janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
+  servidor_->Parar();
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    caixas->Chamadas.clear();
+    Gravar();
+    const std::string caixa = UltimaCaixa();
+    EXPECT_TRUE(caixa.starts_with("Não foi possível gravar o cliente|" + kSemServidor)) << caixa;
+    EXPECT_FALSE(Contem(caixa, "recusou")) << caixa;
+    EXPECT_TRUE(janela->Editando());
+  }
+  servidor_->Iniciar();
+  Gravar();
+  EXPECT_FALSE(janela->Editando()) << UltimaCaixa();
+  EXPECT_EQ(Linha("select BAIRRO from TBCLIENTES"), "JARDIM");
 }
 
 // The start-up boxes say why the database could not be reached.

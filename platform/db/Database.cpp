@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "DbError.h"
 #include "FbApi.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -134,6 +135,18 @@ void TDatabase::SetConnected(bool value) {
   }
 }
 
+bool TDatabase::Ping() {
+  if (!Connected()) return false;
+  try {
+    fb::Status st;
+    impl_->att->ping(&st);
+  } catch (const EDatabaseError& e) {
+    CheckLink(e);
+    if (Connected()) throw;
+  }
+  return Connected();
+}
+
 Firebird::IAttachment* TDatabase::Attachment() const { return impl_->att.get(); }
 
 void TDatabase::Register(TStatement* s) { impl_->statements.push_back(s); }
@@ -144,7 +157,14 @@ void TDatabase::Unregister(TStatement* s) {
 }
 
 void TDatabase::CheckLink(const EDatabaseError& e) noexcept {
-  if (e.LinkLost()) Drop();
+  // The layer's own word that a link went is about one already dropped.
+  if (e.LinkLost() && dynamic_cast<const ELinkGone*>(&e) == nullptr) Drop();
+}
+
+bool TDatabase::ReadAgain(const EDatabaseError& e, bool wasConnected, const TTransaction& tr) const {
+  if (!wasConnected || Connected() || !e.LinkLost() || dynamic_cast<const ELinkGone*>(&e) != nullptr) return false;
+  if (tr.writesLost_) throw EWritesLost(e.what(), e.ErrorCodes());
+  return true;
 }
 
 void TDatabase::Drop() noexcept {

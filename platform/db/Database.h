@@ -6,7 +6,10 @@
 // columns' own character set (WIN1252 in our databases). A failure that says
 // the link itself is gone (network, server or database shut down) ends the
 // connection on the spot: it then reports itself disconnected, and Open
-// attaches anew.
+// attaches anew. A dataset's Open that finds the link lost that way (the server
+// restarted, or the network dropped, since the connection was last used) reads
+// once more on a new attachment, unless its transaction had written something
+// that none of its datasets keeps to write again.
 
 #include <memory>
 #include <string>
@@ -57,6 +60,11 @@ class TDatabase {
   // back by the engine, and their datasets are closed.
   bool Connected() const;
   void SetConnected(bool value);
+  // Asks the engine whether the link still answers; one found lost is dropped
+  // at once (its datasets close, as after any failure of the link), so an
+  // action can read its data again before it starts rather than fail halfway.
+  // False when not connected or dropped; any other failure is raised.
+  bool Ping();
 
   // Creates the file named by DatabaseName (dialect 3, with the given default
   // character set) and stays connected to it. An existing file is refused.
@@ -70,6 +78,7 @@ class TDatabase {
  private:
   friend class TTransaction;
   friend class TStatement;
+  friend class TQuery;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   TTransaction* defaultTransaction_ = nullptr;
@@ -82,6 +91,13 @@ class TDatabase {
   // the link is gone drops the connection, without asking the engine for more.
   void CheckLink(const EDatabaseError& e) noexcept;
   void Drop() noexcept;
+  // After `e` failed a read in `tr`: true when the read may run once more on a
+  // new attachment, that is when `e` dropped a link that was there before the
+  // read (`wasConnected`), as a server restarted since the link was last used
+  // does. When `tr` had written, not committed, what none of its datasets
+  // keeps, the engine undid that with the link, and EWritesLost is raised
+  // instead, so the caller never goes on as if it were still there.
+  bool ReadAgain(const EDatabaseError& e, bool wasConnected, const TTransaction& tr) const;
 };
 
 }  // namespace db

@@ -47,6 +47,22 @@ class ECommitUnconfirmed : public EDatabaseError {
   using EDatabaseError::EDatabaseError;
 };
 
+// The layer found the connection gone before it could ask the engine: a
+// transaction the lost link took, or a statement whose connection ended. It
+// says the link is lost (LinkLost) but drops no connection made since.
+class ELinkGone : public EDatabaseError {
+ public:
+  explicit ELinkGone(const std::string& message);
+};
+
+// A read found the link lost after its transaction had written and not yet
+// committed: the engine undid those writes with the link, so the read is not
+// made again on a new connection as if nothing had happened.
+class EWritesLost : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+
 // Firebird error codes that callers test for (values of iberror.h).
 namespace errcode {
 inline constexpr std::intptr_t LockConflict = 335544345;
@@ -66,9 +82,11 @@ inline constexpr std::intptr_t Shutdown = 335544528;
 inline constexpr std::intptr_t AttachmentShutdown = 335544856;
 inline constexpr std::intptr_t LostDbConnection = 335544741;
 inline constexpr std::intptr_t ConnectionLost = 335544648;
-// The far end closed the connection while it was being made (the server
-// gone behind a relay that still answers).
+// The server could not be reached, or hung up while the connection was made.
 inline constexpr std::intptr_t ConnectRejected = 335544421;
+inline constexpr std::intptr_t NetConnectError = 335544722;
+inline constexpr std::intptr_t NetConnectListenError = 335544723;
+inline constexpr std::intptr_t NetServerShutdown = 335544971;
 }  // namespace errcode
 
 }  // namespace db

@@ -177,6 +177,17 @@ void TQuery::Open() {
   if (Active()) return;
   TDatabase& db = ResolveDatabase();
   TTransaction& tr = ResolveTransaction();
+  const bool connected = db.Connected();
+  try {
+    OpenIn(db, tr);
+  } catch (const EDatabaseError& e) {
+    // A read changes nothing: on a link found lost, once more on a new one.
+    if (!db.ReadAgain(e, connected, tr)) throw;
+    OpenIn(db, tr);
+  }
+}
+
+void TQuery::OpenIn(TDatabase& db, TTransaction& tr) {
   db.Open();
   tr.EnsureActive();
   if (master_ && master_->Active()) {

@@ -184,6 +184,9 @@ class TQuery {
   void RemoveDataLink(int id);
 
   // Opening connects the database and starts the transaction when needed.
+  // A link found lost on the way (the server restarted or the network dropped
+  // since the connection was last used) is attached anew and the dataset read
+  // once more, unless the transaction had written (EWritesLost).
   // Text given for a number parameter that does not read as a number raises
   // EConvertError (as ExecSQL and Post do); the engine's failures raise EDatabaseError.
   void Open();
@@ -284,6 +287,7 @@ class TQuery {
   // being edited or inserted, unless another row is being typed meanwhile.
   void UndoPost() noexcept;
 
+  void OpenIn(TDatabase& db, TTransaction& tr);
   TDatabase& ResolveDatabase() const;
   TTransaction& ResolveTransaction() const;
   void CheckActive() const;

@@ -130,7 +130,7 @@ bool TStatement::HasCursor() const { return impl_->hasCursor; }
 // Checks the statement can run in `tr`, closes a cursor left open and fills
 // the input message.
 detail::TBlobContext TStatement::Impl::Begin(TTransaction& tr, const std::vector<const TValue*>& given) {
-  if (!stmt) throw EDatabaseError("A instrução SQL não está preparada: a conexão foi fechada");
+  if (!stmt) throw ELinkGone("A instrução SQL não está preparada: a conexão foi fechada");
   if (!tr.Handle()) throw EDatabaseError("A transação não está ativa");
   if (tr.DefaultDatabase() != db) throw EDatabaseError("A transação pertence a outro banco de dados");
   cursor.Reset();
@@ -145,7 +145,10 @@ std::uint64_t TStatement::Execute(TTransaction& tr, const std::vector<const TVal
   TDatabase* db = m.db;
   try {
     const detail::TBlobContext blobs = m.Begin(tr, values);
-    return m.hasCursor ? m.Fetch(blobs, rows) : m.Run(blobs, rows);
+    if (m.hasCursor) return m.Fetch(blobs, rows);
+    // Anything but a select may write: the transaction holds it from now on.
+    tr.written_ = true;
+    return m.Run(blobs, rows);
   } catch (const EDatabaseError& e) {
     if (db) db->CheckLink(e);
     throw;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Database.h"
+#include "DbError.h"
 #include "FbApi.h"
 #include "Query.h"
 #include "Utf8.h"
@@ -77,6 +78,7 @@ void TTransaction::Start() {
   if (InTransaction()) throw EDatabaseError("A transação já está ativa");
   if (!database_) throw EDatabaseError("A transação não tem banco de dados");
   if (!database_->Connected()) throw EDatabaseError("O banco de dados não está conectado");
+  lostWithLink_ = writesLost_ = written_ = false;
   fb::Status st;
   if (Params.empty()) {
     impl_->tra = fb::TransactionHandle(database_->Attachment()->startTransaction(&st, 0, nullptr));
@@ -99,6 +101,9 @@ void TTransaction::CloseDataSets() {
 }
 
 void TTransaction::EndTransaction(TTransactionAction action) {
+  // Not the engine's failure: the connection may have been made anew since.
+  if (!InTransaction() && lostWithLink_)
+    throw ELinkGone("A transação foi desfeita pelo servidor de dados quando a comunicação caiu");
   try {
     End(action);
   } catch (const EDatabaseError& e) {
@@ -157,6 +162,7 @@ void TTransaction::End(TTransactionAction action) {
       CloseDataSets();
       break;
   }
+  written_ = false;
 }
 
 void TTransaction::Commit() { EndTransaction(TTransactionAction::taCommit); }
@@ -165,6 +171,16 @@ void TTransaction::Rollback() { EndTransaction(TTransactionAction::taRollback); 
 void TTransaction::RollbackRetaining() { EndTransaction(TTransactionAction::taRollbackRetaining); }
 
 void TTransaction::Abandon() noexcept {
+  if (impl_->tra) {
+    lostWithLink_ = true;
+    // Datasets that keep what they wrote through a lost link write it again
+    // themselves; other writes are gone for good.
+    const bool kept = std::any_of(datasets_.begin(), datasets_.end(), [](const TQuery* q) {
+      return q->KeepRowsThroughLinkLoss || q->KeepEditThroughLinkLoss;
+    });
+    writesLost_ = written_ && !kept;
+  }
+  written_ = false;
   impl_->tra.Reset();
   const std::vector<TQuery*> datasets = datasets_;
   for (TQuery* q : datasets) {

@@ -52,10 +52,19 @@ class TTransaction {
  private:
   friend class TDatabase;
   friend class TQuery;
+  friend class TStatement;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   TDatabase* database_ = nullptr;
   std::vector<TQuery*> datasets_;
+  // A statement that may have written ran since the transaction began or last
+  // committed or rolled back.
+  bool written_ = false;
+  // The link took the transaction (lostWithLink_), and with it writes that
+  // no dataset of it keeps to write again (writesLost_). Both hold until it
+  // starts again.
+  bool lostWithLink_ = false;
+  bool writesLost_ = false;
 
   void CloseDataSets();
   // The connection is closing: end with the default action, no retaining.

@@ -9,9 +9,16 @@ TExibicaoErro& Exibicao() {
   return exibicao;
 }
 
+TTextoErro& Texto() {
+  static TTextoErro texto;
+  return texto;
+}
+
 }  // namespace
 
 TExibicaoErro DefinirExibicaoErro(TExibicaoErro nova) { return std::exchange(Exibicao(), std::move(nova)); }
+
+TTextoErro DefinirTextoErro(TTextoErro novo) { return std::exchange(Texto(), std::move(novo)); }
 
 void ExibirErro(const std::string& texto) {
   if (const TExibicaoErro& exibicao = Exibicao()) {
@@ -19,6 +26,11 @@ void ExibirErro(const std::string& texto) {
   } else {
     std::cerr << texto << '\n';
   }
+}
+
+void ExibirErro(const std::exception& erro) {
+  const TTextoErro& texto = Texto();
+  ExibirErro(texto ? texto(erro) : std::string(erro.what()));
 }
 
 void ExecutarProtegido(const std::function<void()>& acao) {

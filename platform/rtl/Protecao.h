@@ -10,11 +10,18 @@
 #include <utility>
 
 using TExibicaoErro = std::function<void(const std::string&)>;
+// The text an error is shown with: a library's own message may be in another
+// language, or say what failed rather than why.
+using TTextoErro = std::function<std::string(const std::exception&)>;
 
 // Puts `nova` in place as the error display and hands back the previous one.
 TExibicaoErro DefinirExibicaoErro(TExibicaoErro nova);
+// Puts `novo` in place as the error's text and hands back the previous one.
+TTextoErro DefinirTextoErro(TTextoErro novo);
 // Shows `texto` through the display in place (on standard error when there is none).
 void ExibirErro(const std::string& texto);
+// Shows the error's text (its own message when no text is in place).
+void ExibirErro(const std::exception& erro);
 // Runs `acao`; an error it raises is shown instead of going further.
 void ExecutarProtegido(const std::function<void()>& acao);
 
@@ -27,7 +34,7 @@ auto Protegido(F f) {
     try {
       f(std::forward<decltype(argumentos)>(argumentos)...);
     } catch (const std::exception& e) {
-      ExibirErro(e.what());
+      ExibirErro(e);
     }
   };
 }

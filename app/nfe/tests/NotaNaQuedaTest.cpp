@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "ServidorFirebird.h"
 #include "Transaction.h"
 #include "untGerenciarNFE.h"
+#include "untListaRefernciados.h"
 #include "untPesDestinatario.h"
 #include "untPrincipal.h"
 
@@ -282,6 +284,87 @@ TEST_F(NotaNaQueda, ARecipientThatCannotBeCopiedWholeIsNotTaken) {
   EXPECT_TRUE(Contem(UltimaCaixa(), "Nada do destinatário foi copiado")) << UltimaCaixa();
   for (const char* coluna : {"CLIENTE", "NOME_CLIENTE", "ENDERECO", "NOME_CIDADE", "CIDADE_IBGE", "CPFCNPJ"})
     EXPECT_TRUE(janela->qrNota.FieldByName(coluna).IsNull()) << coluna;
+}
+
+// The server restarts while a note is being typed, and nothing touches the
+// database until the action of each case: its first try reads again on a new
+// connection, and no box is shown.
+TEST_F(NotaNaQueda, TheFirstActionAfterARestartWorksWithoutABox) {
+  struct Caso {
+    const char* nome;
+    std::function<void()> antes;  // while the server is up
+    std::function<void()> acao;   // the first one after the restart
+    std::function<void()> conferir;
+  };
+  int listados = -1;
+  const Caso casos[] = {
+      {"Novo", [] {}, [this] { Clicar(janela->btNovo); }, [this] { EXPECT_TRUE(janela->Compondo()); }},
+      {"recipient pick", [this] { Clicar(janela->btNovo); }, [this] { EscolherDestinatario("PADARIA", "00000001"); },
+       [this] {
+         EXPECT_EQ(Campo("NOME_CLIENTE"), "PADARIA BOA ESPERANCA LTDA");
+         EXPECT_EQ(Campo("CIDADE_IBGE"), "2304400");
+       }},
+      {"item code", [this] { Clicar(janela->btNovo); }, [this] { DigitarItem("123", "3"); },
+       [this] { EXPECT_EQ(janela->qrDetalhes.RecordCount(), 1); }},
+      {"Listar docs Referenciados",
+       [this] {
+         Clicar(janela->btNovo);
+         DigitarItem("123", "3");
+         Referenciar();
+       },
+       [this, &listados] {
+         AoAbrirCaixa([&listados](QWidget* caixa) {
+           auto* lista = qobject_cast<TfrmListaRefernciados*>(caixa);
+           ASSERT_NE(lista, nullptr);
+           listados = lista->qrRef.RecordCount();
+           lista->BitBtn1->click();
+         });
+         Clicar(janela->btListar);
+       },
+       [this, &listados] {
+         EXPECT_EQ(listados, 1);
+         EXPECT_EQ(janela->qrRef.RecordCount(), 1);
+         EXPECT_EQ(janela->qrDetalhes.RecordCount(), 1);
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    AbrirJanela();
+    c.antes();
+    servidor_->Parar();
+    servidor_->Iniciar();
+    caixas->Chamadas.clear();
+    c.acao();
+    c.conferir();
+    // Only the search's own box for the name typed.
+    for (const TChamadaDialogo& chamada : caixas->Chamadas)
+      EXPECT_EQ(chamada.Tipo, TTipoDialogo::EntradaTexto) << chamada.Mensagem.Linha1 << "|" << chamada.Mensagem.Linha2;
+    if (janela->Compondo()) {
+      caixas->Responder(6);
+      Clicar(janela->btCancelar);
+    }
+    janela.reset();
+  }
+}
+
+// During an outage the list of referenced documents says why in Portuguese,
+// the engine's own text only after "Detalhe:", and the note keeps them.
+TEST_F(NotaNaQueda, ListingReferencesDuringAnOutageSaysWhyInPortuguese) {
+  AbrirJanela();
+  Clicar(janela->btNovo);
+  Referenciar();
+  servidor_->Parar();
+  caixas->Chamadas.clear();
+  Clicar(janela->btListar);
+  const std::string caixa = UltimaCaixa();
+  EXPECT_TRUE(caixa.starts_with("Não foi possível listar os documentos referenciados|" + kSemServidor)) << caixa;
+  const std::size_t detalhe = caixa.find("\nDetalhe: ");
+  ASSERT_NE(detalhe, std::string::npos) << caixa;
+  // Nothing of the engine's text before it: the cause and what to do only.
+  EXPECT_TRUE(caixa.substr(0, detalhe).ends_with("Verifique o servidor e tente de novo.")) << caixa;
+  EXPECT_GT(caixa.find('|', detalhe), detalhe + 10) << caixa;
+  EXPECT_EQ(janela->qrRef.RecordCount(), 1);
+  EXPECT_TRUE(janela->Compondo());
 }
 
 // After the server restarted, with no action in between, the NF-e windows

@@ -163,6 +163,91 @@ TEST(TDatabase, ALostLinkDisconnectsAndConnectingAgainAttachesAnew) {
   }
 }
 
+// The database goes down and comes back between two uses of a connection, as
+// a server restarting does: the next read finds the link lost, attaches anew
+// and reads once more, without a failure. Not when its transaction had
+// written something no dataset keeps: the engine undid that with the link,
+// and the read says so instead of going on as if it were there.
+TEST(TDatabase, AReadThatFindsTheLinkLostReadsOnceMoreUnlessItsWritesWentWithIt) {
+  const struct {
+    const char* name;
+    bool write;
+    bool keep;
+    bool readsAgain;
+  } cases[] = {
+      {"nothing written", false, false, true},
+      {"written and kept by its dataset", true, true, true},
+      {"written and kept by none", true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDatabase fresh;
+    db::TDatabase database;
+    db::TTransaction tr, other;
+    dbtest::Connect(database, tr, fresh.Path());
+    other.SetDefaultDatabase(&database);
+    db::TQuery count, update, kept;
+    for (db::TQuery* q : {&count, &update, &kept}) q->SetDatabase(&database);
+    count.SetSQL("select count(*) from TBCODIGOS2 where COD = 5");
+    update.SetSQL("update TBCODIGOS2 set COD = 5 where TABELA = 'NFE'");
+    kept.SetSQL("select ID, COD from TBCODIGOS2");
+    kept.KeepRowsThroughLinkLoss = true;
+    count.Open();
+    count.Close();
+    other.StartTransaction();
+    if (c.write) update.ExecSQL();
+    if (c.keep) kept.Open();
+
+    ShutDown(fresh.Path(), false);
+    ShutDown(fresh.Path(), true);
+    if (c.readsAgain) {
+      ASSERT_NO_THROW(count.Open());
+      EXPECT_TRUE(database.Connected());
+      EXPECT_EQ(count.Fields(0).AsInteger(), 0);  // the write went with the link
+      count.Close();
+      // A transaction the link took says so, and leaves the new link alone.
+      try {
+        other.Commit();
+        ADD_FAILURE() << "committed a transaction the link took";
+      } catch (const db::EDatabaseError& e) {
+        EXPECT_TRUE(e.LinkLost()) << e.what();
+      }
+      EXPECT_TRUE(database.Connected());
+    } else {
+      try {
+        count.Open();
+        ADD_FAILURE() << "read on as if the write were there";
+      } catch (const db::EWritesLost& e) {
+        EXPECT_TRUE(e.LinkLost()) << e.what();
+      }
+      EXPECT_FALSE(database.Connected());
+      count.Open();
+      EXPECT_EQ(count.Fields(0).AsInteger(), 0);
+      count.Close();
+    }
+    database.Close();
+  }
+}
+
+// Every way Firebird's client says the link or the server is gone counts as a
+// lost link; a refusal of the data does not.
+TEST(EDatabaseError, NetworkFailuresAreLostLinksAndRefusalsAreNot) {
+  const struct {
+    std::intptr_t code;
+    bool lost;
+  } cases[] = {
+      {335544721, true},  {335544726, true},  {335544727, true},  {335544741, true},
+      {335544856, true},  {335544528, true},  {335544648, true},  {335544421, true},
+      {335544722, true},  {335544723, true},  {335544971, true},  {db::errcode::LockConflict, false},
+      {db::errcode::UniqueKeyViolation, false}, {db::errcode::IoError, false}, {db::errcode::Login, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(db::EDatabaseError("x", {c.code}).LinkLost(), c.lost) << c.code;
+    // Behind another code, as the client puts the network's detail first.
+    EXPECT_EQ(db::EDatabaseError("x", {335544569, c.code}).LinkLost(), c.lost) << c.code;
+  }
+}
+
 // A row being typed outlives a lost link when its dataset asks for it: it
 // stays in edit mode with what was set (the others close), and once the
 // database is back its Post attaches again and writes it.
