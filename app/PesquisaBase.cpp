@@ -5,11 +5,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "Protecao.h"
+#include "Utf8.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 
@@ -174,12 +176,29 @@ void TfrmPesquisa::IrParaPrimeiro() {
 
 bool TfrmPesquisa::Localizar(std::initializer_list<std::pair<std::string_view, std::string_view>> campos) {
   try {
-    for (const auto& [campo, texto] : campos)
-      if (qrPadrao.Locate(campo, texto, true, true)) return true;
+    for (const auto& [campo, texto] : campos) {
+      if (const int linha = LinhaQueComeca(campo, texto, 1)) {
+        qrPadrao.SetRecNo(linha);
+        return true;
+      }
+    }
   } catch (const db::EDatabaseError&) {
-    // A closed list has nothing to find.
+    // A list without the field has nothing to find.
   }
   return false;
+}
+
+int TfrmPesquisa::LinhaQueComeca(std::string_view campo, std::string_view texto, int inicio) {
+  if (!qrPadrao.Active()) return 0;
+  const db::TField& procurado = qrPadrao.FieldByName(campo);
+  int indice = 0;
+  while (&qrPadrao.Fields(indice) != &procurado) ++indice;
+  // The rows past those read come in as the search reaches them.
+  for (int linha = std::max(inicio, 1); linha <= qrPadrao.RecordCount() || qrPadrao.FetchMore() > 0; ++linha) {
+    const db::TValue& valor = qrPadrao.RowValue(linha, indice);
+    if (!valor.IsNull() && utf8::StartsWithTextIgnoringAccents(valor.DisplayText(), texto)) return linha;
+  }
+  return 0;
 }
 
 void TfrmPesquisa::NaoEncontrado(const std::string& mensagem) {

@@ -93,9 +93,13 @@ class TfrmPesquisa : public QDialog {
   void Reabrir(const std::function<void()>& parametros = {});
   // Moves to the first row when the list has rows.
   void IrParaPrimeiro();
-  // Moves to the first row whose field begins with its text (ignoring case),
-  // trying the fields in order; false when none does or the list is closed.
+  // Moves to the first row whose field begins with its text (ignoring case and
+  // accents, as the names' collation compares), trying the fields in order;
+  // false when none does or the list is closed.
   bool Localizar(std::initializer_list<std::pair<std::string_view, std::string_view>> campos);
+  // The first row from `inicio` on whose field begins with `texto`, compared as
+  // Localizar does; 0 when none does or the list is closed.
+  int LinhaQueComeca(std::string_view campo, std::string_view texto, int inicio);
   // Nothing found: the information box with `mensagem`, then the first row.
   void NaoEncontrado(const std::string& mensagem);
 

@@ -5,6 +5,7 @@
 class QCoreApplication;
 
 // Installs Qt's Brazilian Portuguese translations (Debian's
-// qt6-translations-l10n) on `app`. False when they are not installed: the
-// dialogs then stay in English, and the reason goes to standard error.
+// qt6-translations-l10n) on `app`, with the few texts of the file chooser that
+// catalogue lacks. False when it is not installed: the dialogs then stay in
+// English, and the reason goes to standard error.
 bool CarregarTraducoesQt(QCoreApplication& app);

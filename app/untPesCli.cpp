@@ -1,7 +1,5 @@
 #include "untPesCli.h"
 
-#include <Utf8.h>
-
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -21,14 +19,6 @@ constexpr int kTamanhoFonema = 50;  // TBCLIENTES.FONEMA
 
 // The list carries FONEMA so that the phonetic locate finds its field.
 constexpr const char* kLista = "select cod, nome, endereco, tipo, atacado, apelido, cpf, fonema from TBCLIENTES";
-
-// The field index of `nome` in the open list.
-int IndiceCampo(db::TQuery& q, std::string_view nome) {
-  const db::TField& campo = q.FieldByName(nome);
-  int i = 0;
-  while (&q.Fields(i) != &campo) ++i;
-  return i;
-}
 
 }  // namespace
 
@@ -136,14 +126,9 @@ void TfrmPesCli::LocalizarProximo() {
   if (qrPadrao.Active() && !qrPadrao.IsEmpty()) {
     const int inicio = qrPadrao.RecNo() + 1;
     for (const char* campo : {"NOME", "APELIDO"}) {
-      const int indice = IndiceCampo(qrPadrao, campo);
-      // The rows past those read come in as the search reaches them.
-      for (int linha = inicio; linha <= qrPadrao.RecordCount() || qrPadrao.FetchMore() > 0; ++linha) {
-        const db::TValue& valor = qrPadrao.RowValue(linha, indice);
-        if (!valor.IsNull() && utf8::StartsWithText(valor.DisplayText(), lembrado_)) {
-          qrPadrao.SetRecNo(linha);
-          return;
-        }
+      if (const int linha = LinhaQueComeca(campo, lembrado_, inicio)) {
+        qrPadrao.SetRecNo(linha);
+        return;
       }
     }
   }

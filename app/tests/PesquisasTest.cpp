@@ -18,6 +18,7 @@
 #include "Script.h"
 #include "untAguarde.h"
 #include "untDados.h"
+#include "untEntreTexto.h"
 #include "untPesCST.h"
 #include "untPesCidades.h"
 #include "untPesCli.h"
@@ -527,6 +528,85 @@ TEST_F(Pesquisas, NamesWithAccentedCapitalsSortAmongTheirLetter) {
   caixas->Responder(2);
   Mostrar(janela, 1);
   EXPECT_EQ(Coluna(janela.qrPadrao, "NOME"), clientes);
+}
+
+// The real input box, typed into; every other box goes to the test's script.
+class TEntradaDigitada : public TDialogos {
+ public:
+  TEntradaDigitada(TDialogos& roteiro, std::unique_ptr<TDialogos> qt) : roteiro_(roteiro), qt_(std::move(qt)) {}
+  int AlturaTela() override { return roteiro_.AlturaTela(); }
+  int Informacao(const TPedidoMensagem& pedido) override { return roteiro_.Informacao(pedido); }
+  int Pergunta(const TPedidoMensagem& pedido) override { return roteiro_.Pergunta(pedido); }
+  int Atencao(const std::string& texto, const std::string& tipo) override { return roteiro_.Atencao(texto, tipo); }
+  TRespostaTexto EntradaTexto(const TPedidoTexto& pedido) override { return qt_->EntradaTexto(pedido); }
+  TRespostaTexto ConsultaTexto(const TPedidoTexto& pedido) override { return roteiro_.ConsultaTexto(pedido); }
+  void Excecao(const std::string& mensagem) override { roteiro_.Excecao(mensagem); }
+
+ private:
+  TDialogos& roteiro_;
+  std::unique_ptr<TDialogos> qt_;
+};
+
+// A name typed without its accents, or in another case, into the box each
+// search opens finds the row whose name has them.
+TEST_F(Pesquisas, ANameTypedWithoutItsAccentsOrInAnotherCaseIsFound) {
+  banco.Executar(
+      "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, PESSOA) values ('00000401', "
+      "'Joana Prado', 'RUA D, 1', 'CENTRO', 'SAO PAULO', 'SP', '01001000', 'FISICA')",
+      "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, CIDADE, UF, CEP, PESSOA) values ('00000402', "
+      "'João Mineiro', 'RUA E, 2', 'CENTRO', 'SAO PAULO', 'SP', '01001000', 'FISICA')",
+      "insert into TBPRODUTOS (COD, DESCRICAO, ESTOQUE, UND, PRECO, MATPRIMA, ITEMCONSUMO, IMOBILIZADO) values "
+      "('00000401', 'JOANA PRADO', 5, 'UN', 1, 'N', 'N', 'N')",
+      "insert into TBPRODUTOS (COD, DESCRICAO, ESTOQUE, UND, PRECO, MATPRIMA, ITEMCONSUMO, IMOBILIZADO) values "
+      "('00000402', 'João Mineiro', 5, 'UN', 1, 'N', 'N', 'N')");
+  // The Qt boxes are made once the slot is empty, then set under the script.
+  std::unique_ptr<TDialogos> roteiro = InstalarDialogos(nullptr);
+  (void)Dialogos();
+  std::unique_ptr<TDialogos> qt = InstalarDialogos(nullptr);
+  InstalarDialogos(std::make_unique<TEntradaDigitada>(*roteiro, std::move(qt)));
+
+  struct Caso {
+    const char* janela;
+    std::function<std::unique_ptr<TfrmPesquisa>()> criar;
+  };
+  const Caso janelas[] = {
+      {"destinatarios", [] { return std::make_unique<TfrmPesDestinatarios>(); }},
+      {"clientes", [] { return std::make_unique<TfrmPesCli>(); }},
+      {"produtos", [] { return std::make_unique<TfrmPesProd>(); }},
+  };
+  for (const Caso& caso : janelas) {
+    for (const char* digitado : {"joao", "JOAO", "joão", "JOÃO M"}) {
+      SCOPED_TRACE(std::string(caso.janela) + " / " + digitado);
+      std::unique_ptr<TfrmPesquisa> janela = caso.criar();
+      janela->show();
+      QApplication::setActiveWindow(janela.get());
+      bool digitou = false;
+      AoAbrirCaixa([&](QWidget* caixa) {
+        auto* entrada = qobject_cast<TFrmEntreTexto*>(caixa);
+        ASSERT_NE(entrada, nullptr);
+        // Each character as its key (Qt's codes for Latin-1 letters are their capitals).
+        for (const QChar c : QString::fromUtf8(digitado))
+          QTest::sendKeyEvent(QTest::Click, entrada->edTexto, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                              Qt::NoModifier);
+        QTest::keyClick(entrada->edTexto, Qt::Key_Return);
+        digitou = true;
+      });
+      // The window's own timer opens the box, as at every show.
+      Disparar(*janela->Timer1);
+      ASSERT_TRUE(Esperar([&] { return digitou; }));
+      const bool produtos = caso.janela == std::string("produtos");
+      ASSERT_TRUE(janela->qrPadrao.Active());
+      EXPECT_EQ(janela->qrPadrao.FieldByName(produtos ? "DESCRICAO" : "NOME").AsString(), "João Mineiro");
+      // The product search lists what begins with the text: that product alone.
+      if (produtos) {
+        EXPECT_EQ(janela->qrPadrao.RecordCount(), 1);
+      }
+      janela->BitBtn2->click();
+    }
+  }
+  InstalarDialogos(std::move(roteiro));
+  EXPECT_EQ(Informacoes(), Linhas{});
+  EXPECT_TRUE(SemErros());
 }
 
 // End and Ctrl+End read a list opened a chunk at a time on to its last row,

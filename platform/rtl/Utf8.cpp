@@ -336,7 +336,30 @@ std::string AsciiLower(std::string_view s) {
   return r;
 }
 
-bool StartsWithText(std::string_view s, std::string_view prefix) {
+char32_t LetterWithoutAccent(char32_t cp) {
+  // U+00C0..U+00DD upper-cased; Æ, Ð, × and Þ are letters (or signs) of their own.
+  static constexpr char32_t kBase[30] = {
+      'A', 'A', 'A', 'A', 'A', 'A', 0xC6, 'C', 'E', 'E', 'E', 'E', 'I', 'I', 'I',
+      'I', 0xD0, 'N', 'O', 'O', 'O', 'O', 'O', 0xD7, 'O', 'U', 'U', 'U', 'U', 'Y'};
+  const char32_t upper = UpperChar(cp);
+  if (upper >= 0xC0 && upper <= 0xDD) return kBase[upper - 0xC0];
+  switch (upper) {
+    case 0x178:
+      return 'Y';
+    case 0x160:
+      return 'S';
+    case 0x17D:
+      return 'Z';
+    default:
+      return upper;
+  }
+}
+
+namespace {
+// `s` begins with `prefix` once both are mapped character by character by `map`,
+// which keeps ASCII letters' upper case.
+template <class Map>
+bool StartsWithMapped(std::string_view s, std::string_view prefix, Map map) {
   std::size_t i = 0;
   for (std::size_t k = 0; k < prefix.size();) {
     if (i >= s.size()) return false;
@@ -349,9 +372,16 @@ bool StartsWithText(std::string_view s, std::string_view prefix) {
       ++k;
       continue;
     }
-    if (UpperChar(Next(s, i)) != UpperChar(Next(prefix, k))) return false;
+    if (map(Next(s, i)) != map(Next(prefix, k))) return false;
   }
   return true;
+}
+}  // namespace
+
+bool StartsWithText(std::string_view s, std::string_view prefix) { return StartsWithMapped(s, prefix, UpperChar); }
+
+bool StartsWithTextIgnoringAccents(std::string_view s, std::string_view prefix) {
+  return StartsWithMapped(s, prefix, LetterWithoutAccent);
 }
 
 bool SameText(std::string_view a, std::string_view b) {

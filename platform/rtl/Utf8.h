@@ -104,6 +104,11 @@ std::string AsciiLower(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
 // `s` begins with `prefix`, compared as SameText does.
 bool StartsWithText(std::string_view s, std::string_view prefix);
+// The letter as the Brazilian Portuguese collation compares it: upper case and
+// without its accent (ã, Â and à are A; ç is C); other characters as UpperChar gives them.
+char32_t LetterWithoutAccent(char32_t cp);
+// `s` begins with `prefix`, ignoring case and accents: "João" begins with "joao".
+bool StartsWithTextIgnoringAccents(std::string_view s, std::string_view prefix);
 
 // Trims characters up to and including the blank (control codes and spaces).
 std::string_view Trim(std::string_view s);

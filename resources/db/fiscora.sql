@@ -383,7 +383,9 @@ CREATE TABLE TBFORN (
 
 CREATE INDEX IX_TBFORN_NOME ON TBFORN (NOME);
 
-/* Products. COD comes from the counter PRODUTOS. */
+/* Products. COD comes from the counter PRODUTOS. The description uses the
+   Brazilian Portuguese collation, as the names do: the search finds "PÃO"
+   typed as "pao", through its index. */
 CREATE TABLE TBPRODUTOS (
   COD                CHAR(8) NOT NULL,
   BARRAS             VARCHAR(14),
@@ -391,7 +393,7 @@ CREATE TABLE TBPRODUTOS (
   NUMFAB             VARCHAR(15),
   GRUPO              CHAR(8),
   SUBGRUPO           CHAR(8),
-  DESCRICAO          VARCHAR(200),
+  DESCRICAO          VARCHAR(200) COLLATE WIN_PTBR,
   APLICACAO          VARCHAR(100),
   DESCABREV          VARCHAR(50),
   CUSTO              NUMERIC(18,3),
@@ -514,12 +516,13 @@ SET TERM ^ ;
 
 /* The products whose description matches DSC, a LIKE pattern whose escape
    character is '\'. A pattern that begins with plain text walks the
-   description index from that text; any other scans the table. */
+   description index from that text; any other scans the table. Both compare
+   by the description's collation, so case and accents do not count. */
 CREATE PROCEDURE PC_LISTA_PRODUTOS (DSC VARCHAR(402))
 RETURNS (
   COD         CHAR(8),
   BARRAS      VARCHAR(14),
-  DESCRICAO   VARCHAR(200),
+  DESCRICAO   VARCHAR(200) COLLATE WIN_PTBR,
   LOCAL       VARCHAR(6),
   REFERENCIA  VARCHAR(15),
   ESTOQUE     NUMERIC(18,3),

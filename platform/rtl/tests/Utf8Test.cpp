@@ -78,6 +78,27 @@ TEST(Utf8, SameTextIgnoresTheCaseOfWindows1252Letters) {
   }
 }
 
+TEST(Utf8, APrefixWithoutItsAccentsOrInAnotherCaseStillBeginsAName) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"João Mineiro", "joao", true},   {"João Mineiro", "JOÃO M", true}, {"JOAO MINEIRO", "joão", true},
+      {"ÂNGELA", "angela", true},       {"Ação", "ACAO", true},          {"ÉDEN ÍCARO ÔNIX ÚRSULA", "eden icaro onix ursula", true},
+      {"Ñandu", "nandu", true},         {"ÝŸŠŽ", "yysz", true},          {"àáâãäå", "AAAAAA", true},
+      {"João", "joaoo", false},         {"João", "jo o", false},         {"Jose", "josé", true},
+      {"Æther", "ae", false},           {"×", "x", false},               {"ß", "S", false},
+      {"", "", true},                   {"a", "", true},                 {"", "a", false},
+      {"a\xC3", "A\xC3", true},         {"é", "\xC3", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(utf8::StartsWithTextIgnoringAccents(c.name, c.typed), c.starts) << c.name << " / " << c.typed;
+  // The plain comparison keeps the accents apart.
+  EXPECT_FALSE(utf8::StartsWithText("João", "joao"));
+}
+
 TEST(Utf8, CursorWalksForwardCountingCharacters) {
   const std::string_view text = "ação\xA7ãx ãx";
   utf8::Cursor c(text, 2);
