@@ -3,15 +3,15 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "LibXml2_p.h"
 #include "Utf8.h"
@@ -111,24 +111,92 @@ DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
   return doc;
 }
 
+// Past this size a tree is worth a thread of its own.
+constexpr std::size_t kArvoreGrande = 1 << 20;
+
 }  // namespace
+
+// The thread that parses a big text and, once the tree is let go, frees it.
+class LinhaDaArvore {
+ public:
+  // Parses the text on a new thread and waits for the tree; raises what the
+  // parse raised, or std::system_error when no thread can be started.
+  LinhaDaArvore(std::string_view xml, int opcoes) : linha_([this, xml, opcoes] { Correr(xml, opcoes); }) {
+    try {
+      lida_.get_future().get();
+    } catch (...) {
+      linha_.join();
+      throw;
+    }
+  }
+  ~LinhaDaArvore() {
+    if (doc_ && !liberada_) Liberar();
+    if (linha_.joinable()) linha_.join();
+  }
+  LinhaDaArvore(const LinhaDaArvore&) = delete;
+  LinhaDaArvore& operator=(const LinhaDaArvore&) = delete;
+
+  xmlDoc* Doc() const { return doc_; }
+  const std::string& Erro() const { return erro_; }
+  // Has the thread free the tree, and waits until it has.
+  void Liberar() {
+    liberada_ = true;
+    liberar_.set_value();
+    linha_.join();
+  }
+
+ private:
+  void Correr(std::string_view xml, int opcoes) {
+    DocPtr doc;
+    try {
+      doc = Ler(xml, erro_, opcoes);
+    } catch (...) {
+      return lida_.set_exception(std::current_exception());
+    }
+    doc_ = doc.get();
+    const std::future<void> ordem = liberar_.get_future();
+    lida_.set_value();
+    if (!doc) return;
+    ordem.wait();
+    doc.reset();
+    // The nodes just freed wait in this thread's fast bins; a block too big
+    // for those bins has malloc merge them now, here, not in whichever thread
+    // takes this arena next.
+    void* volatile bloco = std::malloc(kBlocoQueJunta);
+    std::free(bloco);
+  }
+
+  static constexpr std::size_t kBlocoQueJunta = 64 << 10;
+  std::string erro_;
+  xmlDoc* doc_ = nullptr;
+  bool liberada_ = false;
+  std::promise<void> lida_, liberar_;
+  std::thread linha_;  // last: it starts once the rest is made
+};
 
 DocPtr LerDocumento(std::string_view xml, std::string& erro) { return Ler(xml, erro, 0); }
 
 ArvorePtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro) {
+  if (xml.size() >= kArvoreGrande) {
+    std::shared_ptr<LinhaDaArvore> linha;
+    try {
+      linha = std::make_shared<LinhaDaArvore>(xml, XML_PARSE_COMPACT);
+    } catch (const std::system_error&) {  // no thread to be had: read here
+    }
+    if (linha) {
+      erro = linha->Erro();
+      xmlDoc* doc = linha->Doc();
+      return doc ? ArvorePtr(doc, LiberarArvore{std::move(linha)}) : nullptr;
+    }
+  }
   return ArvorePtr(Ler(xml, erro, XML_PARSE_COMPACT).release());
 }
 
 void LiberarArvore::operator()(xmlDoc* p) const noexcept {
-#ifdef __GLIBC__
-  // glibc's default limit for fast-bin chunks, set back after.
-  constexpr int kLimitePadrao = 64 * static_cast<int>(sizeof(std::size_t)) / 4;
-  mallopt(M_MXFAST, 0);
-  xmlFreeDoc(p);
-  mallopt(M_MXFAST, kLimitePadrao);
-#else
-  xmlFreeDoc(p);
-#endif
+  if (linha && linha->Doc() == p)
+    linha->Liberar();
+  else
+    xmlFreeDoc(p);
 }
 
 std::string_view Nome(const xmlNode* no) { return no ? Texto(no->name) : std::string_view(); }

@@ -80,16 +80,22 @@ class CapturaErros {
 DocPtr LerDocumento(std::string_view xml);
 // The same, with libxml2's reason in `erro` when null.
 DocPtr LerDocumento(std::string_view xml, std::string& erro);
-// Frees a tree without leaving its nodes in malloc's fast bins: millions of
-// them there would all be merged by the next large allocation, a pause longer
-// than the free itself. With the bins off while it frees, each is merged at
-// once, in about the order it was made.
+class LinhaDaArvore;
+// Frees a tree: a big one on the thread that parsed it (see
+// LerDocumentoSoLeitura), any other here.
 struct LiberarArvore {
+  std::shared_ptr<LinhaDaArvore> linha;
   void operator()(xmlDoc* p) const noexcept;
 };
 using ArvorePtr = std::unique_ptr<xmlDoc, LiberarArvore>;
 // The same for a tree that is only read, never changed: short texts kept
-// inside their nodes, which saves much of a big document's memory.
+// inside their nodes, which saves much of a big document's memory. A big
+// text is parsed on a thread of its own, which frees the tree when it is let
+// go and then has malloc merge the freed nodes at once: millions of small
+// blocks left in the allocator's fast bins would otherwise all be merged by
+// the next large allocation of the thread that made them, a pause longer
+// than the free itself. With a thread of its own the tree lies in its own
+// malloc arena, so that merge never holds up the caller.
 ArvorePtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro);
 
 std::string_view Nome(const xmlNode* no);

@@ -123,7 +123,8 @@ bool TZetaDFe::SalvarArquivos(const std::vector<TArquivoSalvar>& arquivos, Subst
 }
 
 std::string TZetaDFe::SalvarArquivosNovos(const std::function<std::string(int)>& nome,
-                                          const std::vector<TArquivoSalvar>& arquivos, SubstituicaoUmAUm* grupo) {
+                                          const std::vector<TArquivoSalvar>& arquivos, SubstituicaoUmAUm* grupo,
+                                          const std::vector<std::string>& livres) {
   try {
     std::string pasta;
     std::vector<std::string> textos;
@@ -137,7 +138,7 @@ std::string TZetaDFe::SalvarArquivosNovos(const std::function<std::string(int)>&
     for (std::size_t i = 0; i < arquivos.size(); ++i) novos.push_back({arquivos[i].Nome, textos[i]});
     SubstituicaoUmAUm proprio;
     SubstituicaoUmAUm& substituicao = grupo ? *grupo : proprio;
-    const std::string usado = substituicao.CriarNovos([&](int n) { return pasta + nome(n); }, novos);
+    const std::string usado = substituicao.CriarNovos([&](int n) { return pasta + nome(n); }, novos, livres);
     if (!grupo) proprio.Concluir();
     return usado.substr(pasta.size());
   } catch (const std::exception& e) {

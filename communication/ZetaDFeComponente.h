@@ -86,10 +86,12 @@ class TZetaDFe : public TZetaComponent {
   // The same for files that never replace another: each is named nome(n) +
   // its Nome (a suffix) in PathSalvar, for the first n = 1, 2, ... under which
   // none of those names exists, even against another process saving at the
-  // same moment (nome(n) is a bare name, no folder). The nome(n) used; empty
-  // when a failure was marked handled by the log handler.
+  // same moment (nome(n) is a bare name, no folder), nor nome(n) + any of
+  // `livres` (kept free for files saved later under the same n). The nome(n)
+  // used; empty when a failure was marked handled by the log handler.
   std::string SalvarArquivosNovos(const std::function<std::string(int)>& nome,
-                                  const std::vector<TArquivoSalvar>& arquivos, SubstituicaoUmAUm* grupo = nullptr);
+                                  const std::vector<TArquivoSalvar>& arquivos, SubstituicaoUmAUm* grupo = nullptr,
+                                  const std::vector<std::string>& livres = {});
 
   // The schema file of that name with the newest version not above the one
   // asked (version 0: the name without version); the file name is the one on

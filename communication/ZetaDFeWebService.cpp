@@ -6,7 +6,6 @@
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "Exception.h"
-#include "Utf8.h"
 #include "ZetaDFeComponente.h"
 #include "ZetaDFeConfiguracoes.h"
 #include "ZetaDFeException.h"
@@ -22,10 +21,6 @@ namespace {
 constexpr const char* kAtributosEnvelope =
     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
     "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"";
-
-bool ContemSemCaixa(const std::string& texto, const std::string& trecho) {
-  return utf8::Lower(texto).find(trecho) != std::string::npos;
-}
 
 }  // namespace
 
@@ -76,6 +71,7 @@ bool TDFeWebService::Processar() {
   // call ends (on a failure, as the group ends).
   SubstituicaoUmAUm arquivos;
   arquivosDaChamada_ = &arquivos;
+  nomeDaChamada_.clear();
   const struct Fim {
     SubstituicaoUmAUm*& grupo;
     ~Fim() { grupo = nullptr; }
@@ -209,31 +205,46 @@ std::string TDFeWebService::CarimboArquivo() {
 }
 
 void TDFeWebService::GuardarArquivos(const std::string& raiz, const std::string& mensagem, const std::string& soap,
-                                     bool mensagemEhUtf8) {
+                                     const std::string* raizDaResposta) {
   if (raiz.empty() || !componente_) return;
   carimboHorario_ = false;
   const std::string carimbo = CarimboArquivo();
-  (void)mensagemEhUtf8;  // our texts are UTF-8 either way
   std::vector<TZetaDFe::TArquivoSalvar> arquivos;
   if (configuracoes_->Geral().Salvar) arquivos.push_back({".xml", mensagem});
   if (configuracoes_->WebServices().Salvar) arquivos.push_back({"-soap.xml", soap});
   if (arquivos.empty()) return;
-  if (carimboHorario_) {
-    // Calls within one second, of this process or another, each keep their
-    // files: the next free number is taken, never a name another holds.
+  if (!carimboHorario_) {
+    // Named after a batch, event or receipt: a later call under that number
+    // replaces them.
+    for (TZetaDFe::TArquivoSalvar& a : arquivos) a.Nome = carimbo + "-" + raiz + a.Nome;
+    componente_->SalvarArquivos(arquivos, arquivosDaChamada_);
+    return;
+  }
+  if (!raizDaResposta && !nomeDaChamada_.empty()) {
+    // The answer under its request's name. That name was free when the
+    // request took its own; should a stranger's file hold it now, the answer
+    // takes "-2", "-3"... after its stem rather than replace it.
     componente_->SalvarArquivosNovos(
-        [&](int n) { return (n == 1 ? carimbo : carimbo + "-" + std::to_string(n)) + "-" + raiz; }, arquivos,
+        [&](int n) { return nomeDaChamada_ + "-" + raiz + (n == 1 ? "" : "-" + std::to_string(n)); }, arquivos,
         arquivosDaChamada_);
     return;
   }
-  // Named after a batch, event or receipt: a later call under that number
-  // replaces them.
-  for (TZetaDFe::TArquivoSalvar& a : arquivos) a.Nome = carimbo + "-" + raiz + a.Nome;
-  componente_->SalvarArquivos(arquivos, arquivosDaChamada_);
+  // Calls within one second, of this process or another, each take the next
+  // free number, never a name another holds. The request's names are taken
+  // exclusively while its answer's are free too, so the answer saved under the
+  // same number later is this call's.
+  std::vector<std::string> livres;
+  if (raizDaResposta && !raizDaResposta->empty())
+    for (const TZetaDFe::TArquivoSalvar& a : arquivos) livres.push_back("-" + *raizDaResposta + a.Nome);
+  for (TZetaDFe::TArquivoSalvar& a : arquivos) a.Nome = "-" + raiz + a.Nome;
+  const std::string usado = componente_->SalvarArquivosNovos(
+      [&](int n) { return n == 1 ? carimbo : carimbo + "-" + std::to_string(n); }, arquivos, arquivosDaChamada_,
+      livres);
+  if (raizDaResposta) nomeDaChamada_ = usado;
 }
 
 void TDFeWebService::GuardarRequisicao() {
-  GuardarArquivos(RaizArquivoEnvio, MensagemDados, Envelope, ContemSemCaixa(MensagemDados, "<signature"));
+  GuardarArquivos(RaizArquivoEnvio, MensagemDados, Envelope, &RaizArquivoResposta);
   // The request's name is on disk before the post leaves.
   ConcluirArquivos();
 }
@@ -247,4 +258,6 @@ void TDFeWebService::ConcluirArquivos() {
   }
 }
 
-void TDFeWebService::GuardarResposta() { GuardarArquivos(RaizArquivoResposta, RespostaExtraida, RespostaBruta, true); }
+void TDFeWebService::GuardarResposta() {
+  GuardarArquivos(RaizArquivoResposta, RespostaExtraida, RespostaBruta, nullptr);
+}

@@ -89,7 +89,7 @@ class TDFeWebService {
   virtual std::string GerarVersaoDadosSoap();
   virtual std::string ElementoUF();
   // Now as "yyyymmddhhnnss" (the saved files then take a free number within
-  // the second: "-2", "-3"...).
+  // the second: "-2", "-3"...; the answer takes its request's).
   virtual std::string CarimboArquivo();
 
   // The class name the refusals name.
@@ -105,10 +105,15 @@ class TDFeWebService {
   void TransmitirPeloIntegrador();
   // Flushes the folders of the call's files put in place so far.
   void ConcluirArquivos();
+  // A request's files (raizDaResposta: the stem its answer will be saved
+  // under) or, without it, an answer's.
   void GuardarArquivos(const std::string& raiz, const std::string& mensagem, const std::string& soap,
-                       bool mensagemEhUtf8);
+                       const std::string* raizDaResposta);
 
   bool carimboHorario_ = false;
+  // The stamp, with its number, the call's request was saved under; empty
+  // when it was not saved under the time.
+  std::string nomeDaChamada_;
   // The files of the call under way (Processar), null outside one.
   SubstituicaoUmAUm* arquivosDaChamada_ = nullptr;
   TZetaDFe* componente_;

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "AdulteracaoTeste.h"
 #include "ArquivosTeste.h"
@@ -13,6 +19,7 @@
 #include "Clock.h"
 #include "ExcecaoTeste.h"
 #include "NotasReferenciaTeste.h"
+#include "ProcessosTeste.h"
 #include "StreamErrors.h"
 #include "Utf8.h"
 #include "ZetaNFe.h"
@@ -244,3 +251,30 @@ TEST_F(CarregarNotas, RegeneratingRebuildsFromTheModel) {
   ASSERT_TRUE(lista.CarregarTexto(indentado, true));
   EXPECT_EQ(lista.Nota(1).XMLOriginal(), gerado);
 }
+
+#ifdef __GLIBC__
+// Loading a note, small or big (whose tree is read and freed beside the
+// caller), leaves malloc as the process set it: with its fast bins turned off
+// (as GLIBC_TUNABLES can), small blocks freed after the load still never
+// reach them.
+TEST_F(CarregarNotas, LoadingLeavesTheAllocatorAsTheProcessSetIt) {
+  const std::string pequena = Assinada(1001).XMLAssinado();
+  NotaFiscal& grande = origem_.ListaNotas().NovaNota();
+  notas_referencia::VendaComLotes(grande.NFe(), 60, 150);
+  grande.AssinarNota();
+  ASSERT_GT(grande.XMLAssinado().size(), 1u << 20);
+  const std::vector<bool> resultado = EmProcessos(1, [&](int) {
+    mallopt(M_MXFAST, 0);
+    for (const std::string& xml : {pequena, grande.XMLAssinado()}) {
+      if (!destino_.ListaNotas().CarregarTexto(xml)) return false;
+    }
+    if (destino_.ListaNotas().Count() != 2 || destino_.ListaNotas().Nota(1).NFe().Det.Count() != 60) return false;
+    const std::size_t antes = mallinfo2().smblks;
+    std::vector<void*> blocos(100);
+    for (void*& b : blocos) b = std::malloc(48);
+    for (void* b : blocos) std::free(b);
+    return mallinfo2().smblks == antes;
+  });
+  EXPECT_EQ(resultado, std::vector<bool>{true});
+}
+#endif

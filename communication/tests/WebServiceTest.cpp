@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
+#include <thread>
 
 #include "ArquivoAtomico_p.h"
 #include "ArquivosTeste.h"
@@ -341,39 +345,102 @@ TEST_F(WebService, FalhaAoTratarARespostaAindaGuardaEla) {
   EXPECT_EQ(servico_.passos.back(), "EncerrarServico");
 }
 
-// Two processes posting in the same second into one folder: each keeps its
-// request and its answer, under names of its own.
-TEST_F(WebService, DoisProcessosNoMesmoSegundoGuardamTudo) {
+// Posts in one second from several processes and threads into one folder:
+// each request keeps its name, and the answer saved under that name is the
+// one its own post got (the fake authority says back the request's xServ).
+TEST_F(WebService, ChamadasNoMesmoSegundoGuardamCadaPedidoComSuaResposta) {
   Clock::SetNow(EncodeDateTime(2026, 1, 2, 3, 4, 5, 0));
-  componente_.Configuracoes().Geral().Salvar = true;
-  componente_.Configuracoes().WebServices().Salvar = true;
-  ResponderCom("107");
-  constexpr int kChamadas = 25;
-  const std::vector<bool> resultados = EmProcessos(2, [&](int p) {
-    bool ok = true;
-    for (int i = 0; i < kChamadas && ok; ++i) {
-      servico_.dados = kConsStatServ;
-      servico_.dados.replace(servico_.dados.find("STATUS"), 6, "P" + std::to_string(p) + "C" + std::to_string(i));
-      ok = servico_.Processar();
+  struct Caso {
+    int processos, linhas;
+  };
+  constexpr int kChamadas = 12;
+  for (const Caso c : {Caso{2, 1}, Caso{1, 4}, Caso{3, 2}}) {
+    SCOPED_TRACE(std::to_string(c.processos) + " processos, " + std::to_string(c.linhas) + " linhas");
+    for (const auto& e : std::filesystem::directory_iterator(pasta_.Path())) std::filesystem::remove(e.path());
+    // Each line of work its own component, as each window's worker has.
+    const auto trabalho = [&](int p) {
+      std::vector<std::unique_ptr<TZetaDFe>> componentes;
+      std::vector<std::unique_ptr<TServicoTeste>> servicos;
+      for (int l = 0; l < c.linhas; ++l) {
+        componentes.push_back(std::make_unique<TZetaDFe>());
+        TConfiguracoes& conf = componentes.back()->Configuracoes();
+        conf.Arquivos().SetPathSalvar(pasta_.Path().string());
+        conf.Geral().Salvar = true;
+        conf.WebServices().Salvar = true;
+        componentes.back()->OnTransmit = [](const std::string& dados, const std::string&, const std::string&,
+                                            const std::string&, std::string& resposta, int& http, int&) {
+          resposta = "<nfeResultMsg><retConsStatServ><cStat>107</cStat><xMotivo>" +
+                     ExtractTagContent(dados, "xServ") + "</xMotivo></retConsStatServ></nfeResultMsg>";
+          http = 200;
+        };
+        servicos.push_back(std::make_unique<TServicoTeste>(componentes.back().get()));
+        servicos.back()->RaizArquivoEnvio = "ped-sta";
+        servicos.back()->RaizArquivoResposta = "sta";
+      }
+      std::vector<int> certas(static_cast<std::size_t>(c.linhas), 0);
+      std::vector<std::thread> linhas;
+      for (int l = 0; l < c.linhas; ++l)
+        linhas.emplace_back([&, l] {
+          TServicoTeste& servico = *servicos[static_cast<std::size_t>(l)];
+          for (int i = 0; i < kChamadas; ++i) {
+            servico.dados = kConsStatServ;
+            servico.dados.replace(servico.dados.find("STATUS"), 6,
+                                  "P" + std::to_string(p) + "L" + std::to_string(l) + "C" + std::to_string(i));
+            if (!servico.Processar()) return;
+            ++certas[static_cast<std::size_t>(l)];
+          }
+        });
+      for (std::thread& t : linhas) t.join();
+      return std::count(certas.begin(), certas.end(), kChamadas) == c.linhas;
+    };
+    if (c.processos == 1)
+      EXPECT_TRUE(trabalho(0));
+    else
+      EXPECT_EQ(EmProcessos(c.processos, trabalho), std::vector<bool>(static_cast<std::size_t>(c.processos), true));
+
+    const std::size_t chamadas = static_cast<std::size_t>(c.processos * c.linhas * kChamadas);
+    std::set<std::string> marcas;
+    for (const std::string& nome : Arquivos()) {
+      ASSERT_EQ(nome.rfind("20260102030405", 0), 0u) << nome;
+      const std::size_t fim = nome.rfind("-ped-sta.xml");
+      if (fim == std::string::npos || fim + 12 != nome.size()) continue;
+      const std::string base = nome.substr(0, fim);
+      const std::string marca = ExtractTagContent(ReadFile(pasta_.File(nome)), "xServ");
+      marcas.insert(marca);
+      EXPECT_NE(ReadFile(pasta_.File(base + "-ped-sta-soap.xml")).find("<xServ>" + marca + "</xServ>"),
+                std::string::npos)
+          << base << " holds another's envelope";
+      for (const char* resposta : {"-sta.xml", "-sta-soap.xml"})
+        EXPECT_NE(ReadFile(pasta_.File(base + resposta)).find("<xMotivo>" + marca + "</xMotivo>"), std::string::npos)
+            << base << resposta << " holds another post's answer";
     }
-    return ok;
-  });
-  EXPECT_EQ(resultados, std::vector<bool>(2, true));
-  std::set<std::string> marcas;
-  std::size_t pedidos = 0;
-  for (const std::string& nome : Arquivos()) {
-    ASSERT_EQ(nome.rfind("20260102030405", 0), 0u) << nome;
-    if (nome.size() < 12 || nome.compare(nome.size() - 12, 12, "-ped-sta.xml") != 0) continue;
-    ++pedidos;
-    const std::string pedido = ReadFile(pasta_.File(nome));
-    const std::string marca = ExtractTagContent(pedido, "xServ");
-    marcas.insert(marca);
-    const std::string soap = ReadFile(pasta_.File(nome.substr(0, nome.size() - 4) + "-soap.xml"));
-    EXPECT_NE(soap.find("<xServ>" + marca + "</xServ>"), std::string::npos) << nome << " holds another's envelope";
+    EXPECT_EQ(marcas.size(), chamadas) << "a request replaced by another's";
+    EXPECT_EQ(Arquivos().size(), 4 * chamadas);
   }
-  EXPECT_EQ(pedidos, 2u * kChamadas);
-  EXPECT_EQ(marcas.size(), 2u * kChamadas) << "a request replaced by another's";
-  EXPECT_EQ(Arquivos().size(), 4u * 2u * kChamadas);
+}
+
+// The answer's name was free when its request took the number; a file that
+// appears under it meanwhile is not replaced: the answer goes beside it.
+TEST_F(WebService, RespostaNaoSubstituiArquivoQueSurgiuComONomeDela) {
+  Clock::SetNow(EncodeDateTime(2026, 1, 2, 3, 4, 5, 0));
+  const std::string s = "20260102030405-";
+  std::ofstream(pasta_.File(s + "sta.xml")) << "antigo";
+  ResponderCom("107");
+  EXPECT_TRUE(servico_.Processar());
+  EXPECT_EQ(Arquivos(), (std::set<std::string>{s + "sta.xml", s + "2-ped-sta.xml", s + "2-sta.xml"}))
+      << "the pair takes the first number under which both names are free";
+
+  const auto transmitir = componente_.OnTransmit;
+  componente_.OnTransmit = [&](const std::string& dados, const std::string& url, const std::string& acao,
+                               const std::string& tipo, std::string& resposta, int& http, int& erro) {
+    std::ofstream(pasta_.File(s + "3-sta.xml")) << "de fora";
+    transmitir(dados, url, acao, tipo, resposta, http, erro);
+  };
+  EXPECT_TRUE(servico_.Processar());
+  EXPECT_EQ(ReadFile(pasta_.File(s + "3-sta.xml")), "de fora");
+  EXPECT_NE(ReadFile(pasta_.File(s + "3-sta-2.xml")).find("<cStat>107</cStat>"), std::string::npos);
+  EXPECT_TRUE(Arquivos().count(s + "3-ped-sta.xml"));
+  EXPECT_EQ(ReadFile(pasta_.File(s + "sta.xml")), "antigo");
 }
 
 // The request's name is on disk (its folder flushed) before the post leaves;

@@ -18,6 +18,7 @@
 #include "ComponenteSefazTeste.h"
 #include "ExcecaoTeste.h"
 #include "NotasReferenciaTeste.h"
+#include "ProcessosTeste.h"
 #include "RepositorioTeste.h"
 #include "SefazFalsa.h"
 #include "XmlTeste.h"
@@ -277,6 +278,36 @@ TEST_F(WebServicesNFe, FilesOfCallsWithinOneSecondDoNotOverwriteEachOther) {
       EXPECT_TRUE(std::filesystem::exists(pasta + sufixo + raiz)) << raiz;
   }
   EXPECT_FALSE(std::filesystem::exists(pasta + "-4-sta.xml"));
+}
+
+// Programs sharing the folder query the registry in the same second: the
+// answer saved beside each request names the CNPJ that request asked for.
+TEST_F(WebServicesNFe, RegistryQueriesOfProcessesInOneSecondKeepEachRequestWithItsAnswer) {
+  constexpr int kProcessos = 3;
+  constexpr int kConsultas = 8;
+  const std::vector<bool> resultados = EmProcessos(kProcessos, [&](int p) {
+    TNFeConsultaCadastro& cad = nfe_.Servicos().ServicoConsultaCadastro();
+    for (int i = 0; i < kConsultas; ++i) {
+      cad.AtribuirCNPJ("112223330" + std::to_string(p) + "00" + std::to_string(10 + i) + "0");
+      if (!cad.Processar()) return false;
+    }
+    return true;
+  });
+  EXPECT_EQ(resultados, std::vector<bool>(kProcessos, true));
+  const std::string pasta = pasta_.File("salvar");
+  std::set<std::string> perguntados;
+  for (const auto& e : std::filesystem::directory_iterator(pasta)) {
+    const std::string nome = e.path().filename();
+    const std::size_t fim = nome.rfind("-ped-cad.xml");
+    if (fim == std::string::npos || fim + 12 != nome.size()) continue;
+    const std::string cnpj = TextoXPath(ReadFile(e.path()), "//*[local-name()=\"CNPJ\"]");
+    perguntados.insert(cnpj);
+    EXPECT_EQ(TextoXPath(ReadFile(pasta + "/" + nome.substr(0, fim) + "-cad.xml"),
+                         "//*[local-name()=\"infCad\"]/*[local-name()=\"CNPJ\"]"),
+              cnpj)
+        << nome;
+  }
+  EXPECT_EQ(perguntados.size(), static_cast<std::size_t>(kProcessos * kConsultas));
 }
 
 // A synchronous batch the authority keeps for later (103) is followed by its

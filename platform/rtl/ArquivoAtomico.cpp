@@ -92,6 +92,13 @@ void VarrerTemporarios(const std::string& pasta) {
   }
 }
 
+// Whether anything (a dangling link too) holds the name; a name that cannot be
+// looked at counts as held.
+bool Existe(const std::string& nome) {
+  struct stat st {};
+  return ::lstat(nome.c_str(), &st) == 0 || errno != ENOENT;
+}
+
 // Puts the temporary file under its name only while the name is free: 0, or
 // EEXIST when another file holds it, or the errno of a failure. renameat2
 // where the file system has it; else the name is created exclusively and the
@@ -197,7 +204,8 @@ void SubstituicaoUmAUm::Renomear() {
 }
 
 std::string SubstituicaoUmAUm::CriarNovos(const std::function<std::string(int)>& nome,
-                                          const std::vector<ArquivoNovo>& arquivos) {
+                                          const std::vector<ArquivoNovo>& arquivos,
+                                          const std::vector<std::string>& livres) {
   // Written beside the first name; the names of every n share its folder.
   std::vector<std::string> temporarios;
   const auto descartar = [&] {
@@ -212,6 +220,7 @@ std::string SubstituicaoUmAUm::CriarNovos(const std::function<std::string(int)>&
   }
   for (int n = 1; n <= 1000; ++n) {
     const std::string base = nome(n);
+    if (std::any_of(livres.begin(), livres.end(), [&](const std::string& l) { return Existe(base + l); })) continue;
     std::size_t colocados = 0;
     int erro = 0;
     while (colocados < arquivos.size() &&

@@ -71,13 +71,16 @@ class SubstituicaoUmAUm {
     std::string_view bytes;
   };
   // Creates the files named nome(n) + sufixo, for the first n = 1, 2, ... for
-  // which every one of those names is free, and returns that nome(n). No file
-  // is ever replaced, not even one another process creates in the same
-  // instant: each name is taken only while free (renameat2 RENAME_NOREPLACE,
-  // or link() where the file system lacks it); when one is taken, those
-  // already placed under that n are taken back and the next n is tried. Every
-  // nome(n) must lie in one folder. Raises EFCreateError after 1000 names.
-  std::string CriarNovos(const std::function<std::string(int)>& nome, const std::vector<ArquivoNovo>& arquivos);
+  // which every one of those names is free, and nome(n) + each of `livres`
+  // too (names kept for files to come, checked but not taken), and returns
+  // that nome(n). No file is ever replaced, not even one another process
+  // creates in the same instant: each name is taken only while free
+  // (renameat2 RENAME_NOREPLACE, or an exclusive create where the file system
+  // lacks it); when one is taken, those already placed under that n are taken
+  // back and the next n is tried. Every nome(n) must lie in one folder.
+  // Raises EFCreateError after 1000 names.
+  std::string CriarNovos(const std::function<std::string(int)>& nome, const std::vector<ArquivoNovo>& arquivos,
+                         const std::vector<std::string>& livres = {});
 
  private:
   struct Pendente {

@@ -183,6 +183,18 @@ inline void ArredondarImpostos(TNFe& nfe) {
   }
 }
 
+// A sale of `itens` items with `lotes` batches each, its taxes in cents and
+// its totals and payment in step, with the technical-responsible group: a big
+// note ready to sign.
+inline void VendaComLotes(TNFe& nfe, int itens, int lotes) {
+  VendaSimples(nfe, itens);
+  Lotes(nfe, lotes);
+  ArredondarImpostos(nfe);
+  Totais(nfe);
+  nfe.pag[0].vPag = nfe.Total.ICMSTot.vNF;
+  ResponsavelTecnico(nfe);
+}
+
 inline constexpr std::int32_t kIdCSRT = 7;
 inline constexpr const char* kCSRT = "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO";
 

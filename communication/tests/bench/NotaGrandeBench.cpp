@@ -48,13 +48,7 @@ const std::string& ArquivoNotaGrande() {
     TZetaNFe nfe;
     referencias::ConfigurarComponente(nfe);
     NotaFiscal& nota = nfe.ListaNotas().NovaNota();
-    TNFe& n = nota.NFe();
-    notas_referencia::VendaSimples(n, 990);
-    notas_referencia::Lotes(n, 340);
-    notas_referencia::ArredondarImpostos(n);
-    notas_referencia::Totais(n);
-    n.pag[0].vPag = n.Total.ICMSTot.vNF;
-    notas_referencia::ResponsavelTecnico(n);
+    notas_referencia::VendaComLotes(nota.NFe(), 990, 340);
     nota.AssinarNota();
     const std::string parcial = caminho + ".parcial";
     std::ofstream(parcial, std::ios::binary) << nota.XMLAssinado();

@@ -134,6 +134,15 @@ TEST(SubstituicaoUmAUm, CriarNovosTakesTheFirstFreeNumber) {
   const auto outra = [&](int) { return pasta.File("c"); };
   EXPECT_THROW(grupo.CriarNovos(outra, {{".xml", "<c/>"}}), EFCreateError) << "a folder, taken forever";
   EXPECT_EQ(Nomes(pasta).size(), 7u) << "no temporary file left";
+
+  // Names kept free for files to come: a number under which one is held is
+  // passed over, and those names are not taken.
+  std::ofstream(pasta.File("d-resp.xml"), std::ios::binary) << "de outro";
+  const auto d = [&](int n) { return pasta.File(n == 1 ? "d" : "d-" + std::to_string(n)); };
+  EXPECT_EQ(grupo.CriarNovos(d, {{"-ped.xml", "<d/>"}}, {"-resp.xml"}), pasta.File("d-2"));
+  EXPECT_TRUE(Nomes(pasta).count("d-2-ped.xml"));
+  EXPECT_FALSE(Nomes(pasta).count("d-ped.xml"));
+  EXPECT_FALSE(Nomes(pasta).count("d-2-resp.xml"));
 }
 
 // Processes that create files under the same names at the same instant each
