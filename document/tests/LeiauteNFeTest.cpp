@@ -253,7 +253,7 @@ TEST(LeiauteNFe, AGroupClosesWithWhatItsLayoutRequires) {
       {v200, {"infNFe", "ide", "cUF", "", "cNF", "", "natOp", "", "indPag", "", "mod", "", "serie", "", "nNF", "", ""},
        "elemento <dEmi> ausente em <ide>"},
       // A group passed over is not a required child.
-      {v400, {"infNFe", "total", "ICMSTotX", ""}, "elemento <ICMSTot> ausente em <total>"},
+      {v400, {"infNFe", "total", "ICMSTotX", "", ""}, "elemento <ICMSTot> ausente em <total>"},
   };
   for (const auto& c : casos) {
     TConferenciaLeiauteNFe conferencia(c.versao);
