@@ -214,13 +214,14 @@ struct TConferenciaLeiauteNFe::Estado {
       return {};
     }
     const int indice = static_cast<int>(lugar - leiaute.Lugares(*pai.modelo).data());
-    if (pai.vistos & Bit(indice) && !lugar->repete) return "elemento " + Tag(nome) + " repetido em " + Tag(pai.nome);
-    if (pai.modelo->quantasEscolhas > 0)
+    const bool repetido = pai.vistos & Bit(indice);
+    if (!repetido && pai.modelo->quantasEscolhas > 0)
       if (std::string falha = OutroRamo(pai, indice); !falha.empty()) return falha;
+    if (lugar->posicao >= 0 && lugar->posicao < pai.ultimaPosicao)
+      return "elemento " + Tag(nome) + " fora de ordem em " + Tag(pai.nome) + " (depois de " + Tag(pai.ultimoFilho) +
+             ")";
+    if (repetido && !lugar->repete) return "elemento " + Tag(nome) + " repetido em " + Tag(pai.nome);
     if (lugar->posicao >= 0) {
-      if (lugar->posicao < pai.ultimaPosicao)
-        return "elemento " + Tag(nome) + " fora de ordem em " + Tag(pai.nome) + " (depois de " + Tag(pai.ultimoFilho) +
-               ")";
       pai.ultimaPosicao = lugar->posicao;
       pai.ultimoFilho = lugar->filho;
     }
