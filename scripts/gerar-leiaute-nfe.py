@@ -174,13 +174,13 @@ def podar(no):
     return bool(no['filhos'])
 
 
-def localizar(no, nome, pai=None):
+def localizar(no, nome):
     """(container, index) of the element `nome` under `no`."""
     if no['tipo'] != 'elem':
         for i, f in enumerate(no['filhos']):
             if f['tipo'] == 'elem' and f['nome'] == nome:
                 return no, i
-            achado = localizar(f, nome, no)
+            achado = localizar(f, nome)
             if achado:
                 return achado
     return None
@@ -299,10 +299,14 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes):
                             indice[es[0]['modelo']] if es[0]['modelo'] else -1))
         # The tree, each compositor's children in a run of their own.
         def mascara(no):
-            return 1 << bit[no['nome']] if no['tipo'] == 'elem' else \
-                sum_or(mascara(x) for x in no['filhos'])
+            if no['tipo'] == 'elem':
+                return 1 << bit[no['nome']]
+            r = 0
+            for x in no['filhos']:
+                r |= mascara(x)
+            return r
 
-        def alocar(no):
+        def alocar():
             i = len(nos)
             nos.append(None)
             return i
@@ -312,7 +316,7 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes):
                 nos[i] = ('Elemento', no['min'] >= 1, mascara(no), bit[no['nome']], 0)
                 return
             inicio_filhos = len(nos)
-            idx = [alocar(x) for x in no['filhos']]
+            idx = [alocar() for _ in no['filhos']]
             nos[i] = ('Sequencia' if no['tipo'] == 'seq' else 'Escolha', no['min'] >= 1, mascara(no), inicio_filhos,
                       len(idx))
             if no['tipo'] == 'choice':
@@ -320,9 +324,10 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes):
             for x, j in zip(no['filhos'], idx):
                 preencher(x, j)
         primeira_escolha = len(escolhas)
-        r = alocar(raiz)
+        r = alocar()
         preencher(raiz, r)
-        # Required at every level of sequences: checked by mask alone.
+        # Required through required sequences only: the mask says it all when no
+        # choice or optional run asks for more.
         obrigatorios = 0
         simples = True
 
@@ -367,13 +372,6 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes):
     for n in sorted(nomes):
         f.write(f'    "{n}",\n')
     f.write('};\n\n')
-
-
-def sum_or(valores):
-    r = 0
-    for v in valores:
-        r |= v
-    return r
 
 
 def main():

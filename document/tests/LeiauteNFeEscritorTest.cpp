@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,8 +13,8 @@
 #include "ConferenciaLeiauteTeste.h"
 #include "ImpostosTeste.h"
 #include "NotasReferenciaTeste.h"
-#include "ProdCompletoTeste.h"
 #include "OcorrenciasLeiauteTeste.h"
+#include "ProdCompletoTeste.h"
 #include "pcnLeiauteNFe.h"
 #include "pcnLeiauteNFeTabela.h"
 #include "pcnNFeW.h"
@@ -298,6 +297,10 @@ TEST_F(LeiauteNFeEscritor, EveryGroupTheWriterWritesStandsInItsLayout) {
   }
 }
 
+// From the layout table, on the writer's fullest notes: each element the layout
+// requires where it stands, taken out or renamed (a name the layout does not
+// know is passed over), refuses the note naming it; an optional one of a plain
+// sequence taken out does not.
 TEST_F(LeiauteNFeEscritor, ARequiredElementRemovedOrRenamedIsRefusedAndAnOptionalOneRemovedIsNot) {
   using namespace leiaute_nfe;
   const struct {
