@@ -164,6 +164,27 @@ struct TConferenciaLeiauteNFe::Estado {
     return NomeDoLugar(a, e->primeiro);
   }
 
+  // Whether the content under `no` holds what its layout requires; Falta says
+  // what it misses, only when it does.
+  bool Inteiro(std::uint64_t vistos, const NoLeiaute& no) const {
+    const std::uint64_t presentes = vistos & no.mascara;
+    if (!presentes && !no.obrigatorio) return true;
+    switch (no.tipo) {
+      case NoLeiaute::Elemento:
+        return presentes != 0;
+      case NoLeiaute::Sequencia:
+        for (const NoLeiaute& f : leiaute.Filhos(no))
+          if (f.tipo == NoLeiaute::Elemento ? f.obrigatorio && !(vistos & f.mascara) : !Inteiro(vistos, f)) return false;
+        return true;
+      case NoLeiaute::Escolha:
+        break;
+    }
+    // A branch that holds all that was met (a name may stand in two).
+    for (const NoLeiaute& r : leiaute.Filhos(no))
+      if (!(presentes & ~r.mascara) && Inteiro(vistos, r)) return true;
+    return false;
+  }
+
   // What the content under `no` misses of what its layout requires; empty
   // when whole.
   std::string Falta(const Aberto& a, const NoLeiaute& no) const {
@@ -240,7 +261,8 @@ struct TConferenciaLeiauteNFe::Estado {
     std::string falha;
     if (a.modelo) {
       const ModeloLeiaute& m = *a.modelo;
-      if ((a.vistos & m.obrigatorios) != m.obrigatorios || !m.simples) falha = Falta(a, leiaute.No(m.raiz));
+      if (((a.vistos & m.obrigatorios) != m.obrigatorios || !m.simples) && !Inteiro(a.vistos, leiaute.No(m.raiz)))
+        falha = Falta(a, leiaute.No(m.raiz));
       if (m.aninha) --aninhando;
     }
     abertos.pop_back();
