@@ -113,7 +113,7 @@ void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view n
         if (std::string falha = leiaute.Abrir(nome); !falha.empty()) RecusarConteudoNFe(falha);
         if (leiaute.Ignorar()) break;
         EscreverConferido(saida, filho, ns, leiaute);
-        leiaute.Fechar();
+        if (std::string falha = leiaute.Fechar(); !falha.empty()) RecusarConteudoNFe(falha);
         break;
       }
       case XML_TEXT_NODE:
@@ -149,7 +149,7 @@ void EscreverInfNFe(std::string& saida, const xmlNode* infNFe, std::string_view 
   TConferenciaLeiauteNFe conferencia(*leiaute);
   if (std::string falha = conferencia.Abrir("infNFe"); !falha.empty()) RecusarConteudoNFe(falha);
   EscreverConferido(saida, infNFe, ns, conferencia);
-  conferencia.Fechar();
+  if (std::string falha = conferencia.Fechar(); !falha.empty()) RecusarConteudoNFe(falha);
 }
 
 }  // namespace

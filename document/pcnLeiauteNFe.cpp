@@ -1,58 +1,57 @@
 #include "pcnLeiauteNFe.h"
 
 #include <algorithm>
-#include <iterator>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Utf8.h"
+#include "pcnLeiauteNFeTabela.h"
 
 namespace {
 
-struct LugarLeiaute {
-  std::string_view pai;
-  std::string_view filho;
-  int posicao;  // in the parent's sequence; -1: not ordered
-  bool repete;
-  bool texto;  // holds text only
-};
-
-#include "pcnLeiauteNFeTabela.inc"
-
+using namespace leiaute_nfe;
 using Par = std::pair<std::string_view, std::string_view>;
 
 std::string Tag(std::string_view nome) { return "<" + std::string(nome) + ">"; }
 
-// One layout's places, names and nested names.
+// One layout's models, names and nested names.
 class Leiaute {
  public:
-  // Looked up at every element opened: each parent's run of the sorted table
-  // and whether it nests, found once, and for each place the group its child
-  // opens, so opening needs no search by name.
-  struct Grupo {
-    std::span<const LugarLeiaute> lugares;
-    bool aninha = false;
-  };
-
-  Leiaute(std::span<const LugarLeiaute> lugares, std::span<const Par> aninhados,
-          std::span<const std::string_view> nomes)
-      : lugares_(lugares), aninhados_(aninhados), nomes_(nomes) {
-    for (const std::string_view n : nomes_) porMaiusculo_.emplace(utf8::AsciiUpper(n), n);
-    for (auto de = lugares.begin(); de != lugares.end();) {
-      const auto ate = std::find_if(de, lugares.end(), [&](const LugarLeiaute& l) { return l.pai != de->pai; });
-      const bool aninha =
-          std::any_of(aninhados_.begin(), aninhados_.end(), [&](const Par& a) { return a.first == de->pai; });
-      grupos_.emplace(de->pai, Grupo{{de, ate}, aninha});
-      de = ate;
-    }
-    doFilho_.reserve(lugares.size());
-    for (const LugarLeiaute& l : lugares) doFilho_.push_back(GrupoDe(l.filho));
+  explicit Leiaute(const TabelaLeiaute& t) : t_(t) {
+    for (const std::string_view n : t_.nomes) porMaiusculo_.emplace(utf8::AsciiUpper(n), n);
   }
 
-  bool Conhecido(std::string_view nome) const { return std::binary_search(nomes_.begin(), nomes_.end(), nome); }
+  const ModeloLeiaute& InfNFe() const { return t_.modelos.front(); }
+  const ModeloLeiaute* ModeloDe(const LugarLeiaute& l) const {
+    return l.modelo < 0 ? nullptr : &t_.modelos[static_cast<std::size_t>(l.modelo)];
+  }
+  std::span<const LugarLeiaute> Lugares(const ModeloLeiaute& m) const {
+    return t_.lugares.subspan(static_cast<std::size_t>(m.primeiroLugar), static_cast<std::size_t>(m.quantosLugares));
+  }
+  const NoLeiaute& No(int i) const { return t_.nos[static_cast<std::size_t>(i)]; }
+  std::span<const NoLeiaute> Filhos(const NoLeiaute& n) const {
+    return t_.nos.subspan(static_cast<std::size_t>(n.primeiro), static_cast<std::size_t>(n.quantos));
+  }
+  std::span<const int> Escolhas(const ModeloLeiaute& m) const {
+    return t_.escolhas.subspan(static_cast<std::size_t>(m.primeiraEscolha),
+                               static_cast<std::size_t>(m.quantasEscolhas));
+  }
+
+  // The place of `filho` among the model's, sorted by name.
+  const LugarLeiaute* Lugar(const ModeloLeiaute& m, std::string_view filho) const {
+    const auto lugares = Lugares(m);
+    const auto p = std::lower_bound(lugares.begin(), lugares.end(), filho,
+                                    [](const LugarLeiaute& l, std::string_view f) { return l.filho < f; });
+    return p != lugares.end() && p->filho == filho ? &*p : nullptr;
+  }
+
+  bool Conhecido(std::string_view nome) const { return std::binary_search(t_.nomes.begin(), t_.nomes.end(), nome); }
 
   // The layout's spelling of a name written in another letter case.
   std::optional<std::string_view> Grafia(std::string_view nome) const {
@@ -60,32 +59,19 @@ class Leiaute {
     return achado == porMaiusculo_.end() ? std::nullopt : std::optional<std::string_view>(achado->second);
   }
 
-  Grupo GrupoDe(std::string_view pai) const {
-    const auto g = grupos_.find(pai);
-    return g == grupos_.end() ? Grupo{} : g->second;
-  }
-  // The group the child of `lugar`, one of this layout's places, opens.
-  const Grupo& GrupoDoFilho(const LugarLeiaute& lugar) const {
-    return doFilho_[static_cast<std::size_t>(&lugar - lugares_.data())];
-  }
-
   bool Aninhado(std::string_view pai, std::string_view filho) const {
-    return std::find(aninhados_.begin(), aninhados_.end(), Par{pai, filho}) != aninhados_.end();
+    return std::find(t_.aninhados.begin(), t_.aninhados.end(), Par{pai, filho}) != t_.aninhados.end();
   }
 
  private:
-  std::span<const LugarLeiaute> lugares_;
-  std::unordered_map<std::string_view, Grupo> grupos_;
-  std::vector<Grupo> doFilho_;  // by place
-  std::span<const Par> aninhados_;
-  std::span<const std::string_view> nomes_;
+  TabelaLeiaute t_;
   std::unordered_map<std::string, std::string_view> porMaiusculo_;
 };
 
 const Leiaute& LeiauteDa(TVersaoLeiauteNFe versao) {
-  static const Leiaute v200(kLugaresLeiaute200, kAninhadosLeiaute200, kNomesLeiaute200);
-  static const Leiaute v310(kLugaresLeiaute310, kAninhadosLeiaute310, kNomesLeiaute310);
-  static const Leiaute v400(kLugaresLeiaute400, kAninhadosLeiaute400, kNomesLeiaute400);
+  static const Leiaute v200(Tabela(TVersaoLeiauteNFe::v200));
+  static const Leiaute v310(Tabela(TVersaoLeiauteNFe::v310));
+  static const Leiaute v400(Tabela(TVersaoLeiauteNFe::v400));
   switch (versao) {
     case TVersaoLeiauteNFe::v200:
       return v200;
@@ -98,24 +84,17 @@ const Leiaute& LeiauteDa(TVersaoLeiauteNFe versao) {
 }
 
 struct Aberto {
-  Aberto(const Leiaute::Grupo& grupo, std::string_view n, bool t)
-      : nome(n), texto(t), aninha(grupo.aninha), lugares(grupo.lugares) {}
-
-  const LugarLeiaute* Lugar(std::string_view filho) const {
-    const auto p = std::lower_bound(lugares.begin(), lugares.end(), filho,
-                                    [](const LugarLeiaute& l, std::string_view f) { return l.filho < f; });
-    return p != lugares.end() && p->filho == filho ? &*p : nullptr;
-  }
+  Aberto(std::string_view n, bool t, const ModeloLeiaute* m) : nome(n), texto(t), modelo(m) {}
 
   std::string_view nome;
   bool texto;
-  bool aninha;
-  std::span<const LugarLeiaute> lugares;
-  // Its children met, kept when it aninha.
-  std::vector<std::string_view> filhos;
+  const ModeloLeiaute* modelo;  // none for a field
+  std::uint64_t vistos = 0;     // the places of its children met
   int ultimaPosicao = -1;
   std::string_view ultimoFilho;
 };
+
+std::uint64_t Bit(int lugar) { return std::uint64_t{1} << lugar; }
 
 }  // namespace
 
@@ -129,31 +108,126 @@ std::optional<TVersaoLeiauteNFe> VersaoLeiauteNFe(std::string_view versao) {
 struct TConferenciaLeiauteNFe::Estado {
   explicit Estado(const Leiaute& l) : leiaute(l) {}
 
+  std::string_view NomeDoLugar(const Aberto& a, int lugar) const {
+    return leiaute.Lugares(*a.modelo)[static_cast<std::size_t>(lugar)].filho;
+  }
+
   // Why `nome`, opening inside the innermost open element, comes before the
   // child of the same name that an outer element must have first (the reader
   // would take it for that child); empty when it does not.
   std::string AntesDoProprio(std::string_view nome) const {
     for (std::size_t i = 0; i + 1 < abertos.size(); ++i) {
       const Aberto& a = abertos[i];
-      if (!a.aninha || !leiaute.Aninhado(a.nome, nome)) continue;
-      if (std::find(a.filhos.begin(), a.filhos.end(), nome) == a.filhos.end())
+      if (!a.modelo || !a.modelo->aninha || !leiaute.Aninhado(a.nome, nome)) continue;
+      const LugarLeiaute* proprio = leiaute.Lugar(*a.modelo, nome);
+      if (proprio && !(a.vistos & Bit(static_cast<int>(proprio - leiaute.Lugares(*a.modelo).data()))))
         return "elemento " + Tag(nome) + " dentro de " + Tag(abertos.back().nome) + " antes do " + Tag(nome) + " de " +
                Tag(a.nome);
     }
     return {};
   }
 
+  // Why the child at place `lugar` takes a second branch of one of the
+  // parent's choices; empty when it does not.
+  std::string OutroRamo(const Aberto& pai, int lugar) const {
+    const std::uint64_t bit = Bit(lugar);
+    for (const int e : leiaute.Escolhas(*pai.modelo)) {
+      const NoLeiaute& escolha = leiaute.No(e);
+      if (!(escolha.mascara & bit)) continue;
+      const std::uint64_t juntos = (pai.vistos | bit) & escolha.mascara;
+      const auto ramos = leiaute.Filhos(escolha);
+      if (std::any_of(ramos.begin(), ramos.end(), [&](const NoLeiaute& r) { return !(juntos & ~r.mascara); }))
+        continue;
+      // One met before that no branch of this child holds.
+      const std::uint64_t antes = pai.vistos & escolha.mascara;
+      std::uint64_t outros = antes;
+      for (const NoLeiaute& r : ramos)
+        if (r.mascara & bit) outros &= ~r.mascara;
+      if (!outros) outros = antes;
+      return "elementos " + Tag(NomeDoLugar(pai, std::countr_zero(outros))) + " e " + Tag(NomeDoLugar(pai, lugar)) +
+             " em " + Tag(pai.nome) + ": o leiaute admite só um deles";
+    }
+    return {};
+  }
+
+  // The first element a branch requires, or its first when it requires none.
+  const NoLeiaute* PrimeiroExigido(const NoLeiaute& no) const {
+    if (!no.obrigatorio) return nullptr;
+    if (no.tipo == NoLeiaute::Elemento) return &no;
+    for (const NoLeiaute& f : leiaute.Filhos(no))
+      if (const NoLeiaute* e = PrimeiroExigido(f)) return e;
+    return nullptr;
+  }
+  std::string_view NomeDoRamo(const Aberto& a, const NoLeiaute& ramo) const {
+    const NoLeiaute* e = PrimeiroExigido(ramo);
+    for (const NoLeiaute* no = &ramo; !e; no = &leiaute.Filhos(*no).front())
+      if (no->tipo == NoLeiaute::Elemento) e = no;
+    return NomeDoLugar(a, e->primeiro);
+  }
+
+  // Whether the content under `no` holds what its layout requires; Falta says
+  // what it misses, only when it does.
+  bool Inteiro(std::uint64_t vistos, const NoLeiaute& no) const {
+    const std::uint64_t presentes = vistos & no.mascara;
+    if (!presentes && !no.obrigatorio) return true;
+    switch (no.tipo) {
+      case NoLeiaute::Elemento:
+        return presentes != 0;
+      case NoLeiaute::Sequencia:
+        for (const NoLeiaute& f : leiaute.Filhos(no))
+          if (f.tipo == NoLeiaute::Elemento ? f.obrigatorio && !(vistos & f.mascara) : !Inteiro(vistos, f)) return false;
+        return true;
+      case NoLeiaute::Escolha:
+        break;
+    }
+    // A branch that holds all that was met (a name may stand in two).
+    for (const NoLeiaute& r : leiaute.Filhos(no))
+      if (!(presentes & ~r.mascara) && Inteiro(vistos, r)) return true;
+    return false;
+  }
+
+  // What the content under `no` misses of what its layout requires; empty
+  // when whole.
+  std::string Falta(const Aberto& a, const NoLeiaute& no) const {
+    const std::uint64_t presentes = a.vistos & no.mascara;
+    if (!presentes && !no.obrigatorio) return {};
+    switch (no.tipo) {
+      case NoLeiaute::Elemento:
+        return presentes ? std::string() : "elemento " + Tag(NomeDoLugar(a, no.primeiro)) + " ausente em " + Tag(a.nome);
+      case NoLeiaute::Sequencia:
+        for (const NoLeiaute& f : leiaute.Filhos(no))
+          if (std::string falta = Falta(a, f); !falta.empty()) return falta;
+        return {};
+      case NoLeiaute::Escolha:
+        break;
+    }
+    const auto ramos = leiaute.Filhos(no);
+    std::string primeira;
+    for (const NoLeiaute& r : ramos) {
+      // The branch taken holds all that was met (a name may stand in two).
+      if (presentes & ~r.mascara) continue;
+      std::string falta = Falta(a, r);
+      if (falta.empty()) return {};
+      if (primeira.empty()) primeira = std::move(falta);
+    }
+    if (presentes) return primeira;
+    std::string nomes;
+    for (std::size_t i = 0; i < ramos.size(); ++i)
+      nomes += (i == 0 ? "" : i + 1 == ramos.size() ? " ou " : ", ") + Tag(NomeDoRamo(a, ramos[i]));
+    return "elemento " + nomes + " ausente em " + Tag(a.nome);
+  }
+
   std::string Abrir(std::string_view nome) {
     if (abertos.empty()) {
       if (feito) return "elemento " + Tag(nome) + " depois de <infNFe>";
       if (nome != "infNFe") return "elemento " + Tag(nome) + " no lugar de <infNFe>";
-      abertos.emplace_back(leiaute.GrupoDe(nome), nome, false);
+      abertos.emplace_back(nome, false, &leiaute.InfNFe());
       return {};
     }
     Aberto& pai = abertos.back();
     // A field read as text would take what this element holds for its value.
     if (pai.texto) return "elemento " + Tag(nome) + " dentro do campo " + Tag(pai.nome);
-    const LugarLeiaute* lugar = pai.Lugar(nome);
+    const LugarLeiaute* lugar = leiaute.Lugar(*pai.modelo, nome);
     if (!lugar) {
       if (leiaute.Conhecido(nome)) return "elemento " + Tag(nome) + " fora do lugar, dentro de " + Tag(pai.nome);
       if (const auto grafia = leiaute.Grafia(nome))
@@ -161,27 +235,40 @@ struct TConferenciaLeiauteNFe::Estado {
       ignorar = true;
       return {};
     }
+    const int indice = static_cast<int>(lugar - leiaute.Lugares(*pai.modelo).data());
+    const bool repetido = pai.vistos & Bit(indice);
+    if (!repetido && pai.modelo->quantasEscolhas > 0)
+      if (std::string falha = OutroRamo(pai, indice); !falha.empty()) return falha;
+    if (lugar->posicao >= 0 && lugar->posicao < pai.ultimaPosicao)
+      return "elemento " + Tag(nome) + " fora de ordem em " + Tag(pai.nome) + " (depois de " + Tag(pai.ultimoFilho) +
+             ")";
+    if (repetido && !lugar->repete) return "elemento " + Tag(nome) + " repetido em " + Tag(pai.nome);
     if (lugar->posicao >= 0) {
-      if (lugar->posicao < pai.ultimaPosicao)
-        return "elemento " + Tag(nome) + " fora de ordem em " + Tag(pai.nome) + " (depois de " + Tag(pai.ultimoFilho) +
-               ")";
-      if (lugar->posicao == pai.ultimaPosicao && !lugar->repete)
-        return "elemento " + Tag(nome) + " repetido em " + Tag(pai.nome);
       pai.ultimaPosicao = lugar->posicao;
       pai.ultimoFilho = lugar->filho;
     }
-    if (pai.aninha) pai.filhos.push_back(lugar->filho);
+    pai.vistos |= Bit(indice);
     if (aninhando > 0)
       if (std::string falha = AntesDoProprio(lugar->filho); !falha.empty()) return falha;
-    if (abertos.emplace_back(leiaute.GrupoDoFilho(*lugar), lugar->filho, lugar->texto).aninha) ++aninhando;
+    const ModeloLeiaute* modelo = leiaute.ModeloDe(*lugar);
+    abertos.emplace_back(lugar->filho, lugar->texto, modelo);
+    if (modelo && modelo->aninha) ++aninhando;
     return {};
   }
 
-  void Fechar() {
-    if (abertos.empty()) return;
-    if (abertos.back().aninha) --aninhando;
+  std::string Fechar() {
+    if (abertos.empty()) return {};
+    const Aberto& a = abertos.back();
+    std::string falha;
+    if (a.modelo) {
+      const ModeloLeiaute& m = *a.modelo;
+      if (((a.vistos & m.obrigatorios) != m.obrigatorios || !m.simples) && !Inteiro(a.vistos, leiaute.No(m.raiz)))
+        falha = Falta(a, leiaute.No(m.raiz));
+      if (m.aninha) --aninhando;
+    }
     abertos.pop_back();
     feito = abertos.empty();
+    return falha;
   }
 
   const Leiaute& leiaute;
@@ -192,7 +279,9 @@ struct TConferenciaLeiauteNFe::Estado {
 };
 
 TConferenciaLeiauteNFe::TConferenciaLeiauteNFe(TVersaoLeiauteNFe versao)
-    : estado_(std::make_unique<Estado>(LeiauteDa(versao))) {}
+    : estado_(std::make_unique<Estado>(LeiauteDa(versao))) {
+  estado_->abertos.reserve(16);
+}
 
 TConferenciaLeiauteNFe::~TConferenciaLeiauteNFe() = default;
 
@@ -203,4 +292,4 @@ std::string TConferenciaLeiauteNFe::Abrir(std::string_view nome) {
 
 bool TConferenciaLeiauteNFe::Ignorar() const { return estado_->ignorar; }
 
-void TConferenciaLeiauteNFe::Fechar() { estado_->Fechar(); }
+std::string TConferenciaLeiauteNFe::Fechar() { return estado_->Fechar(); }

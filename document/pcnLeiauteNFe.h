@@ -6,9 +6,11 @@
 // in the parent's order, not repeated where the layout has one, in the NF-e's
 // namespace and spelt in the layout's letter case, nothing inside an element
 // that holds text only, and no deeper element of a name the parent itself
-// holds (ide's mod, a referenced note's mod) before the parent's own. A name
-// the layout does not know at all (a later technical note's group) is passed
-// over with all it holds.
+// holds (ide's mod, a referenced note's mod) before the parent's own, one
+// branch only of each choice, and each group whole: its required children, and
+// those of the branch it took, there when it closes. A name the layout does
+// not know at all (a later technical note's group, or a field only a later
+// layout has) is passed over with all it holds.
 
 #include <memory>
 #include <optional>
@@ -33,14 +35,17 @@ class TConferenciaLeiauteNFe {
   // The element of local name `nome`, in the NF-e's namespace, opens inside the
   // innermost open one (the first call opens infNFe itself). Empty when it may
   // stand there; otherwise why not, e.g. "elemento <emit> fora do lugar, dentro
-  // de <det>" (then the note is refused).
-  std::string Abrir(std::string_view nome);
+  // de <det>" or "elementos <ICMS00> e <ICMSSN202> em <ICMS>: o leiaute admite
+  // só um deles" (then the note is refused).
+  [[nodiscard]] std::string Abrir(std::string_view nome);
   // After an Abrir that returned empty: the element is a group the layout does
   // not name (a later technical note's); the caller passes over it and all it
   // holds, with no Abrir or Fechar for any of it.
   bool Ignorar() const;
-  // The innermost open element closes; at the last, infNFe is done.
-  void Fechar();
+  // The innermost open element closes; at the last, infNFe is done. Empty when
+  // it holds all its layout requires; otherwise what is missing, e.g.
+  // "elemento <vNF> ausente em <ICMSTot>" (then the note is refused).
+  [[nodiscard]] std::string Fechar();
 
  private:
   struct Estado;

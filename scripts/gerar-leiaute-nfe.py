@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the tables of where each element of the NF-e's infNFe may stand, per
-layout: for each (parent, child) the child's place in the parent's sequence,
-whether it may repeat there and whether it holds text only. Layouts 4.00 and
-3.10 come from their schemas, with the places the program's writer adds to
-3.10; layout 2.00, whose schema is not shipped, is 3.10 with the changes the
-writer and the reader make for it. Run with the schema folder and the output:
+"""Writes the tables of what each element of the NF-e's infNFe may hold, per
+layout: for each group's model its children (place in the model's order,
+whether one may repeat, whether it holds text only, the model it opens) and
+the model's content as a tree of sequences, choices and elements with their
+minimum occurrences, so a reader can tell order, one branch per choice and
+the required children. Layouts 4.00 and 3.10 come from their schemas, with the
+places the program's writer adds to 3.10; layout 2.00, whose schema is not
+shipped, is 3.10 with the changes the writer and the reader make for it. Run
+with the schema folder and the output:
   scripts/gerar-leiaute-nfe.py resources/schemas document/pcnLeiauteNFeTabela.inc
 """
+import copy
 import sys
 import xml.etree.ElementTree as ET
 
@@ -17,12 +21,15 @@ NOMES_EM_VOLTA = {'nfeProc', 'NFe', 'protNFe', 'infProt', 'Signature', 'SignedIn
                   'SignatureMethod', 'Reference', 'Transforms', 'Transform', 'DigestMethod', 'DigestValue',
                   'SignatureValue', 'KeyInfo', 'X509Data', 'X509Certificate'}
 
-# Changes to a layout's places, in order:
+# Changes to a layout's models, in order, applied to every model of the parent:
 #   ('sem', parent, [children])            the parent no longer holds them
-#   ('depois', parent, anchor, [children]) text-only children placed after
-#                                          anchor (None: first); one already
-#                                          there moves
+#   ('depois', parent, anchor, [children]) children placed after anchor (None:
+#                                          first; an anchor inside a choice:
+#                                          after the choice), optional text
+#                                          fields unless named in
+#                                          OBRIGATORIOS; one already there moves
 #   ('trocar', parent, child, [children])  the children take the child's place
+#                                          and its occurrence
 
 # What the writer writes at 3.10 beyond the schema: in a transfer of retained
 # ICMS (ICMSST, and under the name ICMS60 for a CST 60 transfer) the retained
@@ -65,6 +72,8 @@ DELTA_200 = [
     ('trocar', 'exporta', 'xLocExporta', ['xLocEmbarq']),
     ('sem', 'exporta', ['xLocDespacho']),
 ]
+# Fields a change places that the layout requires.
+OBRIGATORIOS = {('ISSQN', 'cSitTrib')}
 
 
 def carregar(pasta, arquivos):
@@ -83,24 +92,6 @@ def carregar(pasta, arquivos):
     return tipos, simples, nomes
 
 
-def filhos(modelo):
-    """(name, element, repeats) of the children in declaration order."""
-    r = []
-
-    def visitar(no):
-        for f in no:
-            if f.tag == XS + 'element':
-                if f.get('name'):
-                    r.append((f.get('name'), f, f.get('maxOccurs', '1') != '1'))
-            elif f.tag in (XS + 'sequence', XS + 'choice', XS + 'all', XS + 'complexType', XS + 'complexContent',
-                           XS + 'extension', XS + 'restriction'):
-                if f.get('maxOccurs', '1') != '1':
-                    raise SystemExit('repeated compositor not handled')
-                visitar(f)
-    visitar(modelo)
-    return r
-
-
 def modelo_de(elemento, tipos, simples):
     """The element's complex model, or None when it holds text only."""
     tipo = elemento.get('type', '')
@@ -117,76 +108,155 @@ def modelo_de(elemento, tipos, simples):
     return modelo
 
 
-def lugares_do_esquema(pasta, versao):
-    """{parent: [(child, repeats, text only, ordered)]} and whether each parent has
-    more than one model, and every element name of the layout's files."""
+# A node of a model's content: {'tipo': 'elem' | 'seq' | 'choice', 'min': int,
+# and for an element 'nome', 'repete', 'texto', 'modelo' (the key of the model it
+# opens), for a compositor 'filhos'}.
+def elemento(nome, minimo, repete=False, texto=True, modelo=None):
+    return {'tipo': 'elem', 'nome': nome, 'min': minimo, 'repete': repete, 'texto': texto, 'modelo': modelo}
+
+
+def esquema(pasta, versao):
+    """{model key: (parent name, root node)}, the key of infNFe's model and every
+    element name of the layout's files."""
     tipos, simples, nomes = carregar(pasta, (f'tiposBasico_v{versao}.xsd', f'leiauteNFe_v{versao}.xsd'))
     infNFe = next(e for e in tipos['TNFe'].iter(XS + 'element') if e.get('name') == 'infNFe')
-    ordem, modelos = {}, {}
-    pendentes, vistos = [('infNFe', infNFe)], set()
-    while pendentes:
-        nome, el = pendentes.pop()
-        modelo = modelo_de(el, tipos, simples)
-        if modelo is None or (nome, id(modelo)) in vistos:
-            continue
-        vistos.add((nome, id(modelo)))
-        modelos.setdefault(nome, set()).add(id(modelo))
-        lista = ordem.setdefault(nome, [])
-        for filho, fel, repete in filhos(modelo):
-            texto = modelo_de(fel, tipos, simples) is None
-            antes = next((i for i, f in enumerate(lista) if f[0] == filho), None)
-            if antes is None:
-                lista.append((filho, repete, texto, True))
-            elif lista[antes][2] != texto:
-                raise SystemExit(f'{nome}/{filho} holds text in one model and elements in another')
-            else:
-                # Twice in the parent (in two branches of a choice): no place of its own.
-                lista[antes] = (filho, lista[antes][1] or repete, texto, False)
-            pendentes.append((filho, fel))
-    ambiguos = {p for p, m in modelos.items() if len(m) > 1}
-    return ordem, ambiguos, nomes | NOMES_EM_VOLTA
+    modelos = {}
+
+    def chave(nome, el):
+        m = modelo_de(el, tipos, simples)
+        return None if m is None else (nome, id(m))
+
+    def conteudo(no):
+        r = []
+        for f in no:
+            if f.tag == XS + 'element':
+                if not f.get('name'):
+                    continue
+                k = chave(f.get('name'), f)
+                r.append(elemento(f.get('name'), int(f.get('minOccurs', '1')), f.get('maxOccurs', '1') != '1',
+                                  k is None, k))
+                if k is not None and k not in modelos:
+                    modelos[k] = None
+                    modelos[k] = (k[0], raiz_de(modelo_de(f, tipos, simples)))
+            elif f.tag in (XS + 'sequence', XS + 'choice'):
+                if f.get('maxOccurs', '1') != '1':
+                    raise SystemExit('repeated compositor not handled')
+                r.append({'tipo': 'seq' if f.tag == XS + 'sequence' else 'choice',
+                          'min': int(f.get('minOccurs', '1')), 'filhos': conteudo(f)})
+            elif f.tag in (XS + 'complexType', XS + 'complexContent', XS + 'extension', XS + 'restriction'):
+                r += conteudo(f)
+            elif f.tag == XS + 'all':
+                raise SystemExit('xs:all not handled')
+        return r
+
+    def raiz_de(modelo):
+        return {'tipo': 'seq', 'min': 1, 'filhos': conteudo(modelo)}
+
+    k = chave('infNFe', infNFe)
+    modelos[k] = None
+    modelos[k] = ('infNFe', raiz_de(modelo_de(infNFe, tipos, simples)))
+    return modelos, k, nomes | NOMES_EM_VOLTA
 
 
-def aplicar(ordem, delta):
-    ordem = {p: list(fs) for p, fs in ordem.items()}
+def elementos(no):
+    if no['tipo'] == 'elem':
+        yield no
+    else:
+        for f in no['filhos']:
+            yield from elementos(f)
+
+
+def podar(no):
+    """Drops compositors left empty; False when `no` itself is."""
+    if no['tipo'] == 'elem':
+        return True
+    no['filhos'] = [f for f in no['filhos'] if podar(f)]
+    return bool(no['filhos'])
+
+
+def localizar(no, nome):
+    """(container, index) of the element `nome` under `no`."""
+    if no['tipo'] != 'elem':
+        for i, f in enumerate(no['filhos']):
+            if f['tipo'] == 'elem' and f['nome'] == nome:
+                return no, i
+            achado = localizar(f, nome)
+            if achado:
+                return achado
+    return None
+
+
+def conteiner(raiz, alvo):
+    """(container, index) of node `alvo` under raiz."""
+    if raiz['tipo'] != 'elem':
+        for i, f in enumerate(raiz['filhos']):
+            if f is alvo:
+                return raiz, i
+            achado = conteiner(f, alvo)
+            if achado:
+                return achado
+    return None
+
+
+def aplicar(modelos, inicio, delta):
+    modelos = copy.deepcopy(modelos)
     for op, pai, *args in delta:
-        lista = ordem[pai]
-        nomes = [f[0] for f in lista]
-        if op == 'sem':
-            for filho in args[0]:
-                lista.pop(nomes.index(filho))
-                nomes.remove(filho)
-        elif op == 'depois':
-            ancora, novos = args
-            entradas = []
-            for filho in novos:
-                if filho in nomes:
-                    entradas.append(lista.pop(nomes.index(filho)))
-                    nomes.remove(filho)
+        raizes = [r for (nome, r) in modelos.values() if nome == pai]
+        if not raizes:
+            raise SystemExit(f'no model of {pai}')
+        for raiz in raizes:
+            if op == 'sem':
+                for filho in args[0]:
+                    achado = localizar(raiz, filho)
+                    if not achado:
+                        raise SystemExit(f'{pai} has no {filho}')
+                    achado[0]['filhos'].pop(achado[1])
+                podar(raiz)
+            elif op == 'depois':
+                ancora, novos = args
+                entradas = []
+                for filho in novos:
+                    achado = localizar(raiz, filho)
+                    if achado:
+                        entradas.append(achado[0]['filhos'].pop(achado[1]))
+                    else:
+                        entradas.append(elemento(filho, 1 if (pai, filho) in OBRIGATORIOS else 0))
+                podar(raiz)
+                if ancora is None:
+                    lugar, i = raiz, 0
                 else:
-                    entradas.append((filho, False, True, True))
-            i = 0 if ancora is None else nomes.index(ancora) + 1
-            lista[i:i] = entradas
-        elif op == 'trocar':
-            filho, novos = args
-            i = nomes.index(filho)
-            lista[i:i + 1] = [(n, False, True, True) for n in novos]
-        else:
-            raise SystemExit(f'unknown change {op}')
-    # A group no longer placed anywhere takes its places with it.
-    alcancados, pendentes = set(), ['infNFe']
+                    lugar, i = localizar(raiz, ancora)
+                    while lugar['tipo'] == 'choice':
+                        lugar, i = conteiner(raiz, lugar)
+                    i += 1
+                lugar['filhos'][i:i] = entradas
+            elif op == 'trocar':
+                filho, novos = args
+                lugar, i = localizar(raiz, filho)
+                velho = lugar['filhos'][i]
+                lugar['filhos'][i:i + 1] = [elemento(n, velho['min']) for n in novos]
+            else:
+                raise SystemExit(f'unknown change {op}')
+    # A group no longer placed anywhere takes its model with it.
+    alcancados, pendentes = set(), [inicio]
     while pendentes:
-        pai = pendentes.pop()
-        if pai not in alcancados:
-            alcancados.add(pai)
-            pendentes += [f[0] for f in ordem.get(pai, ())]
-    return {p: fs for p, fs in ordem.items() if p in alcancados}
+        k = pendentes.pop()
+        if k not in alcancados:
+            alcancados.add(k)
+            pendentes += [e['modelo'] for e in elementos(modelos[k][1]) if e['modelo']]
+    return {k: m for k, m in modelos.items() if k in alcancados}
 
 
-def aninhados(ordem):
+def placados(modelos):
+    return {e['nome'] for _, r in modelos.values() for e in elementos(r)}
+
+
+def aninhados(modelos):
     """Names a parent holds as children and also deeper down: the reader, which
     takes the first of a name in the group, must meet the parent's own first."""
-    filhos_de = {p: {f[0] for f in fs} for p, fs in ordem.items()}
+    filhos_de = {}
+    for nome, r in modelos.values():
+        filhos_de.setdefault(nome, set()).update(e['nome'] for e in elementos(r))
     descendentes = {}
 
     def abaixo(nome, caminho=()):
@@ -202,17 +272,100 @@ def aninhados(ordem):
     return sorted((pai, n) for pai, fs in filhos_de.items() for n in fs & set().union(*(abaixo(f) for f in fs)))
 
 
-def escrever(f, sufixo, origem, ordem, ambiguos, nomes):
-    f.write(f'// Layout {origem}.\n')
-    f.write(f'inline constexpr LugarLeiaute kLugaresLeiaute{sufixo}[] = {{\n')
-    pares = sorted((pai, filho, pos if ordenado and pai not in ambiguos else -1, repete, texto)
-                   for pai, fs in ordem.items() for pos, (filho, repete, texto, ordenado) in enumerate(fs))
+def escrever(f, sufixo, origem, modelos, inicio, nomes):
     b = lambda v: 'true' if v else 'false'
-    for pai, filho, pos, repete, texto in pares:
-        f.write(f'    {{"{pai}", "{filho}", {pos}, {b(repete)}, {b(texto)}}},\n')
+    pares = aninhados(modelos)
+    aninham = {p for p, _ in pares}
+    ordem = sorted(modelos, key=lambda k: (k != inicio, modelos[k][0], str(modelos[k][1])))
+    indice = {k: i for i, k in enumerate(ordem)}
+    lugares, nos, escolhas, linhas = [], [], [], []
+    for k in ordem:
+        nome, raiz = modelos[k]
+        todos = list(elementos(raiz))
+        nomes_filhos = sorted({e['nome'] for e in todos})
+        if len(nomes_filhos) > 64:
+            raise SystemExit(f'{nome} has more than 64 children')
+        bit = {n: i for i, n in enumerate(nomes_filhos)}
+        vezes = {n: sum(1 for e in todos if e['nome'] == n) for n in nomes_filhos}
+        posicao = {}
+        for i, e in enumerate(todos):
+            posicao.setdefault(e['nome'], i)
+        primeiro_lugar = len(lugares)
+        for n in nomes_filhos:
+            es = [e for e in todos if e['nome'] == n]
+            if len({(e['texto'], e['modelo']) for e in es}) > 1:
+                raise SystemExit(f'{nome}/{n} of two kinds')
+            lugares.append((n, posicao[n] if vezes[n] == 1 else -1, any(e['repete'] for e in es), es[0]['texto'],
+                            indice[es[0]['modelo']] if es[0]['modelo'] else -1))
+        # The tree, each compositor's children in a run of their own.
+        def mascara(no):
+            if no['tipo'] == 'elem':
+                return 1 << bit[no['nome']]
+            r = 0
+            for x in no['filhos']:
+                r |= mascara(x)
+            return r
+
+        def alocar():
+            i = len(nos)
+            nos.append(None)
+            return i
+
+        def preencher(no, i):
+            if no['tipo'] == 'elem':
+                nos[i] = ('Elemento', no['min'] >= 1, mascara(no), bit[no['nome']], 0)
+                return
+            inicio_filhos = len(nos)
+            idx = [alocar() for _ in no['filhos']]
+            nos[i] = ('Sequencia' if no['tipo'] == 'seq' else 'Escolha', no['min'] >= 1, mascara(no), inicio_filhos,
+                      len(idx))
+            if no['tipo'] == 'choice':
+                escolhas.append(i)
+            for x, j in zip(no['filhos'], idx):
+                preencher(x, j)
+        primeira_escolha = len(escolhas)
+        r = alocar()
+        preencher(raiz, r)
+        # Required through required sequences only: the mask says it all when no
+        # choice or optional run asks for more.
+        obrigatorios = 0
+        simples = True
+
+        def percorrer(no):
+            nonlocal obrigatorios, simples
+            if no['tipo'] == 'elem':
+                if no['min'] >= 1:
+                    obrigatorios |= 1 << bit[no['nome']]
+                return
+            if no['tipo'] == 'choice' or no['min'] < 1:
+                if any(e['min'] >= 1 for e in elementos(no)) or no['tipo'] == 'choice':
+                    simples = False
+                return
+            for x in no['filhos']:
+                percorrer(x)
+        percorrer(raiz)
+        linhas.append((nome, primeiro_lugar, len(nomes_filhos), r, primeira_escolha,
+                       len(escolhas) - primeira_escolha, obrigatorios, simples, nome in aninham))
+
+    f.write(f'// Layout {origem}.\n')
+    f.write(f'inline constexpr ModeloLeiaute kModelosLeiaute{sufixo}[] = {{\n')
+    for nome, pl, ql, r, pe, qe, ob, si, an in linhas:
+        f.write(f'    {{"{nome}", {pl}, {ql}, {r}, {pe}, {qe}, 0x{ob:x}u, {b(si)}, {b(an)}}},\n')
+    f.write('};\n')
+    f.write(f'inline constexpr LugarLeiaute kLugaresLeiaute{sufixo}[] = {{\n')
+    for n, pos, rep, tx, mo in lugares:
+        f.write(f'    {{"{n}", {pos}, {b(rep)}, {b(tx)}, {mo}}},\n')
+    f.write('};\n')
+    f.write(f'inline constexpr NoLeiaute kNosLeiaute{sufixo}[] = {{\n')
+    for tipo, ob, m, p, q in nos:
+        f.write(f'    {{NoLeiaute::{tipo}, {b(ob)}, 0x{m:x}u, {p}, {q}}},\n')
+    f.write('};\n')
+    f.write(f'inline constexpr int kEscolhasLeiaute{sufixo}[] = {{\n')
+    for i in escolhas:
+        f.write(f'    {i},\n')
     f.write('};\n')
     f.write(f'inline constexpr std::pair<std::string_view, std::string_view> kAninhadosLeiaute{sufixo}[] = {{\n')
-    for pai, filho in aninhados(ordem):
+    for pai, filho in pares:
         f.write(f'    {{"{pai}", "{filho}"}},\n')
     f.write('};\n')
     f.write(f'inline constexpr std::string_view kNomesLeiaute{sufixo}[] = {{\n')
@@ -223,25 +376,31 @@ def escrever(f, sufixo, origem, ordem, ambiguos, nomes):
 
 def main():
     pasta, saida = sys.argv[1], sys.argv[2]
-    ordem400, ambiguos400, nomes400 = lugares_do_esquema(pasta, '4.00')
-    esquema310, ambiguos310, nomes310 = lugares_do_esquema(pasta, '3.10')
-    ordem310 = aplicar(esquema310, DELTA_310)
-    ordem200 = aplicar(ordem310, DELTA_200)
-    # 2.00 knows the names it places and what stands around infNFe; a name only
-    # later layouts place is unknown to it.
-    placados = lambda o: {f[0] for fs in o.values() for f in fs}
-    nomes200 = (nomes310 - (placados(ordem310) - placados(ordem200))) | placados(ordem200)
+    modelos400, inicio400, nomes400 = esquema(pasta, '4.00')
+    esquema310, inicio310, nomes310 = esquema(pasta, '3.10')
+    modelos310 = aplicar(esquema310, inicio310, DELTA_310)
+    modelos200 = aplicar(modelos310, inicio310, DELTA_200)
+    # A layout knows the names of its own schema: a field of a later layout is
+    # passed over like any other name it does not know, even where its writer
+    # places one. 2.00 knows the names it places and what stands around infNFe.
+    do_escritor = placados(modelos310) - nomes310
+    nomes200 = (nomes310 - (placados(modelos310) - placados(modelos200))) | (placados(modelos200) - do_escritor)
     with open(saida, 'w', encoding='utf-8') as f:
         f.write('// Generated by scripts/gerar-leiaute-nfe.py from the layouts\' schemas; do not edit.\n')
-        f.write('// Per layout: where each element may stand inside infNFe, {parent, child, place in\n')
-        f.write('// the parent\'s sequence (-1: the parent has more than one model), whether it may\n')
-        f.write('// repeat, whether it holds text only}; the children a parent also holds deeper\n')
-        f.write('// inside it, {parent, child}; every element name the layout knows, inside infNFe\n')
-        f.write('// or around it.\n\n')
-        escrever(f, '400', '4.00, from leiauteNFe_v4.00.xsd', ordem400, ambiguos400, nomes400 | placados(ordem400))
-        escrever(f, '310', '3.10, from leiauteNFe_v3.10.xsd and the places its writer adds', ordem310,
-                 ambiguos310, nomes310 | placados(ordem310))
-        escrever(f, '200', '2.00, layout 3.10 as changed for 2.00', ordem200, ambiguos310, nomes200)
+        f.write('// Per layout: each group\'s model {parent, first place, places, root node, first\n')
+        f.write('// choice, choices, children required by mask, whether the mask says all, whether\n')
+        f.write('// a child may also stand deeper inside it}, the first being infNFe\'s; its places\n')
+        f.write('// by name {child, place in the model\'s order (-1: twice in it), whether it may\n')
+        f.write('// repeat, whether it holds text only, the model it opens}; the content trees\n')
+        f.write('// {kind, required, mask of the places under it, first child node or the place,\n')
+        f.write('// children}; the choices\' nodes; the children a parent also holds deeper inside\n')
+        f.write('// it, {parent, child}; every element name the layout knows, inside infNFe or\n')
+        f.write('// around it.\n\n')
+        escrever(f, '400', '4.00, from leiauteNFe_v4.00.xsd', modelos400, inicio400,
+                 nomes400 | placados(modelos400))
+        escrever(f, '310', '3.10, from leiauteNFe_v3.10.xsd and the places its writer adds', modelos310,
+                 inicio310, nomes310)
+        escrever(f, '200', '2.00, layout 3.10 as changed for 2.00', modelos200, inicio310, nomes200)
 
 
 main()

@@ -10,6 +10,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -27,12 +28,14 @@
 #include "CertificadosTeste.h"
 #include "Clock.h"
 #include "NotaTeste.h"
+#include "OcorrenciasLeiauteTeste.h"
 #include "VariantesNotaTeste.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaUtilTexto.h"
 #include "pcnAuxiliar.h"
 #include "pcnNFe.h"
+#include "pcnLeiauteNFeTabela.h"
 #include "pcnNFeW.h"
 
 using namespace variantes;
@@ -548,5 +551,113 @@ TEST_F(LeituraDiferencial, AKeyThatNamesAnotherNoteIsRefusedOnEveryWayIn) {
       EXPECT_FALSE(lista.ConferirAssinaturas(erros));
       EXPECT_NE(erros.find(v.recusa), std::string::npos) << erros;
     }
+  }
+}
+
+// ------------------------------------------------------------------ the layout's required elements and choices
+
+namespace {
+
+// A variant the authority refuses by the layout, and a name its refusal gives.
+struct VarianteLeiaute {
+  std::string nome, texto, motivo;
+};
+
+std::string Tag(const std::string& nome) { return "<" + nome + ">"; }
+
+// From the layout table, on the honest note: each required child of each group
+// it holds removed and renamed (with every sibling of its name), and a second
+// branch beside each choice it makes.
+std::vector<VarianteLeiaute> VariantesDoLeiaute(const std::string& nota) {
+  using namespace leiaute_nfe;
+  constexpr auto versao = TVersaoLeiauteNFe::v400;
+  const TabelaLeiaute t = Tabela(versao);
+  const std::vector<OcorrenciaLeiaute> os = OcorrenciasNoLeiaute(versao, nota);
+  const auto lugar = [&](int modelo, int i) -> const LugarLeiaute& {
+    return t.lugares[static_cast<std::size_t>(t.modelos[static_cast<std::size_t>(modelo)].primeiroLugar + i)];
+  };
+  std::vector<VarianteLeiaute> r;
+  std::set<std::pair<int, std::string>> feitos;
+  for (const OcorrenciaLeiaute& o : os) {
+    if (!ObrigatorioNoRamo(t, o.modelo, o.lugar) || !feitos.emplace(o.modelo, o.nome).second) continue;
+    std::string sem = nota, renomeado = nota;
+    for (auto x = os.rbegin(); x != os.rend(); ++x) {
+      if (x->paiInicio != o.paiInicio || x->nome != o.nome) continue;
+      sem.erase(x->inicio, x->fim - x->inicio);
+      if (x->inicioFechamento != x->fim) renomeado.insert(x->fim - 1, "x");
+      renomeado.insert(x->inicio + 1 + x->nome.size(), "x");
+    }
+    r.push_back({"sem " + Tag(o.nome) + " em " + Tag(o.pai), sem, Tag(o.nome)});
+    r.push_back({Tag(o.nome + "x") + " em " + Tag(o.pai), renomeado, Tag(o.nome)});
+  }
+  std::set<std::pair<int, int>> escolhas;
+  for (const OcorrenciaLeiaute& o : os) {
+    const ModeloLeiaute& m = t.modelos[static_cast<std::size_t>(o.modelo)];
+    for (int e = 0; e < m.quantasEscolhas; ++e) {
+      const NoLeiaute& c = t.nos[static_cast<std::size_t>(t.escolhas[static_cast<std::size_t>(m.primeiraEscolha + e)])];
+      if (!(c.mascara >> o.lugar & 1u) || !escolhas.emplace(o.modelo, e).second) continue;
+      std::uint64_t presentes = 0;
+      std::size_t depois = 0;
+      for (const OcorrenciaLeiaute& x : os)
+        if (x.paiInicio == o.paiInicio && c.mascara >> x.lugar & 1u) {
+          presentes |= std::uint64_t{1} << x.lugar;
+          depois = std::max(depois, x.fim);
+        }
+      // Branches that could hold what stands; any other element of the choice is a second branch.
+      std::uint64_t admitidos = 0;
+      for (int b = 0; b < c.quantos; ++b) {
+        const NoLeiaute& ramo = t.nos[static_cast<std::size_t>(c.primeiro + b)];
+        if (!(presentes & ~ramo.mascara)) admitidos |= ramo.mascara;
+      }
+      for (int b = 0; b < c.quantos; ++b) {
+        const std::uint64_t outros = t.nos[static_cast<std::size_t>(c.primeiro + b)].mascara & ~admitidos;
+        if (!outros) continue;
+        const LugarLeiaute& l = lugar(o.modelo, std::countr_zero(outros));
+        // A group as the note holds one of its name elsewhere, a field with a value.
+        std::string conteudo = l.texto ? "1" : "";
+        for (const OcorrenciaLeiaute& x : os)
+          if (!l.texto && x.nome == l.filho && x.inicioFechamento > x.fimAbertura) {
+            conteudo = nota.substr(x.fimAbertura, x.inicioFechamento - x.fimAbertura);
+            break;
+          }
+        std::string texto = nota;
+        const std::string nome(l.filho);
+        texto.insert(depois, Tag(nome) + conteudo + "</" + nome + ">");
+        r.push_back({Tag(o.pai) + " com " + Tag(o.nome) + " e " + Tag(nome), texto, "o leiaute admite só um deles"});
+      }
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+TEST_F(LeituraDiferencial, ARequiredElementMissingOrASecondBranchOfAChoiceIsRefusedEverywhere) {
+  honesta_ = kDeclaracao + Assinar(NotaBase(), pasta_);
+  const std::vector<VarianteLeiaute> variantes = VariantesDoLeiaute(NotaBase());
+  std::set<std::string> tipos;
+  for (const VarianteLeiaute& v : variantes) tipos.insert(v.motivo == "o leiaute admite só um deles" ? "escolha" : "falta");
+  ASSERT_EQ(tipos.size(), 2u);
+  for (const VarianteLeiaute& v : variantes) {
+    SCOPED_TRACE(v.nome);
+    const std::string assinada = Assinar(v.texto, pasta_);
+    ASSERT_FALSE(assinada.empty());
+    const std::string texto = kDeclaracao + assinada;
+    for (const Caminho& c : Caminhos(texto)) {
+      TNotasFiscais& lista = nfe_.ListaNotas();
+      lista.Clear();
+      try {
+        c.carregar(lista);
+        ADD_FAILURE() << c.nome << ": carregou";
+      } catch (const std::exception& ex) {
+        EXPECT_NE(std::string(ex.what()).find(v.motivo), std::string::npos) << c.nome << ": " << ex.what();
+      }
+    }
+    TNotasFiscais& lista = nfe_.ListaNotas();
+    lista.Clear();
+    lista.NovaNota().DefinirXMLOriginal(texto);
+    std::string erros;
+    EXPECT_FALSE(lista.ConferirAssinaturas(erros)) << "Validar Assinatura";
+    EXPECT_NE(erros.find(v.motivo), std::string::npos) << erros;
   }
 }

@@ -159,7 +159,11 @@ TEST_F(LeituraDoAssinado, EachCraftedNoteIsRefusedOrReadAsTheHonestOne) {
        "XML inválido"},
       // Names of layout 3.10 that 4.00 lacks, in any letter case: never read.
       {"3.10 export place in a 4.00 note",
-       [&] { return Assinada(AntesDe(base, "</infNFe>", "<exporta><UFEmbarq>RJ</UFEmbarq></exporta>")); }, ""},
+       [&] { return Assinada(DepoisDaAbertura(base, "transp", "<UFEmbarq>RJ</UFEmbarq>")); }, ""},
+      // Its own export group, without the 4.00 place, lacks what 4.00 requires.
+      {"export group of 3.10 in a 4.00 note",
+       [&] { return Assinada(AntesDe(base, "</infNFe>", "<exporta><UFEmbarq>RJ</UFEmbarq></exporta>")); },
+       "Conteúdo não aceito na NF-e: elemento <UFSaidaPais> ausente em <exporta>"},
       {"3.10 IPI class in a 4.00 item",
        [&] { return Assinada(DepoisDaAbertura(base, "imposto", "<clEnq>99999</clEnq>")); }, ""},
       {"3.10 name in capitals", [&] { return Assinada(DepoisDaAbertura(base, "imposto", "<CSITTRIB>N</CSITTRIB>")); },

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AdulteracaoTeste.h"
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "Clock.h"
 #include "ComandoTeste.h"
 #include "DanfeFalso.h"
 #include "ExcecaoTeste.h"
+#include "NotaTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "XmlTeste.h"
 #include "ZetaDFeException.h"
@@ -398,12 +400,20 @@ TEST(IsolarElementoNFe, CutsTheNoteOutOfItsText) {
   struct Caso {
     std::string texto, esperado;
   };
+  // What infNFe holds: a whole note's groups.
+  const std::string nota = NotaTeste(1);
+  const std::size_t inicio = nota.find('>', nota.find("<infNFe")) + 1;
+  const std::string corpo = nota.substr(inicio, nota.find("</infNFe>") - inicio);
+  const std::string comEntidade = adulteracao::Trocar(corpo, "<xNome>EMPRESA", "<xNome>&#65;EMPRESA");
+  const std::string lida = adulteracao::Trocar(corpo, "<xNome>EMPRESA", "<xNome>AEMPRESA");
   const Caso casos[] = {
-      {decl + "<nfeProc versao=\"4.00\" " + ns + "><NFe><infNFe versao=\"4.00\"/><!-- x --></NFe><protNFe/></nfeProc>",
-       "<NFe " + ns + "><infNFe versao=\"4.00\"></infNFe></NFe>"},
-      {"<nfeProc " + ns + "><NFe " + ns + ">\n<infNFe a='1' versao='4.00'>&#65;</infNFe></NFe></nfeProc>",
-       "<NFe " + ns + ">\n<infNFe a=\"1\" versao=\"4.00\">A</infNFe></NFe>"},
-      {"<NFe><infNFe versao=\"4.00\"/></NFe>", "<NFe><infNFe versao=\"4.00\"></infNFe></NFe>"},
+      {decl + "<nfeProc versao=\"4.00\" " + ns + "><NFe><infNFe versao=\"4.00\">" + corpo +
+           "</infNFe><!-- x --></NFe><protNFe/></nfeProc>",
+       "<NFe " + ns + "><infNFe versao=\"4.00\">" + corpo + "</infNFe></NFe>"},
+      {"<nfeProc " + ns + "><NFe " + ns + ">\n<infNFe a='1' versao='4.00'>" + comEntidade + "</infNFe></NFe></nfeProc>",
+       "<NFe " + ns + ">\n<infNFe a=\"1\" versao=\"4.00\">" + lida + "</infNFe></NFe>"},
+      {"<NFe><infNFe versao=\"4.00\">" + corpo + "</infNFe></NFe>",
+       "<NFe><infNFe versao=\"4.00\">" + corpo + "</infNFe></NFe>"},
   };
   for (const Caso& c : casos) EXPECT_EQ(NotaFiscal::IsolarElementoNFe(c.texto), c.esperado) << c.texto;
   for (const std::string& texto : {decl + "<lote><NFe><infNFe/></NFe></lote>", decl + "<NFe><a>1</a></NFe>",

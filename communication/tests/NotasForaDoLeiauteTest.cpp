@@ -24,7 +24,11 @@ using namespace adulteracao;
 
 namespace {
 
-constexpr const char* kVitima = "<emit><CNPJ>99888777000100</CNPJ><xNome>VITIMA COMERCIO SA</xNome></emit>";
+constexpr const char* kVitima =
+    "<emit><CNPJ>99888777000100</CNPJ><xNome>VITIMA COMERCIO SA</xNome><enderEmit><xLgr>RUA B</xLgr><nro>2</nro>"
+    "<xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF><CEP>01001000</CEP></enderEmit>"
+    "<IE>222222222222</IE>"
+    "<CRT>3</CRT></emit>";
 constexpr const char* kOutraChave = "35240599888777000100550010000009991000009990";
 
 class NotasForaDoLeiaute : public ::testing::Test {

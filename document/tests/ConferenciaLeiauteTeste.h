@@ -1,7 +1,8 @@
 #pragma once
 // Walks a note's infNFe through TConferenciaLeiauteNFe as the reader of the
 // verified tree does: local names, and a group the layout does not name passed
-// over with all it holds.
+// over with all it holds. A fragment is checked for places only: its groups
+// are not whole.
 
 #include <string>
 #include <string_view>
@@ -9,9 +10,16 @@
 #include "XmlMarcacao.h"
 #include "pcnLeiauteNFe.h"
 
+enum class Conferencia { Nota, Fragmento };
+
 // "ok", the refusal, or "ignorado <a> <b>" naming what was passed over. The
 // walk starts at the first infNFe, or at the text's start when there is none.
-inline std::string ConferirLeiaute(TVersaoLeiauteNFe versao, std::string_view xml) {
+inline std::string ConferirLeiaute(TVersaoLeiauteNFe versao, std::string_view xml,
+                                   Conferencia conferencia = Conferencia::Nota) {
+  const auto fechar = [&](TConferenciaLeiauteNFe& c) {
+    std::string falha = c.Fechar();
+    return conferencia == Conferencia::Nota ? falha : std::string();
+  };
   constexpr std::size_t npos = std::string_view::npos;
   TConferenciaLeiauteNFe c(versao);
   std::string ignorados;
@@ -25,8 +33,8 @@ inline std::string ConferirLeiaute(TVersaoLeiauteNFe versao, std::string_view xm
     if (m.tipo == xmltexto::TipoMarcacao::Fechamento) {
       if (pulando > 0)
         --pulando;
-      else
-        c.Fechar();
+      else if (std::string falha = fechar(c); !falha.empty())
+        return falha;
       if (--abertos == 0) break;
       continue;
     }
@@ -44,7 +52,7 @@ inline std::string ConferirLeiaute(TVersaoLeiauteNFe versao, std::string_view xm
       ignorados += " <" + std::string(m.nome) + ">";
       if (!vazia) pulando = 1;
     } else if (vazia) {
-      c.Fechar();
+      if (std::string falha = fechar(c); !falha.empty()) return falha;
     }
   }
   return ignorados.empty() ? "ok" : "ignorado" + ignorados;

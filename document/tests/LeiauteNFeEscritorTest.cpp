@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Clock.h"
 #include "ConferenciaLeiauteTeste.h"
 #include "ImpostosTeste.h"
 #include "NotasReferenciaTeste.h"
+#include "OcorrenciasLeiauteTeste.h"
 #include "ProdCompletoTeste.h"
 #include "pcnLeiauteNFe.h"
+#include "pcnLeiauteNFeTabela.h"
 #include "pcnNFeW.h"
 
 namespace {
@@ -289,6 +293,52 @@ TEST_F(LeiauteNFeEscritor, EveryGroupTheWriterWritesStandsInItsLayout) {
       nota.preencher(nfe);
       nfe.infNFe.Versao = v.numero;
       EXPECT_EQ(ConferirLeiaute(v.versao, Escrever(nfe)), "ok") << nota.nome;
+    }
+  }
+}
+
+// From the layout table, on the writer's fullest notes: each element the layout
+// requires where it stands, taken out or renamed (a name the layout does not
+// know is passed over), refuses the note naming it; an optional one of a plain
+// sequence taken out does not.
+TEST_F(LeiauteNFeEscritor, ARequiredElementRemovedOrRenamedIsRefusedAndAnOptionalOneRemovedIsNot) {
+  using namespace leiaute_nfe;
+  const struct {
+    double numero;
+    TVersaoLeiauteNFe versao;
+  } versoes[] = {{2.0, TVersaoLeiauteNFe::v200}, {3.1, TVersaoLeiauteNFe::v310}, {4.0, TVersaoLeiauteNFe::v400}};
+  for (const auto& v : versoes) {
+    const TabelaLeiaute t = Tabela(v.versao);
+    for (const bool simples : {false, true}) {
+      SCOPED_TRACE(std::to_string(v.numero) + (simples ? " Simples Nacional" : " regime normal"));
+      TNFe nfe;
+      NotaCheia(nfe, v.numero, simples);
+      const std::string xml = Escrever(nfe);
+      ASSERT_EQ(ConferirLeiaute(v.versao, xml), "ok");
+      std::set<std::pair<int, std::string>> feitos;
+      int obrigatorios = 0;
+      for (const OcorrenciaLeiaute& o : OcorrenciasNoLeiaute(v.versao, xml)) {
+        if (o.irmaos > 1 || !feitos.emplace(o.modelo, o.nome).second) continue;
+        const ModeloLeiaute& m = t.modelos[static_cast<std::size_t>(o.modelo)];
+        const bool obrigatorio = ObrigatorioNoRamo(t, o.modelo, o.lugar);
+        std::string sem = xml;
+        sem.erase(o.inicio, o.fim - o.inicio);
+        if (obrigatorio) {
+          ++obrigatorios;
+          std::string renomeado = xml;
+          if (o.inicioFechamento != o.fim) renomeado.insert(o.fim - 1, "x");
+          renomeado.insert(o.inicio + 1 + o.nome.size(), "x");
+          const std::string esperado = "elemento <" + o.nome + "> ausente em <" + o.pai + ">";
+          for (const std::string& variante : {sem, renomeado}) {
+            const std::string r = ConferirLeiaute(v.versao, variante);
+            EXPECT_TRUE(r == esperado || (r.starts_with("elemento ") && r.find("<" + o.nome + ">") != std::string::npos))
+                << r << " (" << esperado << ")";
+          }
+        } else if (m.simples) {
+          EXPECT_EQ(ConferirLeiaute(v.versao, sem), "ok") << "sem <" << o.nome << "> em <" << o.pai << ">";
+        }
+      }
+      EXPECT_GT(obrigatorios, 0);
     }
   }
 }

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ArquivosTeste.h"
 #include "ConferenciaLeiauteTeste.h"
 #include "pcnLeiauteNFe.h"
+#include "pcnLeiauteNFeTabela.h"
 
 namespace {
 
@@ -30,8 +33,10 @@ struct Caso {
   const char* esperado;
 };
 
+// Places only: these notes are cut down to the groups they are about.
 void ConferirCasos(std::initializer_list<Caso> casos) {
-  for (const Caso& c : casos) EXPECT_EQ(ConferirLeiaute(c.versao, c.xml), c.esperado) << c.xml;
+  for (const Caso& c : casos)
+    EXPECT_EQ(ConferirLeiaute(c.versao, c.xml, Conferencia::Fragmento), c.esperado) << c.xml;
 }
 
 TEST(LeiauteNFe, PlacesOrderAndRepetitionOfLayout400) {
@@ -62,8 +67,8 @@ TEST(LeiauteNFe, NothingOpensOnceInfNFeIsClosed) {
   EXPECT_TRUE(c.Ignorar());
   EXPECT_EQ(c.Abrir("ide"), "");
   EXPECT_FALSE(c.Ignorar());
-  c.Fechar();
-  c.Fechar();
+  EXPECT_EQ(c.Fechar(), "elemento <cUF> ausente em <ide>");
+  EXPECT_EQ(c.Fechar(), "elemento <emit> ausente em <infNFe>");
   EXPECT_EQ(c.Abrir("infNFe"), "elemento <infNFe> depois de <infNFe>");
   EXPECT_EQ(c.Abrir("emit"), "elemento <emit> depois de <infNFe>");
 }
@@ -150,6 +155,213 @@ TEST(LeiauteNFe, AnElementInsideAFieldIsRefused) {
        "elemento <b> dentro do campo <pMixGN>"},
       // A field a later group holds is not read, whatever it holds.
       {v400, "<infNFe><total><IBSCBSTot><vNF><z/></vNF></IBSCBSTot></total></infNFe>", "ignorado <IBSCBSTot>"},
+  });
+}
+
+// A choice takes one branch; a branch that is a sequence may hold several
+// elements, and a name two branches share leaves either open.
+TEST(LeiauteNFe, AChoiceTakesOneBranch) {
+  ConferirCasos({
+      {v400,
+       "<infNFe><det><imposto><ICMS><ICMS00><orig/><CST/></ICMS00><ICMSSN202><orig/><CSOSN/></ICMSSN202></ICMS>"
+       "</imposto></det></infNFe>",
+       "elementos <ICMS00> e <ICMSSN202> em <ICMS>: o leiaute admite só um deles"},
+      {v400, "<infNFe><det><imposto><ICMS><ICMS00/><ICMS00/></ICMS></imposto></det></infNFe>",
+       "elemento <ICMS00> repetido em <ICMS>"},
+      {v400, "<infNFe><emit><CNPJ/><CPF/></emit></infNFe>",
+       "elementos <CNPJ> e <CPF> em <emit>: o leiaute admite só um deles"},
+      {v400, "<infNFe><emit><CPF/><CNPJ/></emit></infNFe>",
+       "elementos <CPF> e <CNPJ> em <emit>: o leiaute admite só um deles"},
+      {v400, "<infNFe><dest><CNPJ/><idEstrangeiro/></dest></infNFe>",
+       "elementos <CNPJ> e <idEstrangeiro> em <dest>: o leiaute admite só um deles"},
+      {v400, "<infNFe><ide><NFref><refNFe/><refNF/></NFref></ide></infNFe>",
+       "elementos <refNFe> e <refNF> em <NFref>: o leiaute admite só um deles"},
+      {v400, "<infNFe><ide><NFref><refNFe/></NFref><NFref><refNF/></NFref></ide></infNFe>", "ok"},
+      // Branches that are sequences, and a choice inside a branch.
+      {v400, "<infNFe><det><imposto><IPI><cEnq/><IPITrib><CST/><vBC/><pIPI/><vIPI/></IPITrib></IPI></imposto></det>"
+             "</infNFe>",
+       "ok"},
+      {v400, "<infNFe><det><imposto><IPI><cEnq/><IPITrib><CST/><vBC/><qUnid/></IPITrib></IPI></imposto></det></infNFe>",
+       "elementos <vBC> e <qUnid> em <IPITrib>: o leiaute admite só um deles"},
+      {v400, "<infNFe><det><imposto><IPI><cEnq/><IPITrib/><IPINT/></IPI></imposto></det></infNFe>",
+       "elementos <IPITrib> e <IPINT> em <IPI>: o leiaute admite só um deles"},
+      {v400, "<infNFe><det><imposto><ICMS/><IPI/><II/><PIS/></imposto></det></infNFe>", "ok"},
+      {v400, "<infNFe><det><imposto><IPI/><ISSQN/><PIS/></imposto></det></infNFe>", "ok"},
+      {v400, "<infNFe><det><imposto><ICMS/><ISSQN/></imposto></det></infNFe>",
+       "elementos <ICMS> e <ISSQN> em <imposto>: o leiaute admite só um deles"},
+      {v400, "<infNFe><det><prod><arma/><arma/></prod></det></infNFe>", "ok"},
+      {v400, "<infNFe><det><prod><veicProd/><med/></prod></det></infNFe>",
+       "elementos <veicProd> e <med> em <prod>: o leiaute admite só um deles"},
+      {v400, "<infNFe><transp><transporta><CNPJ/><CPF/></transporta></transp></infNFe>",
+       "elementos <CNPJ> e <CPF> em <transporta>: o leiaute admite só um deles"},
+      {v400, "<infNFe><transp><veicTransp/><reboque/><reboque/><vol/><vol/></transp></infNFe>", "ok"},
+      {v400, "<infNFe><transp><veicTransp/><vagao/></transp></infNFe>",
+       "elementos <veicTransp> e <vagao> em <transp>: o leiaute admite só um deles"},
+      {v400, "<infNFe><pag><detPag><tPag/><vPag/><card><CNPJ/></card></detPag><detPag/></pag></infNFe>", "ok"},
+      {v310, "<infNFe><det><imposto><ICMS><ICMS60/><ICMSSN500/></ICMS></imposto></det></infNFe>",
+       "elementos <ICMS60> e <ICMSSN500> em <ICMS>: o leiaute admite só um deles"},
+      {v200, "<infNFe><det><imposto><ICMS><ICMS40/><ICMSSN102/></ICMS></imposto></det></infNFe>",
+       "elementos <ICMS40> e <ICMSSN102> em <ICMS>: o leiaute admite só um deles"},
+      {v200, "<infNFe><ide><NFref><refNFe/><refECF/></NFref></ide></infNFe>",
+       "elementos <refNFe> e <refECF> em <NFref>: o leiaute admite só um deles"},
+  });
+}
+
+// Each group holds, when it closes, what its layout requires: its required
+// children, those of the branch it took and those of an optional run it began.
+TEST(LeiauteNFe, AGroupClosesWithWhatItsLayoutRequires) {
+  const struct {
+    TVersaoLeiauteNFe versao;
+    std::vector<const char*> elementos;  // opened in turn; "" closes one
+    const char* esperado;                // at the last close
+  } casos[] = {
+      {v400, {"infNFe", "total", "ICMSTot", "vBC", "", ""}, "elemento <vICMS> ausente em <ICMSTot>"},
+      {v400, {"infNFe", "total", ""}, "elemento <ICMSTot> ausente em <total>"},
+      {v400, {"infNFe", "emit", ""}, "elemento <CNPJ> ou <CPF> ausente em <emit>"},
+      {v400, {"infNFe", "emit", "CPF", "", ""}, "elemento <xNome> ausente em <emit>"},
+      {v400, {"infNFe", "det", "imposto", "ICMS", ""},
+       "elemento <ICMS00>, <ICMS02>, <ICMS10>, <ICMS15>, <ICMS20>, <ICMS30>, <ICMS40>, <ICMS51>, <ICMS53>, <ICMS60>, "
+       "<ICMS61>, <ICMS70>, <ICMS90>, <ICMSPart>, <ICMSST>, <ICMSSN101>, <ICMSSN102>, <ICMSSN201>, <ICMSSN202>, "
+       "<ICMSSN500> ou <ICMSSN900> ausente em <ICMS>"},
+      // An optional run begun is finished; one not begun is not asked for.
+      {v400, {"infNFe", "det", "imposto", "ICMS", "ICMS10", "orig", "", "CST", "", "vBC", "", ""},
+       "elemento <modBC> ausente em <ICMS10>"},
+      {v400,
+       {"infNFe", "det", "imposto", "ICMS", "ICMS40", "orig", "", "CST", "", "vICMSDeson", "", ""},
+       "elemento <motDesICMS> ausente em <ICMS40>"},
+      {v400, {"infNFe", "det", "imposto", "ICMS", "ICMS40", "orig", "", "CST", "", ""}, ""},
+      {v400, {"infNFe", "det", "imposto", "IPI", "cEnq", "", "IPITrib", "CST", "", "vBC", "", ""},
+       "elemento <pIPI> ausente em <IPITrib>"},
+      {v400, {"infNFe", "det", "imposto", "IPI", "cEnq", "", "IPITrib", "CST", "", ""},
+       "elemento <vBC> ou <qUnid> ausente em <IPITrib>"},
+      // imposto's IPI stands in both branches; with ISSQN the second is taken.
+      {v400,
+       {"infNFe", "det", "imposto", "IPI", "cEnq", "", "IPINT", "CST", "", "", "", "ISSQN", "vBC", "", "vAliq", "",
+        "vISSQN", "", "cMunFG", "", "cListServ", "", "indISS", "", "indIncentivo", "", "", ""},
+       ""},
+      {v400, {"infNFe", "det", "imposto", "IPI", "cEnq", "", "IPINT", "CST", "", "", "", ""},
+       "elemento <ICMS> ausente em <imposto>"},
+      {v400, {"infNFe", "det", "imposto", "vTotTrib", "", ""}, "elemento <ICMS> ou <ISSQN> ausente em <imposto>"},
+      {v400, {"infNFe", "pag", ""}, "elemento <detPag> ausente em <pag>"},
+      {v310, {"infNFe", "pag", ""}, "elemento <tPag> ausente em <pag>"},
+      {v310, {"infNFe", "total", "ISSQNtot", ""}, "elemento <dCompet> ausente em <ISSQNtot>"},
+      {v200, {"infNFe", "total", "ISSQNtot", ""}, ""},
+      {v200, {"infNFe", "exporta", "UFEmbarq", "", ""}, "elemento <xLocEmbarq> ausente em <exporta>"},
+      {v200, {"infNFe", "det", "imposto", "ISSQN", "vBC", "", "vAliq", "", "vISSQN", "", "cMunFG", "", "cListServ", "",
+              ""},
+       "elemento <cSitTrib> ausente em <ISSQN>"},
+      {v200, {"infNFe", "ide", "cUF", "", "cNF", "", "natOp", "", "indPag", "", "mod", "", "serie", "", "nNF", "", ""},
+       "elemento <dEmi> ausente em <ide>"},
+      // A group passed over is not a required child.
+      {v400, {"infNFe", "total", "ICMSTotX", "", ""}, "elemento <ICMSTot> ausente em <total>"},
+  };
+  for (const auto& c : casos) {
+    TConferenciaLeiauteNFe conferencia(c.versao);
+    std::string ultimo, trilha;
+    bool pulando = false;
+    for (std::size_t i = 0; i < c.elementos.size(); ++i) {
+      const char* e = c.elementos[i];
+      trilha += std::string(*e ? e : "/") + " ";
+      if (*e) {
+        ASSERT_EQ(conferencia.Abrir(e), "") << trilha;
+        pulando = conferencia.Ignorar();
+        continue;
+      }
+      if (pulando) {
+        pulando = false;
+        continue;
+      }
+      ultimo = conferencia.Fechar();
+      if (i + 1 < c.elementos.size()) {
+        ASSERT_EQ(ultimo, "") << trilha;
+      }
+    }
+    EXPECT_EQ(ultimo, c.esperado) << trilha;
+  }
+}
+
+// Every choice of every layout, from the generated table: an element of a
+// second branch after one of the first is refused, naming both.
+TEST(LeiauteNFe, EveryChoiceOfEveryLayoutRefusesASecondBranch) {
+  using namespace leiaute_nfe;
+  for (const TVersaoLeiauteNFe versao : {v200, v310, v400}) {
+    const TabelaLeiaute t = Tabela(versao);
+    // The names that lead from infNFe to each model.
+    std::vector<std::vector<std::string_view>> caminho(t.modelos.size());
+    std::vector<bool> visto(t.modelos.size());
+    std::deque<std::size_t> fila{0};
+    visto[0] = true;
+    caminho[0] = {"infNFe"};
+    while (!fila.empty()) {
+      const std::size_t m = fila.front();
+      fila.pop_front();
+      const ModeloLeiaute& modelo = t.modelos[m];
+      for (int i = 0; i < modelo.quantosLugares; ++i) {
+        const LugarLeiaute& l = t.lugares[static_cast<std::size_t>(modelo.primeiroLugar + i)];
+        if (l.modelo < 0 || visto[static_cast<std::size_t>(l.modelo)]) continue;
+        visto[static_cast<std::size_t>(l.modelo)] = true;
+        caminho[static_cast<std::size_t>(l.modelo)] = caminho[m];
+        caminho[static_cast<std::size_t>(l.modelo)].push_back(l.filho);
+        fila.push_back(static_cast<std::size_t>(l.modelo));
+      }
+    }
+    // The first element of a branch that the other branch does not hold.
+    const auto primeiro = [&](const ModeloLeiaute& m, const NoLeiaute& ramo, std::uint64_t fora) -> std::string_view {
+      for (int b = 0; b < 64; ++b)
+        if ((ramo.mascara >> b & 1u) && !(fora >> b & 1u))
+          return t.lugares[static_cast<std::size_t>(m.primeiroLugar + b)].filho;
+      return {};
+    };
+    int escolhas = 0;
+    for (std::size_t m = 0; m < t.modelos.size(); ++m) {
+      const ModeloLeiaute& modelo = t.modelos[m];
+      ASSERT_FALSE(caminho[m].empty()) << modelo.pai;
+      for (int e = 0; e < modelo.quantasEscolhas; ++e) {
+        const NoLeiaute& escolha = t.nos[static_cast<std::size_t>(t.escolhas[static_cast<std::size_t>(modelo.primeiraEscolha + e)])];
+        ++escolhas;
+        for (int i = 0; i < escolha.quantos; ++i)
+          for (int j = 0; j < escolha.quantos; ++j) {
+            const NoLeiaute& a = t.nos[static_cast<std::size_t>(escolha.primeiro + i)];
+            const NoLeiaute& b = t.nos[static_cast<std::size_t>(escolha.primeiro + j)];
+            if (i == j) continue;
+            const std::string_view x = primeiro(modelo, a, b.mascara), y = primeiro(modelo, b, a.mascara);
+            if (x.empty() || y.empty()) continue;
+            std::string xml;
+            for (const std::string_view n : caminho[m]) xml += "<" + std::string(n) + ">";
+            xml += "<" + std::string(x) + "/><" + std::string(y) + "/>";
+            EXPECT_EQ(ConferirLeiaute(versao, xml, Conferencia::Fragmento),
+                      "elementos <" + std::string(x) + "> e <" + std::string(y) + "> em <" + std::string(modelo.pai) +
+                          ">: o leiaute admite só um deles")
+                << xml;
+          }
+      }
+    }
+    EXPECT_GT(escolhas, 0);
+  }
+}
+
+// A field only a later layout has is a name the older layout does not know:
+// passed over unread wherever it stands, except where the program's writer
+// places it in that layout's notes.
+TEST(LeiauteNFe, AFieldOfALaterLayoutIsPassedOverInAnOlderNote) {
+  ConferirCasos({
+      {v310, "<infNFe><total><ICMSTot><vICMSDeson/><vFCP/><vBCST/><vST/><vFCPST/><vFCPSTRet/><vProd/></ICMSTot>"
+             "</total></infNFe>",
+       "ignorado <vFCP> <vFCPST> <vFCPSTRet>"},
+      {v310, "<infNFe><det><imposto><ICMS><ICMS00><orig/><CST/><vBCFCP/><vFCPSTRet/><pFCP/><vFCP/></ICMS00></ICMS>"
+             "</imposto></det></infNFe>",
+       "ignorado <vBCFCP> <vFCPSTRet> <pFCP> <vFCP>"},
+      {v200, "<infNFe><total><ICMSTot><vFCPSTRet/><vFCP/></ICMSTot></total></infNFe>", "ignorado <vFCPSTRet> <vFCP>"},
+      // Where the writer puts the retained FCP of a transfer it is read.
+      {v310, "<infNFe><det><imposto><ICMS><ICMSST><orig/><CST/><vBCSTRet/><vICMSSTRet/><vBCFCPSTRet/><pFCPSTRet/>"
+             "<vFCPSTRet/></ICMSST></ICMS></imposto></det></infNFe>",
+       "ok"},
+      {v310, "<infNFe><det><imposto><ICMS><ICMSST><orig/><CST/><vFCPSTRet/><vBCSTRet/></ICMSST></ICMS></imposto>"
+             "</det></infNFe>",
+       "elemento <vBCSTRet> fora de ordem em <ICMSST> (depois de <vFCPSTRet>)"},
+      {v400, "<infNFe><total><ICMSTot><vFCP/><vFCPST/><vFCPSTRet/></ICMSTot></total></infNFe>", "ok"},
+      {v400, "<infNFe><total><ICMSTot><vFCPSTRet/><vFCP/></ICMSTot></total></infNFe>",
+       "elemento <vFCP> fora de ordem em <ICMSTot> (depois de <vFCPSTRet>)"},
   });
 }
 

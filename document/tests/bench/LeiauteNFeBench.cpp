@@ -40,10 +40,7 @@ void ConferirNotaDe990Itens(benchmark::State& state) {
   for (auto _ : state) {
     TConferenciaLeiauteNFe c(TVersaoLeiauteNFe::v400);
     for (const std::string& e : elementos) {
-      if (e.empty())
-        c.Fechar();
-      else if (!c.Abrir(e).empty())
-        state.SkipWithError("refused");
+      if (!(e.empty() ? c.Fechar() : c.Abrir(e)).empty()) state.SkipWithError("refused");
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(elementos.size()));

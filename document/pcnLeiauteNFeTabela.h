@@ -1,0 +1,71 @@
+#pragma once
+// The layouts' models as scripts/gerar-leiaute-nfe.py writes them from the
+// schemas: each group's children by name and its content as a tree of
+// sequences, choices and elements.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "pcnLeiauteNFe.h"
+
+namespace leiaute_nfe {
+
+struct ModeloLeiaute {
+  std::string_view pai;
+  int primeiroLugar;
+  int quantosLugares;
+  int raiz;  // its content's node
+  int primeiraEscolha;
+  int quantasEscolhas;
+  std::uint64_t obrigatorios;  // places required whatever else stands
+  bool simples;                // no choice, no optional run with required fields: obrigatorios says all
+  bool aninha;                 // holds a child it may also hold deeper down
+};
+
+struct LugarLeiaute {
+  std::string_view filho;
+  int posicao;  // in the model's order; -1: the model names it twice
+  bool repete;
+  bool texto;  // holds text only
+  int modelo;  // the model the child opens; -1 for text
+};
+
+// A model's place is its bit in the masks: its index in the model's run.
+struct NoLeiaute {
+  enum Tipo { Elemento, Sequencia, Escolha };
+  Tipo tipo;
+  bool obrigatorio;  // minOccurs of 1 or more
+  std::uint64_t mascara;  // the places under it
+  int primeiro;           // an element's place; a compositor's first child node
+  int quantos;            // a compositor's children, in a run
+};
+
+#include "pcnLeiauteNFeTabela.inc"
+
+struct TabelaLeiaute {
+  std::span<const ModeloLeiaute> modelos;  // the first is infNFe's
+  std::span<const LugarLeiaute> lugares;
+  std::span<const NoLeiaute> nos;
+  std::span<const int> escolhas;
+  std::span<const std::pair<std::string_view, std::string_view>> aninhados;
+  std::span<const std::string_view> nomes;  // sorted
+};
+
+inline TabelaLeiaute Tabela(TVersaoLeiauteNFe versao) {
+  switch (versao) {
+    case TVersaoLeiauteNFe::v200:
+      return {kModelosLeiaute200, kLugaresLeiaute200, kNosLeiaute200, kEscolhasLeiaute200, kAninhadosLeiaute200,
+              kNomesLeiaute200};
+    case TVersaoLeiauteNFe::v310:
+      return {kModelosLeiaute310, kLugaresLeiaute310, kNosLeiaute310, kEscolhasLeiaute310, kAninhadosLeiaute310,
+              kNomesLeiaute310};
+    case TVersaoLeiauteNFe::v400:
+      break;
+  }
+  return {kModelosLeiaute400, kLugaresLeiaute400, kNosLeiaute400, kEscolhasLeiaute400, kAninhadosLeiaute400,
+          kNomesLeiaute400};
+}
+
+}  // namespace leiaute_nfe
