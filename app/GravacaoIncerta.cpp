@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CausasBanco.h"
 #include "Database.h"
 #include "Query.h"
 #include "SqlText.h"
