@@ -62,7 +62,14 @@ bool TfrmNotaEletronica::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 // Unsaved work goes with the transaction (its default action is a rollback).
-TfrmNotaEletronica::~TfrmNotaEletronica() = default;
+// Hiding the dialog on its way out takes the focus from the field that has it,
+// and that field's "left" signal must not reach a window already half gone.
+TfrmNotaEletronica::~TfrmNotaEletronica() {
+  for (QWidget* filho : findChildren<QWidget*>()) {
+    filho->disconnect(this);
+    filho->removeEventFilter(this);
+  }
+}
 
 void TfrmNotaEletronica::Conectar() {
   db::TDatabase* banco = &dmDados->BDValdrin;
