@@ -7,11 +7,11 @@
 #include "NotaEletronicaItens.h"
 
 #include "CausasBanco.h"
+#include "ConferenciaNFe.h"
 #include "Dialogos.h"
 #include "RtlErrors.h"
 #include "TabelasNFe.h"
 #include "Utf8.h"
-#include "pcnConversaoImpostos.h"
 #include "untCadProdutos.h"
 #include "untDados.h"
 #include "untFuncoes.h"
@@ -38,18 +38,8 @@ std::string CsosnDoProduto(std::string_view cson) {
 
 }  // namespace
 
-bool SituacaoValida(std::string_view st, bool simples) {
-  bool valido = false;
-  if (simples) {
-    if (st.size() == 3) TextoParaCSOSN(valido, st);
-    return valido;
-  }
-  const auto digito = [](char c) { return c >= '0' && c <= '9'; };
-  if (st.size() != 3 || !digito(st[1]) || !digito(st[2])) return false;
-  TextoParaOrig(valido, st.substr(0, 1));
-  if (valido) TextoParaCSTICMS(valido, st.substr(1));
-  return valido;
-}
+// The same reading "Gerar NFe" makes, so an item confirmed here is not refused there.
+bool SituacaoValida(std::string_view st, bool simples) { return LerCodigoIcmsItem(st, !simples).has_value(); }
 
 bool TNotaEletronicaItens::Simples() const { return ligacao_.Regime && ligacao_.Regime() == "SIMPLES"; }
 
