@@ -33,6 +33,8 @@ constexpr std::array<std::string_view, 27> NomesUnidades() {
 
 constexpr std::array<std::string_view, 27> kNomes = NomesUnidades();
 
+constexpr std::array<std::string_view, 2> kCstReducao = {"20", "70"};
+
 bool Um(const std::optional<std::string>& valor, std::initializer_list<std::string_view> codigos) {
   return valor && std::find(codigos.begin(), codigos.end(), *valor) != codigos.end();
 }
@@ -121,4 +123,22 @@ std::optional<TRecusaTributacao> CriticarSimplesNacional(const std::optional<std
     return TRecusaTributacao{"Combinaçãod de CSOSN e CFOP inválida para simples nacional", "Use 0500 e 5405",
                              F::Situacao};
   return std::nullopt;
+}
+
+bool CstReduzBase(std::string_view cst) {
+  return std::find(kCstReducao.begin(), kCstReducao.end(), cst) != kCstReducao.end();
+}
+
+std::optional<TRecusaTributacao> CriticarBaseIcms(const std::optional<std::string>& situacao,
+                                                  std::optional<Currency> base) {
+  if (!situacao) return std::nullopt;
+  const std::string_view codigo = utf8::Trim(*situacao);
+  if (codigo.size() != 3) return std::nullopt;
+  const std::string cst(codigo.substr(1));
+  if (!CstReduzBase(cst)) return std::nullopt;
+  if (base && *base > Currency() && *base < Currency(100)) return std::nullopt;
+  return TRecusaTributacao{"A CST " + cst + " reduz a base do ICMS: a \"Base de cálculo do ICMS (%)\" deve ser maior "
+                           "que 0 e menor que 100",
+                           "Informe a parte do valor que é tributada: para uma redução de 33,33 %, informe 66,67",
+                           TRecusaTributacao::TFoco::Base};
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The product registration's own rules, apart from its window: the unit names
 // and their abbreviations, the fiscal short description, the two-place price
-// rounding, price and margin from each other, the scale code's padding and the
-// CSOSN/CFOP pairs a Simples Nacional business may sell under.
+// rounding, price and margin from each other, the scale code's padding, the
+// CSOSN/CFOP pairs a Simples Nacional business may sell under and the ICMS base
+// share of the CSTs that reduce the base.
 
 #include <Currency.h>
 
@@ -42,10 +43,10 @@ std::optional<TPrecoMargem> MargemPorPreco(Currency custo, Currency preco);
 // The scale code left-padded with '0' to 4 characters (a longer one unchanged).
 std::string CodigoBalanca(std::string_view texto);
 
-// A refusal of the Simples Nacional check: the box's first and third lines and
-// where the focus goes.
+// A refusal of a tax check: the box's first and third lines and where the
+// focus goes.
 struct TRecusaTributacao {
-  enum class TFoco { Situacao, Cfop };
+  enum class TFoco { Situacao, Cfop, Base };
   std::string Linha1;
   std::string Linha3;
   TFoco Foco = TFoco::Situacao;
@@ -54,6 +55,17 @@ struct TRecusaTributacao {
 // pair is accepted). A NULL column (nullopt) never matches any code.
 std::optional<TRecusaTributacao> CriticarSimplesNacional(const std::optional<std::string>& cson,
                                                          const std::optional<std::string>& cfop);
+
+// The CSTs (two digits, "20") whose ICMS base is a share of the item's value:
+// only there does the product's "Base de cálculo do ICMS (%)" (ICMS_RED) apply;
+// every other code is taxed on the whole value.
+bool CstReduzBase(std::string_view cst);
+
+// Checks the product's "Base de cálculo do ICMS (%)" against its tax situation
+// (origin digit and CST, "020"): where the CST reduces the base the share must
+// be above 0 and below 100. Nothing when accepted; NULL (nullopt) is no share.
+std::optional<TRecusaTributacao> CriticarBaseIcms(const std::optional<std::string>& situacao,
+                                                  std::optional<Currency> base);
 
 // The regime name that switches the tax situation list to the CSOSN.
 inline constexpr std::string_view kSimplesNacional = "crtSimplesNacional";

@@ -31,6 +31,13 @@ std::optional<std::string> Texto(const db::TQuery& q, const char* campo) {
   return f.AsString();
 }
 
+// A column's amount; nothing for NULL.
+std::optional<Currency> Valor(const db::TQuery& q, const char* campo) {
+  const db::TField& f = q.FieldByName(campo);
+  if (f.IsNull()) return std::nullopt;
+  return f.AsCurrency();
+}
+
 int Informar(const std::string& l1, const std::string& l2 = {}, const std::string& l3 = {}) {
   return ExibirMensagem(l1, l2, l3, "!", "1");
 }
@@ -371,18 +378,27 @@ bool TfrmCadProdutos::CriticarCadastro() {
   qrProdutos.FieldByName("UND").SetAsString(BuscarAbreviacao(Aparar(cbUnidadeVenda->currentText())));
   if (Aparar(edDescricao->text()).empty()) return recusar("Informe a descrição do produto", edDescricao);
   if (Inserindo()) ProximoCodigoLivre();
-  if (Regime != kSimplesNacional) return true;
   const std::optional<TRecusaTributacao> recusa =
-      CriticarSimplesNacional(Texto(qrProdutos, "CSON"), Texto(qrProdutos, "CFOP"));
+      Regime == kSimplesNacional ? CriticarSimplesNacional(Texto(qrProdutos, "CSON"), Texto(qrProdutos, "CFOP"))
+                                 : CriticarBaseIcms(Texto(qrProdutos, "SIT_TRIBUTARIA"), Valor(qrProdutos, "ICMS_RED"));
   if (!recusa) return true;
   Informar(recusa->Linha1, "", recusa->Linha3);
   PageControl1->setCurrentIndex(1);
-  if (recusa->Foco == TRecusaTributacao::TFoco::Cfop)
-    edCFOP->setFocus();
-  else
-    cbSitTributaria->setFocus();
+  pcTributacao->setCurrentIndex(0);
+  switch (recusa->Foco) {
+    case TRecusaTributacao::TFoco::Cfop:
+      edCFOP->setFocus();
+      break;
+    case TRecusaTributacao::TFoco::Base:
+      edICMSRed->setFocus();
+      break;
+    case TRecusaTributacao::TFoco::Situacao:
+      cbSitTributaria->setFocus();
+      break;
+  }
   return false;
 }
+
 
 void TfrmCadProdutos::ProximoCodigoLivre() {
   qrOpcoesGerais.Close();

@@ -89,6 +89,65 @@ TEST_F(CadProdutos, OutroRegimeNaoConfereCsosnNemCfop) {
   EXPECT_EQ(banco.Ler("select CFOP from TBPRODUTOS"), "5405");
 }
 
+// Under the normal regime "Base de cálculo do ICMS (%)" is the taxed share of
+// the value where the CST reduces the base (20, 70): the save refuses 0, 100
+// and past them there, in Portuguese, with the focus on the field, and takes
+// the corrected share; under the other CSTs the field is not looked at.
+TEST_F(CadProdutos, BaseDoIcmsEntreZeroECemNasCstsDeReducao) {
+  banco.Executar("update TB_SPEDF_EMPRESA set REGIME = 'crtRegimeNormal'");
+  const struct {
+    const char* situacao;
+    const char* base;
+    bool recusada;        // then corrected to 50
+    const char* gravada;  // ICMS_RED stored
+  } casos[] = {
+      {"020", "0", true, "50.00"},      {"020", "100", true, "50.00"},   {"070", "0", true, "50.00"},
+      {"070", "100", true, "50.00"},    {"020", "150", true, "50.00"},   {"170", "0", true, "50.00"},
+      {"020", "66,67", false, "66.67"}, {"070", "0,01", false, "0.01"}, {"070", "99,99", false, "99.99"},
+      {"000", "0", false, "0.00"},      {"010", "100", false, "100.00"}, {"051", "0", false, "0.00"},
+  };
+  auto j = Abrir();
+  int gravados = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.situacao) + " " + c.base);
+    caixas->Chamadas.clear();
+    QTest::keyClick(j->edBarras, Qt::Key_F2);
+    ASSERT_TRUE(j->Inserindo());
+    Digitar(j->edDescricao, "OLEO");
+    QTest::mouseClick(j->PageControl1->tabBar(), Qt::LeftButton, {}, j->PageControl1->tabBar()->tabRect(1).center());
+    QLineEdit* situacao = j->cbSitTributaria->lineEdit();
+    QTest::mouseClick(situacao, Qt::LeftButton);
+    QTest::keyClick(situacao, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(situacao, c.situacao);
+    ASSERT_EQ(Campo(*j, "SIT_TRIBUTARIA"), c.situacao);
+    QTest::mouseClick(j->edICMSRed, Qt::LeftButton);
+    Digitar(j->edICMSRed, c.base);
+    QTest::keyClick(j->edICMSRed, Qt::Key_F10);
+    if (c.recusada) {
+      const TChamadaDialogo* recusa = Ultima(TTipoDialogo::Informacao);
+      ASSERT_NE(recusa, nullptr);
+      const std::string cst = std::string(c.situacao).substr(1);
+      EXPECT_EQ(recusa->Mensagem.Linha1, "A CST " + cst +
+                                             " reduz a base do ICMS: a \"Base de cálculo do ICMS (%)\" deve ser "
+                                             "maior que 0 e menor que 100");
+      EXPECT_EQ(recusa->Mensagem.Linha3,
+                "Informe a parte do valor que é tributada: para uma redução de 33,33 %, informe 66,67");
+      EXPECT_EQ(Caixas("Confirma as informações?"), 0);
+      EXPECT_TRUE(j->Inserindo());
+      EXPECT_EQ(QApplication::focusWidget(), j->edICMSRed);
+      EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), std::to_string(gravados));
+      Digitar(j->edICMSRed, "50");
+      QTest::keyClick(j->edICMSRed, Qt::Key_F10);
+    }
+    ASSERT_FALSE(j->Editando());
+    ++gravados;
+    EXPECT_EQ(banco.Ler("select SIT_TRIBUTARIA || ' ' || ICMS_RED from TBPRODUTOS where COD = '" +
+                        j->edCodigo->text().toStdString() + "'"),
+              std::string(c.situacao) + " " + c.gravada);
+  }
+  EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), std::to_string(gravados));
+}
+
 // A stored code the tax situation list does not offer (a CSOSN without its
 // origin digit, a CST of no table) is shown and edited as stored, never
 // rewritten behind the user's back: under Simples Nacional the save refuses

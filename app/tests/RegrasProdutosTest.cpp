@@ -115,4 +115,25 @@ TEST(RegrasProdutos, ParesDoSimplesNacional) {
   EXPECT_EQ(CriticarSimplesNacional("0500", "5101")->Linha3, "Use 0500 e 5405");
 }
 
+// Cases the window cannot type: a NULL share or situation, a code with
+// blanks around it, codes of other lengths.
+TEST(RegrasProdutos, BaseDoIcmsSoNasCstsDeReducao) {
+  const struct {
+    std::optional<std::string> situacao;
+    std::optional<Currency> base;
+    bool recusada;
+  } casos[] = {
+      {"020", std::nullopt, true},  {" 070 ", Currency(0), true}, {"270", Currency(100), true},
+      {"020", Currency::FromText("0.01"), false}, {"20", Currency(0), false}, {"0200", Currency(0), false},
+      {std::nullopt, Currency(0), false},         {"060", std::nullopt, false},
+  };
+  for (const auto& c : casos) {
+    const auto recusa = CriticarBaseIcms(c.situacao, c.base);
+    EXPECT_EQ(recusa.has_value(), c.recusada) << c.situacao.value_or("NULL");
+    if (recusa) {
+      EXPECT_EQ(recusa->Foco, TRecusaTributacao::TFoco::Base);
+    }
+  }
+}
+
 }  // namespace
