@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::size_t kLarguraCodigo = 8;
 const Currency kUmCentavo = Currency::FromRaw(Currency::Scale / 100);
+// The ST highlight's margin of added value and rate, in percent.
+const Currency kMargemST = Currency(55);
+const Currency kAliquotaST = Currency(18);
 
 [[noreturn]] void Estouro() { throw EOverflow("Currency overflow: valor do item fora do limite"); }
 
@@ -81,13 +84,11 @@ Currency TotalItem(double vlUnt, Currency qnt, Currency desconto) {
 
 Currency IcmsDaBase(double bcIcms, Currency alIcms) { return ProdutoCentavos({F(Dinheiro(bcIcms)), F(alIcms)}, 100); }
 
-TValoresST CalcularST(Currency valorItem, Currency vlIcms, const TConfigST& config) {
+TValoresST CalcularST(Currency valorItem, Currency vlIcms) {
   TValoresST st;
-  const Currency margem = Currency(100) + Dinheiro(config.Margem);
-  const Currency reducao = Currency(100) - Dinheiro(config.Reducao);
-  st.Base = ProdutoCentavos({F(valorItem), F(margem), F(reducao)}, 100 * 100);
-  st.Aliquota = Centavos(Dinheiro(config.Aliquota));
-  st.Valor = std::max(ProdutoCentavos({F(st.Base), F(Dinheiro(config.Aliquota))}, 100) - Centavos(vlIcms), Currency());
+  st.Base = ProdutoCentavos({F(valorItem), F(Currency(100) + kMargemST)}, 100);
+  st.Aliquota = kAliquotaST;
+  st.Valor = std::max(ProdutoCentavos({F(st.Base), F(kAliquotaST)}, 100) - Centavos(vlIcms), Currency());
   return st;
 }
 

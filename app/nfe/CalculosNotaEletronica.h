@@ -17,13 +17,6 @@
 #include "ComposicaoNota.h"
 #include "Currency.h"
 
-// The ST highlight's margin of added value, rate and base reduction, in percent.
-struct TConfigST {
-  double Margem = 55;
-  double Aliquota = 18;
-  double Reducao = 0;
-};
-
 // Half away from zero to two decimals.
 Currency Centavos(Currency valor);
 Currency Centavos(double valor);
@@ -53,15 +46,15 @@ Currency TotalItem(double vlUnt, Currency qnt, Currency desconto);
 Currency IcmsDaBase(double bcIcms, Currency alIcms);
 
 // "Destacar ST" at confirmation, on money: base = the item's value (quantity
-// × unit value − discount + other charges + IPI) raised by the margin and cut
-// by the reduction; value = base × rate / 100 − the item's own ICMS, never
-// below zero; rate as configured.
+// × unit value − discount + other charges + IPI) raised by the fixed margin of
+// 55 %; value = base × the fixed rate of 18 % − the item's own ICMS, never
+// below zero.
 struct TValoresST {
   Currency Base;
   Currency Valor;
   Currency Aliquota;
 };
-TValoresST CalcularST(Currency valorItem, Currency vlIcms, const TConfigST& config);
+TValoresST CalcularST(Currency valorItem, Currency vlIcms);
 
 // One item row as the totals read it.
 struct TItemTotais {

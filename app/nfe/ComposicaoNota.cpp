@@ -6,8 +6,9 @@
 
 #include "CalculosNotaEletronica.h"
 #include "Query.h"
-#include "pcnNFeTotais.h"
+#include "RegrasProdutos.h"
 #include "RtlErrors.h"
+#include "pcnNFeTotais.h"
 
 namespace {
 
@@ -21,25 +22,36 @@ bool Entre(const std::string& codigo, const std::array<std::string_view, N>& lis
 constexpr std::array<std::string_view, 6> kCstIcmsProprio = {"00", "10", "20", "51", "70", "90"};
 constexpr std::array<std::string_view, 4> kCstComST = {"10", "30", "70", "90"};
 constexpr std::array<std::string_view, 4> kCsosnComST = {"201", "202", "203", "900"};
-constexpr std::array<std::string_view, 3> kCstReducao = {"20", "51", "70"};
+
+bool ReduzBase(const std::string& codigo, const TRegraNota& regra) {
+  return regra.RegimeNormal && CstReduzBase(codigo);
+}
+
+// A return's base is typed as an amount: its reduction is the part of the
+// item's value left out, to the four decimals the layout takes.
+Currency ReducaoDaBase(Currency base, Currency valor) {
+  if (valor <= Currency()) return Currency();
+  return std::clamp(Currency(100) - base * Currency(100) / valor, Currency(), Currency(100));
+}
 
 // The item's own ICMS: on its value with freight, insurance and other charges,
-// less the discount, cut to the base percentage; in a return the base the
-// operator typed, with the ICMS typed.
+// less the discount, cut to the base share where the CST reduces the base; in
+// a return the base the operator typed, with the ICMS typed.
 void IcmsProprio(TFiscalItem& f, const TItemComposicao& i, const std::string& codigo, const TRegraNota& regra) {
   f.pICMS = i.AlIcms;
+  const Currency valor = f.vProd - f.vDesc + f.vFrete + f.vSeg + f.vOutro;
   if (regra.Devolucao()) {
     if (i.VlIcms <= Currency()) return;
     f.vBC = Centavos(i.BcIcms);
     f.vICMS = i.VlIcms;
+    if (ReduzBase(codigo, regra)) f.pRedBC = ReducaoDaBase(f.vBC, valor);
     return;
   }
+  const Currency percentual = PercentualBaseIcms(codigo, regra, i.BcIcms);
+  if (ReduzBase(codigo, regra)) f.pRedBC = Currency(100) - percentual;
   if (i.AlIcms <= Currency()) return;
-  const Currency valor = f.vProd - f.vDesc + f.vFrete + f.vSeg + f.vOutro;
-  const Currency percentual = Currency::FromDouble(i.BcIcms);
   f.vBC = Centavos(valor * percentual / Currency(100));
   f.vICMS = Centavos(f.vBC * i.AlIcms / Currency(100));
-  if (Entre(codigo, kCstReducao) && percentual < Currency(100)) f.pRedBC = Currency(100) - percentual;
 }
 
 Currency DinheiroOuZero(const db::TField& campo) { return campo.IsNull() ? Currency() : campo.AsCurrency(); }
@@ -94,6 +106,10 @@ std::string CodigoIcmsItem(const TItemComposicao& item, const TRegraNota& regra)
   if (regra.SimplesComDestaque()) return "900";
   if (!regra.RegimeNormal) return item.St;
   return item.St.size() >= 3 ? item.St.substr(1, 2) : std::string();
+}
+
+Currency PercentualBaseIcms(const std::string& codigo, const TRegraNota& regra, double bcIcms) {
+  return ReduzBase(codigo, regra) ? Currency::FromDouble(bcIcms) : Currency(100);
 }
 
 bool TemIcmsProprio(const std::string& codigo, const TRegraNota& regra) {

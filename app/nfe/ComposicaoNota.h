@@ -29,7 +29,7 @@ struct TItemComposicao {
   std::string St;   // CST (origin + two digits) or CSOSN
   Currency VlProd;  // VL_TOTAL_BRUTO
   Currency VlDesconto, VlOutro, VlIpi;
-  double BcIcms = 0;  // the base percentage; an amount in return notes
+  double BcIcms = 0;  // the base share in percent (PercentualBaseIcms); an amount in return notes
   Currency AlIcms;
   Currency VlIcms;  // as typed (return notes)
   Currency BcIcmsSt, AlIcmsSt, VlIcmsSt;
@@ -60,6 +60,10 @@ std::vector<Currency> RatearCentavos(Currency total, const std::vector<Currency>
 // The CSOSN or CST (two digits) the item's group is chosen by, as the builder
 // writes it: the item's own code, or 900 for a Simples return or remittance.
 std::string CodigoIcmsItem(const TItemComposicao& item, const TRegraNota& regra);
+// The share of the item's value its own ICMS is charged on, in percent: the
+// item's base field (BC_ICMS, the product's ICMS_RED) where the CST reduces
+// the base, the whole value under every other code. Outside return notes.
+Currency PercentualBaseIcms(const std::string& codigo, const TRegraNota& regra, double bcIcms);
 // The item's group carries its own ICMS (base, rate, value).
 bool TemIcmsProprio(const std::string& codigo, const TRegraNota& regra);
 // The item's group carries the ICMS-ST run.

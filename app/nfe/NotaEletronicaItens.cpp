@@ -18,8 +18,6 @@
 #include <utility>
 
 #include "DocumentosCadastro.h"
-#include "IniFile.h"
-#include "PastaDados.h"
 #include "Protecao.h"
 #include "untDados.h"
 #include "untFuncoes.h"
@@ -37,24 +35,6 @@ bool SaidaReal(QEvent* evento) {
 }
 
 }  // namespace
-
-TConfigST LerConfigST(const std::string& arquivo) {
-  TConfigST config;
-  const TMemIniFile ini(arquivo);
-  const auto ler = [&ini](const char* chave, double& valor) {
-    const std::string texto = ini.ReadString("Emissao", chave, "");
-    if (texto.empty()) return;
-    try {
-      valor = Currency::FromText(texto).ToDouble();
-    } catch (const EConvertError&) {
-      ExibirMensagem("Valor inválido em nfecfg.ini: " + std::string(chave), texto, "Usado o valor padrão", "!", "1");
-    }
-  };
-  ler("MargemST", config.Margem);
-  ler("AliquotaST", config.Aliquota);
-  ler("ReducaoST", config.Reducao);
-  return config;
-}
 
 TNotaEletronicaItens::TNotaEletronicaItens(TLigacaoItens ligacao, QWidget* parent)
     : QWidget(parent), ligacao_(std::move(ligacao)) {
@@ -76,7 +56,6 @@ TNotaEletronicaItens::TNotaEletronicaItens(TLigacaoItens ligacao, QWidget* paren
   Leitor.Intervalo = 300;
   Leitor.OnLeCodigo = [this](const std::string& codigo) { LeitorLeCodigo(codigo); };
   Montar();
-  configST_ = LerConfigST(ArquivoConfigEmissao());
   linkStatus_ = ligacao_.Detalhes->AddDataLink([this](db::TDataEvent e) {
     if (e == db::TDataEvent::FieldChanged) SeguirValoresItem();
     if (e == db::TDataEvent::Scrolled || e == db::TDataEvent::Opened) MostrarPosicao();
@@ -92,8 +71,6 @@ TNotaEletronicaItens::~TNotaEletronicaItens() {
   ligacao_.Detalhes->RemoveDataLink(linkStatus_);
   DesligarLeitor();
 }
-
-std::string ArquivoConfigEmissao() { return (PastaDados() / "nfecfg.ini").string(); }
 
 TDBEdit* TNotaEletronicaItens::Editor(const char* nome, const QString& legenda, QGridLayout* grade, int coluna) {
   auto* edit = new TDBEdit(this);

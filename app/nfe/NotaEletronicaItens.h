@@ -35,13 +35,6 @@ class QGroupBox;
 class QSocketNotifier;
 class QVBoxLayout;
 
-// nfecfg.ini in the data folder.
-std::string ArquivoConfigEmissao();
-// The ST highlight's settings from section [Emissao] of `arquivo`: MargemST
-// (default 55) and AliquotaST (default 18). A value that is not a number is
-// shown in the information box and the default is used.
-TConfigST LerConfigST(const std::string& arquivo);
-
 // An item's ST is a code of the company's regime: a CSOSN under the Simples
 // Nacional ("102"), an origin digit and a CST under the normal one ("000").
 bool SituacaoValida(std::string_view st, bool simples);
@@ -66,7 +59,7 @@ class TNotaEletronicaItens : public QWidget {
 
  public:
   // Builds the controls and binds them to the datasets in `ligacao`; opens
-  // nothing. The settings of the ST highlight are read here (LerConfigST).
+  // nothing.
   explicit TNotaEletronicaItens(TLigacaoItens ligacao, QWidget* parent = nullptr);
   ~TNotaEletronicaItens() override;
 
@@ -115,9 +108,6 @@ class TNotaEletronicaItens : public QWidget {
   // Reader on or off; a port that cannot be opened leaves it off, silently.
   void LigarLeitor();
   void DesligarLeitor();
-  // The ST margin and rate in use (settings with defaults 55 and 18).
-  const TConfigST& ConfigST() const { return configST_; }
-  void SetConfigST(const TConfigST& config) { configST_ = config; }
 
   // ---- handlers
   // Leaving the product edit by `motivo`: an empty edit sends the focus on to
@@ -165,7 +155,6 @@ class TNotaEletronicaItens : public QWidget {
 
  private:
   TLigacaoItens ligacao_;
-  TConfigST configST_;
   std::unique_ptr<QSocketNotifier> notificador_;
   QGroupBox* pnEditores_ = nullptr;
   int linkStatus_ = -1;
@@ -206,6 +195,10 @@ class TNotaEletronicaItens : public QWidget {
   bool ConferirSituacao();
   void CopiarNCM();
   // ---- arithmetic
+  // The discount lies between 0 and the item's value (quantity × unit value);
+  // false after the box, the focus on the discount. Raises when the value
+  // does not fit.
+  bool ConferirDesconto();
   // Stores VL_UNT × QNT − VL_DESCONTO (a missing discount is none) in `coluna`.
   void GravarLiquido(const char* coluna);
   // The item's value (VL_TOTAL_BRUTO), its total (VL_TOTAL, less the
@@ -213,6 +206,9 @@ class TNotaEletronicaItens : public QWidget {
   // ICMS, from the quantity, unit value and discount stored; a missing
   // quantity or unit value gives 0. Raises when an amount does not fit.
   void CalcularValoresItem();
+  // The share of the item's value its ICMS is charged on, in percent, as the
+  // note charges it (PercentualBaseIcms).
+  double PercentualBase() const;
   // CalcularValoresItem after every change of the item in the editors, so
   // that what is stored never lags behind what is typed.
   void SeguirValoresItem();

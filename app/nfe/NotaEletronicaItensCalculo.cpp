@@ -8,6 +8,7 @@
 
 #include "CausasBanco.h"
 #include "Dialogos.h"
+#include "FormatoNumero.h"
 #include "RtlErrors.h"
 #include "Utf8.h"
 #include "untFuncoes.h"
@@ -74,8 +75,7 @@ void TNotaEletronicaItens::edQuantidadeExit() {
   const auto unt = [&d] { return d.FieldByName("VL_UNT").AsFloat(); };
   TPassos passo(d);
   passo("VL_IPI", [] { return Currency(); });
-  passo("VL_ICMS",
-        [&] { return IcmsItem(d.FieldByName("BC_ICMS").AsFloat(), Dinheiro(d.FieldByName("AL_ICMS")), unt(), qnt()); });
+  passo("VL_ICMS", [&] { return IcmsItem(PercentualBase(), Dinheiro(d.FieldByName("AL_ICMS")), unt(), qnt()); });
   // The discount typed before the quantity stays out of the total.
   passo("VL_TOTAL", [&] { return TotalItem(unt(), qnt(), DinheiroOuZero(d.FieldByName("VL_DESCONTO"))); });
   passo("VL_TOTAL_BRUTO", [&] { return ValorProdutoItem(unt(), qnt()); });
@@ -106,14 +106,19 @@ void TNotaEletronicaItens::CalcularValoresItem() {
   }
   GravarSeDiferente(d.FieldByName("VL_TOTAL_BRUTO"), bruto);
   GravarSeDiferente(d.FieldByName("VL_TOTAL"), total);
-  const db::TField& base = d.FieldByName("BC_ICMS");
   const db::TField& aliquota = d.FieldByName("AL_ICMS");
-  if (!BaseAlcancavel() && !base.IsNull() && !aliquota.IsNull()) {
+  if (!BaseAlcancavel() && !aliquota.IsNull()) {
     const Currency icms = qnt.IsNull() || unt.IsNull()
                               ? Currency()
-                              : IcmsItem(base.AsFloat(), aliquota.AsCurrency(), unt.AsFloat(), qnt.AsCurrency());
+                              : IcmsItem(PercentualBase(), aliquota.AsCurrency(), unt.AsFloat(), qnt.AsCurrency());
     GravarSeDiferente(d.FieldByName("VL_ICMS"), icms);
   }
+}
+
+double TNotaEletronicaItens::PercentualBase() const {
+  const TRegraNota regra = Regra();
+  const TItemComposicao item = LerItemComposicao(*ligacao_.Detalhes);
+  return PercentualBaseIcms(CodigoIcmsItem(item, regra), regra, item.BcIcms).ToDouble();
 }
 
 void TNotaEletronicaItens::SeguirValoresItem() {
@@ -138,7 +143,31 @@ void TNotaEletronicaItens::GravarLiquido(const char* coluna) {
 }
 
 void TNotaEletronicaItens::DBEdit48Exit() {
-  if (ItemEditando()) GravarLiquido("VL_TOTAL");
+  if (!ItemEditando()) return;
+  try {
+    if (!ConferirDesconto()) return;
+  } catch (const Exception&) {
+    // An amount past its column: the step below says so.
+  }
+  GravarLiquido("VL_TOTAL");
+}
+
+bool TNotaEletronicaItens::ConferirDesconto() {
+  db::TQuery& d = *ligacao_.Detalhes;
+  const db::TField& qnt = d.FieldByName("QNT");
+  const db::TField& unt = d.FieldByName("VL_UNT");
+  // Without them the item's value is asked for first.
+  if (qnt.IsNull() || unt.IsNull()) return true;
+  const Currency valor = ValorProdutoItem(unt.AsFloat(), qnt.AsCurrency());
+  const Currency desconto = Centavos(DinheiroOuZero(d.FieldByName("VL_DESCONTO")));
+  if (desconto >= Currency() && desconto <= valor) return true;
+  const auto reais = [](Currency c) { return FormatWithMask(c.ToDouble(), "#,##0.00", ',', '.'); };
+  ExibirMensagem(desconto < Currency() ? "O desconto do item não pode ser negativo"
+                                       : "O desconto do item não pode ser maior que o valor do item",
+                 "Valor do item (Qtd. × Valor prod.): " + reais(valor) + "; desconto: " + reais(desconto),
+                 "Informe um desconto de 0,00 até " + reais(valor), "!", "1");
+  DBEdit48->setFocus();
+  return false;
 }
 
 void TNotaEletronicaItens::edCFOPEnter() {
@@ -201,7 +230,7 @@ bool TNotaEletronicaItens::GravarItem() {
       edValorUnitario->setFocus();
       return false;
     }
-    if (!ConferirSituacao()) return false;
+    if (!ConferirDesconto() || !ConferirSituacao()) return false;
     // Whatever road the quantity, price and discount took into the row, the
     // item goes out with the amounts they give.
     try {
@@ -242,7 +271,7 @@ void TNotaEletronicaItens::DestacarST() {
   const Currency valor = TotalItem(d.FieldByName("VL_UNT").AsFloat(), Dinheiro(d.FieldByName("QNT")),
                                    DinheiroOuZero(d.FieldByName("VL_DESCONTO"))) +
                          DinheiroOuZero(d.FieldByName("VL_OUTRO")) + DinheiroOuZero(d.FieldByName("VL_IPI"));
-  const TValoresST st = CalcularST(valor, DinheiroOuZero(d.FieldByName("VL_ICMS")), configST_);
+  const TValoresST st = CalcularST(valor, DinheiroOuZero(d.FieldByName("VL_ICMS")));
   d.FieldByName("BC_ICMS_ST").SetAsCurrency(st.Base);
   d.FieldByName("VL_ICMS_ST").SetAsCurrency(st.Valor);
   d.FieldByName("AL_ICMS_ST").SetAsCurrency(st.Aliquota);

@@ -181,23 +181,23 @@ void TNotaEletronicaItens::CopiarSituacao() {
   db::TField& st = ligacao_.Detalhes->FieldByName("ST");
   const bool simples = Simples();
   const db::TField& origem = qrProdutos.FieldByName(simples ? "CSON" : "SIT_TRIBUTARIA");
-  if (Vazio(origem)) {
-    ExibirMensagem(simples ? "Produto sem a CSON cadastrada" : "Produto sem a SITUAÇÃO TRITUTÁRIA cadastrada", "", "",
-                   "!", "1");
-    return;
-  }
-  const std::string codigo(utf8::Trim(origem.AsString()));
+  const std::string codigo = Vazio(origem) ? std::string() : std::string(utf8::Trim(origem.AsString()));
   const std::string situacao = simples ? CsosnDoProduto(codigo) : codigo;
-  if (SituacaoValida(situacao, simples)) {
+  if (!codigo.empty() && SituacaoValida(situacao, simples)) {
     st.SetAsString(situacao);
     return;
   }
-  // Left empty: the item cannot be confirmed until the product is corrected.
-  if (simples)
-    ExibirMensagem("Produto com a CSON inválida: " + codigo, "Corrija a CSOSN no cadastro do produto", "", "!", "1");
-  else
-    ExibirMensagem("Produto com a CST inválida: " + codigo, "Corrija a situação tributária no cadastro do produto", "",
-                   "!", "1");
+  // Left empty: the item cannot be confirmed until the product is corrected,
+  // and every confirmation (a next product's code too) comes back here, so
+  // the box names the other way out as well.
+  const std::string nome = simples ? "a CSOSN" : "a situação tributária";
+  const std::string causa =
+      codigo.empty() ? (simples ? "Produto sem a CSON cadastrada" : "Produto sem a SITUAÇÃO TRITUTÁRIA cadastrada")
+                     : (simples ? "Produto com a CSON inválida: " : "Produto com a CST inválida: ") + codigo;
+  ExibirMensagem(causa,
+                 (codigo.empty() ? "Informe " : "Corrija ") + nome +
+                     " no cadastro do produto (botão \"Produtos\") e confirme o item de novo",
+                 "Ou use \"Excluir Item\" para tirar este item dos editores e seguir com outro produto", "!", "1");
 }
 
 bool TNotaEletronicaItens::ConferirSituacao() {

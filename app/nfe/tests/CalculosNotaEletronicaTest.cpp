@@ -72,17 +72,14 @@ TEST(CalculosNotaEletronica, DevolucaoTomaABaseEmValor) {
 
 TEST(CalculosNotaEletronica, DestaqueDoSTSobreDinheiro) {
   // 30.00 of goods with 5.40 of own ICMS: base 30 × 1.55, value 46.50 × 18 % − 5.40.
-  const TValoresST padrao = CalcularST(R("30"), R("5.40"), TConfigST{});
-  EXPECT_EQ(padrao.Base, R("46.50"));
-  EXPECT_EQ(padrao.Valor, R("2.97"));
-  EXPECT_EQ(padrao.Aliquota, R("18"));
-  // Margin 40, rate 12, base reduced by 10 %: 200 × 1.40 × 0.90 = 252; 252 × 0.12 − 10.
-  const TValoresST outra = CalcularST(R("200"), R("10"), TConfigST{40, 12, 10});
-  EXPECT_EQ(outra.Base, R("252"));
-  EXPECT_EQ(outra.Valor, R("20.24"));
-  EXPECT_EQ(outra.Aliquota, R("12"));
+  const TValoresST st = CalcularST(R("30"), R("5.40"));
+  EXPECT_EQ(st.Base, R("46.50"));
+  EXPECT_EQ(st.Valor, R("2.97"));
+  EXPECT_EQ(st.Aliquota, R("18"));
+  // 0.01 × 1.55 is 0.0155: the base rounds once, to 0.02.
+  EXPECT_EQ(CalcularST(R("0.01"), R("0")).Base, R("0.02"));
   // Own ICMS above the ST: no ST, never a negative one.
-  EXPECT_EQ(CalcularST(R("10"), R("5"), TConfigST{}).Valor, R("0"));
+  EXPECT_EQ(CalcularST(R("10"), R("5")).Valor, R("0"));
 }
 
 TEST(CalculosNotaEletronica, ArredondaAoCentavoLongeDoZero) {

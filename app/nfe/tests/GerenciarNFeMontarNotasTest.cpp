@@ -10,6 +10,7 @@
 #include "MontagemTeste.h"
 #include "XmlTeste.h"
 #include "ZetaNFeNotasFiscais.h"
+#include "pcnNFe.h"
 
 namespace {
 
@@ -26,19 +27,29 @@ class NotasMontadas : public MontagemNFe {
   // Builds note 1, compares it with the golden file and checks the signed
   // note against the schema.
   void Conferir(const std::string& golden) {
-    const TResultadoMontagemNFe r = Montar(1);
-    ASSERT_TRUE(r.Montada) << r.Motivo;
-    ASSERT_EQ(nfe.ListaNotas().Count(), 1);
-    NotaFiscal& nota = nfe.ListaNotas().Nota(0);
-    const std::string xml = nota.MontarXML();
-    EXPECT_EQ(nota.Alertas(), "");
+    const std::string xml = Assinada(1);
     const std::string esperado = ReadFile(std::string(FISCORA_TEST_DATA) + "/" + golden);
     ASSERT_FALSE(esperado.empty()) << golden;
     EXPECT_EQ(Formatado(xml), esperado) << golden;
+  }
 
+  // Builds the note of `id` and signs it, checking the signed note against
+  // the schema; the unsigned XML.
+  std::string Assinada(int id) {
+    nfe.ListaNotas().Clear();
+    const TResultadoMontagemNFe r = Montar(id);
+    EXPECT_TRUE(r.Montada) << r.Motivo;
+    if (nfe.ListaNotas().Count() != 1) {
+      ADD_FAILURE() << "no note built";
+      return {};
+    }
+    NotaFiscal& nota = nfe.ListaNotas().Nota(0);
+    const std::string xml = nota.MontarXML();
+    EXPECT_EQ(nota.Alertas(), "");
     nota.AssinarNota();
     const ResultadoXmllint v = Xmllint("--noout --nonet --schema '" + kEsquema + "'", nota.XMLAssinado());
     EXPECT_EQ(v.status, 0) << v.saida;
+    return xml;
   }
 };
 
@@ -152,4 +163,68 @@ TEST_F(NotasMontadas, ReturnableContainers) {
   Nota(1, {{"NATUREZA", "'REMESSA DE VASILHAME'"}, {"PAGAMENTO", "'DINHEIRO'"}});
   Item(11, 1, {{"ST", "'400'"}, {"CFOP", "'5920'"}, {"DESCRICAO", "'VASILHAME 20L'"}});
   Conferir("remessa-vasilhame.xml");
+}
+
+// The item's base field is a share of its value only under the CSTs that
+// reduce the base (20, 70), where the note carries 100 minus that share as
+// pRedBC; every other code is taxed on the whole value, a base field of 0
+// included. In a return the base is the amount typed and pRedBC what it
+// leaves out of the item's value, to the four decimals of the layout. Every
+// note validates against the schema.
+TEST_F(NotasMontadas, IcmsBaseByCstAndBaseField) {
+  opcoes.RegimeNormal = true;
+  const struct {
+    const char* natureza;
+    const char* st;
+    const char* bcIcms;
+    const char* vlIcms;  // typed, in a return
+    const char* vBC;
+    const char* pRedBC;
+    const char* grupo;  // the group as written, where checked
+  } casos[] = {
+      {"VENDA", "'000'", "0", "0", "30", "0",
+       "<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>30.00</vBC><pICMS>18.0000</pICMS>"
+       "<vICMS>5.40</vICMS></ICMS00>"},
+      {"VENDA", "'010'", "0", "0", "30", "0", ""},
+      {"VENDA", "'051'", "50", "0", "30", "0", ""},
+      {"VENDA", "'090'", "0", "0", "30", "0", ""},
+      {"VENDA", "'020'", "66.67", "0", "20", "33.33",  // 20.001
+       "<ICMS20><orig>0</orig><CST>20</CST><modBC>3</modBC><pRedBC>33.3300</pRedBC><vBC>20.00</vBC>"
+       "<pICMS>18.0000</pICMS><vICMS>3.60</vICMS></ICMS20>"},
+      {"VENDA", "'170'", "50", "0", "15", "50", ""},
+      {"DEVOLUCAO", "'020'", "20", "3.60", "20", "33.3333",
+       "<ICMS20><orig>0</orig><CST>20</CST><modBC>3</modBC><pRedBC>33.3333</pRedBC><vBC>20.00</vBC>"
+       "<pICMS>18.0000</pICMS><vICMS>3.60</vICMS></ICMS20>"},
+      {"DEVOLUCAO", "'070'", "29.99", "5.40", "29.99", "0.0333", ""},
+      {"DEVOLUCAO", "'020'", "30", "5.40", "30", "0", ""},
+      {"DEVOLUCAO", "'020'", "31", "5.58", "31", "0", ""},  // past the value: no reduction, never a negative one
+      {"DEVOLUCAO", "'000'", "20", "3.60", "20", "0", ""},
+  };
+  int id = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.natureza) + " " + c.st + " " + c.bcIcms);
+    ++id;
+    const bool devolucao = std::string(c.natureza) == "DEVOLUCAO";
+    Nota(id, {{"NATUREZA", std::string("'") + c.natureza + "'"},
+              {"VL_TOTAL_PRODUTOS", "30"},
+              {"VL_TOTAL_NOTA", "30"}});
+    Referencia(id, {{"TIPO", "1"}, {"CHAVE", "'23261211444777000161550010000000071123456780'"}});
+    Item(100 + id, id,
+         {{"ST", c.st},
+          {"CFOP", devolucao ? "'5202'" : "'5102'"},
+          {"QNT", "3"},
+          {"VL_TOTAL", "30"},
+          {"VL_TOTAL_BRUTO", "30"},
+          {"BC_ICMS", c.bcIcms},
+          {"AL_ICMS", "18"},
+          {"VL_ICMS", c.vlIcms}});
+    const std::string xml = Assinada(id);
+    ASSERT_EQ(nfe.ListaNotas().Count(), 1);
+    const TICMS& icms = nfe.ListaNotas().Nota(0).NFe().Det[0].Imposto.ICMS;
+    EXPECT_EQ(icms.vBC, Currency::FromText(c.vBC));
+    EXPECT_EQ(icms.pRedBC, Currency::FromText(c.pRedBC));
+    if (*c.grupo != '\0') {
+      EXPECT_NE(xml.find(c.grupo), std::string::npos) << xml;
+    }
+  }
 }

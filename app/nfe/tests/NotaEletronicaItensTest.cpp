@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -595,17 +594,44 @@ TEST_F(ItensNota, ListaNaoGravaOItemDosEditoresSemConferir) {
   EXPECT_EQ(Caixas("Informe a quantidade"), 0);
 }
 
-TEST_F(ItensNota, MargemEAliquotaDoSTSaoConfiguraveis) {
-  const std::string arquivo = banco.Arquivo("nfecfg.ini");
-  EXPECT_EQ(LerConfigST(arquivo).Margem, 55);
-  EXPECT_EQ(LerConfigST(arquivo).Aliquota, 18);
-  std::ofstream(arquivo) << "[Emissao]\nMargemST=40\nAliquotaST=12,5\n";
-  const TConfigST lida = LerConfigST(arquivo);
-  EXPECT_EQ(lida.Margem, 40);
-  EXPECT_EQ(lida.Aliquota, 12.5);
-  std::ofstream(arquivo) << "[Emissao]\nMargemST=muita\n";
-  EXPECT_EQ(LerConfigST(arquivo).Margem, 55);
-  EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Valor inválido em nfecfg.ini: MargemST");
+// The product's base field counts only where the CST reduces the base (20,
+// 70): every other code is taxed on the item's whole value, a new product's
+// base field of 0 included. 3 × 10.00 at 18 %.
+TEST_F(ItensNota, BaseDoProdutoSoReduzNasCstsDeReducao) {
+  const struct {
+    const char* regime;
+    const char* natureza;
+    const char* situacao;  // SIT_TRIBUTARIA
+    const char* base;      // ICMS_RED
+    const char* vlIcms;    // the item's
+    const char* bcNota;    // the note's base
+  } casos[] = {
+      {"NORMAL", "VENDA", "000", "0", "5.40", "30"},
+      {"NORMAL", "VENDA", "010", "0", "5.40", "30"},
+      {"NORMAL", "VENDA", "000", "66.67", "5.40", "30"},
+      {"NORMAL", "VENDA", "051", "50", "5.40", "30"},
+      {"NORMAL", "VENDA", "090", "0", "5.40", "30"},
+      {"NORMAL", "VENDA", "020", "66.67", "3.60", "20"},  // 20.001 of base
+      {"NORMAL", "VENDA", "170", "50", "2.70", "15"},
+      {"NORMAL", "VENDA", "020", "100", "5.40", "30"},
+      {"SIMPLES", "REMESSA DE VASILHAME", "000", "0", "5.40", "30"},  // CSOSN 900
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.situacao) + " " + c.base + " " + c.regime);
+    regime = c.regime;
+    natureza = c.natureza;
+    NaTransacao("update TBPRODUTOS set SIT_TRIBUTARIA = :V where COD = '00000123'", c.situacao);
+    NaTransacao("update TBPRODUTOS set ICMS_RED = cast(:V as numeric(18,2)) where COD = '00000123'", c.base);
+    NovoItem("123", "3");
+    EXPECT_EQ(Item("VL_ICMS").AsCurrency(), R(c.vlIcms));
+    Confirmar();
+    EXPECT_EQ(Item("VL_ICMS").AsCurrency(), R(c.vlIcms));
+    EXPECT_EQ(Total("BC_ICMS"), R(c.bcNota));
+    EXPECT_EQ(Total("VL_ICMS"), R(c.vlIcms));
+    caixas->Responder(6);
+    itens->SpeedButton1Click();
+    ASSERT_EQ(qrDetalhes.RecordCount(), 0);
+  }
 }
 
 }  // namespace
@@ -822,6 +848,104 @@ TEST_F(ItensNota, CodigoInvalidoDoProdutoMantemOItemNosEditores) {
     EXPECT_EQ(qrDetalhes.RecordCount(), ++gravados);
     EXPECT_EQ(Item("ST").AsString(), c.st);
   }
+}
+
+// A discount past the item's value (1,5 × 10,00 = 15,00) is refused in
+// Portuguese when it is left and when the item is confirmed: nothing is
+// stored and the item never goes negative; corrected, or up to the value, it
+// is taken.
+TEST_F(ItensNota, DescontoMaiorQueOValorDoItemERecusado) {
+  Exibir();
+  const struct {
+    const char* digitado;
+    const char* naCaixa;  // empty: taken; else refused, then corrected to 5,00
+    const char* total;
+  } casos[] = {
+      {"20", "20,00", "10"},
+      {"15,01", "15,01", "10"},
+      {"15", "", "0"},
+      {"14,99", "", "0.01"},
+  };
+  int gravados = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    ProdutoDigitado("123");
+    Clicar(itens->edQuantidade);
+    QTest::keyClicks(itens->edQuantidade, "1,5");
+    Clicar(itens->DBEdit48);  // "0,00" is selected by the click
+    QTest::keyClicks(itens->DBEdit48, c.digitado);
+    QTest::keyClick(itens->DBEdit48, Qt::Key_Tab);
+    std::string desconto = c.digitado;
+    if (*c.naCaixa != '\0') {
+      const char* recusa = "O desconto do item não pode ser maior que o valor do item";
+      ASSERT_EQ(caixas->Chamadas.size(), 1u);
+      const TPedidoMensagem m = caixas->Chamadas.front().Mensagem;
+      EXPECT_EQ(m.Linha1, recusa);
+      EXPECT_EQ(m.Linha2, std::string("Valor do item (Qtd. × Valor prod.): 15,00; desconto: ") + c.naCaixa);
+      EXPECT_EQ(m.Linha3, "Informe um desconto de 0,00 até 15,00");
+      caixas->Chamadas.clear();
+      EXPECT_EQ(QApplication::focusWidget(), itens->DBEdit48);
+      ConfirmarPeloTotal();
+      EXPECT_EQ(Mensagens(), (std::vector<std::string>{recusa, recusa}));  // left, then Enter
+      EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+      EXPECT_EQ(qrDetalhes.RecordCount(), gravados);
+      EXPECT_EQ(QApplication::focusWidget(), itens->DBEdit48);
+      QTest::keyClick(itens->DBEdit48, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(itens->DBEdit48, "5");
+      desconto = "5";
+    }
+    EXPECT_TRUE(caixas->Chamadas.empty());
+    ConfirmarPeloTotal();
+    ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(qrDetalhes.RecordCount(), ++gravados);
+    EXPECT_EQ(Item("VL_DESCONTO").AsCurrency(), R(desconto.c_str()));
+    EXPECT_EQ(Centavos(Item("VL_TOTAL").AsFloat()), R(c.total));
+    EXPECT_TRUE(caixas->Chamadas.empty());
+  }
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("20.01"));
+  EXPECT_EQ(Total("VL_DESCONTO"), R("39.99"));
+}
+
+// The box of an invalid stored code names both ways out, each time it comes
+// back; the next product's code waits until "Excluir Item" frees the editors,
+// then becomes the item.
+TEST_F(ItensNota, CodigoInvalidoDizComoLiberarOsEditores) {
+  Exibir();
+  regime = "SIMPLES";
+  NaTransacao("update TBPRODUTOS set CSON = :V where COD = '00000123'", "X1");
+  NaTransacao("update TBPRODUTOS set CSON = '0500', NCM = '22011000' where COD = :V", "00000124");
+  const auto conferirCaixa = [this] {
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    const TPedidoMensagem m = caixas->Chamadas.front().Mensagem;
+    EXPECT_EQ(m.Linha1, "Produto com a CSON inválida: X1");
+    EXPECT_EQ(m.Linha2, "Corrija a CSOSN no cadastro do produto (botão \"Produtos\") e confirme o item de novo");
+    EXPECT_EQ(m.Linha3, "Ou use \"Excluir Item\" para tirar este item dos editores e seguir com outro produto");
+    caixas->Chamadas.clear();
+  };
+  ProdutoDigitado("123");
+  conferirCaixa();
+  Clicar(itens->edQuantidade);
+  QTest::keyClicks(itens->edQuantidade, "1");
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    Clicar(itens->edProduto);
+    itens->edProduto->selectAll();
+    QTest::keyClicks(itens->edProduto, "124");
+    QTest::keyClick(itens->edProduto, Qt::Key_Tab);
+    conferirCaixa();
+    EXPECT_EQ(Item("PRODUTO").AsString(), "00000123");
+    EXPECT_EQ(qrDetalhes.RecordCount(), 0);
+  }
+  caixas->Responder(6);
+  Clicar(itens->SpeedButton1);
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{"Excluir o item selecionado?"});
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(itens->edProduto->text(), "124");
+  Clicar(itens->edProduto);
+  QTest::keyClick(itens->edProduto, Qt::Key_Tab);
+  ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(Item("PRODUTO").AsString(), "00000124");
+  EXPECT_TRUE(caixas->Chamadas.empty());
 }
 
 TEST(SituacaoDoItem, CodigosDoRegime) {
