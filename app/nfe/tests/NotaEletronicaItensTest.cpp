@@ -850,10 +850,10 @@ TEST_F(ItensNota, CodigoInvalidoDoProdutoMantemOItemNosEditores) {
   }
 }
 
-// A discount past the item's value (1,5 × 10,00 = 15,00) is refused in
-// Portuguese when it is left and when the item is confirmed: nothing is
-// stored and the item never goes negative; corrected, or up to the value, it
-// is taken.
+// A discount below 0 or past the item's value (1,5 × 10,00 = 15,00) is
+// refused in Portuguese when it is left and when the item is confirmed:
+// nothing is stored and the item never goes negative; corrected, or up to the
+// value, it is taken.
 TEST_F(ItensNota, DescontoMaiorQueOValorDoItemERecusado) {
   Exibir();
   const struct {
@@ -863,6 +863,7 @@ TEST_F(ItensNota, DescontoMaiorQueOValorDoItemERecusado) {
   } casos[] = {
       {"20", "20,00", "10"},
       {"15,01", "15,01", "10"},
+      {"-1", "-1,00", "10"},
       {"15", "", "0"},
       {"14,99", "", "0.01"},
   };
@@ -877,7 +878,8 @@ TEST_F(ItensNota, DescontoMaiorQueOValorDoItemERecusado) {
     QTest::keyClick(itens->DBEdit48, Qt::Key_Tab);
     std::string desconto = c.digitado;
     if (*c.naCaixa != '\0') {
-      const char* recusa = "O desconto do item não pode ser maior que o valor do item";
+      const char* recusa = *c.digitado == '-' ? "O desconto do item não pode ser negativo"
+                                              : "O desconto do item não pode ser maior que o valor do item";
       ASSERT_EQ(caixas->Chamadas.size(), 1u);
       const TPedidoMensagem m = caixas->Chamadas.front().Mensagem;
       EXPECT_EQ(m.Linha1, recusa);
@@ -902,8 +904,8 @@ TEST_F(ItensNota, DescontoMaiorQueOValorDoItemERecusado) {
     EXPECT_EQ(Centavos(Item("VL_TOTAL").AsFloat()), R(c.total));
     EXPECT_TRUE(caixas->Chamadas.empty());
   }
-  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("20.01"));
-  EXPECT_EQ(Total("VL_DESCONTO"), R("39.99"));
+  EXPECT_EQ(Total("VL_TOTAL_NOTA"), R("30.01"));
+  EXPECT_EQ(Total("VL_DESCONTO"), R("44.99"));
 }
 
 // The box of an invalid stored code names both ways out, each time it comes
