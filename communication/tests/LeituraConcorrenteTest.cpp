@@ -1,8 +1,9 @@
 // Certificates read at the same moment from several threads of one process,
 // each thread with a facade of its own, as each window's worker has: with
-// every crypto library, every read succeeds and every note signed right after
-// passes xmlsec1. From the store, a token's login is shared: one worker
-// letting its certificate go leaves the others able to sign.
+// every crypto library, every read succeeds, every note signed right after
+// passes xmlsec1 and two posts at once both go through. From the store, a
+// token's login is shared: one worker letting its certificate go leaves the
+// others able to sign.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +23,6 @@
 #include "NotaTeste.h"
 #include "RepositorioTeste.h"
 #include "SefazFalsa.h"
-#include "ZetaDFeException.h"
 #include "ZetaDFeSSL.h"
 
 namespace {
