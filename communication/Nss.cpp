@@ -1,5 +1,7 @@
 #include "Nss_p.h"
 
+#include <ciferfam.h>
+#include <p12plcy.h>
 #include <prerror.h>
 #include <ssl.h>
 
@@ -14,8 +16,8 @@ namespace nss {
 
 namespace {
 
-std::mutex& Trava() {
-  static std::mutex trava;
+std::recursive_mutex& Trava() {
+  static std::recursive_mutex trava;
   return trava;
 }
 
@@ -33,6 +35,28 @@ char* ResponderPin(PK11SlotInfo*, PRBool repeticao, void* argumento) {
   const auto* pin = static_cast<const Pin*>(argumento);
   if (pin->valor.empty()) return nullptr;
   return PORT_Strdup(pin->valor.c_str());
+}
+
+// NSS asks the application to convert PKCS#12 passwords; without this, export fails silently.
+PRBool ConverterUcs2(PRBool paraUnicode, unsigned char* entrada, unsigned int tamanho, unsigned char* saida,
+                     unsigned int maximo, unsigned int* tamanhoSaida, PRBool inverter) {
+  std::string copia(reinterpret_cast<const char*>(entrada), tamanho);
+  if (!paraUnicode && inverter)
+    for (std::size_t i = 0; i + 1 < copia.size(); i += 2) std::swap(copia[i], copia[i + 1]);
+  return PORT_UCS2_UTF8Conversion(paraUnicode, reinterpret_cast<unsigned char*>(copia.data()), tamanho, saida, maximo,
+                                  tamanhoSaida);
+}
+
+// What NSS leaves to the application for the whole process, set once, right
+// after NSS first starts and before anything else of it is used.
+void PrepararProcesso() {
+  NSS_SetDomesticPolicy();
+  PORT_SetUCS2_ASCIIConversionFunction(ConverterUcs2);
+  for (const long cifra : {PKCS12_RC2_CBC_40, PKCS12_RC2_CBC_128, PKCS12_RC4_40, PKCS12_RC4_128, PKCS12_DES_56,
+                           PKCS12_DES_EDE3_168, PKCS12_AES_CBC_128, PKCS12_AES_CBC_192, PKCS12_AES_CBC_256})
+    SEC_PKCS12EnableCipher(cifra, PR_TRUE);
+  SEC_PKCS12SetPreferredCipher(PKCS12_AES_CBC_256, PR_TRUE);
+  PK11_SetPasswordFunc(ResponderPin);
 }
 
 // A fresh account has no ~/.pki/nssdb: NSS makes the database's files, but
@@ -73,8 +97,10 @@ SlotPtr SlotNovo(const std::set<CK_SLOT_ID>& antes) {
 
 }  // namespace
 
+std::unique_lock<std::recursive_mutex> Exclusivo() { return std::unique_lock<std::recursive_mutex>(Trava()); }
+
 std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
-  const std::lock_guard<std::mutex> trava(Trava());
+  const auto trava = Exclusivo();
   if (auto aberto = Abertos()[caminho]) return aberto;
   // No path: NSS without a database, for what lives in memory only.
   CriarPastaDoBanco(caminho);
@@ -85,8 +111,9 @@ std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
   NSSInitContext* contexto = NSS_InitContext(caminho.c_str(), "", "", "secmod.db", nullptr, opcoes);
   if (!contexto)
     throw EZetaDFeException("Falha ao abrir o repositório de certificados " + caminho + ": " + UltimoErro());
-  // The PKCS#12 ciphers and the other algorithms NSS leaves to the application.
-  NSS_SetDomesticPolicy();
+  static bool preparado = false;
+  if (!preparado) PrepararProcesso();
+  preparado = true;
   SlotPtr slot = caminho.empty() ? nullptr : SlotNovo(antes);
   std::shared_ptr<Banco> banco(new Banco(caminho, contexto, std::move(slot)));
   Abertos()[caminho] = banco;
@@ -96,11 +123,6 @@ std::shared_ptr<Banco> Banco::Abrir(const std::string& caminho) {
 // Not shut down: at process end a PKCS#11 module (softhsm2) may already have
 // torn itself down, and NSS's shutdown would call into it.
 Banco::~Banco() = default;
-
-void InstalarCallbackPin() {
-  static std::once_flag feito;
-  std::call_once(feito, [] { PK11_SetPasswordFunc(ResponderPin); });
-}
 
 std::string UltimoErro() {
   const PRErrorCode codigo = PR_GetError();

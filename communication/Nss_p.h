@@ -1,7 +1,8 @@
 #pragma once
 // What the store strategy needs of NSS: an owner for each of its objects, the
 // opening of a certificate database (kept open while anything of it is held),
-// the PIN handed to NSS's password callback, and NSS's error texts.
+// the lock its set-up needs, the PIN handed to NSS's password callback, and
+// NSS's error texts.
 
 #include <cert.h>
 #include <keyhi.h>
@@ -11,6 +12,7 @@
 #include <secerr.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace nss {
@@ -35,11 +37,21 @@ using ContextPtr = std::unique_ptr<PK11Context, Free>;
 using ArenaPtr = std::unique_ptr<PLArenaPool, Free>;
 using ItemPtr = std::unique_ptr<SECItem, Free>;
 
+// NSS is not safe from several threads at once while it starts, opens or
+// closes a database, imports PKCS#12 into a slot, gives a slot its first PIN,
+// or logs a token in or out: whoever does any of these holds this lock for the
+// whole of it. One lock for the process; the thread holding it may take it
+// again (opening a database takes it too).
+[[nodiscard]] std::unique_lock<std::recursive_mutex> Exclusivo();
+
 // One opened certificate database ("sql:/path"), open until the process ends.
 class Banco {
  public:
   // Opens the database read-write (a token login needs it), or shares the one
-  // already open at that path; an empty path opens NSS without a database. Raises EZetaDFeException with NSS's text.
+  // already open at that path; an empty path opens NSS without a database.
+  // The first opening also makes the process-wide settings NSS leaves to the
+  // application: the algorithms' policy, PKCS#12's ciphers and password
+  // conversion, and the PIN callback (see Pin). Raises EZetaDFeException with NSS's text.
   static std::shared_ptr<Banco> Abrir(const std::string& caminho);
   ~Banco();
   Banco(const Banco&) = delete;
@@ -57,13 +69,12 @@ class Banco {
   SlotPtr slot_;
 };
 
-// What NSS's password callback gets as its argument: the PIN to offer once.
-// A retry is never answered, so a wrong PIN is not repeated until the token locks.
+// What NSS's password callback gets as its argument ("wincx"): the PIN to
+// offer once. A retry is never answered, so a wrong PIN is not repeated until
+// the token locks.
 struct Pin {
   std::string valor;
 };
-// Installs the callback (once per process); pass &pin as NSS's "wincx".
-void InstalarCallbackPin();
 
 // Calls f with each certificate of the list (NSS's list macros cast in the old style).
 template <class F>

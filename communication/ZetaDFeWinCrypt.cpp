@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+#include <map>
 
 #include "Base64.h"
 #include "Clock.h"
@@ -15,20 +15,13 @@
 
 namespace {
 
-std::mutex& TravaProcesso() {
-  static std::mutex trava;
-  return trava;
-}
-
-// Serial numbers whose PIN was given in this process, each followed by ",".
-std::string& ListaPins() {
-  static std::string lista;
-  return lista;
-}
-
-bool PinDefinido(const std::string& serie) {
-  const std::lock_guard<std::mutex> trava(TravaProcesso());
-  return ListaPins().find(serie + ",") != std::string::npos;
+// The token certificates whose PIN was given in this process, by serial
+// number, with how many loaded components use that login: the first logs the
+// token in, the last to let go logs it out, so one component's release never
+// cuts another off its key. Read and changed under nss::Exclusivo.
+std::map<std::string, int>& Logins() {
+  static std::map<std::string, int> logins;
+  return logins;
 }
 
 TSeletorCertificado& Seletor() {
@@ -65,10 +58,7 @@ bool EmHardware(PK11SlotInfo* slot) { return slot && !PK11_IsInternal(slot); }
 
 }  // namespace winCrypt
 
-TDFeWinCrypt::TDFeWinCrypt(TDFeSSL& ssl) : TDFeSSLCryptClass(ssl), impl_(std::make_unique<Impl>()) {
-  nss::InstalarCallbackPin();
-  Limpar();
-}
+TDFeWinCrypt::TDFeWinCrypt(TDFeSSL& ssl) : TDFeSSLCryptClass(ssl), impl_(std::make_unique<Impl>()) { Limpar(); }
 
 TDFeWinCrypt::~TDFeWinCrypt() {
   try {
@@ -95,6 +85,8 @@ const crypto::Certificate* TDFeWinCrypt::ObterContextoCertificado() {
 std::string TDFeWinCrypt::VersaoBiblioteca() { return std::string("NSS ") + NSS_GetVersion(); }
 
 void TDFeWinCrypt::LerCertificado() {
+  // Each window's worker reads its own certificate: one load at a time in the process.
+  const auto exclusivo = nss::Exclusivo();
   LiberarCertificado();
   Limpar();
   if (!ssl_.DadosPFX().empty()) {
@@ -150,7 +142,12 @@ bool TDFeWinCrypt::ChaveEmHardware() const {
 void TDFeWinCrypt::DefinirPinSePreciso() {
   impl_->pin.valor = ssl_.Senha();
   const std::string serie = dados_.NumeroSerie();
-  if (dados_.TipoChave() != tkcHardware || impl_->pin.valor.empty() || PinDefinido(serie)) return;
+  if (dados_.TipoChave() != tkcHardware || impl_->pin.valor.empty()) return;
+  if (const auto login = Logins().find(serie); login != Logins().end()) {
+    ++login->second;
+    impl_->usaLogin = true;
+    return;
+  }
   PK11SlotInfo* slot = impl_->certificado->slot;
   if (PK11_NeedLogin(slot) && !PK11_IsLoggedIn(slot, &impl_->pin) &&
       PK11_Authenticate(slot, PR_TRUE, &impl_->pin) != SECSuccess) {
@@ -169,8 +166,8 @@ void TDFeWinCrypt::DefinirPinSePreciso() {
       throw EZetaDFeException("O cartão não pode ser acessado porque o PIN errado foi apresentado.");
     throw EZetaDFeException("Falha ao Definir PIN do Certificado. Erro: " + erroNss);
   }
-  const std::lock_guard<std::mutex> trava(TravaProcesso());
-  ListaPins() += serie + ",";
+  Logins()[serie] = 1;
+  impl_->usaLogin = true;
 }
 
 void TDFeWinCrypt::ConferirChaveEValidade() {
@@ -209,14 +206,15 @@ void TDFeWinCrypt::GuardarChaveSoftware() {
 }
 
 void TDFeWinCrypt::LiberarCertificado() {
-  const std::string serie = dados_.NumeroSerie();
-  if (!serie.empty() && impl_->certificado && PinDefinido(serie)) {
+  const auto exclusivo = nss::Exclusivo();
+  if (const auto login = Logins().find(dados_.NumeroSerie()); impl_->usaLogin && login != Logins().end()) {
     // Logging the token out is best effort: the key is let go in any case.
-    if (winCrypt::EmHardware(impl_->certificado->slot)) PK11_Logout(impl_->certificado->slot);
-    const std::lock_guard<std::mutex> trava(TravaProcesso());
-    std::string& lista = ListaPins();
-    if (const std::size_t p = lista.find(serie + ","); p != std::string::npos) lista.erase(p, serie.size() + 1);
+    if (--login->second == 0) {
+      if (impl_->certificado && winCrypt::EmHardware(impl_->certificado->slot)) PK11_Logout(impl_->certificado->slot);
+      Logins().erase(login);
+    }
   }
+  impl_->usaLogin = false;
   impl_->chave.reset();
   impl_->chaveMemoria = {};
   impl_->certificado.reset();

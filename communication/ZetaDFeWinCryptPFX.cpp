@@ -1,15 +1,12 @@
 // PKCS#12 for the store strategy: loading into a private database that lives
 // in memory for as long as the certificate is loaded, and export.
 
-#include <ciferfam.h>
 #include <p12.h>
-#include <p12plcy.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "ZetaDFeException.h"
@@ -26,27 +23,6 @@ struct FimDecodificador {
 };
 using DecodificadorPtr = std::unique_ptr<SEC_PKCS12DecoderContext, FimDecodificador>;
 using ExportacaoPtr = std::unique_ptr<SEC_PKCS12ExportContext, FimDecodificador>;
-
-// NSS asks the application to convert PKCS#12 passwords; without this, export fails silently.
-PRBool ConverterUcs2(PRBool paraUnicode, unsigned char* entrada, unsigned int tamanho, unsigned char* saida,
-                     unsigned int maximo, unsigned int* tamanhoSaida, PRBool inverter) {
-  std::string copia(reinterpret_cast<const char*>(entrada), tamanho);
-  if (!paraUnicode && inverter)
-    for (std::size_t i = 0; i + 1 < copia.size(); i += 2) std::swap(copia[i], copia[i + 1]);
-  return PORT_UCS2_UTF8Conversion(paraUnicode, reinterpret_cast<unsigned char*>(copia.data()), tamanho, saida, maximo,
-                                  tamanhoSaida);
-}
-
-void PrepararPkcs12() {
-  static std::once_flag feito;
-  std::call_once(feito, [] {
-    PORT_SetUCS2_ASCIIConversionFunction(ConverterUcs2);
-    for (const long cifra : {PKCS12_RC2_CBC_40, PKCS12_RC2_CBC_128, PKCS12_RC4_40, PKCS12_RC4_128, PKCS12_DES_56,
-                             PKCS12_DES_EDE3_168, PKCS12_AES_CBC_128, PKCS12_AES_CBC_192, PKCS12_AES_CBC_256})
-      SEC_PKCS12EnableCipher(cifra, PR_TRUE);
-    SEC_PKCS12SetPreferredCipher(PKCS12_AES_CBC_256, PR_TRUE);
-  });
-}
 
 // The password as PKCS#12 wants it: UCS-2 big-endian ending in a zero character.
 std::string SenhaUcs2(const std::string& senha) {
@@ -94,7 +70,7 @@ fs::path PastaPrivada() {
 class TDecodificacaoPFX {
  public:
   TDecodificacaoPFX(PK11SlotInfo* slot, const std::string& dados, const std::string& senha)
-      : senha_(SenhaUcs2(senha)), bytes_(dados) {
+      : slot_(slot), senha_(SenhaUcs2(senha)), bytes_(dados) {
     senhaItem_ = Item(senha_);
     contexto_.reset(SEC_PKCS12DecoderStart(&senhaItem_, slot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
     if (!contexto_ || SEC_PKCS12DecoderUpdate(contexto_.get(), reinterpret_cast<unsigned char*>(bytes_.data()),
@@ -120,11 +96,13 @@ class TDecodificacaoPFX {
   }
 
   // The first certificate whose private key is in the slot now, with that key; none: both null.
+  // Only this slot: the same certificate loaded by another component has its
+  // key in that one's slot, which goes when that one lets it go.
   std::pair<nss::CertPtr, nss::PrivateKeyPtr> ComChave() {
     std::pair<nss::CertPtr, nss::PrivateKeyPtr> achado;
     const nss::CertListPtr certificados(SEC_PKCS12DecoderGetCerts(contexto_.get()));
     nss::ParaCada(certificados.get(), [&](CERTCertificate* certificado) {
-      nss::PrivateKeyPtr chave(PK11_FindKeyByAnyCert(certificado, nullptr));
+      nss::PrivateKeyPtr chave(PK11_FindPrivateKeyFromCert(slot_, certificado, nullptr));
       if (!chave) return false;
       achado = {nss::CertPtr(CERT_DupCertificate(certificado)), std::move(chave)};
       return true;
@@ -133,6 +111,7 @@ class TDecodificacaoPFX {
   }
 
  private:
+  PK11SlotInfo* slot_;
   std::string senha_;
   SECItem senhaItem_{};
   std::string bytes_;
@@ -160,7 +139,6 @@ SECStatus ApelidoDoTitular(const CERTCertificate* certificado, const SECItem* ap
 }  // namespace
 
 void TDFeWinCrypt::LerDoPFX(const std::string& dados, const std::string& senha) {
-  PrepararPkcs12();
   if (!impl_->banco) impl_->banco = nss::Banco::Abrir("");
   impl_->pastaPFX = PastaPrivada().string();
   const std::string parametrosBanco =
@@ -180,7 +158,7 @@ void TDFeWinCrypt::LerDoPFX(const std::string& dados, const std::string& senha) 
 }
 
 std::string TDFeWinCrypt::ImportarPFX(const std::string& dados, const std::string& senha) {
-  PrepararPkcs12();
+  const auto exclusivo = nss::Exclusivo();
   const std::shared_ptr<nss::Banco> banco = nss::Banco::Abrir(BancoCertificados());
   PK11SlotInfo* slot = banco->Slot();
   if (!slot) throw EZetaDFeException("Repositório de certificados " + banco->Caminho() + " sem espaço para chaves");
@@ -232,7 +210,6 @@ std::string TDFeWinCrypt::PFXEmMemoria(const std::string& senha) {
 
 std::string TDFeWinCrypt::ExportarPFX(const std::string& senha) {
   if (ChaveEmHardware()) throw EZetaDFeExceptionNoPrivateKey("Certificado não permite Exportar Chave Privada.");
-  PrepararPkcs12();
   // The encoder converts the password to UCS-2 itself (the decoder does not).
   std::string senhaUtf8 = senha;
   SECItem senhaItem = Item(senhaUtf8);

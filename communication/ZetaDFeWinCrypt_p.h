@@ -15,6 +15,7 @@ struct TDFeWinCrypt::Impl {
   // several times as long for each signature. Empty for a token's key.
   crypto::PrivateKey chaveMemoria;
   nss::Pin pin;  // what the password callback offers
+  bool usaLogin = false;  // counted among the users of its token's login
   // A PKCS#12's key and certificate live in a private database in memory
   // (tmpfs) while loaded; it is closed and removed on release.
   std::string pastaPFX;
