@@ -31,9 +31,8 @@ namespace {
 
 constexpr const char* kRecusa = "Conteúdo não aceito na NF-e: elemento ";
 
-// What the authority's schema refuses in an amount; `casas` more decimals than
-// the layout allows, and `inteiros` more digits before the point, are added
-// per element.
+// What the authority's schema refuses in any amount; a decimal and a digit
+// before the point past the element's own format are added to them (Hostis).
 const std::vector<std::string> kHostis = {
     "abc", "", "500.00abc", "quinhentos", "-5.00", "+5.00", "5,00", " 5.00", "5.00 ", "5.00\n", "1e3",
     ".50", "5.", "1.2.3", "0x1A", "\xEF\xBC\x95.00" /* a fullwidth 5 */, "5&#46;00x", "-0",
