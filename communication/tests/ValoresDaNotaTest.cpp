@@ -85,12 +85,7 @@ class ValoresDaNota : public ::testing::Test {
   // What one way in took: the note's total, or why it refused.
   std::string Carregar(const std::function<bool(TNotasFiscais&)>& carregar) {
     TNotasFiscais& lista = nfe_.ListaNotas();
-    lista.Clear();
-    try {
-      if (!carregar(lista)) return "nenhuma nota";
-    } catch (const EZetaNFeException& e) {
-      return std::string("recusado: ") + e.what();
-    }
+    if (std::string recusa = Recusa(lista, carregar); !recusa.empty()) return recusa;
     return "vNF=" + std::to_string(lista.Nota(lista.Count() - 1).NFe().Total.ICMSTot.vNF.ToDouble());
   }
 
