@@ -1,12 +1,14 @@
 #include "ZetaNFeChaveDaNota_p.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "Utf8.h"
 #include "ZetaNFeException.h"
 #include "ZetaUtilTexto.h"
 #include "pcnAuxiliar.h"
+#include "pcnLeiauteNFe.h"
 
 namespace {
 
@@ -53,14 +55,14 @@ void ConferirParte(xmlNode* grupo, std::string_view ns, std::string_view chave, 
   if (!Confere(valor, daChave)) Diferente(p.nome, p.tag, valor, p.difere, daChave);
 }
 
-// Year and month (YYMM) of dhEmi, or of dEmi before layout 3.00.
-void ConferirEmissao(xmlNode* ide, std::string_view ns, std::string_view chave) {
-  std::string_view tag = "dhEmi";
-  std::string valor = Texto(ide, tag, ns);
-  if (valor.empty() && xs::FilhoElemento(ide, tag, ns) == nullptr) {
-    tag = "dEmi";
-    valor = Texto(ide, tag, ns);
-  }
+// Year and month (YYMM) of the emission date under the name of the note's own
+// layout: dEmi in 2.00, dhEmi after it. The other name is not the layout's
+// and the reader passes over it, so it must not stand for the date.
+void ConferirEmissao(xmlNode* infNFe, xmlNode* ide, std::string_view ns, std::string_view chave) {
+  const std::optional<TVersaoLeiauteNFe> leiaute =
+      VersaoLeiauteNFe(utf8::Trim(xs::Atributo(infNFe, "versao")));
+  const std::string_view tag = leiaute == TVersaoLeiauteNFe::v200 ? "dEmi" : "dhEmi";
+  const std::string valor = Texto(ide, tag, ns);
   const std::string_view daChave = chave.substr(kInicioAAMM, 4);
   const bool confere = valor.size() >= 7 && valor[4] == '-' && IsAllDigits(valor.substr(0, 4)) &&
                        valor.substr(2, 2) + valor.substr(5, 2) == daChave;
@@ -96,7 +98,7 @@ void ConferirChaveDaNota(xmlNode* infNFe, std::string_view ns) {
   xmlNode* ide = xs::FilhoElemento(infNFe, "ide", ns);
   xmlNode* emit = xs::FilhoElemento(infNFe, "emit", ns);
   ConferirParte(ide, ns, chave, kCUF);
-  ConferirEmissao(ide, ns, chave);
+  ConferirEmissao(infNFe, ide, ns, chave);
   ConferirEmitente(emit, ns, chave);
   for (const Parte& p : kPartes) ConferirParte(ide, ns, chave, p);
 }

@@ -201,18 +201,31 @@ const std::string& NotaFiscal::XMLAssinado() const {
 
 const std::string& NotaFiscal::TextoParaValidar() const { return xmlOriginal_; }
 
-void NotaFiscal::ValidarNota() {
+std::string NotaFiscal::SchemaDaNota() const {
   const double versao = nfe_->infNFe.VersaoOuPadrao();
   bool ok = false;
   const TpcnVersaoDF versaoDF = NumeroParaVersaoDF(ok, versao);
   const TpcnModeloDF modelo = nfe_->Ide.mod == 65 ? moNFCe : moNFe;
   const TServicoNFe servico =
       TZetaNFe::UsaServicoAutorizacao(versaoDF, modelo, nfe_->Ide.cUF) ? svNfeAutorizacao : svNfeRecepcao;
-  const std::string schema = componente_.SchemaDoLayout(servico, versao);
+  return componente_.SchemaDoLayout(servico, versao);
+}
+
+void NotaFiscal::ValidarNota() {
+  const std::string schema = SchemaDaNota();
 
   // The texts tell the last check's failure, not an earlier one since fixed.
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
+  const std::string falha = "Falha na validação dos dados da nota: " + std::to_string(nfe_->Ide.nNF) + "\r\n";
+  // No schema to judge by is no pass; said whatever ExibirErroSchema says.
+  if (schema.empty()) {
+    erroValidacao_ = falha + "O programa não traz o schema do leiaute " +
+                     componente_.FormatarVersao(nfe_->infNFe.VersaoOuPadrao()) +
+                     ": a nota não pode ser validada pelo schema" + (alertas_.empty() ? "" : "\r\n" + alertas_);
+    erroValidacaoCompleto_ = erroValidacao_;
+    throw EZetaNFeException(erroValidacao_);
+  }
   std::string mensagem;
   try {
     // The note signed here is checked on the tree it was written from.
@@ -224,7 +237,7 @@ void NotaFiscal::ValidarNota() {
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();
   }
-  erroValidacao_ = "Falha na validação dos dados da nota: " + std::to_string(nfe_->Ide.nNF) + "\r\n" + alertas_;
+  erroValidacao_ = falha + alertas_;
   erroValidacaoCompleto_ = erroValidacao_ + "\r\n" + mensagem;
   throw EZetaNFeException(componente_.Configuracoes().Geral().ExibirErroSchema ? erroValidacaoCompleto_
                                                                                : erroValidacao_);

@@ -63,8 +63,13 @@ class NotaFiscal {
   std::string ObterXMLAssinado();
   // Validates the note's NFe element against the layout's schema; on failure
   // fills ErroValidacao/ErroValidacaoCompleto and raises EZetaNFeException
-  // (with the schema's message only when Geral.ExibirErroSchema is on).
+  // (with the schema's message only when Geral.ExibirErroSchema is on). A
+  // layout whose schema is not shipped (2.00) fails the same way, saying so:
+  // such a note cannot be validated before it is sent.
   void ValidarNota();
+  // The schema file of the note's layout and service; empty when the program
+  // ships none for it.
+  std::string SchemaDaNota() const;
   // False (with ErroValidacao filled) when the text holds more than the note
   // or an element where the layout has none, the signature does not verify,
   // its certificate is not the emitter's (CNPJ root) or does not chain to the

@@ -129,6 +129,9 @@ void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view n
   }
   // After its elements, so a field holding one is refused for that.
   if (grupo) ConferirMisto(no, ConteudoDe(no));
+  // A field's text as written anew, which is what the model reader reads.
+  else if (std::string falha = leiaute.Valor(std::string_view(saida).substr(inicio)); !falha.empty())
+    RecusarConteudoNFe(falha);
   Fechamento(saida, no);
 }
 

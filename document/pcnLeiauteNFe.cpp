@@ -84,17 +84,36 @@ const Leiaute& LeiauteDa(TVersaoLeiauteNFe versao) {
 }
 
 struct Aberto {
-  Aberto(std::string_view n, bool t, const ModeloLeiaute* m) : nome(n), texto(t), modelo(m) {}
+  Aberto(std::string_view n, bool t, const ModeloLeiaute* m, const LugarLeiaute* l = nullptr)
+      : nome(n), texto(t), modelo(m), lugar(l) {}
 
   std::string_view nome;
   bool texto;
   const ModeloLeiaute* modelo;  // none for a field
+  const LugarLeiaute* lugar;    // none for infNFe
   std::uint64_t vistos = 0;     // the places of its children met
   int ultimaPosicao = -1;
   std::string_view ultimoFilho;
 };
 
 std::uint64_t Bit(int lugar) { return std::uint64_t{1} << lugar; }
+
+bool Algarismos(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Digits, and after one '.' more digits, each run within its count.
+bool ValorDoLeiaute(std::string_view texto, const LugarLeiaute& l) {
+  const std::size_t ponto = texto.find('.');
+  const std::string_view inteiros = texto.substr(0, ponto);
+  if (!Algarismos(inteiros) || inteiros.size() > static_cast<std::size_t>(l.inteiros)) return false;
+  if (ponto == std::string_view::npos) return true;
+  const std::string_view decimais = texto.substr(ponto + 1);
+  return Algarismos(decimais) && decimais.size() <= static_cast<std::size_t>(l.decimais);
+}
+
+// The value quoted in a refusal, when short enough to read in a message.
+constexpr std::size_t kValorCitado = 40;
 
 }  // namespace
 
@@ -251,9 +270,21 @@ struct TConferenciaLeiauteNFe::Estado {
     if (aninhando > 0)
       if (std::string falha = AntesDoProprio(lugar->filho); !falha.empty()) return falha;
     const ModeloLeiaute* modelo = leiaute.ModeloDe(*lugar);
-    abertos.emplace_back(lugar->filho, lugar->texto, modelo);
+    abertos.emplace_back(lugar->filho, lugar->texto, modelo, lugar);
     if (modelo && modelo->aninha) ++aninhando;
     return {};
+  }
+
+  std::string Valor(std::string_view texto) const {
+    if (abertos.empty()) return {};
+    const Aberto& a = abertos.back();
+    if (!a.lugar || a.lugar->decimais == 0 || ValorDoLeiaute(texto, *a.lugar)) return {};
+    const std::string citado = texto.empty()                   ? std::string(" vazio")
+                               : texto.size() <= kValorCitado ? " com \"" + std::string(texto) + "\""
+                                                               : std::string(" com um texto longo");
+    return "elemento " + Tag(a.nome) + citado + ": o leiaute pede um valor de até " +
+           std::to_string(a.lugar->inteiros) + " algarismos e até " + std::to_string(a.lugar->decimais) +
+           " casas decimais depois do ponto";
   }
 
   std::string Fechar() {
@@ -291,5 +322,7 @@ std::string TConferenciaLeiauteNFe::Abrir(std::string_view nome) {
 }
 
 bool TConferenciaLeiauteNFe::Ignorar() const { return estado_->ignorar; }
+
+std::string TConferenciaLeiauteNFe::Valor(std::string_view texto) const { return estado_->Valor(texto); }
 
 std::string TConferenciaLeiauteNFe::Fechar() { return estado_->Fechar(); }

@@ -7,8 +7,9 @@
 // namespace and spelt in the layout's letter case, nothing inside an element
 // that holds text only, and no deeper element of a name the parent itself
 // holds (ide's mod, a referenced note's mod) before the parent's own, one
-// branch only of each choice, and each group whole: its required children, and
-// those of the branch it took, there when it closes. A name the layout does
+// branch only of each choice, each group whole: its required children, and
+// those of the branch it took, there when it closes, and each amount a number
+// as the layout writes it (see Valor). A name the layout does
 // not know at all (a later technical note's group, or a field only a later
 // layout has) is passed over with all it holds.
 
@@ -42,6 +43,14 @@ class TConferenciaLeiauteNFe {
   // not name (a later technical note's); the caller passes over it and all it
   // holds, with no Abrir or Fechar for any of it.
   bool Ignorar() const;
+  // The text of the innermost open element, which holds no element, as it is
+  // written in the note, before its Fechar. Empty when the layout takes it;
+  // for an amount (at most the layout's digits, and after one '.' at most
+  // its decimals; never a sign, a blank or an exponent) otherwise why not,
+  // e.g. "elemento <vNF> com \"abc\": o leiaute pede um valor de até 13
+  // algarismos e até 2 casas decimais depois do ponto" (then the note is
+  // refused).
+  [[nodiscard]] std::string Valor(std::string_view texto) const;
   // The innermost open element closes; at the last, infNFe is done. Empty when
   // it holds all its layout requires; otherwise what is missing, e.g.
   // "elemento <vNF> ausente em <ICMSTot>" (then the note is refused).

@@ -30,6 +30,10 @@ struct LugarLeiaute {
   bool repete;
   bool texto;  // holds text only
   int modelo;  // the model the child opens; -1 for text
+  // An amount: digits, then '.' and more digits where decimais allows; no sign.
+  // Both 0 for any other field.
+  int inteiros;  // at most before the point
+  int decimais;  // at most after it
 };
 
 // A model's place is its bit in the masks: its index in the model's run.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the tables of what each element of the NF-e's infNFe may hold, per
 layout: for each group's model its children (place in the model's order,
-whether one may repeat, whether it holds text only, the model it opens) and
+whether one may repeat, whether it holds text only, the model it opens, the
+digits an amount may have before and after its point) and
 the model's content as a tree of sequences, choices and elements with their
 minimum occurrences, so a reader can tell order, one branch per choice and
 the required children. Layouts 4.00 and 3.10 come from their schemas, with the
@@ -11,6 +12,7 @@ with the schema folder and the output:
   scripts/gerar-leiaute-nfe.py resources/schemas document/pcnLeiauteNFeTabela.inc
 """
 import copy
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -110,9 +112,24 @@ def modelo_de(elemento, tipos, simples):
 
 # A node of a model's content: {'tipo': 'elem' | 'seq' | 'choice', 'min': int,
 # and for an element 'nome', 'repete', 'texto', 'modelo' (the key of the model it
-# opens), for a compositor 'filhos'}.
-def elemento(nome, minimo, repete=False, texto=True, modelo=None):
-    return {'tipo': 'elem', 'nome': nome, 'min': minimo, 'repete': repete, 'texto': texto, 'modelo': modelo}
+# opens), 'valor' (an amount's digits before and after the point, see
+# valor_de), for a compositor 'filhos'}.
+def elemento(nome, minimo, repete=False, texto=True, modelo=None, valor=(0, 0)):
+    return {'tipo': 'elem', 'nome': nome, 'min': minimo, 'repete': repete, 'texto': texto, 'modelo': modelo,
+            'valor': valor}
+
+
+def valor_de(elemento):
+    """(digits before the point, at most after it) of an amount's type, e.g.
+    TDec_1302 (13, 2), TDec_0302a04 (3, 4); (0, 0) for anything else. None of
+    them takes a sign."""
+    achado = re.fullmatch(r'TDec_(\d\d)v?(\d\d)(?:a(\d\d))?[A-Za-z0-9]*', elemento.get('type', ''))
+    if not achado:
+        if 'TDec' in elemento.get('type', ''):
+            raise SystemExit(f'amount type {elemento.get("type")} not understood')
+        return (0, 0)
+    inteiros, decimais, ate = achado.groups()
+    return (int(inteiros), int(ate or decimais))
 
 
 def esquema(pasta, versao):
@@ -134,7 +151,7 @@ def esquema(pasta, versao):
                     continue
                 k = chave(f.get('name'), f)
                 r.append(elemento(f.get('name'), int(f.get('minOccurs', '1')), f.get('maxOccurs', '1') != '1',
-                                  k is None, k))
+                                  k is None, k, valor_de(f)))
                 if k is not None and k not in modelos:
                     modelos[k] = None
                     modelos[k] = (k[0], raiz_de(modelo_de(f, tipos, simples)))
@@ -198,7 +215,14 @@ def conteiner(raiz, alvo):
     return None
 
 
-def aplicar(modelos, inicio, delta):
+def valores(modelos):
+    """{(parent, child): amount format} of every amount the models place."""
+    return {(nome, e['nome']): e['valor'] for nome, r in modelos.values() for e in elementos(r) if e['valor'][1]}
+
+
+def aplicar(modelos, inicio, delta, formatos):
+    """The models changed by `delta`; a field a change places anew takes its
+    amount format from `formatos` (the later layout's)."""
     modelos = copy.deepcopy(modelos)
     for op, pai, *args in delta:
         raizes = [r for (nome, r) in modelos.values() if nome == pai]
@@ -220,7 +244,8 @@ def aplicar(modelos, inicio, delta):
                     if achado:
                         entradas.append(achado[0]['filhos'].pop(achado[1]))
                     else:
-                        entradas.append(elemento(filho, 1 if (pai, filho) in OBRIGATORIOS else 0))
+                        entradas.append(elemento(filho, 1 if (pai, filho) in OBRIGATORIOS else 0,
+                                                 valor=formatos.get((pai, filho), (0, 0))))
                 podar(raiz)
                 if ancora is None:
                     lugar, i = raiz, 0
@@ -234,7 +259,8 @@ def aplicar(modelos, inicio, delta):
                 filho, novos = args
                 lugar, i = localizar(raiz, filho)
                 velho = lugar['filhos'][i]
-                lugar['filhos'][i:i + 1] = [elemento(n, velho['min']) for n in novos]
+                # The old layout's field holds what its successor's does.
+                lugar['filhos'][i:i + 1] = [elemento(n, velho['min'], valor=velho['valor']) for n in novos]
             else:
                 raise SystemExit(f'unknown change {op}')
     # A group no longer placed anywhere takes its model with it.
@@ -293,10 +319,10 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes):
         primeiro_lugar = len(lugares)
         for n in nomes_filhos:
             es = [e for e in todos if e['nome'] == n]
-            if len({(e['texto'], e['modelo']) for e in es}) > 1:
+            if len({(e['texto'], e['modelo'], e['valor']) for e in es}) > 1:
                 raise SystemExit(f'{nome}/{n} of two kinds')
             lugares.append((n, posicao[n] if vezes[n] == 1 else -1, any(e['repete'] for e in es), es[0]['texto'],
-                            indice[es[0]['modelo']] if es[0]['modelo'] else -1))
+                            indice[es[0]['modelo']] if es[0]['modelo'] else -1, *es[0]['valor']))
         # The tree, each compositor's children in a run of their own.
         def mascara(no):
             if no['tipo'] == 'elem':
@@ -353,8 +379,8 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes):
         f.write(f'    {{"{nome}", {pl}, {ql}, {r}, {pe}, {qe}, 0x{ob:x}u, {b(si)}, {b(an)}}},\n')
     f.write('};\n')
     f.write(f'inline constexpr LugarLeiaute kLugaresLeiaute{sufixo}[] = {{\n')
-    for n, pos, rep, tx, mo in lugares:
-        f.write(f'    {{"{n}", {pos}, {b(rep)}, {b(tx)}, {mo}}},\n')
+    for n, pos, rep, tx, mo, inteiros, decimais in lugares:
+        f.write(f'    {{"{n}", {pos}, {b(rep)}, {b(tx)}, {mo}, {inteiros}, {decimais}}},\n')
     f.write('};\n')
     f.write(f'inline constexpr NoLeiaute kNosLeiaute{sufixo}[] = {{\n')
     for tipo, ob, m, p, q in nos:
@@ -378,8 +404,9 @@ def main():
     pasta, saida = sys.argv[1], sys.argv[2]
     modelos400, inicio400, nomes400 = esquema(pasta, '4.00')
     esquema310, inicio310, nomes310 = esquema(pasta, '3.10')
-    modelos310 = aplicar(esquema310, inicio310, DELTA_310)
-    modelos200 = aplicar(modelos310, inicio310, DELTA_200)
+    formatos = valores(modelos400)
+    modelos310 = aplicar(esquema310, inicio310, DELTA_310, formatos)
+    modelos200 = aplicar(modelos310, inicio310, DELTA_200, formatos)
     # A layout knows the names of its own schema: a field of a later layout is
     # passed over like any other name it does not know, even where its writer
     # places one. 2.00 knows the names it places and what stands around infNFe.
@@ -391,7 +418,8 @@ def main():
         f.write('// choice, choices, children required by mask, whether the mask says all, whether\n')
         f.write('// a child may also stand deeper inside it}, the first being infNFe\'s; its places\n')
         f.write('// by name {child, place in the model\'s order (-1: twice in it), whether it may\n')
-        f.write('// repeat, whether it holds text only, the model it opens}; the content trees\n')
+        f.write('// repeat, whether it holds text only, the model it opens, for an amount its\n')
+        f.write('// digits before the point and at most after it}; the content trees\n')
         f.write('// {kind, required, mask of the places under it, first child node or the place,\n')
         f.write('// children}; the choices\' nodes; the children a parent also holds deeper inside\n')
         f.write('// it, {parent, child}; every element name the layout knows, inside infNFe or\n')

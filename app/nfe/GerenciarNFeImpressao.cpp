@@ -32,6 +32,13 @@ void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo) {
   if (!notas.CarregarArquivo(arquivo)) throw EZetaNFeException("Nenhuma NF-e encontrada em " + arquivo);
 }
 
+std::string FalhaDoSchema(const NotaFiscal& nota) {
+  // Without the layout's schema the note is unjudged by it, not invalid.
+  return (nota.SchemaDaNota().empty() ? "Nota Fiscal Eletrônica não validada pelo schema\n"
+                                      : "Nota Fiscal Eletrônica Inválida\n") +
+         nota.ErroValidacaoCompleto();
+}
+
 bool MarcadaCancelada(const db::TQuery& qrNFe) { return TextoDoCampo(qrNFe, "CANCELADA") != "NAO"; }
 
 void GerarPDF(TZetaNFe& nfe, const db::TQuery& qrNFe) {
@@ -93,7 +100,7 @@ void TfrmGerenciarNFE::btnValidarXMLClick() {
   try {
     ZetaNFe1.ListaNotas().ValidarNotas();
   } catch (const EZetaNFeException&) {
-    MsgAtencao("Nota Fiscal Eletrônica Inválida\n" + nota.ErroValidacaoCompleto(), "!");
+    MsgAtencao(FalhaDoSchema(nota), "!");
     return;
   }
   MsgAtencao("Nota Fiscal Eletrônica Valida", "!");
@@ -117,7 +124,7 @@ void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
   try {
     nota.ValidarNota();
   } catch (const EZetaNFeException&) {
-    esquema = "Nota Fiscal Eletrônica Inválida\n" + nota.ErroValidacaoCompleto();
+    esquema = FalhaDoSchema(nota);
   }
   std::string erro;
   if (notas.ConferirAssinaturas(erro)) {

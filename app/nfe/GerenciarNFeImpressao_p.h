@@ -8,6 +8,7 @@
 #include "ComandosGerenciarNFe_p.h"
 #include "Query.h"
 
+class NotaFiscal;
 class TZetaNFe;
 
 namespace impressao_nfe {
@@ -19,6 +20,10 @@ std::string TextoDoCampo(const db::TQuery& q, std::string_view campo);
 // Empties the component's list and loads the file into it; raises
 // EZetaNFeException when the file holds no note, and the loader's errors.
 void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo);
+// What a note that failed ValidarNota is, for the checks' boxes: invalid,
+// with the validator's text, or, for a layout whose schema is not shipped
+// (2.00), not validated by a schema, with the reason.
+std::string FalhaDoSchema(const NotaFiscal& nota);
 // The row's note is cancelled: its DANFE carries the mark, whatever its file holds.
 bool MarcadaCancelada(const db::TQuery& qrNFe);
 // The loaded notes' DANFE as PDF, marked cancelled by the row's state.

@@ -301,6 +301,27 @@ class LeituraDiferencial : public ::testing::Test {
     };
   }
 
+  // Every way in refuses the text and "Validar Assinatura" fails it, each
+  // naming `motivo`.
+  void RecusadoEmTudo(const std::string& texto, const std::string& motivo) {
+    for (const Caminho& c : Caminhos(texto)) {
+      TNotasFiscais& lista = nfe_.ListaNotas();
+      lista.Clear();
+      try {
+        c.carregar(lista);
+        ADD_FAILURE() << c.nome << ": carregou";
+      } catch (const std::exception& ex) {
+        EXPECT_NE(std::string(ex.what()).find(motivo), std::string::npos) << c.nome << ": " << ex.what();
+      }
+    }
+    TNotasFiscais& lista = nfe_.ListaNotas();
+    lista.Clear();
+    lista.NovaNota().DefinirXMLOriginal(texto);
+    std::string erros;
+    EXPECT_FALSE(lista.ConferirAssinaturas(erros)) << "Validar Assinatura";
+    EXPECT_NE(erros.find(motivo), std::string::npos) << erros;
+  }
+
   // Each way in that failed, with its first difference.
   std::vector<std::string> Conferir(const Variante& v) {
     const Esperado e = LerEsperado(v.texto);
@@ -642,22 +663,39 @@ TEST_F(LeituraDiferencial, ARequiredElementMissingOrASecondBranchOfAChoiceIsRefu
     SCOPED_TRACE(v.nome);
     const std::string assinada = Assinar(v.texto, pasta_);
     ASSERT_FALSE(assinada.empty());
-    const std::string texto = kDeclaracao + assinada;
-    for (const Caminho& c : Caminhos(texto)) {
-      TNotasFiscais& lista = nfe_.ListaNotas();
-      lista.Clear();
-      try {
-        c.carregar(lista);
-        ADD_FAILURE() << c.nome << ": carregou";
-      } catch (const std::exception& ex) {
-        EXPECT_NE(std::string(ex.what()).find(v.motivo), std::string::npos) << c.nome << ": " << ex.what();
-      }
-    }
-    TNotasFiscais& lista = nfe_.ListaNotas();
-    lista.Clear();
-    lista.NovaNota().DefinirXMLOriginal(texto);
-    std::string erros;
-    EXPECT_FALSE(lista.ConferirAssinaturas(erros)) << "Validar Assinatura";
-    EXPECT_NE(erros.find(v.motivo), std::string::npos) << erros;
+    RecusadoEmTudo(kDeclaracao + assinada, v.motivo);
   }
+}
+
+// ------------------------------------------------------------------ amounts that are no number
+
+// From the layout table, on the honest note: each amount the layout types in
+// it, once per group's model, holding a text drawn from what the authority's
+// schema refuses in an amount. Each is refused everywhere, naming the element.
+TEST_F(LeituraDiferencial, AnAmountThatIsNoNumberIsRefusedEverywhereNamingIt) {
+  using namespace leiaute_nfe;
+  constexpr auto versao = TVersaoLeiauteNFe::v400;
+  const TabelaLeiaute t = Tabela(versao);
+  const std::string base = NotaBase();
+  honesta_ = kDeclaracao + Assinar(base, pasta_);
+  const std::uint32_t semente = Semente();
+  Sorteio sorteio(semente);
+  const std::vector<std::string> naoNumeros = {"abc",  "",     "500.00abc", "quinhentos", "-1.00", "+1",
+                                               "1,00", " 1.00", "1.00 ",     "1e2",        "1.",    ".1",
+                                               "1.2.3", "0x1F", "1.00000000000"};
+  std::set<std::pair<int, std::string>> feitos;
+  for (const OcorrenciaLeiaute& o : OcorrenciasNoLeiaute(versao, base)) {
+    const ModeloLeiaute& m = t.modelos[static_cast<std::size_t>(o.modelo)];
+    const LugarLeiaute& l = t.lugares[static_cast<std::size_t>(m.primeiroLugar + o.lugar)];
+    if (l.decimais == 0 || o.inicioFechamento <= o.fimAbertura || !feitos.emplace(o.modelo, o.nome).second) continue;
+    const std::string valor = naoNumeros[sorteio.Ate(naoNumeros.size())];
+    SCOPED_TRACE("semente " + std::to_string(semente) + " " + Tag(o.nome) + " em " + Tag(o.pai) + " = \"" + valor +
+                 "\"");
+    std::string variante = base;
+    variante.replace(o.fimAbertura, o.inicioFechamento - o.fimAbertura, valor);
+    const std::string assinada = Assinar(variante, pasta_);
+    ASSERT_FALSE(assinada.empty());
+    RecusadoEmTudo(kDeclaracao + assinada, "elemento " + Tag(o.nome) + " ");
+  }
+  EXPECT_GT(feitos.size(), 20u);
 }

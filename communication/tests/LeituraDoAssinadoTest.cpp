@@ -220,6 +220,7 @@ TEST_F(LeituraDoAssinado, WritersNoteOfEachLayoutComesBackTheSame) {
     origem_.ListaNotas().Clear();
     NotaFiscal& nota = origem_.ListaNotas().NovaNota();
     notas_referencia::VendaSimples(nota.NFe(), 2);
+    nota.NFe().infNFe.Versao = VersaoDFParaNumero(versao);  // the reference note is dated 4.00
     nota.AssinarNota();
     const std::string assinada = nota.XMLAssinado();
     const std::string escrita = Modelo(nota).substr(std::string_view("cStat=0\n").size());

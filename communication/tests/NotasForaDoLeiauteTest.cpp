@@ -44,12 +44,7 @@ class NotasForaDoLeiaute : public ::testing::Test {
   // What one way in took: the emitter and key read, or why it refused.
   std::string Carregar(const std::function<bool(TNotasFiscais&)>& carregar) {
     TNotasFiscais& lista = nfe_.ListaNotas();
-    lista.Clear();
-    try {
-      if (!carregar(lista)) return "nenhuma nota";
-    } catch (const EZetaNFeException& e) {
-      return std::string("recusado: ") + e.what();
-    }
+    if (std::string recusa = Recusa(lista, carregar); !recusa.empty()) return recusa;
     const NotaFiscal& nota = lista.Nota(lista.Count() - 1);
     return "emit=" + nota.NFe().Emit.CNPJCPF + " " + nota.NFe().Emit.xNome + " chave=" + nota.NumeroChave() +
            " nNF=" + std::to_string(nota.NFe().Ide.nNF) + " cStat=" + std::to_string(nota.CodigoStatus());

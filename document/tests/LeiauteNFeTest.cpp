@@ -365,6 +365,60 @@ TEST(LeiauteNFe, AFieldOfALaterLayoutIsPassedOverInAnOlderNote) {
   });
 }
 
+// An amount is what the layout's type writes: digits, and after one '.' at
+// most its decimals; before the point at most its digits; never a sign.
+TEST(LeiauteNFe, AnAmountIsDigitsWithAtMostTheLayoutsDecimals) {
+  const std::vector<const char*> vNF = {"total", "ICMSTot", "vNF"}, qCom = {"det", "prod", "qCom"},
+                                 vUnCom = {"det", "prod", "vUnCom"}, xProd = {"det", "prod", "xProd"},
+                                 pICMS = {"det", "imposto", "ICMS", "ICMS00", "pICMS"};
+  const std::string pedeVNF = ": o leiaute pede um valor de até 13 algarismos e até 2 casas decimais depois do ponto";
+  const struct {
+    TVersaoLeiauteNFe versao;
+    std::vector<const char*> caminho;
+    std::string texto, esperado;
+  } casos[] = {
+      {v400, vNF, "10.00", ""},
+      {v400, vNF, "0", ""},
+      {v400, vNF, "10.5", ""},
+      {v400, vNF, "9999999999999.99", ""},
+      {v400, vNF, "abc", "elemento <vNF> com \"abc\"" + pedeVNF},
+      {v400, vNF, "", "elemento <vNF> vazio" + pedeVNF},
+      {v400, vNF, "-5.00", "elemento <vNF> com \"-5.00\"" + pedeVNF},
+      {v400, vNF, "10.000", "elemento <vNF> com \"10.000\"" + pedeVNF},
+      {v400, vNF, "10000000000000", "elemento <vNF> com \"10000000000000\"" + pedeVNF},
+      {v400, vNF, "5.", "elemento <vNF> com \"5.\"" + pedeVNF},
+      {v400, vNF, ".5", "elemento <vNF> com \".5\"" + pedeVNF},
+      {v400, vNF, std::string(41, '1'), "elemento <vNF> com um texto longo" + pedeVNF},
+      {v400, qCom, "1.0000", ""},
+      {v400, qCom, "1.00000",
+       "elemento <qCom> com \"1.00000\": o leiaute pede um valor de até 11 algarismos e até 4 casas decimais depois "
+       "do ponto"},
+      {v400, vUnCom, "1.0000000001", ""},
+      {v400, pICMS, "18.0000", ""},
+      {v400, pICMS, "1000", "elemento <pICMS> com \"1000\": o leiaute pede um valor de até 3 algarismos e até 4 "
+                            "casas decimais depois do ponto"},
+      // Text is not an amount.
+      {v400, xProd, "abc", ""},
+      {v400, xProd, "", ""},
+      // The older layouts: 2.00's own place, and one the writer adds to 3.10.
+      {v310, vNF, "abc", "elemento <vNF> com \"abc\"" + pedeVNF},
+      {v200, vNF, "5,00", "elemento <vNF> com \"5,00\"" + pedeVNF},
+      {v200, {"det", "imposto", "ICMS", "ICMS40", "vICMS"}, "x",
+       "elemento <vICMS> com \"x\": o leiaute pede um valor de até 13 algarismos e até 2 casas decimais depois do "
+       "ponto"},
+      {v310, {"det", "imposto", "ICMS", "ICMSST", "vBCFCPSTRet"}, "x",
+       "elemento <vBCFCPSTRet> com \"x\": o leiaute pede um valor de até 13 algarismos e até 2 casas decimais "
+       "depois do ponto"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.caminho.back()) + " = \"" + c.texto + "\"");
+    TConferenciaLeiauteNFe conferencia(c.versao);
+    ASSERT_EQ(conferencia.Abrir("infNFe"), "");
+    for (const char* nome : c.caminho) ASSERT_EQ(conferencia.Abrir(nome), "") << nome;
+    EXPECT_EQ(conferencia.Valor(c.texto), c.esperado);
+  }
+}
+
 // The committed table is what the generator makes from the shipped schemas.
 TEST(LeiauteNFe, TableIsWhatTheGeneratorMakesFromTheShippedSchemas) {
   const std::string raiz = FISCORA_SOURCE_DIR;

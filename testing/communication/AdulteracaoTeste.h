@@ -7,15 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "ComandoTeste.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeException.h"
+#include "ZetaNFeNotasFiscais.h"
 #include "ZetaUtilXml.h"
 
 namespace adulteracao {
+
+// One way in on the emptied list: empty when it loaded a note, else
+// "nenhuma nota" or "recusado: " and why.
+inline std::string Recusa(TNotasFiscais& lista, const std::function<bool(TNotasFiscais&)>& carregar) {
+  lista.Clear();
+  try {
+    if (!carregar(lista)) return "nenhuma nota";
+  } catch (const EZetaNFeException& e) {
+    return std::string("recusado: ") + e.what();
+  }
+  return {};
+}
 
 // A component that signs with the test company's PFX (OpenSSL, libxml2),
 // trusts the test CA alone and saves nothing.

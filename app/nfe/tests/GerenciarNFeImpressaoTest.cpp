@@ -12,6 +12,7 @@
 #include "AdulteracaoTeste.h"
 #include "DanfeFalso.h"
 #include "ImpressaoTeste.h"
+#include "NotasReferenciaTeste.h"
 #include "PastaDados.h"
 #include "PdfTeste.h"
 #include "QtTestApp.h"
@@ -275,6 +276,39 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   Escolher("");
   j->btnValidarAssinatura->click();
   EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+// The program's own 2.00 note, whose layout's schema is not shipped: the box
+// judges the signature and says the schema could not judge the note, instead
+// of letting the missing schema escape. An amount that is no number is named.
+TEST_F(ImpressaoNFe, ValidarAssinaturaDaSeuVeredictoSobreANotaDoLeiaute200) {
+  std::filesystem::copy_file(CertificadoTeste("ca.pem"), PastaDados() / "ICP-Brasil.pem",
+                             std::filesystem::copy_options::overwrite_existing);
+  TZetaNFe emissor;
+  adulteracao::ConfigurarAssinante(emissor);
+  emissor.Configuracoes().Geral().VersaoDF = ve200;
+  NotaFiscal& propria = emissor.ListaNotas().NovaNota();
+  notas_referencia::VendaSimples(propria.NFe(), 2);
+  propria.NFe().infNFe.Versao = 2.0;  // the reference note is dated 4.00
+  propria.AssinarNota();
+  const std::string assinada = propria.XMLAssinado();
+  auto j = Abrir();
+  Escolher(Gravar("leiaute-200-nfe.xml", assinada));
+  j->btnValidarAssinatura->click();
+  EXPECT_EQ(Caixas(TTipoDialogo::Atencao),
+            Textos{"Assinatura Válida\nNota Fiscal Eletrônica não validada pelo schema\nFalha na validação dos dados "
+                   "da nota: 1001\r\nO programa não traz o schema do leiaute 2.00: a nota não pode ser validada pelo "
+                   "schema"});
+  EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
+
+  caixas->Chamadas.clear();
+  Escolher(Gravar("leiaute-200-valor-nfe.xml", Trocar(assinada, "<vNF>", "<vNF>R$ ")));
+  j->btnValidarAssinatura->click();
+  const Textos erro = Caixas(TTipoDialogo::Atencao);
+  ASSERT_EQ(erro.size(), 1u);
+  EXPECT_EQ(erro[0].rfind("Erro: Falha na validação da assinatura da nota: ", 0), 0u) << erro[0];
+  EXPECT_NE(erro[0].find("Conteúdo não aceito na NF-e: elemento <vNF> com \"R$ "), std::string::npos) << erro[0];
+  EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
 }
 
 // A signature on a protocol proves who holds the certificate, not that the

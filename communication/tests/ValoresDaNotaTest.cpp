@@ -1,0 +1,296 @@
+// Amounts as the layout writes them: digits, and after one '.' at most the
+// layout's decimals, never a sign. A note whose amount holds anything else is
+// refused on every way in, naming the element, as the authority's schema
+// would; every honest amount loads as its number. The emission date the key
+// repeats is read under the name of the note's own layout, and "Validar
+// Assinatura" gives its verdict on a 2.00 note, whose schema is not shipped.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+
+#include "AdulteracaoTeste.h"
+#include "ArquivosTeste.h"
+#include "CertificadosTeste.h"
+#include "Clock.h"
+#include "NotaTeste.h"
+#include "NotasReferenciaTeste.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeException.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "pcnLeiauteNFeTabela.h"
+#include "pcnNFe.h"
+
+using namespace adulteracao;
+
+namespace {
+
+constexpr const char* kRecusa = "Conteúdo não aceito na NF-e: elemento ";
+
+// What the authority's schema refuses in any amount; a decimal and a digit
+// before the point past the element's own format are added to them (Hostis).
+const std::vector<std::string> kHostis = {
+    "abc", "", "500.00abc", "quinhentos", "-5.00", "+5.00", "5,00", " 5.00", "5.00 ", "5.00\n", "1e3",
+    ".50", "5.", "1.2.3", "0x1A", "\xEF\xBC\x95.00" /* a fullwidth 5 */, "5&#46;00x", "-0",
+};
+
+// Every leaf of the note, in order: its name and where its text stands.
+struct Folha {
+  std::string nome;
+  std::size_t inicio, tamanho;
+};
+
+std::vector<Folha> Folhas(const std::string& xml) {
+  static const std::regex folha("<([A-Za-z0-9]+)>([^<]*)</\\1>");
+  std::vector<Folha> r;
+  for (auto m = std::sregex_iterator(xml.begin(), xml.end(), folha); m != std::sregex_iterator(); ++m)
+    r.push_back({(*m)[1].str(), static_cast<std::size_t>(m->position(2)), static_cast<std::size_t>(m->length(2))});
+  return r;
+}
+
+std::string ComValor(std::string xml, const Folha& f, const std::string& valor) {
+  return xml.replace(f.inicio, f.tamanho, valor);
+}
+
+// The amount format of a name in the layout, by any parent (the note's
+// amounts are amounts wherever they stand); {0, 0} for text.
+std::pair<int, int> Formato(TVersaoLeiauteNFe versao, const std::string& nome) {
+  for (const leiaute_nfe::LugarLeiaute& l : leiaute_nfe::Tabela(versao).lugares)
+    if (l.filho == nome && l.decimais > 0) return {l.inteiros, l.decimais};
+  return {0, 0};
+}
+
+// The hostile values of one element: the fixed ones and those one digit past
+// its format.
+std::vector<std::string> Hostis(std::pair<int, int> formato) {
+  std::vector<std::string> r = kHostis;
+  r.push_back("1." + std::string(static_cast<std::size_t>(formato.second) + 1, '1'));
+  r.push_back(std::string(static_cast<std::size_t>(formato.first) + 1, '9'));
+  return r;
+}
+
+class ValoresDaNota : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2024, 5, 10, 10, 30, 0, 0));
+    ConfigurarCarga(nfe_);
+    ConfigurarAssinante(escritor_);
+  }
+  void TearDown() override { Clock::ResetNow(); }
+
+  // What one way in took: the note's total, or why it refused.
+  std::string Carregar(const std::function<bool(TNotasFiscais&)>& carregar) {
+    TNotasFiscais& lista = nfe_.ListaNotas();
+    if (std::string recusa = Recusa(lista, carregar); !recusa.empty()) return recusa;
+    return "vNF=" + std::to_string(lista.Nota(lista.Count() - 1).NFe().Total.ICMSTot.vNF.ToDouble());
+  }
+
+  // "Validar Assinatura" on the text: empty when valid.
+  std::string Validar(const std::string& xml) {
+    nfe_.ListaNotas().Clear();
+    NotaFiscal& nota = nfe_.ListaNotas().NovaNota();
+    nota.DefinirXMLOriginal(xml);
+    return nota.ConferirAssinatura() ? std::string() : nota.ErroValidacao();
+  }
+
+  // Each way the program takes a file or text in: opening it (the DANFE's),
+  // sending it, a text, one note, processed with its protocol; and "Validar
+  // Assinatura". What each gave.
+  std::vector<std::pair<std::string, std::string>> PorCadaCaminho(const std::string& xml, const std::string& chave) {
+    const std::string arquivo = pasta_.File("nota.xml");
+    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << xml;
+    const std::string processada = Processada(xml, Protocolo(chave, DigestValue(xml)));
+    const std::string validacao = Validar(xml);
+    return {
+        {"open", Carregar([&](TNotasFiscais& l) { return l.CarregarArquivo(arquivo); })},
+        {"send", Carregar([&](TNotasFiscais& l) { return l.CarregarArquivo(arquivo, false); })},
+        {"text", Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(xml); })},
+        {"note", Carregar([&](TNotasFiscais& l) { return l.NovaNota().CarregarXML(xml); })},
+        {"processed", Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(processada); })},
+        {"Validar Assinatura", validacao.empty() ? "válida" : "recusado: " + validacao},
+    };
+  }
+
+  // The writer's own note at a layout, as written before signing.
+  std::string NotaDoEscritor(TpcnVersaoDF versao, std::string& chave) {
+    escritor_.Configuracoes().Geral().VersaoDF = versao;
+    escritor_.ListaNotas().Clear();
+    NotaFiscal& nota = escritor_.ListaNotas().NovaNota();
+    notas_referencia::VendaSimples(nota.NFe(), 2);
+    nota.NFe().infNFe.Versao = VersaoDFParaNumero(versao);  // the reference note is dated 4.00
+    const std::string xml = nota.MontarXML();
+    chave = nota.NumeroChave();
+    return xml.substr(xml.find("<NFe"));
+  }
+
+  TZetaNFe nfe_;
+  TZetaNFe escritor_;
+  TempDir pasta_{"valores-da-nota"};
+};
+
+}  // namespace
+
+// Signed by the issuer (xmlsec1 accepts each), the note still states no amount.
+TEST_F(ValoresDaNota, HostileAmountsAreRefusedNamingTheElementOnEveryWayIn) {
+  const std::string base = NotaTeste(1);
+  std::set<std::string> vistos;
+  for (const Folha& f : Folhas(base)) {
+    // The total, an item's quantity, price and value, a tax rate, a payment.
+    if (!std::set<std::string>{"vNF", "qCom", "vUnCom", "vProd", "pICMS", "vPag"}.contains(f.nome) ||
+        !vistos.insert(f.nome).second)
+      continue;
+    bool conferida = false;
+    for (const std::string& valor : Hostis(Formato(TVersaoLeiauteNFe::v400, f.nome))) {
+      SCOPED_TRACE(f.nome + " = \"" + valor + "\"");
+      const std::string xml = AssinarComXmlsec(ComValor(base, f, valor), kChaveTeste, pasta_);
+      // Signed alike whatever the value: one verification per element tells it.
+      if (!conferida) {
+        conferida = VerificarComXmlsec(xml, pasta_);
+        ASSERT_TRUE(conferida);
+      }
+      for (const auto& [caminho, lido] : PorCadaCaminho(xml, kChaveTeste)) {
+        SCOPED_TRACE(caminho);
+        EXPECT_NE(lido.find(kRecusa + std::string("<") + f.nome + ">"), std::string::npos) << lido;
+      }
+    }
+  }
+  EXPECT_EQ(vistos.size(), 6u);
+}
+
+// Every amount the layout types in the note, whatever it stands for, at each
+// layout the program reads.
+TEST_F(ValoresDaNota, EveryAmountOfEachLayoutMustBeANumber) {
+  for (const TpcnVersaoDF versao : {ve200, ve310, ve400}) {
+    SCOPED_TRACE(VersaoDFParaNumero(versao));
+    std::string chave;
+    const std::string base = NotaDoEscritor(versao, chave);
+    const TVersaoLeiauteNFe leiaute = *VersaoLeiauteNFe(versao == ve200 ? "2.00" : versao == ve310 ? "3.10" : "4.00");
+    ASSERT_EQ(Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(base); }).rfind("vNF=", 0), 0u);
+    int quantias = 0;
+    for (const Folha& f : Folhas(base)) {
+      const std::pair<int, int> formato = Formato(leiaute, f.nome);
+      if (formato.second == 0) continue;
+      ++quantias;
+      for (const std::string& valor : {std::string("abc"), std::string(), std::string("-1.00"),
+                                       "1." + std::string(static_cast<std::size_t>(formato.second) + 1, '0')}) {
+        SCOPED_TRACE(f.nome + " = \"" + valor + "\"");
+        const std::string lido = Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(ComValor(base, f, valor)); });
+        EXPECT_EQ(lido.rfind("recusado: " + std::string(kRecusa) + "<" + f.nome + ">", 0), 0u) << lido;
+      }
+    }
+    EXPECT_GT(quantias, 20);
+  }
+}
+
+// Any count of decimals up to the layout's, zero and the biggest value the
+// layout writes: each loads as its number.
+TEST_F(ValoresDaNota, HonestAmountsLoadAsTheirNumber) {
+  const std::string base = NotaTeste(1);
+  struct Campo {
+    const char* nome;
+    std::function<double(const TNFe&)> lido;
+  };
+  const Campo campos[] = {
+      {"vNF", [](const TNFe& n) { return n.Total.ICMSTot.vNF.ToDouble(); }},
+      {"qCom", [](const TNFe& n) { return n.Det[0].Prod.qCom.ToDouble(); }},
+      {"vUnCom", [](const TNFe& n) { return n.Det[0].Prod.vUnCom; }},
+      {"vProd", [](const TNFe& n) { return n.Det[0].Prod.vProd.ToDouble(); }},
+      {"pICMS", [](const TNFe& n) { return n.Det[0].Imposto.ICMS.pICMS.ToDouble(); }},
+      {"vPag", [](const TNFe& n) { return n.pag[0].vPag.ToDouble(); }},
+  };
+  const std::vector<Folha> folhas = Folhas(base);
+  for (const Campo& c : campos) {
+    const auto f = std::find_if(folhas.begin(), folhas.end(), [&](const Folha& x) { return x.nome == c.nome; });
+    ASSERT_NE(f, folhas.end()) << c.nome;
+    const auto [inteiros, decimais] = Formato(TVersaoLeiauteNFe::v400, c.nome);
+    ASSERT_GT(decimais, 0) << c.nome;
+    std::vector<std::string> valores;
+    for (int casas = 0; casas <= decimais; ++casas) {
+      const std::string fracao = casas == 0 ? "" : "." + std::string(static_cast<std::size_t>(casas), '0');
+      valores.push_back("0" + fracao);
+      valores.push_back("7" + (casas == 0 ? "" : "." + std::string(static_cast<std::size_t>(casas - 1), '0') + "5"));
+    }
+    // The biggest the layout writes, where a whole share of it has room in
+    // the model's four places (a rate is at most 100).
+    if (decimais <= 4) valores.push_back(std::string(static_cast<std::size_t>(inteiros), '9') + "." +
+                                         std::string(static_cast<std::size_t>(decimais), '9'));
+    valores.push_back("1" + std::string(static_cast<std::size_t>(inteiros - 1), '0'));
+    for (const std::string& valor : valores) {
+      SCOPED_TRACE(std::string(c.nome) + " = \"" + valor + "\"");
+      const std::string lido = Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(ComValor(base, *f, valor)); });
+      ASSERT_EQ(lido.rfind("vNF=", 0), 0u) << lido;
+      EXPECT_DOUBLE_EQ(c.lido(nfe_.ListaNotas().Nota(0).NFe()), std::strtod(valor.c_str(), nullptr));
+    }
+  }
+}
+
+// A 2.00 note is dated by its dEmi; a dhEmi in it is no name of its layout,
+// read by nothing: whichever date it holds, the key must name dEmi's month.
+TEST_F(ValoresDaNota, A200NoteIsDatedByItsDEmiWhateverForeignDateItCarries) {
+  std::string chave;
+  const std::string base = NotaDoEscritor(ve200, chave);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(base, m, std::regex("<dEmi>([0-9]{4})-([0-9]{2})-([0-9]{2})</dEmi>"))) << base;
+  const std::string propria = m[0].str();
+  const int ano = std::stoi(m[1].str()), mes = std::stoi(m[2].str());
+  ASSERT_EQ(chave.substr(2, 4), m[1].str().substr(2) + m[2].str());
+  const auto data = [](int a, int mm) {
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%04d-%02d-10", a + (mm - 1) / 12, (mm - 1) % 12 + 1);
+    return std::string(texto);
+  };
+  const std::string doMes = data(ano, mes);
+  // dEmi in the key's month or another; beside it no dhEmi, or one naming
+  // the key's month or another.
+  for (const std::string& dEmi : {doMes, data(ano, mes + 1), data(ano + 1, mes), data(ano - 1, mes + 11)}) {
+    for (const std::string& dhEmi : {std::string(), doMes + "T10:00:00-03:00", data(ano, mes + 1) + "T10:00:00-03:00"}) {
+      SCOPED_TRACE("dEmi " + dEmi + " dhEmi " + dhEmi);
+      const std::string datas = "<dEmi>" + dEmi + "</dEmi>" + (dhEmi.empty() ? "" : "<dhEmi>" + dhEmi + "</dhEmi>");
+      const std::string xml = AssinarComXmlsec(Trocar(base, propria, datas), chave, pasta_);
+      for (const auto& [caminho, lido] : PorCadaCaminho(xml, chave)) {
+        SCOPED_TRACE(caminho);
+        if (dEmi == doMes) {
+          EXPECT_TRUE(caminho == "Validar Assinatura" ? lido == "válida" : lido.starts_with("vNF=")) << lido;
+        } else {
+          EXPECT_NE(lido.find("Chave de acesso não confere com a nota: o ano e o mês da emissão (dEmi " + dEmi +
+                              ") diferem dos da chave (" + chave.substr(2, 4) + ")"),
+                    std::string::npos)
+              << lido;
+        }
+      }
+    }
+  }
+}
+
+// The program's own 2.00 note: its signature is judged, and the schema's
+// verdict says that no schema of that layout is shipped instead of escaping.
+TEST_F(ValoresDaNota, ValidarAssinaturaGivesItsVerdictOnTheProgramsOwn200Note) {
+  for (const TpcnVersaoDF versao : {ve200, ve400}) {
+    SCOPED_TRACE(VersaoDFParaNumero(versao));
+    escritor_.Configuracoes().Geral().VersaoDF = versao;
+    escritor_.ListaNotas().Clear();
+    NotaFiscal& propria = escritor_.ListaNotas().NovaNota();
+    notas_referencia::VendaSimples(propria.NFe(), 2);
+    propria.NFe().infNFe.Versao = VersaoDFParaNumero(versao);
+    propria.AssinarNota();
+    nfe_.ListaNotas().Clear();
+    NotaFiscal& nota = nfe_.ListaNotas().NovaNota();
+    ASSERT_TRUE(nota.CarregarXML(propria.XMLAssinado(), false));
+    EXPECT_TRUE(nota.ConferirAssinatura()) << nota.ErroValidacao();
+    if (versao == ve200) {
+      EXPECT_EQ(nota.SchemaDaNota(), "");
+      EXPECT_THROW(nota.ValidarNota(), EZetaNFeException);
+      EXPECT_EQ(nota.ErroValidacao(),
+                "Falha na validação dos dados da nota: 1001\r\nO programa não traz o schema do leiaute 2.00: a nota "
+                "não pode ser validada pelo schema");
+      EXPECT_EQ(nota.ErroValidacaoCompleto(), nota.ErroValidacao());
+    } else {
+      EXPECT_NE(nota.SchemaDaNota(), "");
+      EXPECT_NO_THROW(nota.ValidarNota()) << nota.ErroValidacaoCompleto();
+    }
+  }
+}
