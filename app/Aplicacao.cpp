@@ -117,7 +117,10 @@ int ExecutarFiscora() {
   try {
     PrepararPastaDados();
   } catch (const std::filesystem::filesystem_error& e) {
-    Dialogos().Excecao(e.what());
+    Dialogos().Excecao("Não foi possível criar a pasta de dados do programa, " + PastaDados().string() +
+                       ".\nConfira se ela pode ser gravada por este usuário, ou indique outra em FISCORA_DADOS."
+                       "\nDetalhe: " +
+                       e.what());
     return 1;
   }
 

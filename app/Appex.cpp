@@ -7,6 +7,7 @@
 #include <Clock.h>
 #include <DateTimeText.h>
 
+#include "CausasBanco.h"
 #include "Dialogos.h"
 
 namespace {
@@ -40,5 +41,5 @@ void TAppException::LogException(QObject*, const std::exception& E) {
     throw EInOutError(errno != 0 ? errno : EIO);
   if (std::fclose(arquivo.release()) != 0) throw EInOutError(errno != 0 ? errno : EIO);
 
-  if (showExcep_) Dialogos().Excecao(E.what());
+  if (showExcep_) Dialogos().Excecao(TextoFalha(E));
 }

@@ -3,6 +3,8 @@
 #include "DbError.h"
 #include "Exception.h"
 #include "Query.h"
+#include "RtlErrors.h"
+#include "StreamErrors.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 
@@ -10,9 +12,43 @@ namespace {
 
 constexpr const char* kSeContinuar = "Tente de novo; se continuar, anote o detalhe abaixo e informe o suporte.";
 
+constexpr const char* kArquivo = "Não foi possível ler ou gravar um arquivo.";
+constexpr const char* kConferirArquivo =
+    "Confira se o arquivo e a sua pasta existem, se podem ser gravados e se há espaço no disco; depois tente de novo.";
+
+template <class E>
+bool Eh(const std::exception& erro) {
+  return dynamic_cast<const E*>(&erro) != nullptr;
+}
+
+// The run-time library's failures: their texts (kept as platform texts that
+// callers compare) say in English what failed, not why nor what to do.
+struct TCausaGeral {
+  bool (*Reconhece)(const std::exception&);
+  const char* Causa;
+  const char* OQueFazer;
+};
+constexpr TCausaGeral kCausasGerais[] = {
+    {Eh<EConvertError>,
+     "Um valor está em falta ou não é válido: não é um número, ou é uma data ou uma hora que não existe.",
+     "Confira os números e as datas informados (o detalhe abaixo diz qual valor), corrija e tente de novo."},
+    {Eh<EOverflow>, "Um valor passou do limite que o programa consegue calcular ou guardar.",
+     "Confira as quantidades, os preços e os percentuais informados e corrija o que estiver grande demais."},
+    {Eh<EStreamError>, kArquivo, kConferirArquivo},
+    {Eh<EInOutError>, kArquivo, kConferirArquivo},
+    {Eh<EListError>, "Ocorreu um erro inesperado.", kSeContinuar},
+};
+
+std::optional<TCausaFalha> CausaGeral(const std::exception& erro) {
+  for (const TCausaGeral& c : kCausasGerais)
+    if (c.Reconhece(erro)) return TCausaFalha{c.Causa, c.OQueFazer};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<TCausaFalha> CausaConhecida(const std::exception& erro) {
+  if (std::optional<TCausaFalha> geral = CausaGeral(erro)) return geral;
   if (dynamic_cast<const db::ERowChanged*>(&erro) != nullptr)
     return TCausaFalha{"Outra estação alterou ou excluiu este registro depois que ele foi aberto aqui.",
                        "Cancele, abra o registro de novo para ver como ficou e refaça a sua alteração (o que foi "
@@ -57,7 +93,7 @@ std::string CausaFalhaBanco(const std::exception& erro) {
   return causa ? causa->Causa + " " + causa->OQueFazer : std::string();
 }
 
-std::string TextoFalha(const std::exception& erro) {
+TPartesFalha PartesFalha(const std::exception& erro) {
   std::string causa = CausaFalhaBanco(erro);
   if (causa.empty()) {
     // The program's own texts say it already; the engine's and the libraries'
@@ -68,9 +104,14 @@ std::string TextoFalha(const std::exception& erro) {
     else if (dynamic_cast<const Exception*>(&erro) == nullptr)
       causa = "Ocorreu um erro inesperado. " + std::string(kSeContinuar);
     else
-      return erro.what();
+      return {erro.what(), {}};
   }
-  return causa + "\nDetalhe: " + erro.what();
+  return {causa, std::string("Detalhe: ") + erro.what()};
+}
+
+std::string TextoFalha(const std::exception& erro) {
+  const TPartesFalha partes = PartesFalha(erro);
+  return partes.Detalhe.empty() ? partes.Causa : partes.Causa + "\n" + partes.Detalhe;
 }
 
 void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro,

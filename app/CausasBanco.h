@@ -1,6 +1,7 @@
 #pragma once
-// Why the database refused, in the user's words: the data layer's messages are
-// the engine's own (in English) and say what failed, not what the user can do.
+// Why the database or the run-time library refused, in the user's words: their
+// messages are their own (in English) and say what failed, not what the user
+// can do. Every box that shows a failure takes its text from here.
 
 #include <exception>
 #include <functional>
@@ -11,7 +12,7 @@ namespace db {
 class TQuery;
 }
 
-// A known cause of a database failure and what the user can do about it.
+// A known cause of a failure and what the user can do about it.
 struct TCausaFalha {
   std::string Causa;
   std::string OQueFazer;
@@ -20,16 +21,26 @@ struct TCausaFalha {
 // Server unreachable or link lost (and with it what the transaction had
 // written, when it had), access refused, file in use by another
 // program, file missing, row changed or being changed at another workstation,
-// a value that must be unique repeated; nothing for any other failure.
+// a value that must be unique repeated; a value that is no number or date,
+// or past what an amount holds; a file that cannot be read or written;
+// nothing for any other failure.
 std::optional<TCausaFalha> CausaConhecida(const std::exception& erro);
 
 // The cause and what to do as one line under a box's own text; empty for a
 // failure of no known cause.
 std::string CausaFalhaBanco(const std::exception& erro);
 
-// The cause and what to do first, then the failure's own text as a detail.
-// The engine's or a library's failure of no known cause gets a general one;
-// the program's own texts, already in the user's words, stand alone.
+// A failure as a box shows it: the cause and what to do first, and apart the
+// failure's own text as "Detalhe: <text>". The engine's or a library's
+// failure of no known cause gets a general cause; the program's own texts,
+// already in the user's words, are the cause and have no detail.
+struct TPartesFalha {
+  std::string Causa;
+  std::string Detalhe;
+};
+TPartesFalha PartesFalha(const std::exception& erro);
+
+// The two parts on two lines (the cause alone when there is no detail).
 std::string TextoFalha(const std::exception& erro);
 
 // The box of a save or deletion that failed: `titulo` (and `subtitulo` when

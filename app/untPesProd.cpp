@@ -130,7 +130,7 @@ void TfrmPesProd::Buscar(const std::string& resposta) {
     qrPadrao.ParamByName("EST").SetValue(EstoqueMinimo(CheckBox4->isChecked()));
     qrPadrao.Open();
   } catch (const db::EDatabaseError& e) {
-    erro = e.what();
+    erro = TextoFalha(e);
   }
   if (frmAguarde) {
     frmAguarde->close();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "CamposEmitente_p.h"
+#include "CausasBanco.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "IniFile.h"
@@ -202,27 +203,31 @@ void TfrmGerenciarNFE::LerAmbiente() {
 // column that cannot be read (a null included) stops the reading with an
 // error that names it; COMPLEMENTO and NOME_CIDADE may be left as they were.
 void TfrmGerenciarNFE::LerEmpresa() {
-  std::string erro;
+  std::string coluna;
+  std::optional<TPartesFalha> falha;
   try {
     if (!qrEmpresa.Active()) qrEmpresa.Open();
     if (qrEmpresa.IsEmpty()) {
-      erro = "nenhuma empresa cadastrada";
+      falha = TPartesFalha{"nenhuma empresa cadastrada", {}};
     } else {
       for (const TCampoEmitente& c : kCamposEmitente) {
         try {
           (this->*c.Campo)->setText(Q(qrEmpresa.FieldByName(c.Coluna).AsString()));
         } catch (const Exception& e) {
           if (c.Opcional) continue;
-          erro = std::string(c.Coluna) + ": " + e.what();
+          coluna = std::string(c.Coluna) + ": ";
+          falha = PartesFalha(e);
           break;
         }
       }
     }
   } catch (const Exception& e) {
-    erro = e.what();
+    falha = PartesFalha(e);
   }
   qrEmpresa.Close();
-  if (!erro.empty()) Dialogos().Excecao("Não foi possível ler os dados da empresa (" + erro + ")");
+  if (falha)
+    Dialogos().Excecao("Não foi possível ler os dados da empresa (" + coluna + falha->Causa + ")" +
+                       (falha->Detalhe.empty() ? "" : "\n" + falha->Detalhe));
 }
 
 namespace {

@@ -158,8 +158,11 @@ void TfrmGerenciarNFE::GravarCarta(int sequencia, const std::string& correcao, c
       qrCCE.Cancel();
       qrCCE.Close();
     } catch (const std::exception&) {}
+    const TPartesFalha falha = PartesFalha(e);
     DesfazerGravacao(*this, id);
-    throw Exception(std::string("Carta de correção registrada na Sefaz, mas não gravada: ") + e.what());
+    throw Exception("Carta de correção registrada na Sefaz, mas não gravada: " + falha.Causa +
+                    "\nAnote o protocolo que o log desta janela mostra." +
+                    (falha.Detalhe.empty() ? "" : "\n" + falha.Detalhe));
   }
 }
 

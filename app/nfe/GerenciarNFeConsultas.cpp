@@ -57,7 +57,7 @@ void MarcarNota(TfrmGerenciarNFE& janela, int idNota,
 
 std::optional<std::string> PedirJustificativa() {
   TPedidoTexto pedido;
-  pedido.Legenda = "WebServices Cancelamento";
+  pedido.Legenda = "Cancelamento da NF-e";
   pedido.Rotulo = "Justificativa";
   const TRespostaTexto resposta = Dialogos().ConsultaTexto(pedido);
   if (resposta.Resultado != 1) return std::nullopt;

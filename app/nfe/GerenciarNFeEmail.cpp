@@ -2,6 +2,7 @@
 
 #include <Utf8.h>
 
+#include "CausasBanco.h"
 #include "Dialogos.h"
 #include "Exception.h"
 #include "ForaDaJanela.h"
@@ -132,11 +133,15 @@ void TfrmGerenciarNFE::btnEnviarEmailClick() {
   } catch (const EZetaMailException& e) {
     // A refused password is asked for again at the next send.
     if (e.LoginRecusado()) SenhasSessaoNFe().Email.clear();
-    // The server's words, then the cause in the operator's.
-    ExibirMensagem("Erro ao enviar e-mail...", e.Texto(), e.Causa(), "!", "1");
+    // The cause in the operator's words first; the server's own replies are the detail.
+    if (e.Causa().empty())
+      ExibirMensagem("Erro ao enviar e-mail...", e.Texto(), "", "!", "1");
+    else
+      ExibirMensagem("Erro ao enviar e-mail...", e.Causa(), "Detalhe: " + e.Texto(), "!", "1");
     return;
   } catch (const std::exception& e) {
-    ExibirMensagem("Erro ao enviar e-mail...", e.what(), "", "!", "1");
+    const TPartesFalha falha = PartesFalha(e);
+    ExibirMensagem("Erro ao enviar e-mail...", falha.Causa, falha.Detalhe, "!", "1");
     return;
   }
   qrNFe.Edit();

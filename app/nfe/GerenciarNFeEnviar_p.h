@@ -51,7 +51,7 @@ class TAguarde {
 // and posted), no answer (the situation queries), anything else (the failure
 // report). The note is note 0 of the component's list.
 // `falha` is the text of the send's exception (empty when none): with no
-// answer it is the cause the operator sees.
+// answer it is the detail the operator sees under the cause.
 void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde, const std::string& falha = {});
 
 }  // namespace envio

@@ -41,7 +41,7 @@ std::optional<std::array<std::string, ciQuantos>> PedirFaixa() {
   std::array<std::string, ciQuantos> respostas;
   for (int i = 0; i < ciQuantos; ++i) {
     TPedidoTexto pedido;
-    pedido.Legenda = "WebServices Inutilização ";
+    pedido.Legenda = "Inutilização de numeração";
     pedido.Rotulo = kRotulos[static_cast<std::size_t>(i)];
     TRespostaTexto r = Dialogos().ConsultaTexto(pedido);
     if (r.Resultado != 1) return std::nullopt;

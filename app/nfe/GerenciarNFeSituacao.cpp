@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ForaDaJanela.h"
 #include "GerenciarNFeEnviar_p.h"
@@ -88,9 +90,8 @@ void RelatarFalha(TfrmGerenciarNFE& j, TAguarde& aguarde) {
 void RelatarFalhaNoLog(TfrmGerenciarNFE& j) { AcrescentarLinhas(*j.memoLog, RelatorioEnvioNFe(Retorno(j), false)); }
 
 // Up to three queries of the loaded note, each after a pause, while none
-// brings a status; their errors leave the status at 0 and the last one's text
-// in `falha`.
-int ConsultarComTentativas(TfrmGerenciarNFE& j, TAguarde& aguarde, std::string& falha) {
+// brings a status; their errors leave the status at 0.
+int ConsultarComTentativas(TfrmGerenciarNFE& j, TAguarde& aguarde) {
   TNFeConsulta& consulta = j.ZetaNFe1.Servicos().ServicoConsulta();
   consulta.Limpar();
   const char* const textos[] = {"Verificando a comunicação com a Sefaz", "Verificando a comunicação: tentativa 2 de 3",
@@ -102,18 +103,16 @@ int ConsultarComTentativas(TfrmGerenciarNFE& j, TAguarde& aguarde, std::string& 
         AguardarMilissegundos(kPausaConsulta);
         (void)j.ZetaNFe1.ConsultarSituacao("", false);
       });
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
       // Unanswered: the status stays 0 and the next attempt follows.
-      falha = std::string(utf8::Trim(e.what()));
     }
     if (consulta.cStat != kSemResposta) break;
   }
   return consulta.cStat;
 }
 
-void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde, std::string falha) {
-  falha = std::string(utf8::Trim(falha));
-  const int status = ConsultarComTentativas(j, aguarde, falha);
+void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde, const std::string& falha) {
+  const int status = ConsultarComTentativas(j, aguarde);
   if (status == kAutorizada && AutorizadaNaNota(j)) {
     GravarAutorizacao(j, Retorno(j).NumeroRecibo, j.ZetaNFe1.Servicos().ServicoConsulta().NumeroProtocolo, true);
   } else if (status == kAutorizada) {
@@ -125,14 +124,17 @@ void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde, std::string falha
     RelatarFalha(j, aguarde);
   } else if (status == kSemResposta) {
     MarcarFalhaEnvio(j, "SIM");
-    // The transport's own text says why (TLS, certificate, address, schema).
+    // The send's own failure says why (TLS, certificate, the address it
+    // used, the schema); the queries' failures name their own address.
+    const std::string_view envio = utf8::Trim(falha);
+    const std::string detalhe = envio.empty() ? std::string() : "Detalhe: " + std::string(envio);
     std::vector<std::string> relatorio = RelatorioEnvioNFe(Retorno(j), false);
-    if (!falha.empty()) relatorio.insert(relatorio.begin(), "Causa: " + falha);
-    MostrarErroNFe(
-        &j, "Não foi possível comunicação com a sefaz",
-        (falha.empty() ? "" : falha + "\n") + "Realize uma consulta CARREGANDO XML antes de enviar novamente",
-        relatorio);
-    if (!falha.empty()) j.memoLog->appendPlainText(QString::fromStdString("Causa: " + falha));
+    if (!detalhe.empty()) relatorio.insert(relatorio.begin(), detalhe);
+    MostrarErroNFe(&j, "Não foi possível comunicação com a sefaz",
+                   "Realize uma consulta CARREGANDO XML antes de enviar novamente" +
+                       (detalhe.empty() ? std::string() : "\n" + detalhe),
+                   relatorio);
+    if (!detalhe.empty()) j.memoLog->appendPlainText(QString::fromStdString(detalhe));
     RelatarFalhaNoLog(j);
   } else {
     RelatarFalha(j, aguarde);

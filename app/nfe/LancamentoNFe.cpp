@@ -2,13 +2,26 @@
 
 #include <Clock.h>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 
+#include "CausasBanco.h"
 #include "Transaction.h"
 #include "untDados.h"
 #include "untGerenciarNFE.h"
 
 namespace {
+
+constexpr const char* kConcluirPelaConsulta = "Realize uma consulta \"Carregando o XML\" para concluir.";
+
+// The lines that are not empty, one under the other.
+std::string Linhas(std::initializer_list<std::string> linhas) {
+  std::string texto;
+  for (const std::string& linha : linhas)
+    if (!linha.empty()) texto += (texto.empty() ? "" : "\n") + linha;
+  return texto;
+}
 
 db::TTransaction& Transacao(TfrmGerenciarNFE& janela) {
   db::TTransaction* tr = janela.qrNFe.Transaction();
@@ -68,21 +81,22 @@ void LancarAutorizacao(TfrmGerenciarNFE& janela, int id) {
 }
 
 // "Falha no envio": send and generation refuse the note until a situation
-// query settles it. Returns the error that kept the mark from being stored.
-std::string MarcarFalhaEnvio(TfrmGerenciarNFE& janela, int id) noexcept {
+// query settles it. Returns why the mark was not stored, when it was not.
+std::optional<TPartesFalha> MarcarFalhaEnvio(TfrmGerenciarNFE& janela, int id) noexcept {
   db::TQuery& nfe = janela.qrNFe;
   try {
     // Never another note's row.
-    if (nfe.IsEmpty() || nfe.FieldByName("ID").AsInteger() != id) return "a NFe não está mais na lista";
+    if (nfe.IsEmpty() || nfe.FieldByName("ID").AsInteger() != id)
+      return TPartesFalha{"a NFe não está mais na lista.", {}};
     nfe.Edit();
     nfe.FieldByName("IMPRIMIU_DANFE").SetAsString("SIM");
     nfe.Post();
     Transacao(janela).CommitRetaining();
-    return {};
+    return std::nullopt;
   } catch (const std::exception& e) {
-    std::string erro = e.what();
+    TPartesFalha falha = PartesFalha(e);
     DesfazerGravacao(janela, id);
-    return erro;
+    return falha;
   }
 }
 
@@ -119,12 +133,13 @@ void GravarAutorizacaoNFe(TfrmGerenciarNFE& janela, const TAutorizacaoNFe& autor
     if (LancaEstoque(janela, autorizacao.Ambiente)) LancarAutorizacao(janela, id);
     Transacao(janela).CommitRetaining();
   } catch (const std::exception& e) {
+    const TPartesFalha falha = PartesFalha(e);
     DesfazerGravacao(janela, id);
-    std::string texto = std::string("NFe autorizada, mas a autorização não foi gravada: ") + e.what() +
-                        ". Realize uma consulta \"Carregando o XML\" para concluir.";
-    const std::string marca = MarcarFalhaEnvio(janela, id);
-    if (!marca.empty()) texto += " A marca \"Falha no envio\" também não foi gravada: " + marca;
-    throw ELancamentoNFe(texto);
+    const std::optional<TPartesFalha> marca = MarcarFalhaEnvio(janela, id);
+    throw ELancamentoNFe(
+        Linhas({"NFe autorizada, mas a autorização não foi gravada: " + falha.Causa, kConcluirPelaConsulta,
+                marca ? "A marca \"Falha no envio\" também não foi gravada: " + marca->Causa : "", falha.Detalhe,
+                marca ? marca->Detalhe : ""}));
   }
 }
 
@@ -139,8 +154,9 @@ void GravarCancelamentoNFe(TfrmGerenciarNFE& janela, TpcnTipoAmbiente ambiente) 
     if (LancaEstoque(janela, ambiente)) LancarEstoque(janela, id, nfe.FieldByName("TIPOMOV").AsInteger() != 0, 'C');
     Transacao(janela).CommitRetaining();
   } catch (const std::exception& e) {
+    const TPartesFalha falha = PartesFalha(e);
     DesfazerGravacao(janela, id);
-    throw ELancamentoNFe(std::string("NFe cancelada na Sefaz, mas o cancelamento não foi gravado: ") + e.what() +
-                         ". Realize uma consulta \"Carregando o XML\" para concluir.");
+    throw ELancamentoNFe(Linhas({"NFe cancelada na Sefaz, mas o cancelamento não foi gravado: " + falha.Causa,
+                                 kConcluirPelaConsulta, falha.Detalhe}));
   }
 }

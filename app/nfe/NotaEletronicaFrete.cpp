@@ -1,6 +1,7 @@
 // The entry window's transport: the freight mode from its dialog and the
 // carrier copied from the recipient.
 
+#include "CausasBanco.h"
 #include "Exception.h"
 #include "Utf8.h"
 #include "untFuncoes.h"
@@ -39,7 +40,8 @@ void TfrmNotaEletronica::SpeedButton2Click() {
       campo.SetAsString(campo.Size() > 0 ? std::string(utf8::Left(texto, static_cast<std::size_t>(campo.Size())))
                                          : texto);
     } catch (const Exception& e) {
-      ExibirMensagem(std::string("Não foi possível copiar ") + para, "", e.what(), "!", "");
+      const TPartesFalha falha = PartesFalha(e);
+      ExibirMensagem(std::string("Não foi possível copiar ") + para, falha.Causa, falha.Detalhe, "!", "");
     }
   }
 }

@@ -35,19 +35,20 @@ class TPassos {
       campo.SetAsCurrency(calculo());
     } catch (const Exception& e) {
       campo.SetAsCurrency(Currency());
-      if (falhas_.empty()) primeira_ = e.what();
+      if (falhas_.empty()) primeira_ = PartesFalha(e);
       falhas_ += falhas_.empty() ? coluna : std::string(", ") + coluna;
     }
   }
   // The information box naming the columns that were set to 0.
   void Mostrar() const {
-    if (!falhas_.empty()) ExibirMensagem("Valores do item não calculados: " + falhas_, primeira_, "", "!", "1");
+    if (!falhas_.empty())
+      ExibirMensagem("Valores do item não calculados: " + falhas_, primeira_.Causa, primeira_.Detalhe, "!", "1");
   }
 
  private:
   db::TQuery& item_;
   std::string falhas_;
-  std::string primeira_;
+  TPartesFalha primeira_;
 };
 
 }  // namespace
@@ -236,7 +237,8 @@ bool TNotaEletronicaItens::GravarItem() {
     try {
       CalcularValoresItem();
     } catch (const Exception& e) {
-      ExibirMensagem("Valores do item não calculados: VL_TOTAL", e.what(), "", "!", "1");
+      const TPartesFalha falha = PartesFalha(e);
+      ExibirMensagem("Valores do item não calculados: VL_TOTAL", falha.Causa, falha.Detalhe, "!", "1");
       edQuantidade->setFocus();
       return false;
     }

@@ -6,17 +6,23 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "Appex.h"
+#include "ArquivoAtomico.h"
 #include "CausasBanco.h"
+#include "Currency.h"
+#include "DateTime.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "Exception.h"
 #include "Protecao.h"
 #include "QtTestApp.h"
+#include "RtlErrors.h"
 #include "UntInformacao.h"
 #include "UntPergunta.h"
 #include "untEntreTexto.h"
@@ -198,6 +204,16 @@ TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
        "Este registro está sendo alterado em outra estação", "Tente de novo"},
       {"a constraint", [&] { InformarFalhaGravacao("Atenção", "Este cliente não pôde ser excluído", recusado); },
        "Este cliente não pôde ser excluído\nO banco de dados recusou", "corrija e grave de novo"},
+      // Not the database's refusal: an amount the program cannot hold.
+      {"an amount past money",
+       [] {
+         try {
+           (void)Currency::FromDouble(1e20);
+         } catch (const EOverflow& e) {
+           InformarFalhaGravacao("Erro ao gravar produto", "", e);
+         }
+       },
+       "Um valor passou do limite", "Confira as quantidades"},
       {"long second line", [] { ExibirMensagem("Aviso", Repetido("aaaa ", 80) + "fim", "", "!", "1"); }, "aaa", "fim"},
       // A refusal to build a note comes as the first line alone.
       {"long first line",
@@ -262,6 +278,16 @@ TEST_F(CaixasQt, FailuresGiveTheCauseInPortugueseAndTheEnginesTextOnlyAsADetail)
        "O banco de dados não conseguiu fazer a operação", "arithmetic exception, numeric overflow, or string truncation"},
       {"a library's failure", [] { throw std::out_of_range("basic_string::substr"); }, "Ocorreu um erro inesperado",
        "basic_string::substr"},
+      // The run-time library's own failures, raised by its own functions.
+      {"a text that is no integer", [] { RaiseInvalidInteger("xx"); }, "Um valor está em falta ou não é válido",
+       "'xx' is not a valid integer value"},
+      {"a date that does not exist", [] { (void)EncodeDate(2026, 2, 30); }, "Um valor está em falta ou não é válido",
+       "Invalid argument to date encode"},
+      {"an amount past what money holds", [] { (void)Currency::FromDouble(1e20); },
+       "Um valor passou do limite que o programa consegue calcular ou guardar",
+       "Currency overflow: 1e+20 is out of range"},
+      {"a file that cannot be read", [] { (void)LerArquivoInteiro("/"); }, "Não foi possível ler ou gravar um arquivo",
+       std::string("Cannot open file \"/\". ") + std::strerror(EISDIR)},
       {"the program's own text", [] { throw Exception("Informe o nome do Cliente"); }, "Informe o nome do Cliente", ""},
   };
   for (const Caso& c : casos) {

@@ -184,6 +184,31 @@ TEST_F(Pesquisas, ProductTextFindsTheRowsItsModeSaysInStockOnly) {
   EXPECT_TRUE(SemErros());
 }
 
+// The engine fails while the list is read: the box gives the cause in
+// Portuguese and the engine's own text only as its detail.
+TEST_F(Pesquisas, ProductSearchFailureIsShownInPortugueseWithTheEnginesTextAsADetail) {
+  banco.Executar(
+      "alter procedure PC_LISTA_PRODUTOS (DSC varchar(402)) returns (COD char(8), BARRAS varchar(14), "
+      "DESCRICAO varchar(200), LOCAL varchar(6), REFERENCIA varchar(15), ESTOQUE numeric(18,3), UND varchar(2), "
+      "PRECO numeric(18,3), MATPRIMA char(1), ITEMCONSUMO char(1), IMOBILIZADO char(1)) as "
+      "declare variable x integer; begin x = 1 / 0; suspend; end");
+  TfrmPesProd janela;
+  caixas->Responder(2);
+  Mostrar(janela, 1);
+  Digitar(janela, 'p', "PARAF");
+  ASSERT_FALSE(caixas->Chamadas.empty());
+  const TChamadaDialogo& erro = caixas->Chamadas.back();
+  ASSERT_EQ(erro.Tipo, TTipoDialogo::Excecao);
+  const std::string& texto = erro.Mensagem.Linha1;
+  EXPECT_EQ(texto.rfind("O banco de dados não conseguiu fazer a operação. Tente de novo", 0), 0u) << texto;
+  const std::size_t detalhe = texto.find("\nDetalhe: ");
+  ASSERT_NE(detalhe, std::string::npos) << texto;
+  EXPECT_GT(texto.find("arithmetic exception"), detalhe) << texto;
+  EXPECT_FALSE(frmAguarde->isVisible());
+  EXPECT_FALSE(janela.qrPadrao.Active());
+  janela.BitBtn2->click();
+}
+
 TEST_F(Pesquisas, ProductsOutOfStockAndOtherKindsJoinWhenTheirBoxesAreTicked) {
   TfrmPesProd janela;
   caixas->Responder(2);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "Aplicacao.h"
@@ -216,7 +217,31 @@ TEST_F(Programa, ACompanyWithoutNameShowsTheConversionErrorAndGoesOn) {
   EXPECT_TRUE(painel.isEmpty());
   ASSERT_EQ(caixas->Chamadas.size(), 2u);
   EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
-  EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha1.find("NOME_EMPRESA"), std::string::npos);
+  const std::string& texto = caixas->Chamadas[0].Mensagem.Linha1;
+  EXPECT_EQ(texto.rfind("Um valor está em falta ou não é válido", 0), 0u) << texto;
+  EXPECT_GT(texto.find("NOME_EMPRESA"), texto.find("\nDetalhe: ")) << texto;
+}
+
+// A data folder that cannot be made: the box says which and what to do, the
+// system's own text only as the detail, and the program ends.
+TEST_F(Programa, ADataFolderThatCannotBeMadeIsToldInPortuguese) {
+  const std::string arquivo = banco.Arquivo("um-arquivo");
+  std::ofstream(arquivo) << "x";
+  const std::string pasta = arquivo + "/dados";
+  setenv("FISCORA_DADOS", pasta.c_str(), 1);
+  AoAbrirCaixa([](QWidget* caixa) { ADD_FAILURE() << "box shown: " << caixa->objectName().toStdString(); });
+  const int codigo = ExecutarFiscora();
+  for (int i = 0; i < 250; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(codigo, 1);
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Excecao);
+  const std::string& texto = caixas->Chamadas[0].Mensagem.Linha1;
+  EXPECT_EQ(texto.rfind("Não foi possível criar a pasta de dados do programa, " + pasta + ".\nConfira", 0), 0u)
+      << texto;
+  const std::size_t detalhe = texto.find("\nDetalhe: ");
+  ASSERT_NE(detalhe, std::string::npos) << texto;
+  EXPECT_GT(texto.find("Not a directory"), detalhe) << texto;
+  EXPECT_EQ(frmPrincipal, nullptr);
 }
 
 TEST_F(Programa, WithoutConfigDatTheProgramStopsWithTheModulesMessages) {

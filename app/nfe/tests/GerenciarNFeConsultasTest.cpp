@@ -147,6 +147,15 @@ class ConsultasNFe : public ::testing::Test {
       l.push_back(std::regex_replace(linha.toStdString(), data, "<data>"));
     return Linhas(l.end() - static_cast<long>(std::min(quantas, l.size())), l.end());
   }
+  // A box that tells the operator to settle the note by the situation query
+  // and gives the engine's own text only after "Detalhe:", at its end.
+  static void EmPortuguesAntesDoDetalhe(const std::string& texto, const std::string& estrangeiro) {
+    const std::size_t consulta = texto.find("Realize uma consulta \"Carregando o XML\" para concluir.");
+    const std::size_t detalhe = texto.find("\nDetalhe: ");
+    EXPECT_LT(consulta, detalhe) << texto;
+    EXPECT_NE(detalhe, std::string::npos) << texto;
+    EXPECT_GT(texto.find(estrangeiro), detalhe) << texto;
+  }
   // The boxes shown, as "kind: first line".
   Linhas Caixas() {
     Linhas l;
@@ -369,7 +378,9 @@ TEST_F(ConsultasNFe, AFailedPostingIsShownAndTheNextQuerySettlesTheNote) {
   janela->btnConsultar->click();
   const Linhas vistas = Caixas();
   ASSERT_EQ(vistas.size(), 1u);
-  EXPECT_EQ(vistas[0].rfind("erro: NFe autorizada, mas a autorização não foi gravada", 0), 0u) << vistas[0];
+  EXPECT_EQ(vistas[0].rfind("erro: NFe autorizada, mas a autorização não foi gravada: O banco de dados não", 0), 0u)
+      << vistas[0];
+  EmPortuguesAntesDoDetalhe(vistas[0], "arithmetic exception");
   EXPECT_EQ(Coluna("PROTOCOLO"), "<null>");
   EXPECT_EQ(Coluna("TRANSMITIDA"), "NAO");
   EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");  // "Falha no envio": send and generation wait for a query
@@ -480,7 +491,7 @@ TEST_F(ConsultasNFe, CancellationWithTheFileRecordsARegisteredEventAndReversesTh
   caixas->Responder(1, kJustificativa);
   janela->btnCancNF->click();
   EXPECT_EQ(Caixas(), Linhas{"consulta: Justificativa"});
-  EXPECT_EQ(caixas->Chamadas[0].Texto.Legenda, "WebServices Cancelamento");
+  EXPECT_EQ(caixas->Chamadas[0].Texto.Legenda, "Cancelamento da NF-e");
   EXPECT_EQ(caixas->Chamadas[0].Texto.Padrao, "");
 
   const auto eventos = Pedidos("envEvento");
@@ -543,7 +554,10 @@ TEST_F(ConsultasNFe, ACancellationThatCannotBeStoredIsShownAndKeepsNothing) {
   janela->btnCancelarChave->click();
   const Linhas vistas = Caixas();
   ASSERT_EQ(vistas.size(), 2u);
-  EXPECT_EQ(vistas[1].rfind("erro: NFe cancelada na Sefaz, mas o cancelamento não foi gravado", 0), 0u) << vistas[1];
+  EXPECT_EQ(vistas[1].rfind("erro: NFe cancelada na Sefaz, mas o cancelamento não foi gravado: O banco de dados", 0),
+            0u)
+      << vistas[1];
+  EmPortuguesAntesDoDetalhe(vistas[1], "arithmetic exception");
   EXPECT_EQ(Coluna("CANCELADA"), "<null>");
   EXPECT_EQ(Coluna("PROTOCOLO_CAN"), "<null>");
   EXPECT_EQ(Log(1)[0], "Mensagem : Evento registrado e vinculado a NF-e");
@@ -607,7 +621,7 @@ TEST_F(InutilizacaoNFe, TheTypedRangeReachesTheAuthorityAndTheResultIsShown) {
   esperadas.push_back("info: 102 - Inutilizacao de numero homologado");
   EXPECT_EQ(Caixas(), esperadas);
   EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha2, "Protocolo: 135000000000003");
-  EXPECT_EQ(caixas->Chamadas[1].Texto.Legenda, "WebServices Inutilização ");
+  EXPECT_EQ(caixas->Chamadas[1].Texto.Legenda, "Inutilização de numeração");
 
   const auto pedidos = Pedidos("inutNFe");
   ASSERT_EQ(pedidos.size(), 1u);
@@ -626,28 +640,28 @@ TEST_F(InutilizacaoNFe, TheTypedRangeReachesTheAuthorityAndTheResultIsShown) {
   EXPECT_NE(ReadFile(arquivo).find("<ProcInutNFe"), std::string::npos) << arquivo;
 }
 
+// A number that is not one: the cause in Portuguese, the conversion's own text only as the detail.
 TEST_F(InutilizacaoNFe, ABadNumberOrACancelledBoxSendsNothing) {
   struct Caso {
     Linhas respostas;
-    Linhas caixas;
+    std::string detalhe;
   };
-  Linhas conversao = Perguntas(6);
-  conversao.push_back("erro: '2O' is not a valid integer value");
   const Caso casos[] = {
-      {{"26", "55", "1", "10", "2O", kMotivo}, conversao},
-      {{"26", "55", "1", "10", "", kMotivo},
-       [] {
-         Linhas l = Perguntas(6);
-         l.push_back("erro: '' is not a valid integer value");
-         return l;
-       }()},
+      {{"26", "55", "1", "10", "2O", kMotivo}, "'2O' is not a valid integer value"},
+      {{"26", "55", "1", "10", "", kMotivo}, "'' is not a valid integer value"},
   };
   Abrir();
   for (const Caso& c : casos) {
     caixas->Chamadas.clear();
     Responder(c.respostas);
     janela->btnInutilizar->click();
-    EXPECT_EQ(Caixas(), c.caixas);
+    Linhas vistas = Caixas();
+    ASSERT_EQ(vistas.size(), 8u);
+    const std::string erro = vistas.back();
+    vistas.pop_back();
+    EXPECT_EQ(vistas, Perguntas(6));
+    EXPECT_TRUE(erro.starts_with("erro: Um valor está em falta ou não é válido")) << erro;
+    EXPECT_TRUE(erro.ends_with("\nDetalhe: " + c.detalhe)) << erro;
   }
   // "Ano" cancelled: nothing more is asked.
   caixas->Chamadas.clear();

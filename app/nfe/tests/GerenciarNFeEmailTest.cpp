@@ -164,8 +164,8 @@ TEST_F(EmailNFe, SenhaRecusadaDizACausaEPedeDeNovo) {
   ASSERT_EQ(caixas->Chamadas.size(), 2u);
   const TPedidoMensagem& caixa = caixas->Chamadas[1].Mensagem;
   EXPECT_EQ(caixa.Linha1, "Erro ao enviar e-mail...");
-  EXPECT_EQ(caixa.Linha2, "SMTP Error: Unable to Login.\r\n535 credenciais recusadas");
-  EXPECT_EQ(caixa.Linha3, "O servidor SMTP recusou o usuário ou a senha do e-mail.");
+  EXPECT_EQ(caixa.Linha2, "O servidor SMTP recusou o usuário ou a senha do e-mail.");
+  EXPECT_EQ(caixa.Linha3, "Detalhe: SMTP Error: Unable to Login.\r\n535 credenciais recusadas");
   EXPECT_EQ(Coluna(1, "MANDOU_EMAIL"), "null");
   EXPECT_EQ(LinhasQueComecam(servidor.Log(), "AUTH").size(), 1u);  // a refused login is not tried again
 
@@ -210,8 +210,9 @@ TEST_F(EmailNFe, ServidorMudoNaoTravaAJanela) {
   // it), not three attempts of the default minute.
   ASSERT_EQ(caixas->Chamadas.size(), 1u);
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Erro ao enviar e-mail...");
-  EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha3.find("não respondeu em 1 s"), std::string::npos)
-      << caixas->Chamadas[0].Mensagem.Linha3;
+  EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha2.find("não respondeu em 1 s"), std::string::npos)
+      << caixas->Chamadas[0].Mensagem.Linha2;
+  EXPECT_TRUE(caixas->Chamadas[0].Mensagem.Linha3.starts_with("Detalhe: ")) << caixas->Chamadas[0].Mensagem.Linha3;
   EXPECT_EQ(LinhasQueComecam(servidor.Log(), "CONEXAO").size(), 1u);
   EXPECT_EQ(Coluna(1, "MANDOU_EMAIL"), "null");
 }
@@ -302,8 +303,8 @@ TEST_F(EmailNFe, NadaSaiDeUmaNotaNaoTransmitidaENadaSeGravaQuandoOEnvioFalha) {
   ASSERT_EQ(caixas->Chamadas.size(), 1u);
   const TPedidoMensagem& caixa = caixas->Chamadas[0].Mensagem;
   EXPECT_EQ(caixa.Linha1, "Erro ao enviar e-mail...");
-  EXPECT_EQ(caixa.Linha2, "SMTP Error: Unable to Login.\r\n554 servico indisponivel");
-  EXPECT_EQ(caixa.Linha3, "O servidor SMTP 127.0.0.1:" + recusa.Porta() + " recusou a conexão.");
+  EXPECT_EQ(caixa.Linha2, "O servidor SMTP 127.0.0.1:" + recusa.Porta() + " recusou a conexão.");
+  EXPECT_EQ(caixa.Linha3, "Detalhe: SMTP Error: Unable to Login.\r\n554 servico indisponivel");
   EXPECT_EQ(LinhasQueComecam(recusa.Log(), "CONEXAO").size(), 1u);  // a permanent refusal is not tried again
   EXPECT_EQ(Coluna(2, "MANDOU_EMAIL"), "null");
 }

@@ -555,7 +555,7 @@ TEST_F(EnviarNFe, AnUntrustedServerCertificateIsTheCauseShown) {
   EXPECT_EQ(erros.vistas[0].erro, "Não foi possível comunicação com a sefaz");
   const QString mensagem = QString::fromStdString(erros.vistas[0].mensagem);
   EXPECT_TRUE(mensagem.contains("certific", Qt::CaseInsensitive)) << erros.vistas[0].mensagem;
-  EXPECT_TRUE(j->memoLog->toPlainText().contains("Causa: "));
+  EXPECT_TRUE(j->memoLog->toPlainText().contains("Detalhe: "));
 }
 
 TEST_F(EnviarNFe, WithoutAnyAnswerThreeQueriesFiveSecondsApartThenTheNoteIsLocked) {
@@ -572,12 +572,16 @@ TEST_F(EnviarNFe, WithoutAnyAnswerThreeQueriesFiveSecondsApartThenTheNoteIsLocke
   EXPECT_EQ(Coluna("TRANSMITIDA"), "nulo");
   ASSERT_EQ(erros.vistas.size(), 1u);
   EXPECT_EQ(erros.vistas[0].erro, "Não foi possível comunicação com a sefaz");
-  // The transport's own text comes first: the cause, not only the status 0.
+  // What to do first; the transport's own text, the send's and naming the
+  // address the send used (not the queries'), only as the detail.
   const std::string& mensagem = erros.vistas[0].mensagem;
-  EXPECT_EQ(mensagem.rfind("Erro Interno: 52", 0), 0u) << mensagem;
-  EXPECT_NE(mensagem.find("Empty reply from server"), std::string::npos) << mensagem;
-  EXPECT_TRUE(mensagem.ends_with("\nRealize uma consulta CARREGANDO XML antes de enviar novamente")) << mensagem;
-  EXPECT_EQ(erros.vistas[0].log.rfind("Causa: Erro Interno: 52", 0), 0u) << erros.vistas[0].log;
+  const std::string detalhe = "\nDetalhe: Erro Interno: 52";
+  EXPECT_EQ(mensagem.rfind("Realize uma consulta CARREGANDO XML antes de enviar novamente" + detalhe, 0), 0u)
+      << mensagem;
+  EXPECT_GT(mensagem.find("Empty reply from server"), mensagem.find(detalhe)) << mensagem;
+  EXPECT_NE(mensagem.find("URL: " + sefaz.URL(kAutorizacao)), std::string::npos) << mensagem;
+  EXPECT_EQ(mensagem.find(kConsulta), std::string::npos) << mensagem;
+  EXPECT_EQ(erros.vistas[0].log.rfind(detalhe.substr(1), 0), 0u) << erros.vistas[0].log;
   EXPECT_NE(erros.vistas[0].log.find("Falha no envio NFe\nAmbiente : 1\n"), std::string::npos);
   EXPECT_TRUE(j->memoLog->toPlainText().endsWith("Protocolo: "));
   EXPECT_TRUE(j->ckFalhaEnvio->isChecked());

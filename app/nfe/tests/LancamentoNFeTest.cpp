@@ -207,7 +207,12 @@ TEST_F(LancamentoNFe, AFailedStockPostingStoresNothingMarksTheNoteAndTheQueryCom
     GravarAutorizacaoNFe(j, Autorizacao());
     ADD_FAILURE() << "no error";
   } catch (const ELancamentoNFe& e) {
-    EXPECT_NE(std::string(e.what()).find("Carregando o XML"), std::string::npos) << e.what();
+    // What to do first; the engine's own text only after "Detalhe:".
+    const std::string texto = e.what();
+    const std::size_t detalhe = texto.find("\nDetalhe: ");
+    ASSERT_NE(detalhe, std::string::npos) << texto;
+    EXPECT_LT(texto.find("Carregando o XML"), detalhe) << texto;
+    EXPECT_GT(texto.find("produto bloqueado"), detalhe) << texto;
   }
   EXPECT_EQ(Situacao(1), "NAO SIM NAO -");
   EXPECT_EQ(Movimentos(), "");

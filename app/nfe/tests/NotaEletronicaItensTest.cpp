@@ -382,6 +382,10 @@ TEST_F(ItensNota, FalhaNoCalculoEMostrada) {
   itens->edQuantidadeExit();
   const TChamadaDialogo* ultima = &caixas->Chamadas.back();
   EXPECT_EQ(ultima->Mensagem.Linha1, "Valores do item não calculados: VL_ICMS, VL_TOTAL, VL_TOTAL_BRUTO, VL_ISSQN");
+  // The first failure's cause, then its own text only as the detail (the
+  // product has no ICMS rate).
+  EXPECT_EQ(ultima->Mensagem.Linha2.rfind("Um valor está em falta ou não é válido", 0), 0u) << ultima->Mensagem.Linha2;
+  EXPECT_EQ(ultima->Mensagem.Linha3, "Detalhe: Valor nulo em \"AL_ICMS\" não pode ser convertido");
   EXPECT_EQ(Item("VL_TOTAL").AsFloat(), 0.0);
   EXPECT_EQ(Item("VL_OUTRO").AsCurrency(), Currency());
 
