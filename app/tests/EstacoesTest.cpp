@@ -487,6 +487,48 @@ TEST_F(Estacoes, SigtermAndSighupEndTheProgramLikeSairWithoutWritingOpenEdits) {
   }
 }
 
+// A customer changed here, its save cut right after the commit, and the other
+// workstation changes another column meanwhile: the next "Gravar" finds this
+// save's change in the stored row, says that it went through and was changed
+// elsewhere afterwards, and shows the row as stored; nothing is refused or
+// written over.
+TEST_F(Estacoes, AChangeWhoseAnswerWasLostAndThatWasChangedElsewhereIsShownAsStored) {
+  EnlaceCortavel enlace(servidor_->Porta());
+  GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
+                        TBancoTeste::kCaixa);
+  AbrirClientes();
+  janela->btAlterar->click();
+  ASSERT_TRUE(janela->Editando());
+  janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
+  bool armado = true;
+  const int ligacao = janela->qrPadrao.AddDataLink([&](db::TDataEvent evento) {
+    if (evento != db::TDataEvent::RowsChanged || !armado) return;
+    armado = false;
+    enlace.PerderResposta();
+  });
+  Gravar();
+  janela->qrPadrao.RemoveDataLink(ligacao);
+  ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
+  EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a gravação")) << UltimaCaixa();
+  EXPECT_TRUE(janela->Editando());
+  EXPECT_EQ(Linha("select BAIRRO from TBCLIENTES"), "JARDIM");
+
+  OutraEstacao("update TBCLIENTES set ENDERECO = 'AV. NOVA, 200' where COD = '00000001'");
+  caixas->Chamadas.clear();
+  Gravar();
+  EXPECT_FALSE(janela->Editando()) << UltimaCaixa();
+  EXPECT_TRUE(UltimaCaixa().starts_with("O cliente já estava gravado.|A comunicação caiu depois que o servidor "
+                                        "gravou, e outra estação alterou o registro depois disso."))
+      << UltimaCaixa();
+  for (const std::string& caixa : Caixas()) EXPECT_FALSE(Contem(caixa, kAlteradoEmOutra)) << caixa;
+  EXPECT_EQ(Linha("select ENDERECO, BAIRRO from TBCLIENTES where COD = '00000001'"), "AV. NOVA, 200|JARDIM");
+  EXPECT_EQ(Campo("ENDERECO"), "AV. NOVA, 200");
+  EXPECT_EQ(Campo("BAIRRO"), "JARDIM");
+  // Detached while the link is there, so the server lets the file go.
+  janela.reset();
+  dmDados.reset();
+}
+
 // A save whose commit is cut off by the link, with the answer lost (the
 // server wrote the row) or the request lost (it did not). The window says it
 // could not confirm the save; a "Gravar" through the link still down names
