@@ -13,10 +13,9 @@ namespace {
 
 // The columns the save writes: the parameters of the statement it runs,
 // without the values as read (OLD_).
-std::vector<std::string> ColunasGravadas(const db::TQuery& dados) {
+std::vector<std::string> ColunasGravadas(const db::TQuery& dados, bool inserindo) {
   const db::TUpdateSQL* update = dados.UpdateObject();
   if (update == nullptr) return {};
-  const bool inserindo = dados.State() == db::TDataSetState::dsInsert;
   std::vector<std::string> colunas;
   for (std::string& nome : db::ParseNamedParams(inserindo ? update->InsertSQL : update->ModifySQL).Names) {
     if (nome.starts_with("OLD_") || std::find(colunas.begin(), colunas.end(), nome) != colunas.end()) continue;
@@ -41,52 +40,93 @@ bool MesmoValor(const db::TValue& enviado, const db::TValue& lido) {
   return SemBrancosFinais(enviado.DisplayText()) == SemBrancosFinais(lido.DisplayText());
 }
 
+int IndiceCampo(db::TQuery& dados, const db::TField* campo) {
+  for (int i = 0; i < dados.FieldCount(); ++i)
+    if (&dados.Fields(i) == campo) return i;
+  return -1;
+}
+
 }  // namespace
 
-void TGravacaoIncerta::Lembrar(const db::TQuery& dados, std::string sqlChave) {
-  sqlChave_ = std::move(sqlChave);
-  enviado_.clear();
-  for (const std::string& coluna : ColunasGravadas(dados)) {
-    if (const db::TField* campo = dados.FindField(coluna)) enviado_.emplace_back(coluna, campo->Value());
+void TGravacaoIncerta::Postado(const db::TQuery& dados) {
+  postado_.clear();
+  for (const std::string& coluna : ColunasGravadas(dados, true)) {
+    if (const db::TField* campo = dados.FindField(coluna)) postado_.emplace_back(coluna, campo->Value());
   }
 }
 
-TGravacaoIncerta::TAchado TGravacaoIncerta::Verificar(const db::TQuery& dados, db::TDatabase& banco,
-                                                      db::TTransaction& transacao) const {
+void TGravacaoIncerta::Lembrar(db::TQuery& dados, std::string sqlChave) {
+  sqlChave_ = std::move(sqlChave);
+  inserindo_ = dados.State() == db::TDataSetState::dsInsert;
+  enviado_.clear();
+  for (const std::string& coluna : ColunasGravadas(dados, inserindo_)) {
+    const db::TField* campo = dados.FindField(coluna);
+    if (campo == nullptr) continue;
+    db::TValue lido;
+    if (!inserindo_ && dados.RecNo() > 0) lido = dados.RowValue(dados.RecNo(), IndiceCampo(dados, campo));
+    std::optional<db::TValue> armazenado;
+    const auto p =
+        std::find_if(postado_.begin(), postado_.end(), [&](const auto& par) { return par.first == coluna; });
+    if (p != postado_.end()) armazenado = p->second;
+    enviado_.push_back({coluna, campo->Value(), lido, armazenado});
+  }
+  postado_.clear();
+}
+
+TGravacaoIncerta::TAchado TGravacaoIncerta::Verificar(db::TDatabase& banco, db::TTransaction& transacao) const {
   db::TQuery gravado;
   gravado.SetDatabase(&banco);
   gravado.SetTransaction(&transacao);
   gravado.SetSQL(sqlChave_);
   for (int i = 0; i < gravado.Params().Count(); ++i) {
     db::TParam& chave = gravado.Params()[i];
-    const auto valor = std::find_if(enviado_.begin(), enviado_.end(),
-                                    [&](const auto& par) { return par.first == chave.Name(); });
-    if (valor != enviado_.end()) chave.SetValue(valor->second);
+    const auto valor =
+        std::find_if(enviado_.begin(), enviado_.end(), [&](const TColuna& c) { return c.Nome == chave.Name(); });
+    if (valor != enviado_.end()) chave.SetValue(valor->Enviado);
   }
   // A dead link found here is attached again and read once more by the data layer.
   banco.Open();
   gravado.Close();
   gravado.Open();
   if (gravado.IsEmpty()) return TAchado::NaoGravado;
-  bool mudou = false;
-  for (const auto& [coluna, valor] : enviado_) {
-    const db::TField* lido = gravado.FindField(coluna);
-    // A column sent empty may have taken the table's default.
-    if (!valor.IsNull() && (lido == nullptr || !MesmoValor(valor, lido->Value()))) return TAchado::Outro;
-    const db::TField* agora = dados.FindField(coluna);
-    if (agora == nullptr || !MesmoValor(valor, agora->Value())) mudou = true;
+  bool comoEnviado = true, mudouAlgo = false, mudancasFicaram = true;
+  for (const TColuna& c : enviado_) {
+    const db::TField* lido = gravado.FindField(c.Nome);
+    // The database may have filled in or converted what was sent; a column a
+    // new row was sent without may have taken the table's default.
+    const bool ficou = lido != nullptr && (MesmoValor(c.Enviado, lido->Value()) ||
+                                           (c.Armazenado && MesmoValor(*c.Armazenado, lido->Value())) ||
+                                           (inserindo_ && !c.Armazenado && c.Enviado.IsNull()));
+    comoEnviado = comoEnviado && ficou;
+    if (!inserindo_ && !MesmoValor(c.Enviado, c.Lido)) {
+      mudouAlgo = true;
+      mudancasFicaram = mudancasFicaram && ficou;
+    }
   }
-  return mudou ? TAchado::Alterado : TAchado::Gravado;
+  if (comoEnviado) return TAchado::ComoEnviado;
+  // A new row's key came from a counter: a row under it is the one sent.
+  if (inserindo_ || (mudouAlgo && mudancasFicaram)) return TAchado::AlteradoEmOutra;
+  return TAchado::Outro;
 }
 
-void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir) {
-  std::vector<std::pair<std::string, db::TValue>> valores;
-  for (int i = 0; i < dados.FieldCount(); ++i) valores.emplace_back(dados.Fields(i).FieldName(), dados.Fields(i).Value());
+bool TGravacaoIncerta::MudouDesdeOEnvio(const db::TQuery& dados) const {
+  return std::any_of(enviado_.begin(), enviado_.end(), [&](const TColuna& c) {
+    const db::TField* agora = dados.FindField(c.Nome);
+    return agora == nullptr || !MesmoValor(c.Enviado, agora->Value());
+  });
+}
+
+void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir) const {
+  std::vector<std::pair<const TColuna*, db::TValue>> mudados;
+  for (const TColuna& c : enviado_) {
+    const db::TField* agora = dados.FindField(c.Nome);
+    if (agora != nullptr && !MesmoValor(c.Enviado, agora->Value())) mudados.emplace_back(&c, agora->Value());
+  }
   dados.Cancel();
   reabrir();
   dados.Edit();
-  for (const auto& [nome, valor] : valores) {
-    if (db::TField* campo = dados.FindField(nome)) campo->SetValue(valor);
+  for (const auto& [coluna, valor] : mudados) {
+    if (db::TField* campo = dados.FindField(coluna->Nome)) campo->SetValue(valor);
   }
 }
 
@@ -95,17 +135,25 @@ bool TGravacaoIncerta::Resolver(db::TQuery& dados, db::TDatabase& banco, db::TTr
                                 const std::function<void()>& reabrir, bool& alteradoDepois) {
   alteradoDepois = false;
   if (!Pendente()) return false;
-  const TAchado achado = Verificar(dados, banco, transacao);
-  Esquecer();
-  if (achado == TAchado::NaoGravado || achado == TAchado::Outro) return false;
-  if (achado == TAchado::Gravado && !outrasMudaram) {
+  const TAchado achado = Verificar(banco, transacao);
+  const bool mudouAqui = MudouDesdeOEnvio(dados);
+  if (achado == TAchado::NaoGravado || achado == TAchado::Outro) {
+    Esquecer();
+    return false;
+  }
+  if (achado == TAchado::AlteradoEmOutra || (!mudouAqui && !outrasMudaram)) {
+    Esquecer();
     dados.Cancel();
     mostrar();
-    InformarJaGravado(jaGravado, false);
+    if (achado == TAchado::AlteradoEmOutra)
+      InformarAlteradoEmOutra(jaGravado, mudouAqui || outrasMudaram);
+    else
+      InformarJaGravado(jaGravado, false);
     return true;
   }
   alteradoDepois = true;
   PassarParaAlteracao(dados, reabrir);
+  Esquecer();
   return false;
 }
 
@@ -131,4 +179,15 @@ void InformarJaGravado(const std::string& jaGravado, bool alteradoDepois) {
                                   "foram gravadas agora."
                                 : "A comunicação caiu depois que o servidor gravou; nada foi gravado de novo.",
                  "", "!", "1");
+}
+
+void InformarAlteradoEmOutra(const std::string& jaGravado, bool mudouAqui) {
+  std::string linha2 =
+      "A comunicação caiu depois que o servidor gravou, e outra estação alterou o registro depois disso. A janela "
+      "mostra o registro como está gravado agora; nada foi gravado de novo.";
+  if (mudouAqui)
+    linha2 +=
+        " O que foi alterado aqui depois da queda não foi gravado: confira o registro e, se ainda for preciso, "
+        "use Alterar e faça de novo só essa alteração.";
+  ExibirMensagem(Frase(jaGravado), linha2, "", "!", "1");
 }

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,16 +22,20 @@ class TTransaction;
 class TGravacaoIncerta {
  public:
   enum class TAchado {
-    NaoGravado,  // no row under the key: nothing was written
-    Gravado,     // the row is as sent, and the window still holds just that
-    Alterado,    // the row is as sent, but the window was changed since
-    Outro,       // the key holds a row that is not what was sent
+    NaoGravado,       // no row under the key: nothing was written
+    ComoEnviado,      // the row is as sent
+    AlteradoEmOutra,  // the save was written, and the row changed elsewhere since
+    Outro,            // the key holds a row that is not what was sent
   };
 
   // `dados` holds the row of the save (back in edit or insert, as a lost link
-  // leaves it); `sqlChave` reads the stored row, its parameters named as the
-  // fields that form the key.
-  void Lembrar(const db::TQuery& dados, std::string sqlChave);
+  // leaves it, with what was typed); `sqlChave` reads the stored row, its
+  // parameters named as the fields that form the key.
+  void Lembrar(db::TQuery& dados, std::string sqlChave);
+  // Called right after `dados` posted the save's row, before the commit: the
+  // row as the database made it (read back, with what it filled in), which a
+  // stored row found later may hold instead of what was sent.
+  void Postado(const db::TQuery& dados);
   bool Pendente() const { return !enviado_.empty(); }
   void Esquecer() { enviado_.clear(); }
 
@@ -38,9 +43,14 @@ class TGravacaoIncerta {
   // Otherwise the row is looked up: written and unchanged since (and nothing
   // else of the save written again, `outrasMudaram` false), `mostrar` shows
   // it in browse mode, the box says `jaGravado`, and the result is true: the
-  // save is over. Written and changed since, `dados` passes to an edit of the
-  // stored row (`reabrir` opens it) and `alteradoDepois` is set. False is a
-  // save to run. A failure of the lookup is raised, and the save stays
+  // save is over. Written and changed here since, `dados` passes to an edit
+  // of the stored row (`reabrir` opens it) with the columns changed here,
+  // and `alteradoDepois` is set. Written and changed at another workstation
+  // since (a new row's key comes from a counter, so a row under it is the
+  // one this save wrote; a changed row still holds every value this save
+  // changed), `mostrar` shows the stored row, the box says so, and the result
+  // is true: nothing is written over the other workstation's save. False is
+  // a save to run. A failure of the lookup is raised, and the save stays
   // unconfirmed.
   bool Resolver(db::TQuery& dados, db::TDatabase& banco, db::TTransaction& transacao, const std::string& jaGravado,
                 bool outrasMudaram, const std::function<void()>& mostrar, const std::function<void()>& reabrir,
@@ -49,15 +59,26 @@ class TGravacaoIncerta {
  private:
   // Reads the row by its key in `transacao`, attaching again when the link
   // was lost; a failure is raised and the save stays unconfirmed.
-  TAchado Verificar(const db::TQuery& dados, db::TDatabase& banco, db::TTransaction& transacao) const;
+  TAchado Verificar(db::TDatabase& banco, db::TTransaction& transacao) const;
+  // True when `dados` no longer holds what was sent.
+  bool MudouDesdeOEnvio(const db::TQuery& dados) const;
 
-  // Puts `dados` on the stored row in edit with the values the window holds
-  // now, so that saving again changes that row instead of adding one.
+  // Puts `dados` on the stored row in edit with the columns changed in the
+  // window since the save, so that saving again changes that row instead of
+  // adding one, and leaves what the database filled in as it is stored.
   // `reabrir` opens `dados` on the stored row.
-  static void PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir);
+  void PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir) const;
 
+  struct TColuna {
+    std::string Nome;
+    db::TValue Enviado;  // as sent
+    db::TValue Lido;     // as read before the save; NULL for a new row
+    std::optional<db::TValue> Armazenado;  // as the database made it, when known
+  };
   std::string sqlChave_;
-  std::vector<std::pair<std::string, db::TValue>> enviado_;  // the columns written, as sent
+  bool inserindo_ = false;
+  std::vector<TColuna> enviado_;  // the columns written
+  std::vector<std::pair<std::string, db::TValue>> postado_;
 };
 
 // The box of a save whose answer was lost. `jaGravado` says in the user's
@@ -66,3 +87,7 @@ void InformarGravacaoNaoConfirmada(const std::string& jaGravado, const std::exce
 // The box of a save found written already (`jaGravado` as a sentence); when
 // `alteradoDepois`, what was changed since was saved over it.
 void InformarJaGravado(const std::string& jaGravado, bool alteradoDepois);
+// The box of a save found written and changed at another workstation since:
+// the window shows the row as stored. When `mudouAqui`, it says that what was
+// changed here since the save was not written.
+void InformarAlteradoEmOutra(const std::string& jaGravado, bool mudouAqui);

@@ -456,6 +456,7 @@ void TfrmCadClientes::btGravarClick() {
     // The phonetic search finds a customer by the key of the name as saved.
     qrPadrao.FieldByName("FONEMA").SetAsString(FonemaCliente(qrPadrao.FieldByName("NOME").DisplayText()));
     qrPadrao.Post();
+    gravacaoIncerta_.Postado(qrPadrao);
     confirmando = true;
     tsPadrao.Commit();
   } catch (const Exception& e) {

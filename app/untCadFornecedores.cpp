@@ -14,6 +14,7 @@
 
 #include "CausasBanco.h"
 #include "ControleEdicao.h"
+#include "DbError.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
 #include "Protecao.h"
@@ -29,6 +30,7 @@ constexpr const char* kColunasFornecedores[] = {
     "IE",    "CNPJ",   "CADASTRO", "REFERENCIA",  "OBS",     "LIMITE",      "FANTASIA",   "BANCO", "AGENCIA", "CONTA",
     "ATIVO", "PESSOA", "ULTMOV",   "EMAIL",       "CONTATO", "FONECONTATO", "IBGECIDADE", "IBGEUF"};
 
+constexpr const char* kFornecedorJaGravado = "o fornecedor já estava gravado";
 constexpr const char* kDicaCidade = "Pesquisar municipio: F11 ou click no botão ao lado";
 
 std::string Ambiente(const char* nome, const std::string& padrao) {
@@ -250,16 +252,46 @@ void TfrmCadFornecedores::btGravarClick() {
   edCNPJ->SetSomenteLeitura(false);
   if (!CriticarCadastro()) return;
   const std::string codigo = qrPadrao.FieldByName("COD").DisplayText();
+  bool alteradoDepois = false;
+  try {
+    auto reabrir = [&] {
+      qrPadrao.Close();
+      qrPadrao.Open();
+      (void)qrPadrao.Locate("COD", codigo);
+    };
+    if (gravacaoIncerta_.Resolver(
+            qrPadrao, dmDados->BDValdrin, dmDados->BDTrans, kFornecedorJaGravado, false,
+            [&] {
+              Navegacao();
+              Reabrir(codigo);
+            },
+            reabrir, alteradoDepois))
+      return;
+  } catch (const Exception& e) {
+    FalhaGravacao(dmDados->BDTrans, "Não foi possível gravar o fornecedor",
+                  "Não foi possível verificar se o fornecedor já estava gravado.", e);
+    return;
+  }
+  bool confirmando = false;
   try {
     qrPadrao.Post();
+    gravacaoIncerta_.Postado(qrPadrao);
+    confirmando = true;
     dmDados->BDTrans.CommitRetaining();
   } catch (const Exception& e) {
+    if (confirmando && dynamic_cast<const db::ECommitUnconfirmed*>(&e) != nullptr && dsPadrao->Editando()) {
+      // The server may hold the supplier: the next save looks it up first.
+      gravacaoIncerta_.Lembrar(qrPadrao, "select * from TBFORN where COD = :COD");
+      InformarGravacaoNaoConfirmada(kFornecedorJaGravado, e);
+      return;
+    }
     FalhaGravacao(dmDados->BDTrans, "Não foi possível gravar o fornecedor", "", e);
     // A row the database refused stays typed in edit mode: the user corrects it or cancels.
     if (dsPadrao->Editando()) return;
   }
   Navegacao();
   Reabrir(codigo);
+  if (alteradoDepois) InformarJaGravado(kFornecedorJaGravado, true);
 }
 
 void TfrmCadFornecedores::Reabrir(const std::string& codigo) {
@@ -275,6 +307,7 @@ void TfrmCadFornecedores::Reabrir(const std::string& codigo) {
 
 void TfrmCadFornecedores::btCancelarClick() {
   if (ExibirMensagem("Abandonar alterações?", "", "", "?", "1") != 6) return;
+  gravacaoIncerta_.Esquecer();
   edCNPJ->SetSomenteLeitura(false);
   qrPadrao.Cancel();
   Navegacao();

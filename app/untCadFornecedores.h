@@ -12,6 +12,7 @@
 
 #include "CadastroBase.h"
 #include "DBControles.h"
+#include "GravacaoIncerta.h"
 
 // The town, state and postal code a new supplier gets: one installation's
 // values, from FISCORA_FORN_CIDADE, FISCORA_FORN_UF and FISCORA_FORN_CEP when set.
@@ -68,6 +69,7 @@ class TfrmCadFornecedores : public TfrmCadastro {
 
  private:
   TPadraoFornecedor padrao_;
+  TGravacaoIncerta gravacaoIncerta_;  // a save whose answer the link lost
 
   void MontarPagina();
   void Reabrir(const std::string& codigo);

@@ -449,6 +449,7 @@ void TfrmCadProdutos::Gravar() {
   try {
     qrProdutos.FieldByName("TRIBUTOS").SetAsInteger(0);
     qrProdutos.Post();
+    gravacaoIncerta_.Postado(qrProdutos);
   } catch (const Exception& e) {
     ErroAoGravar(e);
     return;

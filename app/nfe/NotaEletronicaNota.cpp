@@ -165,8 +165,14 @@ bool TfrmNotaEletronica::GravarNota() {
       qrNota.Close();
       qrNota.Open();
     };
-    if (gravacaoIncerta_.Resolver(qrNota, dmDados->BDValdrin, tsPadrao, kNotaJaGravada, linhasMudaram,
-                                  [this] { MostrarNotaGravada(); }, reabrir, alteradaDepois))
+    auto mostrar = [this] {
+      // Items or references written again since belong to the note as typed
+      // here, not to the note as stored.
+      if (tsPadrao.InTransaction()) tsPadrao.RollbackRetaining();
+      MostrarNotaGravada();
+    };
+    if (gravacaoIncerta_.Resolver(qrNota, dmDados->BDValdrin, tsPadrao, kNotaJaGravada, linhasMudaram, mostrar, reabrir,
+                                  alteradaDepois))
       return true;
   } catch (const Exception& e) {
     InformarFalhaGravacao("Erro ao Gravar a nota", "Não foi possível verificar se a nota já estava gravada.", e,
@@ -191,6 +197,7 @@ bool TfrmNotaEletronica::GravarNota() {
     qrDetalhes.RestoreUndone();
     qrRef.RestoreUndone();
     qrNota.Post();
+    gravacaoIncerta_.Postado(qrNota);
     confirmando = true;
     tsPadrao.Commit();
   } catch (const Exception& e) {

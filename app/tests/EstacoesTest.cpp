@@ -25,13 +25,14 @@
 #include "CriacaoBanco.h"
 #include "DbError.h"
 #include "DialogosRoteiro.h"
+#include "Encerramento.h"
 #include "EnlaceCortavel.h"
 #include "EnlaceLento.h"
-#include "Encerramento.h"
-#include "Query.h"
 #include "QtTestApp.h"
+#include "Query.h"
 #include "ServidorFirebird.h"
 #include "untCadClientes.h"
+#include "untCadFornecedores.h"
 #include "untCadProdutos.h"
 #include "untDados.h"
 #include "untPrincipal.h"
@@ -486,17 +487,65 @@ TEST_F(Estacoes, SigtermAndSighupEndTheProgramLikeSairWithoutWritingOpenEdits) {
   }
 }
 
+// A customer changed here, its save cut right after the commit, and the other
+// workstation changes another column meanwhile: the next "Gravar" finds this
+// save's change in the stored row, says that it went through and was changed
+// elsewhere afterwards, and shows the row as stored; nothing is refused or
+// written over.
+TEST_F(Estacoes, AChangeWhoseAnswerWasLostAndThatWasChangedElsewhereIsShownAsStored) {
+  EnlaceCortavel enlace(servidor_->Porta());
+  GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
+                        TBancoTeste::kCaixa);
+  AbrirClientes();
+  janela->btAlterar->click();
+  ASSERT_TRUE(janela->Editando());
+  janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
+  bool armado = true;
+  const int ligacao = janela->qrPadrao.AddDataLink([&](db::TDataEvent evento) {
+    if (evento != db::TDataEvent::RowsChanged || !armado) return;
+    armado = false;
+    enlace.PerderResposta();
+  });
+  Gravar();
+  janela->qrPadrao.RemoveDataLink(ligacao);
+  ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
+  EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a gravação")) << UltimaCaixa();
+  EXPECT_TRUE(janela->Editando());
+  EXPECT_EQ(Linha("select BAIRRO from TBCLIENTES"), "JARDIM");
+
+  OutraEstacao("update TBCLIENTES set ENDERECO = 'AV. NOVA, 200' where COD = '00000001'");
+  caixas->Chamadas.clear();
+  Gravar();
+  EXPECT_FALSE(janela->Editando()) << UltimaCaixa();
+  EXPECT_TRUE(UltimaCaixa().starts_with("O cliente já estava gravado.|A comunicação caiu depois que o servidor "
+                                        "gravou, e outra estação alterou o registro depois disso."))
+      << UltimaCaixa();
+  for (const std::string& caixa : Caixas()) EXPECT_FALSE(Contem(caixa, kAlteradoEmOutra)) << caixa;
+  EXPECT_EQ(Linha("select ENDERECO, BAIRRO from TBCLIENTES where COD = '00000001'"), "AV. NOVA, 200|JARDIM");
+  EXPECT_EQ(Campo("ENDERECO"), "AV. NOVA, 200");
+  EXPECT_EQ(Campo("BAIRRO"), "JARDIM");
+  // Detached while the link is there, so the server lets the file go.
+  janela.reset();
+  dmDados.reset();
+}
+
 // A save whose commit is cut off by the link, with the answer lost (the
 // server wrote the row) or the request lost (it did not). The window says it
 // could not confirm the save; a "Gravar" through the link still down names
 // the link; once it is back "Gravar" finds out by the row's code and content:
-// a row already written is shown, or changed over, never written twice.
+// a row already written is shown, or changed over, never written twice; one
+// the other workstation changed since is shown as it stands. The product
+// comes with stock, which its trigger counts as the row is written: it is
+// counted once.
+enum class TJanela { Cliente, Produto, Fornecedor };
+
 struct TCasoIncerto {
   const char* Nome;
-  bool Produto;                  // the product window; else the customer window
+  TJanela Janela;
   EnlaceCortavel::TPerda Perda;  // what the cut takes
   bool MudarDepois;              // a field changed after the box
-  const char* UltimaCaixa;       // first line of the last save's box; "" for none
+  bool AlterarNaOutra;           // the other workstation changes the row after the cut
+  const char* UltimaCaixa;       // the start of the last save's box; "" for none
 };
 
 class GravacaoIncerta : public Estacoes, public ::testing::WithParamInterface<TCasoIncerto> {};
@@ -511,24 +560,30 @@ TEST_P(GravacaoIncerta, ASaveWhoseAnswerWasLostIsFoundAndWrittenOnce) {
                         TBancoTeste::kCaixa);
   dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
   std::unique_ptr<TfrmCadProdutos> produtos;
+  std::unique_ptr<TfrmCadFornecedores> fornecedores;
   db::TQuery* dados = nullptr;
   std::function<void()> gravar;
   std::function<bool()> editando;
   std::string contar, conteudo, esperado;
-  if (caso.Produto) {
+  const bool produto = caso.Janela == TJanela::Produto;
+  if (produto) {
     produtos = std::make_unique<TfrmCadProdutos>();
     produtos->show();
     produtos->Novo();
     ASSERT_TRUE(produtos->Editando());
     produtos->edDescricao->setFocus();
     QTest::keyClicks(produtos->edDescricao, "CAFE TORRADO");
+    produtos->edEstoque->setFocus();
+    produtos->edEstoque->selectAll();
+    QTest::keyClicks(produtos->edEstoque, "5");
+    ASSERT_EQ(produtos->qrProdutos.FieldByName("ESTUSO").AsInteger(), 5);
     dados = &produtos->qrProdutos;
     gravar = [&] { produtos->Gravar(); };
     editando = [&] { return produtos->Editando(); };
     contar = "select count(*) from TBPRODUTOS where DESCRICAO starting with 'CAFE'";
     conteudo = "select DESCRICAO from TBPRODUTOS where DESCRICAO starting with 'CAFE'";
-    esperado = caso.MudarDepois ? "CAFE EXTRA FORTE" : "CAFE TORRADO";
-  } else {
+    esperado = caso.AlterarNaOutra ? "CAFE DA OUTRA" : caso.MudarDepois ? "CAFE EXTRA FORTE" : "CAFE TORRADO";
+  } else if (caso.Janela == TJanela::Cliente) {
     AbrirClientes();
     janela->btNovo->click();
     ASSERT_TRUE(janela->Editando());
@@ -538,9 +593,26 @@ TEST_P(GravacaoIncerta, ASaveWhoseAnswerWasLostIsFoundAndWrittenOnce) {
     editando = [&] { return janela->Editando(); };
     contar = "select count(*) from TBCLIENTES where NOME = 'BRUNO'";
     conteudo = "select BAIRRO from TBCLIENTES where NOME = 'BRUNO'";
-    esperado = caso.MudarDepois ? "JARDIM" : "";
+    esperado = caso.AlterarNaOutra ? "VILA DA OUTRA" : caso.MudarDepois ? "JARDIM" : "";
+  } else {
+    fornecedores = std::make_unique<TfrmCadFornecedores>();
+    fornecedores->show();
+    fornecedores->btNovo->click();
+    ASSERT_TRUE(fornecedores->Editando());
+    dados = &fornecedores->qrPadrao;
+    dados->FieldByName("NOME").SetAsString("DISTRIBUIDORA BETA");
+    dados->FieldByName("ENDERECO").SetAsString("RUA UM, 1");
+    dados->FieldByName("CNPJ").SetAsString("11222333000181");
+    gravar = [&] { fornecedores->btGravar->click(); };
+    editando = [&] { return fornecedores->Editando(); };
+    contar = "select count(*) from TBFORN where NOME = 'DISTRIBUIDORA BETA'";
+    conteudo = "select BAIRRO from TBFORN where NOME = 'DISTRIBUIDORA BETA'";
+    esperado = caso.AlterarNaOutra ? "VILA DA OUTRA" : caso.MudarDepois ? "JARDIM" : "";
   }
-  const std::string jaGravado = caso.Produto ? "o produto já estava gravado" : "o cliente já estava gravado";
+  const std::string tabela = produto ? "TBPRODUTOS" : caso.Janela == TJanela::Cliente ? "TBCLIENTES" : "TBFORN";
+  const std::string jaGravado = produto                           ? "o produto já estava gravado"
+                                : caso.Janela == TJanela::Cliente ? "o cliente já estava gravado"
+                                                                  : "o fornecedor já estava gravado";
   auto salvar = [&] {
     caixas->Chamadas.clear();
     caixas->Respostas.clear();
@@ -558,11 +630,11 @@ TEST_P(GravacaoIncerta, ASaveWhoseAnswerWasLostIsFoundAndWrittenOnce) {
   salvar();
   dados->RemoveDataLink(ligacao);
   ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
-  EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a gravação: a comunicação com o servidor de "
-                                        "dados caiu durante a gravação.|"))
+  EXPECT_TRUE(
+      UltimaCaixa().starts_with("Não foi possível confirmar a gravação: a comunicação com o servidor de "
+                                "dados caiu durante a gravação.|"))
       << UltimaCaixa();
-  EXPECT_TRUE(Contem(UltimaCaixa(), "pressione Gravar de novo: o programa verifica se " + jaGravado))
-      << UltimaCaixa();
+  EXPECT_TRUE(Contem(UltimaCaixa(), "pressione Gravar de novo: o programa verifica se " + jaGravado)) << UltimaCaixa();
   EXPECT_TRUE(editando());
   EXPECT_EQ(Linha(contar), caso.Perda == EnlaceCortavel::TPerda::Resposta ? "1" : "0");
 
@@ -574,13 +646,18 @@ TEST_P(GravacaoIncerta, ASaveWhoseAnswerWasLostIsFoundAndWrittenOnce) {
   EXPECT_TRUE(editando());
   enlace.Derrubar(false);
 
+  if (caso.AlterarNaOutra) {
+    OutraEstacao(produto ? "update TBPRODUTOS set DESCRICAO = 'CAFE DA OUTRA' where DESCRICAO = 'CAFE TORRADO'"
+                         : "update " + tabela +
+                               " set BAIRRO = 'VILA DA OUTRA' where NOME in ('BRUNO', 'DISTRIBUIDORA BETA')");
+  }
   if (caso.MudarDepois) {
-    if (caso.Produto) {
+    if (produto) {
       produtos->edDescricao->setFocus();
       produtos->edDescricao->selectAll();
       QTest::keyClicks(produtos->edDescricao, "CAFE EXTRA FORTE");
     } else {
-      janela->qrPadrao.FieldByName("BAIRRO").SetAsString("JARDIM");
+      dados->FieldByName("BAIRRO").SetAsString("JARDIM");
     }
   }
   salvar();
@@ -590,33 +667,63 @@ TEST_P(GravacaoIncerta, ASaveWhoseAnswerWasLostIsFoundAndWrittenOnce) {
   } else {
     EXPECT_TRUE(caixas->Chamadas.size() == 1 && caixas->Chamadas[0].Tipo == TTipoDialogo::Pergunta) << UltimaCaixa();
   }
+  for (const std::string& caixa : Caixas()) EXPECT_FALSE(Contem(caixa, "Já existe")) << caixa;
   EXPECT_EQ(Linha(contar), "1");
   EXPECT_EQ(Linha(conteudo), esperado);
   EXPECT_EQ(dados->RecordCount(), 1);
-  if (caso.Produto) {
+  // The window shows the row as stored.
+  if (produto) {
     EXPECT_EQ(produtos->edDescricao->text().toStdString(), esperado);
+    EXPECT_EQ(Linha("select cast(ESTOQUE as integer), (select count(*) from TBESTOQUE_MOV), (select cast(sum("
+                    "QUANTIDADE) as integer) from TBESTOQUE_MOV) from TBPRODUTOS"),
+              "5|1|5");
+  } else {
+    EXPECT_EQ(dados->FieldByName("BAIRRO").DisplayText(), esperado);
   }
   // Detached while the link is there, so the server lets the file go.
   produtos.reset();
+  fornecedores.reset();
   janela.reset();
   dmDados.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ClientesEProdutos, GravacaoIncerta,
+    Cadastros, GravacaoIncerta,
     ::testing::Values(
-        TCasoIncerto{"ClienteGravado", false, EnlaceCortavel::TPerda::Resposta, false,
+        TCasoIncerto{"ClienteGravado", TJanela::Cliente, EnlaceCortavel::TPerda::Resposta, false, false,
                      "O cliente já estava gravado.|A comunicação caiu depois que o servidor gravou; nada foi "
-                     "gravado de novo."},
-        TCasoIncerto{"ClienteGravadoEAlterado", false, EnlaceCortavel::TPerda::Resposta, true,
+                     "gravado de novo.|"},
+        TCasoIncerto{"ClienteGravadoEAlterado", TJanela::Cliente, EnlaceCortavel::TPerda::Resposta, true, false,
                      "O cliente já estava gravado.|A comunicação caiu depois que o servidor gravou; as alterações"},
-        TCasoIncerto{"ClienteNaoGravado", false, EnlaceCortavel::TPerda::Pedido, false, ""},
-        TCasoIncerto{"ProdutoGravado", true, EnlaceCortavel::TPerda::Resposta, false,
+        TCasoIncerto{"ClienteNaoGravado", TJanela::Cliente, EnlaceCortavel::TPerda::Pedido, false, false, ""},
+        TCasoIncerto{"ClienteGravadoEAlteradoNaOutra", TJanela::Cliente, EnlaceCortavel::TPerda::Resposta, false, true,
+                     "O cliente já estava gravado.|A comunicação caiu depois que o servidor gravou, e outra estação "
+                     "alterou o registro depois disso. A janela mostra o registro como está gravado agora; nada foi "
+                     "gravado de novo.|"},
+        TCasoIncerto{"ClienteAlteradoAquiENaOutra", TJanela::Cliente, EnlaceCortavel::TPerda::Resposta, true, true,
+                     "O cliente já estava gravado.|A comunicação caiu depois que o servidor gravou, e outra estação "
+                     "alterou o registro depois disso. A janela mostra o registro como está gravado agora; nada foi "
+                     "gravado de novo. O que foi alterado aqui depois da queda não foi gravado"},
+        TCasoIncerto{"ProdutoGravado", TJanela::Produto, EnlaceCortavel::TPerda::Resposta, false, false,
                      "O produto já estava gravado.|A comunicação caiu depois que o servidor gravou; nada foi "
-                     "gravado de novo."},
-        TCasoIncerto{"ProdutoGravadoEAlterado", true, EnlaceCortavel::TPerda::Resposta, true,
+                     "gravado de novo.|"},
+        TCasoIncerto{"ProdutoGravadoEAlterado", TJanela::Produto, EnlaceCortavel::TPerda::Resposta, true, false,
                      "O produto já estava gravado.|A comunicação caiu depois que o servidor gravou; as alterações"},
-        TCasoIncerto{"ProdutoNaoGravado", true, EnlaceCortavel::TPerda::Pedido, false, ""}),
+        TCasoIncerto{"ProdutoNaoGravado", TJanela::Produto, EnlaceCortavel::TPerda::Pedido, false, false, ""},
+        TCasoIncerto{"ProdutoGravadoEAlteradoNaOutra", TJanela::Produto, EnlaceCortavel::TPerda::Resposta, false, true,
+                     "O produto já estava gravado.|A comunicação caiu depois que o servidor gravou, e outra estação "
+                     "alterou o registro"},
+        TCasoIncerto{"ProdutoAlteradoAquiENaOutra", TJanela::Produto, EnlaceCortavel::TPerda::Resposta, true, true,
+                     "O produto já estava gravado.|A comunicação caiu depois que o servidor gravou, e outra estação "
+                     "alterou o registro"},
+        TCasoIncerto{"FornecedorGravado", TJanela::Fornecedor, EnlaceCortavel::TPerda::Resposta, false, false,
+                     "O fornecedor já estava gravado.|A comunicação caiu depois que o servidor gravou; nada foi "
+                     "gravado de novo.|"},
+        TCasoIncerto{"FornecedorNaoGravado", TJanela::Fornecedor, EnlaceCortavel::TPerda::Pedido, false, false, ""},
+        TCasoIncerto{"FornecedorGravadoEAlteradoNaOutra", TJanela::Fornecedor, EnlaceCortavel::TPerda::Resposta, false,
+                     true,
+                     "O fornecedor já estava gravado.|A comunicação caiu depois que o servidor gravou, e outra "
+                     "estação alterou o registro"}),
     [](const ::testing::TestParamInfo<TCasoIncerto>& i) { return std::string(i.param.Nome); });
 
 }  // namespace

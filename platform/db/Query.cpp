@@ -206,6 +206,7 @@ void TQuery::OpenIn(TDatabase& db, TTransaction& tr) {
     stmt.Execute(tr, ParamValues(), &rows);
   }
   rows_ = std::move(rows);
+  typed_.clear();
   BindFields(stmt.Columns());
   state_ = TDataSetState::dsBrowse;
   openIn_ = &tr;
@@ -225,6 +226,7 @@ void TQuery::Close() {
   rowsUndone_ = false;
   edit_.clear();
   rows_.clear();
+  typed_.clear();
   cur_ = -1;
   bof_ = eof_ = true;
   for (auto& f : fields_) f->index_ = -1;
@@ -451,6 +453,7 @@ const TValue* TQuery::UpdateValue(const std::string& name, bool inserting) const
     if (!rewriting_ && (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)) {
       return &edit_[static_cast<std::size_t>(f->index_)];
     }
+    if (rewriting_) return &TypedRow(static_cast<std::size_t>(cur_))[static_cast<std::size_t>(f->index_)];
     return cur_ < 0 ? &NullValue() : &rows_[static_cast<std::size_t>(cur_)][static_cast<std::size_t>(f->index_)];
   }
   if (TParam* p = const_cast<TParams&>(params_).FindParam(name)) return &p->Value();
@@ -487,6 +490,8 @@ void TQuery::Post() {
   if (!sql || sql->empty()) throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
   RestoreUndone();
 
+  std::vector<TValue> typed;
+  if (KeepsTyped()) typed = TypedEdit(inserting);
   const std::uint64_t changed = RunUpdate(inserting ? insert_ : modify_, *sql, inserting, nullptr);
   if (!inserting && changed == 0) {
     throw ERowChanged("Este registro foi alterado ou excluído em outra estação depois de lido; nada foi gravado");
@@ -501,15 +506,28 @@ void TQuery::Post() {
       }
     }
   }
+  const auto row = static_cast<std::size_t>(inserting ? insertAt_ : cur_);
   if (KeepEditThroughLinkLoss) {
-    posted_ = TPostedRow{state_, static_cast<std::size_t>(inserting ? insertAt_ : cur_), {}};
-    if (!inserting) posted_->before = rows_[static_cast<std::size_t>(cur_)];
+    posted_ = TPostedRow{state_, row, {}, {}};
+    if (!inserting) {
+      posted_->before = rows_[row];
+      if (row < typed_.size()) posted_->typedBefore = typed_[row];
+    }
   }
+  // typed_ stays beside rows_ up to its own end.
   if (inserting) {
     rows_.insert(rows_.begin() + insertAt_, std::move(edit_));
     cur_ = insertAt_;
+    if (KeepsTyped() || row < typed_.size()) {
+      if (typed_.size() < row) typed_.resize(row);
+      typed_.insert(typed_.begin() + insertAt_, std::move(typed));
+    }
   } else {
-    rows_[static_cast<std::size_t>(cur_)] = std::move(edit_);
+    rows_[row] = std::move(edit_);
+    if (KeepsTyped()) {
+      if (typed_.size() <= row) typed_.resize(row + 1);
+      typed_[row] = std::move(typed);
+    }
   }
   edit_.clear();
   state_ = TDataSetState::dsBrowse;
@@ -525,19 +543,40 @@ void TQuery::UndoPost() noexcept {
   if (posted.row >= rows_.size()) return;
   const auto row = static_cast<int>(posted.row);
   if (state_ == TDataSetState::dsInsert || (state_ == TDataSetState::dsEdit && cur_ != row)) return;
-  // Typing the same row again since the post keeps what is typed now.
-  if (state_ == TDataSetState::dsBrowse) edit_ = rows_[posted.row];
+  // The row is typed again as it was posted: what the database filled in
+  // went with the write. Typing the same row again since the post keeps what
+  // is typed now.
+  edit_ = state_ == TDataSetState::dsBrowse ? TypedRow(posted.row) : TypedEdit(false);
   if (posted.state == TDataSetState::dsInsert) {
     rows_.erase(rows_.begin() + row);
+    if (posted.row < typed_.size()) typed_.erase(typed_.begin() + row);
     insertAt_ = row;
     cur_ = rows_.empty() ? -1 : std::min(row, static_cast<int>(rows_.size()) - 1);
   } else {
     rows_[posted.row] = std::move(posted.before);
+    if (posted.row < typed_.size()) typed_[posted.row] = std::move(posted.typedBefore);
     cur_ = row;
   }
   eof_ = bof_ = rows_.empty();
   state_ = posted.state;
   Notify(TDataEvent::StateChanged);
+}
+
+const std::vector<TValue>& TQuery::TypedRow(std::size_t row) const {
+  if (row < typed_.size() && !typed_[row].empty()) return typed_[row];
+  return rows_[row];
+}
+
+std::vector<TValue> TQuery::TypedEdit(bool inserting) const {
+  std::vector<TValue> typed = edit_;
+  if (inserting || cur_ < 0) return typed;
+  const auto row = static_cast<std::size_t>(cur_);
+  const std::vector<TValue>& shown = rows_[row];
+  const std::vector<TValue>& posted = TypedRow(row);
+  for (std::size_t i = 0; i < typed.size() && i < shown.size() && i < posted.size(); ++i) {
+    if (typed[i] == shown[i]) typed[i] = posted[i];
+  }
+  return typed;
 }
 
 void TQuery::InsertRowsAgain() {
@@ -580,6 +619,7 @@ void TQuery::Delete() {
   // The row after the one removed becomes current, when the result has one.
   FetchUpTo(static_cast<std::size_t>(cur_) + 2);
   rows_.erase(rows_.begin() + cur_);
+  if (static_cast<std::size_t>(cur_) < typed_.size()) typed_.erase(typed_.begin() + cur_);
   if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;
   eof_ = rows_.empty();
   bof_ = rows_.empty();

@@ -156,14 +156,17 @@ class TQuery {
   // A row posted in a transaction that has not committed yet goes back to
   // being edited or inserted, with what was typed, when the link takes that
   // transaction (or it is rolled back retaining): the database no longer holds
-  // the write, so neither does the dataset. Only for a dataset whose save
-  // writes that one row: other work of its transaction is lost with the link.
+  // the write, so neither does the dataset. What the database filled in when
+  // the row was written (read back by the refresh statement: a trigger's
+  // columns, a default) is not part of what was typed and is not written
+  // again. Only for a dataset whose save writes that one row: other work of
+  // its transaction is lost with the link.
   bool KeepEditThroughLinkLoss = false;
   // When set, the dataset stays open with every row it holds (and a row being
   // edited or inserted) when the link is lost, and RowsUndone() answers true
   // until it is opened again, as after a rollback retaining: rows posted in the
   // transaction the link took are in the dataset but no longer in the
-  // database. InsertRowsAgain writes them.
+  // database. InsertRowsAgain writes them, each posted row as it was typed.
   bool KeepRowsThroughLinkLoss = false;
   bool RowsUndone() const { return rowsUndone_; }
   // Called by Post and Delete while RowsUndone(), before they write: it is to
@@ -174,7 +177,9 @@ class TQuery {
   // Calls RestoreUndoneRows when the rows were undone and it is set.
   void RestoreUndone();
   // Runs the insert statement for every row the dataset holds (not a row
-  // being typed), in order, attaching again when the link was lost.
+  // being typed), in order, attaching again when the link was lost. A row
+  // posted through this dataset is written with the values it was posted
+  // with, not those the database filled in; a row as read, as it was read.
   // RowsUndone() answers false once all were written.
   void InsertRowsAgain();
 
@@ -273,11 +278,17 @@ class TQuery {
   // The last row posted while the transaction it was written in has not
   // committed (only with KeepEditThroughLinkLoss): how to go back to typing it.
   struct TPostedRow {
-    TDataSetState state;        // dsInsert or dsEdit before the post
-    std::size_t row;            // where it is in rows_
-    std::vector<TValue> before;  // the row as read, for an edit
+    TDataSetState state;              // dsInsert or dsEdit before the post
+    std::size_t row;                  // where it is in rows_
+    std::vector<TValue> before;       // the row as read, for an edit
+    std::vector<TValue> typedBefore;  // its typed_ entry before the post, for an edit
   };
   std::optional<TPostedRow> posted_;
+  // Beside rows_, while the dataset keeps rows or edits through a lost link:
+  // the values a row was posted with (empty for a row as read, and for rows
+  // past the end), so that writing it again leaves to the database what the
+  // database filled in.
+  std::vector<std::vector<TValue>> typed_;
   bool rowsUndone_ = false;
   bool rewriting_ = false;  // InsertRowsAgain: values come from the rows, whatever the state
 
@@ -286,6 +297,12 @@ class TQuery {
   // The transaction that held the posted row is gone: the row goes back to
   // being edited or inserted, unless another row is being typed meanwhile.
   void UndoPost() noexcept;
+  bool KeepsTyped() const { return KeepEditThroughLinkLoss || KeepRowsThroughLinkLoss; }
+  // The row as posted when it was, else as read.
+  const std::vector<TValue>& TypedRow(std::size_t row) const;
+  // What the row being edited is posted as: the edit's values, except that a
+  // column left as it shows keeps the value the row was posted with.
+  std::vector<TValue> TypedEdit(bool inserting) const;
 
   void OpenIn(TDatabase& db, TTransaction& tr);
   TDatabase& ResolveDatabase() const;

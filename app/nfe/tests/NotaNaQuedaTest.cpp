@@ -104,6 +104,23 @@ class NotaNaQueda : public ::testing::Test {
     return valor;
   }
 
+  // A statement of another workstation, committed.
+  void Executar(const std::string& sql) const {
+    db::TDatabase base;
+    base.DatabaseName = conexao;
+    base.Params = ServidorFirebird::Params();
+    db::TTransaction tr;
+    tr.SetDefaultDatabase(&base);
+    tr.Params = {"read_committed", "rec_version", "nowait"};
+    base.SetDefaultTransaction(&tr);
+    db::TQuery q;
+    q.SetDatabase(&base);
+    q.SetSQL(sql);
+    q.ExecSQL();
+    tr.Commit();
+    base.Close();
+  }
+
   std::string UltimaCaixa() {
     if (caixas->Chamadas.empty()) return {};
     const auto& m = caixas->Chamadas.back().Mensagem;
@@ -440,10 +457,21 @@ TEST_F(NotaNaQueda, TheNfeWindowsOpenAgainAfterARestart) {
 // could not confirm the save and keeps the note; "Gravar" through the link
 // still down names the link; once it is back "Gravar" finds the note by its
 // key and content: written, it is shown in browse mode and not written again.
-class NotaIncerta : public NotaNaQueda, public ::testing::WithParamInterface<EnlaceCortavel::TPerda> {};
+// Another workstation may have opened and saved the note meanwhile: the box
+// says so and the window shows the note as that save left it, whatever was
+// typed here since.
+struct TCasoNotaIncerta {
+  const char* Nome;
+  EnlaceCortavel::TPerda Perda;
+  bool AlterarNaOutra;  // the other workstation saves the note after the cut
+  bool ItemDepois;      // an item typed here after the cut
+};
+
+class NotaIncerta : public NotaNaQueda, public ::testing::WithParamInterface<TCasoNotaIncerta> {};
 
 TEST_P(NotaIncerta, ANoteWhoseSaveAnswerWasLostIsStoredOnce) {
-  const bool gravada = GetParam() == EnlaceCortavel::TPerda::Resposta;
+  const TCasoNotaIncerta& caso = GetParam();
+  const bool gravada = caso.Perda == EnlaceCortavel::TPerda::Resposta;
   EnlaceCortavel enlace(servidor_->Porta());
   const std::string arquivo = conexao.substr(conexao.find(':') + 1);
   GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
@@ -490,12 +518,35 @@ TEST_P(NotaIncerta, ANoteWhoseSaveAnswerWasLostIsStoredOnce) {
   EXPECT_TRUE(janela->Compondo());
   enlace.Derrubar(false);
 
+  if (caso.ItemDepois) DigitarItem("123", "7");
+  if (caso.AlterarNaOutra) {
+    // The items are held here while this window writes them again.
+    Executar("update TBNFE set INFORMACOES = 'SALVA NA OUTRA', HORAMOV = '11:15:00' where ID = " + id);
+    if (!caso.ItemDepois) Executar("update TBNFEDETS set QNT = 4 where PRODUTO = '00000123' and IDNFE = " + id);
+  }
   caixas->Chamadas.clear();
   Gravar();
   EXPECT_FALSE(janela->Compondo()) << UltimaCaixa();
-  if (gravada) {
-    EXPECT_EQ(UltimaCaixa(), "A nota já estava gravada.|A comunicação caiu depois que o servidor gravou; nada foi "
-                             "gravado de novo.|");
+  for (const TChamadaDialogo& c : caixas->Chamadas) EXPECT_FALSE(Contem(c.Mensagem.Linha1, "Já existe"));
+  if (caso.AlterarNaOutra) {
+    EXPECT_TRUE(
+        UltimaCaixa().starts_with("A nota já estava gravada.|A comunicação caiu depois que o servidor "
+                                  "gravou, e outra estação alterou o registro depois disso. A janela mostra "
+                                  "o registro como está gravado agora; nada foi gravado de novo."))
+        << UltimaCaixa();
+    EXPECT_EQ(Contem(UltimaCaixa(), "O que foi alterado aqui depois da queda não foi gravado"), caso.ItemDepois)
+        << UltimaCaixa();
+    EXPECT_EQ(janela->qrNota.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(Campo("INFORMACOES"), "SALVA NA OUTRA");
+    EXPECT_EQ(janela->qrDetalhes.RecordCount(), 2);
+    EXPECT_EQ(Ler("select list(PRODUTO || ':' || cast(QNT as integer), ',') from (select PRODUTO, QNT from "
+                  "TBNFEDETS where IDNFE = " +
+                  id + " order by PRODUTO)"),
+              caso.ItemDepois ? "00000123:3,00000124:2" : "00000123:4,00000124:2");
+  } else if (gravada) {
+    EXPECT_EQ(UltimaCaixa(),
+              "A nota já estava gravada.|A comunicação caiu depois que o servidor gravou; nada foi "
+              "gravado de novo.|");
     // Browse mode, showing the note as stored.
     EXPECT_EQ(janela->qrNota.State(), db::TDataSetState::dsBrowse);
     EXPECT_EQ(Campo("NOME_CLIENTE"), "PADARIA BOA ESPERANCA LTDA");
@@ -511,11 +562,12 @@ TEST_P(NotaIncerta, ANoteWhoseSaveAnswerWasLostIsStoredOnce) {
   dmDados.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(RespostaOuPedido, NotaIncerta,
-                         ::testing::Values(EnlaceCortavel::TPerda::Resposta, EnlaceCortavel::TPerda::Pedido),
-                         [](const ::testing::TestParamInfo<EnlaceCortavel::TPerda>& i) {
-                           return std::string(i.param == EnlaceCortavel::TPerda::Resposta ? "RespostaPerdida"
-                                                                                              : "PedidoPerdido");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    RespostaOuPedido, NotaIncerta,
+    ::testing::Values(TCasoNotaIncerta{"RespostaPerdida", EnlaceCortavel::TPerda::Resposta, false, false},
+                      TCasoNotaIncerta{"PedidoPerdido", EnlaceCortavel::TPerda::Pedido, false, false},
+                      TCasoNotaIncerta{"SalvaNaOutra", EnlaceCortavel::TPerda::Resposta, true, false},
+                      TCasoNotaIncerta{"ItemAquiESalvaNaOutra", EnlaceCortavel::TPerda::Resposta, true, true}),
+    [](const ::testing::TestParamInfo<TCasoNotaIncerta>& i) { return std::string(i.param.Nome); });
 
 }  // namespace

@@ -421,6 +421,107 @@ TEST(TDatabase, RowsKeptThroughALostLinkAreWrittenAgainWhole) {
   database.Close();
 }
 
+// A table whose trigger adds each new row's quantity to its balance, as a
+// stock trigger does: a row inserted twice counts twice.
+constexpr const char* kSaldos = R"(
+CREATE TABLE TBSALDOS (ID INTEGER NOT NULL PRIMARY KEY, QUANT INTEGER, SALDO INTEGER, NOTA VARCHAR(20));
+SET TERM ^ ;
+CREATE TRIGGER TBSALDOS_BI FOR TBSALDOS ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  NEW.SALDO = COALESCE(NEW.SALDO, 0) + COALESCE(NEW.QUANT, 0);
+END^
+SET TERM ; ^
+)";
+
+db::TUpdateSQL ComandosSaldos() {
+  db::TUpdateSQL comandos;
+  comandos.InsertSQL = "insert into TBSALDOS (ID, QUANT, SALDO, NOTA) values (:ID, :QUANT, :SALDO, :NOTA)";
+  comandos.ModifySQL = "update TBSALDOS set QUANT = :QUANT, SALDO = :SALDO, NOTA = :NOTA where ID = :OLD_ID";
+  comandos.DeleteSQL = "delete from TBSALDOS where ID = :OLD_ID";
+  comandos.RefreshSQL = "select * from TBSALDOS where ID = :ID";
+  return comandos;
+}
+
+// What the database filled in when a row was written (the balance the trigger
+// added, read back after the insert) is shown, but a row the link took goes
+// back as it was typed: written again, the trigger counts its quantity once.
+// A change typed over the posted row since is kept.
+TEST(TDatabase, ARowWrittenAgainGoesAsTypedNotAsReadBack) {
+  const struct {
+    const char* name;
+    bool keepRows;    // else the row kept in its editors
+    bool linkLost;    // else rolled back retaining
+    bool typedAgain;  // the first row's note changed after its post
+  } cases[] = {
+      {"row in its editors, link lost", false, true, false},
+      {"row in its editors, rolled back retaining", false, false, false},
+      {"row in its editors, typed again, link lost", false, true, true},
+      {"rows kept, link lost", true, true, false},
+      {"rows kept, one changed and posted again, link lost", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDatabase fresh(kSaldos);
+    db::TDatabase database;
+    db::TTransaction tr;
+    dbtest::Connect(database, tr, fresh.Path());
+    db::TUpdateSQL comandos = ComandosSaldos();
+    db::TQuery linhas, saldos, limpar;
+    for (db::TQuery* q : {&linhas, &saldos, &limpar}) q->SetDatabase(&database);
+    linhas.SetSQL("select * from TBSALDOS order by ID");
+    linhas.SetUpdateObject(&comandos);
+    (c.keepRows ? linhas.KeepRowsThroughLinkLoss : linhas.KeepEditThroughLinkLoss) = true;
+    limpar.SetSQL("delete from TBSALDOS");
+    linhas.RestoreUndoneRows = [&](db::TQuery& q) {
+      limpar.ExecSQL();
+      q.InsertRowsAgain();
+    };
+    saldos.SetSQL("select count(*), sum(SALDO), sum(iif(NOTA = 'MUDADA', 1, 0)) from TBSALDOS");
+    linhas.Open();
+    const int quantas = c.keepRows ? 2 : 1;
+    for (int id = 1; id <= quantas; ++id) {
+      linhas.Append();
+      linhas.FieldByName("ID").SetAsInteger(id);
+      linhas.FieldByName("QUANT").SetAsInteger(5 * id);
+      linhas.FieldByName("NOTA").SetAsString("DIGITADA");
+      linhas.Post();
+      EXPECT_EQ(linhas.FieldByName("SALDO").AsInteger(), 5 * id);  // read back
+    }
+    if (c.typedAgain) {
+      ASSERT_TRUE(linhas.Locate("ID", "1"));
+      linhas.Edit();
+      linhas.FieldByName("NOTA").SetAsString("MUDADA");
+      if (c.keepRows) linhas.Post();
+    }
+
+    if (c.linkLost) {
+      ShutDown(fresh.Path(), false);
+      EXPECT_THROW(c.keepRows ? saldos.Open() : tr.Commit(), db::EDatabaseError);
+      ShutDown(fresh.Path(), true);
+    } else {
+      tr.RollbackRetaining();
+    }
+    if (c.keepRows) {
+      ASSERT_TRUE(linhas.RowsUndone());
+      EXPECT_EQ(linhas.RecordCount(), quantas);
+      linhas.RestoreUndone();
+    } else {
+      ASSERT_EQ(linhas.State(), db::TDataSetState::dsInsert);
+      EXPECT_TRUE(linhas.FieldByName("SALDO").IsNull());
+      EXPECT_EQ(linhas.FieldByName("QUANT").AsInteger(), 5);
+      EXPECT_EQ(linhas.FieldByName("NOTA").AsString(), c.typedAgain ? "MUDADA" : "DIGITADA");
+      linhas.Post();
+    }
+    tr.Commit();
+    saldos.Open();
+    EXPECT_EQ(saldos.Fields(0).AsInteger(), quantas);
+    EXPECT_EQ(saldos.Fields(1).AsInteger(), c.keepRows ? 5 + 10 : 5);
+    EXPECT_EQ(saldos.Fields(2).AsInteger(), c.typedAgain ? 1 : 0);
+    saldos.Close();
+    database.Close();
+  }
+}
+
 // A failed script statement keeps all of Firebird's codes, as the same
 // statement run on its own reports them.
 TEST(ExecuteScript, AFailureKeepsEveryFirebirdCode) {
