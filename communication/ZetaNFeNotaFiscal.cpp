@@ -8,6 +8,7 @@
 #include "ZetaDFeArvoreXml.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeSSL.h"
+#include "ZetaDFeSSLClasses.h"
 #include "ZetaDFeUtil.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFe.h"
@@ -201,14 +202,32 @@ const std::string& NotaFiscal::XMLAssinado() const {
 
 const std::string& NotaFiscal::TextoParaValidar() const { return xmlOriginal_; }
 
-void NotaFiscal::ValidarNota() {
+std::string NotaFiscal::SchemaDaNota() const {
   const double versao = nfe_->infNFe.VersaoOuPadrao();
   bool ok = false;
   const TpcnVersaoDF versaoDF = NumeroParaVersaoDF(ok, versao);
   const TpcnModeloDF modelo = nfe_->Ide.mod == 65 ? moNFCe : moNFe;
   const TServicoNFe servico =
       TZetaNFe::UsaServicoAutorizacao(versaoDF, modelo, nfe_->Ide.cUF) ? svNfeAutorizacao : svNfeRecepcao;
-  const std::string schema = componente_.SchemaDoLayout(servico, versao);
+  return componente_.SchemaDoLayout(servico, versao);
+}
+
+std::string NotaFiscal::ErroSchemaAntesDeAssinar() {
+  if (xmlOriginal_.empty()) MontarXML();
+  std::string mensagem;
+  try {
+    TDFeSSL& ssl = *componente_.SSL();
+    const std::string comModelo =
+        ssl.SSLXmlSignClass().IncluirModeloAssinatura(IsolarElementoNFe(xmlOriginal_), true, "NFe", "", "");
+    if (ssl.Validar(comModelo, SchemaDaNota(), mensagem)) return {};
+  } catch (const EZetaDFeException& e) {
+    mensagem = e.what();
+  }
+  return mensagem.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : mensagem;
+}
+
+void NotaFiscal::ValidarNota() {
+  const std::string schema = SchemaDaNota();
 
   // The texts tell the last check's failure, not an earlier one since fixed.
   erroValidacao_.clear();

@@ -65,6 +65,11 @@ class NotaFiscal {
   // fills ErroValidacao/ErroValidacaoCompleto and raises EZetaNFeException
   // (with the schema's message only when Geral.ExibirErroSchema is on).
   void ValidarNota();
+  // The built, unsigned note against the same schema, as it will stand once
+  // signed: the signature's template (empty values) stands in for the
+  // signature it has not got yet. Empty when it passes, else the validator's
+  // own message. Builds the XML first when it was not built.
+  std::string ErroSchemaAntesDeAssinar();
   // False (with ErroValidacao filled) when the text holds more than the note
   // or an element where the layout has none, the signature does not verify,
   // its certificate is not the emitter's (CNPJ root) or does not chain to the
@@ -129,6 +134,8 @@ class NotaFiscal {
   void ConferirTitularAssinado(const std::string& assinado) const;
   void CompletarNFCe();
   const std::string& TextoParaValidar() const;
+  // The layout's schema file for this note's version, model and state.
+  std::string SchemaDaNota() const;
   void LerModelo(std::string xml);
 
   TZetaNFe& componente_;

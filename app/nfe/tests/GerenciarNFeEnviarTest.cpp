@@ -19,8 +19,11 @@
 #include "ComandoTeste.h"
 #include "ConferenciaNFe.h"
 #include "EnvioTeste.h"
+#include "PastaDados.h"
 #include "PdfTeste.h"
 #include "QtTestApp.h"
+#include "ZetaNFeNotasFiscais.h"
+#include "untGerenciarNFeMontar.h"
 #include "untNFeErro.h"
 
 namespace {
@@ -238,6 +241,15 @@ TEST_F(EnviarNFe, WhatTheAuthorityWouldRefuseIsStoppedBeforeSigning) {
        "Destinatário marcado como contribuinte do ICMS (indIEDest 1) sem a inscrição estadual (IE)|Informe a IE no "
        "cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na nota e "
        "grave."},
+      {"an exempt company in a state that takes none", "'crtSimplesNacional'",
+       {"update TBNFE set CPFCNPJ = '11444777000161', IERG = 'isento' where ID = 1"},
+       "Destinatário isento de inscrição estadual (ISENTO): a Sefaz de SP não aceita contribuinte isento nesta "
+       "nota|Informe no cadastro do destinatário a sua inscrição estadual (IE), ou 00 se a empresa não for "
+       "contribuinte do ICMS, escolha-o de novo na nota e grave."},
+      {"an IE that is not the state's", "'crtSimplesNacional'",
+       {"update TBNFE set CPFCNPJ = '11444777000161', IERG = '110042490115' where ID = 1"},
+       "Inscrição estadual do destinatário (IE) 110042490115 não é válida para a UF SP|Corrija a IE no cadastro "
+       "do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na nota e grave."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -261,14 +273,46 @@ TEST_F(EnviarNFe, WhatTheAuthorityWouldRefuseIsStoppedBeforeSigning) {
     EXPECT_TRUE(erros.vistas.empty());
   }
 
-  // Corrected (an exempt company, a stored value that agrees), the note is generated.
-  banco.Executar("update TBNFE set IERG = 'ISENTO' where ID = 1");
+  // Corrected (an exempt company buying what is not taxed), the note is generated.
+  banco.Executar("update TBNFE set IERG = 'ISENTO' where ID = 1", "update TBNFEDETS set ST = '400' where IDNFE = 1");
   Abrir(1);
   const std::string xml = ReadFile(Gerar());
   EXPECT_EQ(TextoXPath(xml, "//*[local-name()=\"indIEDest\"]"), "2");
   EXPECT_EQ(TextoXPath(xml, "count(//*[local-name()=\"dest\"]/*[local-name()=\"IE\"])"), "0");
   EXPECT_EQ(ProblemaDeEsquema("nfe_v4.00.xsd", xml), "");
   EXPECT_EQ(Coluna("GEROU_NFE"), "SIM");
+}
+
+// A stored note whose discount passes its value would be signed with a
+// negative total: the layout's schema stops it before the signature, the box
+// naming the field and what to do, the validator's text only after "Detalhe:".
+TEST_F(EnviarNFe, ANegativeTotalIsStoppedBeforeSigningNamingTheField) {
+  InserirNota(banco, 1);
+  banco.Executar(
+      "update TBNFEDETS set QNT = 1.5, VL_UNT = 10, VL_TOTAL_BRUTO = 15, VL_DESCONTO = 20, VL_TOTAL = -5 "
+      "where IDNFE = 1",
+      "update TBNFE set VL_TOTAL_PRODUTOS = 15, VL_DESCONTO = 20, VL_TOTAL_NOTA = -5 where ID = 1");
+  Abrir(1);
+  EXPECT_EQ(Gerar(), "");
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  const TPedidoMensagem& caixa = caixas->Chamadas[0].Mensagem;
+  EXPECT_TRUE(caixa.Linha1 == "Valor do pagamento (vPag) com valor negativo: -5.00" ||
+              caixa.Linha1 == "Valor total da nota (vNF) com valor negativo: -5.00")
+      << caixa.Linha1;
+  EXPECT_EQ(caixa.Linha2,
+            "Confira os descontos dos itens: nenhum pode passar do valor do item. Abra a nota, corrija o item e grave "
+            "de novo.");
+  EXPECT_TRUE(caixa.Linha3.starts_with("Detalhe: ")) << caixa.Linha3;
+  EXPECT_NE(caixa.Linha3.find("'-5.00'"), std::string::npos) << caixa.Linha3;
+  EXPECT_EQ(caixa.Linha3.find("Element '"), std::string::npos) << caixa.Linha3;
+  EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
+  EXPECT_EQ(Coluna("XMLPATH"), "nulo");
+  EXPECT_EQ(Coluna("CHAVE"), "nulo");
+  EXPECT_FALSE(fs::exists(pasta.File("notas")) && !fs::is_empty(pasta.File("notas")));
+  EXPECT_EQ(j->ZetaNFe1.ListaNotas().Count(), 0);
+  EXPECT_TRUE(erros.vistas.empty());
+  EXPECT_TRUE(j->Button1->isEnabled());
+  EXPECT_TRUE(sefaz.Requisicoes().empty());
 }
 
 // Switching to a contingency mode asks the reason (15 to 256 characters) and
@@ -526,7 +570,22 @@ TEST_F(EnviarNFe, TheSendReportListsThePollingsResultsUnderPaddedLabels) {
 TEST_F(EnviarNFe, ANoteTheSchemaRefusesShowsTwoWindowsAndIsNeitherSentNorQueried) {
   InserirNota(banco, 1, 1, "123");
   Abrir(1);
-  Gerar();
+  // "Gerar NFe" stops it before the signature, naming the field.
+  EXPECT_EQ(Gerar(), "");
+  EXPECT_EQ(Caixas(), (std::vector<std::string>{"Campo NCM fora do formato do leiaute da NF-e|Abra a nota, corrija "
+                                                "esse campo (ou o cadastro de onde ele vem) e grave de novo."}));
+  EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
+
+  // A file signed without that check (by an earlier version) is stopped by "Enviar".
+  TOpcoesMontagemNFe opcoes;
+  opcoes.PastaPrograma = PastaDados();
+  opcoes.Versao = "Fiscora 0.1.0";
+  ASSERT_TRUE(MontarNFe(j->ZetaNFe1, j->qrNFe, opcoes).Montada);
+  j->ZetaNFe1.ListaNotas().AssinarNotas();
+  NotaFiscal& assinada = j->ZetaNFe1.ListaNotas().Nota(0);
+  ASSERT_TRUE(assinada.SalvarXML("", ""));
+  banco.Executar("update TBNFE set GEROU_NFE = 'SIM', XMLPATH = '" + assinada.NomeArq() + "' where ID = 1");
+  Abrir(1);
   j->btnCarregarXMLEnviar->click();
   ASSERT_EQ(erros.vistas.size(), 2u);
   EXPECT_EQ(erros.vistas[0].erro, "Falha na validação dos dados da NFe");
