@@ -8,6 +8,7 @@
 #include "ZetaDFeArvoreXml.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeSSL.h"
+#include "ZetaDFeSSLClasses.h"
 #include "ZetaDFeUtil.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeDANFe.h"
@@ -211,6 +212,27 @@ std::string NotaFiscal::SchemaDaNota() const {
   return componente_.SchemaDoLayout(servico, versao);
 }
 
+std::string NotaFiscal::SemSchemaDoLeiaute() const {
+  return "O programa não traz o schema do leiaute " + componente_.FormatarVersao(nfe_->infNFe.VersaoOuPadrao()) +
+         ": a nota não pode ser validada pelo schema";
+}
+
+std::string NotaFiscal::ErroSchemaAntesDeAssinar() {
+  if (xmlOriginal_.empty()) MontarXML();
+  const std::string schema = SchemaDaNota();
+  if (schema.empty()) return SemSchemaDoLeiaute();
+  std::string mensagem;
+  try {
+    TDFeSSL& ssl = *componente_.SSL();
+    const std::string comModelo =
+        ssl.SSLXmlSignClass().IncluirModeloAssinatura(IsolarElementoNFe(xmlOriginal_), true, "NFe", "", "");
+    if (ssl.Validar(comModelo, schema, mensagem)) return {};
+  } catch (const EZetaDFeException& e) {
+    mensagem = e.what();
+  }
+  return mensagem.empty() ? "Erro indefinido, ao validar o Documento com o Schema" : mensagem;
+}
+
 void NotaFiscal::ValidarNota() {
   const std::string schema = SchemaDaNota();
 
@@ -220,9 +242,7 @@ void NotaFiscal::ValidarNota() {
   const std::string falha = "Falha na validação dos dados da nota: " + std::to_string(nfe_->Ide.nNF) + "\r\n";
   // No schema to judge by is no pass; said whatever ExibirErroSchema says.
   if (schema.empty()) {
-    erroValidacao_ = falha + "O programa não traz o schema do leiaute " +
-                     componente_.FormatarVersao(nfe_->infNFe.VersaoOuPadrao()) +
-                     ": a nota não pode ser validada pelo schema" + (alertas_.empty() ? "" : "\r\n" + alertas_);
+    erroValidacao_ = falha + SemSchemaDoLeiaute() + (alertas_.empty() ? "" : "\r\n" + alertas_);
     erroValidacaoCompleto_ = erroValidacao_;
     throw EZetaNFeException(erroValidacao_);
   }

@@ -70,6 +70,11 @@ class NotaFiscal {
   // The schema file of the note's layout and service; empty when the program
   // ships none for it.
   std::string SchemaDaNota() const;
+  // The built, unsigned note against the same schema, as it will stand once
+  // signed: the signature's template (empty values) stands in for the
+  // signature it has not got yet. Empty when it passes, else the validator's
+  // own message. Builds the XML first when it was not built.
+  std::string ErroSchemaAntesDeAssinar();
   // False (with ErroValidacao filled) when the text holds more than the note
   // or an element where the layout has none, the signature does not verify,
   // its certificate is not the emitter's (CNPJ root) or does not chain to the
@@ -132,6 +137,8 @@ class NotaFiscal {
   // Raises the facade's CNPJ refusal when the signed text carries a
   // certificate of someone other than the emitter.
   void ConferirTitularAssinado(const std::string& assinado) const;
+  // Why a note of a layout whose schema is not shipped cannot be validated.
+  std::string SemSchemaDoLeiaute() const;
   void CompletarNFCe();
   const std::string& TextoParaValidar() const;
   void LerModelo(std::string xml);

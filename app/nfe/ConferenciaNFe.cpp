@@ -1,10 +1,14 @@
 #include "ConferenciaNFe.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <regex>
 
+#include "ErroSchemaPortugues.h"
 #include "ZetaUtilNumero.h"
+#include "ZetaValidador.h"
 #include "pcnConversaoNota.h"
 #include "pcnNFe.h"
 
@@ -78,38 +82,61 @@ std::optional<TRecusaConferencia> ValorDoProduto(const TProd& p, double versao) 
                             kCorrigirItem};
 }
 
-// vICMS = vBC × pICMS / 100, one cent either way; the deferred ICMS (51) is
-// the operation's less the deferral and is not checked so.
-std::optional<TRecusaConferencia> IcmsDoItem(const TDetCollectionItem& det) {
-  const TICMS& icms = det.Imposto.ICMS;
-  if (icms.CST == csticms51) return std::nullopt;
-  const Unidades base = static_cast<Unidades>(CentavosEscritos(icms.vBC));
-  // cents × ten-thousandths of a percent: 10^-8
-  const Unidades calculado = base * icms.pICMS.Raw();
-  const Unidades escrito = static_cast<Unidades>(CentavosEscritos(icms.vICMS)) * Potencia(6);
-  const Unidades diferenca = calculado - escrito;
-  if ((diferenca < 0 ? -diferenca : diferenca) <= Potencia(6)) return std::nullopt;
-  return TRecusaConferencia{Item(det.Prod.nItem) + "valor do ICMS (vICMS) " + Reais(CentavosEscritos(icms.vICMS)) +
-                                " difere de base × alíquota " + Reais(static_cast<std::int64_t>(Dividir(calculado, Potencia(6)))),
-                            kCorrigirItem};
+std::optional<TRecusaConferencia> ValoresDosProdutos(const TNFe& nfe) {
+  for (const TDetCollectionItem& det : nfe.Det)
+    if (auto r = ValorDoProduto(det.Prod, nfe.infNFe.VersaoOuPadrao())) return r;
+  return std::nullopt;
 }
 
-std::optional<TRecusaConferencia> CodigoDoRegime(const TDetCollectionItem& det, TCodigoCRT crt) {
-  const TICMS& icms = det.Imposto.ICMS;
-  if (crt == crtSimplesNacional) {
-    if (CsosnDoSimples(icms.CSOSN)) return std::nullopt;
-    return TRecusaConferencia{Item(det.Prod.nItem) + "CSOSN " + CSOSNParaTexto(icms.CSOSN) +
-                                  " não é um código do ICMS do Simples Nacional",
-                              kCorrigirCodigoItem};
+bool RegimeNormal(const TNFe& nfe) { return nfe.Emit.CRT != crtSimplesNacional; }
+
+// The codes whose ICMS the authority takes as base × rate: the others reduce,
+// defer or carry over the tax, or only a normal note is bound to it.
+bool IcmsPelaAliquota(TCodigoCSTICMS cst) {
+  return cst == csticms00 || cst == csticms10 || cst == csticms20 || cst == csticms70;
+}
+
+// vICMS = vBC × pICMS / 100, one cent either way.
+std::optional<TRecusaConferencia> IcmsDosItens(const TNFe& nfe) {
+  if (nfe.Ide.finNFe != finnfeNormal || !RegimeNormal(nfe)) return std::nullopt;
+  for (const TDetCollectionItem& det : nfe.Det) {
+    const TICMS& icms = det.Imposto.ICMS;
+    if (!IcmsPelaAliquota(icms.CST)) continue;
+    const Unidades base = static_cast<Unidades>(CentavosEscritos(icms.vBC));
+    // cents × ten-thousandths of a percent: 10^-8
+    const Unidades calculado = base * icms.pICMS.Raw();
+    const Unidades escrito = static_cast<Unidades>(CentavosEscritos(icms.vICMS)) * Potencia(6);
+    const Unidades diferenca = calculado - escrito;
+    if ((diferenca < 0 ? -diferenca : diferenca) <= Potencia(6)) continue;
+    return TRecusaConferencia{Item(det.Prod.nItem) + "valor do ICMS (vICMS) " + Reais(CentavosEscritos(icms.vICMS)) +
+                                  " difere de base × alíquota " +
+                                  Reais(static_cast<std::int64_t>(Dividir(calculado, Potencia(6)))),
+                              kCorrigirItem};
   }
-  if (CstDoRegimeNormal(icms.CST)) return std::nullopt;
-  const std::string cst = CSTICMSParaTexto(icms.CST);
-  return TRecusaConferencia{
-      Item(det.Prod.nItem) + (cst.empty() ? "sem CST do ICMS" : "CST " + cst + " não é um CST do ICMS da NF-e"),
-      kCorrigirCodigoItem};
+  return std::nullopt;
+}
+
+// The layout has no ICMS group for a code outside the issuer's regime.
+std::optional<TRecusaConferencia> CodigosDoRegime(const TNFe& nfe) {
+  for (const TDetCollectionItem& det : nfe.Det) {
+    const TICMS& icms = det.Imposto.ICMS;
+    if (!RegimeNormal(nfe)) {
+      if (CsosnDoSimples(icms.CSOSN)) continue;
+      return TRecusaConferencia{Item(det.Prod.nItem) + "CSOSN " + CSOSNParaTexto(icms.CSOSN) +
+                                    " não é um código do ICMS do Simples Nacional",
+                                kCorrigirCodigoItem};
+    }
+    if (CstDoRegimeNormal(icms.CST)) continue;
+    const std::string cst = CSTICMSParaTexto(icms.CST);
+    return TRecusaConferencia{
+        Item(det.Prod.nItem) + (cst.empty() ? "sem CST do ICMS" : "CST " + cst + " não é um CST do ICMS da NF-e"),
+        kCorrigirCodigoItem};
+  }
+  return std::nullopt;
 }
 
 struct TSoma {
+  int codigo;
   const char* descricao;
   const char* tag;
   Currency TICMSTot::*total;
@@ -119,20 +146,22 @@ struct TSoma {
 
 // The totals the authority adds up from the items, exactly, each item as written.
 const std::array<TSoma, 10> kSomas = {{
-    {"base de cálculo do ICMS", "vBC", &TICMSTot::vBC, [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vBC; }},
-    {"valor do ICMS", "vICMS", &TICMSTot::vICMS, [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vICMS; }},
-    {"base de cálculo do ICMS-ST", "vBCST", &TICMSTot::vBCST,
+    {531, "base de cálculo do ICMS", "vBC", &TICMSTot::vBC,
+     [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vBC; }},
+    {532, "valor do ICMS", "vICMS", &TICMSTot::vICMS, [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vICMS; }},
+    {533, "base de cálculo do ICMS-ST", "vBCST", &TICMSTot::vBCST,
      [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vBCST; }},
-    {"valor do ICMS-ST", "vST", &TICMSTot::vST, [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vICMSST; }},
-    {"valor dos produtos", "vProd", &TICMSTot::vProd, [](const TDetCollectionItem& d) { return d.Prod.vProd; }, true},
-    {"valor do frete", "vFrete", &TICMSTot::vFrete, [](const TDetCollectionItem& d) { return d.Prod.vFrete; }},
-    {"valor do seguro", "vSeg", &TICMSTot::vSeg, [](const TDetCollectionItem& d) { return d.Prod.vSeg; }},
-    {"valor do desconto", "vDesc", &TICMSTot::vDesc, [](const TDetCollectionItem& d) { return d.Prod.vDesc; }},
-    {"valor do IPI", "vIPI", &TICMSTot::vIPI, [](const TDetCollectionItem& d) { return d.Imposto.IPI.vIPI; }},
-    {"outras despesas", "vOutro", &TICMSTot::vOutro, [](const TDetCollectionItem& d) { return d.Prod.vOutro; }},
+    {534, "valor do ICMS-ST", "vST", &TICMSTot::vST, [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vICMSST; }},
+    {564, "valor dos produtos", "vProd", &TICMSTot::vProd, [](const TDetCollectionItem& d) { return d.Prod.vProd; },
+     true},
+    {535, "valor do frete", "vFrete", &TICMSTot::vFrete, [](const TDetCollectionItem& d) { return d.Prod.vFrete; }},
+    {536, "valor do seguro", "vSeg", &TICMSTot::vSeg, [](const TDetCollectionItem& d) { return d.Prod.vSeg; }},
+    {537, "valor do desconto", "vDesc", &TICMSTot::vDesc, [](const TDetCollectionItem& d) { return d.Prod.vDesc; }},
+    {538, "valor do IPI", "vIPI", &TICMSTot::vIPI, [](const TDetCollectionItem& d) { return d.Imposto.IPI.vIPI; }},
+    {604, "outras despesas", "vOutro", &TICMSTot::vOutro, [](const TDetCollectionItem& d) { return d.Prod.vOutro; }},
 }};
 
-std::optional<TRecusaConferencia> Totais(const TNFe& nfe) {
+std::optional<TRecusaConferencia> SomasDosItens(const TNFe& nfe) {
   const TICMSTot& t = nfe.Total.ICMSTot;
   for (const TSoma& s : kSomas) {
     std::int64_t soma = 0;
@@ -141,11 +170,18 @@ std::optional<TRecusaConferencia> Totais(const TNFe& nfe) {
     if (CentavosEscritos(t.*s.total) == soma) continue;
     return TRecusaConferencia{std::string("Total da nota: ") + s.descricao + " (" + s.tag + ") " +
                                   Reais(CentavosEscritos(t.*s.total)) + " difere da soma dos itens " + Reais(soma),
-                              kRefazerTotais};
+                              kRefazerTotais, s.codigo};
   }
-  const std::int64_t partes = CentavosEscritos(t.vProd) - CentavosEscritos(t.vDesc) - CentavosEscritos(t.vICMSDeson) + CentavosEscritos(t.vST) +
-                              CentavosEscritos(t.vFCPST) + CentavosEscritos(t.vFrete) + CentavosEscritos(t.vSeg) + CentavosEscritos(t.vOutro) +
-                              CentavosEscritos(t.vII) + CentavosEscritos(t.vIPI) + CentavosEscritos(t.vIPIDevol) +
+  return std::nullopt;
+}
+
+// vNF against its parts, one cent either way.
+std::optional<TRecusaConferencia> TotalDaNota(const TNFe& nfe) {
+  const TICMSTot& t = nfe.Total.ICMSTot;
+  const std::int64_t partes = CentavosEscritos(t.vProd) - CentavosEscritos(t.vDesc) - CentavosEscritos(t.vICMSDeson) +
+                              CentavosEscritos(t.vST) + CentavosEscritos(t.vFCPST) + CentavosEscritos(t.vFrete) +
+                              CentavosEscritos(t.vSeg) + CentavosEscritos(t.vOutro) + CentavosEscritos(t.vII) +
+                              CentavosEscritos(t.vIPI) + CentavosEscritos(t.vIPIDevol) +
                               CentavosEscritos(nfe.Total.ISSQNtot.vServ);
   const std::int64_t diferenca = CentavosEscritos(t.vNF) - partes;
   if (diferenca >= -1 && diferenca <= 1) return std::nullopt;
@@ -156,7 +192,120 @@ std::optional<TRecusaConferencia> Totais(const TNFe& nfe) {
                             kRefazerTotais};
 }
 
+constexpr const char* kCorrigirCliente = ", escolha-o de novo na nota e grave.";
+
 bool SemDigitos(const std::string& texto) { return texto.find_first_of("0123456789") == std::string::npos; }
+
+std::optional<TRecusaConferencia> InscricaoInformada(const TNFe& nfe) {
+  if (nfe.Dest.indIEDest != indiedestContribuinte || !SemDigitos(nfe.Dest.IE)) return std::nullopt;
+  return TRecusaConferencia{
+      "Destinatário marcado como contribuinte do ICMS (indIEDest 1) sem a inscrição estadual (IE)",
+      std::string("Informe a IE no cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte)") +
+          kCorrigirCliente};
+}
+
+std::optional<TRecusaConferencia> InscricaoDoEstado(const TNFe& nfe) {
+  const TDest& dest = nfe.Dest;
+  if (SemDigitos(dest.IE) || ConferirInscricaoEstadual(dest.IE, dest.EnderDest.UF).empty()) return std::nullopt;
+  return TRecusaConferencia{"Inscrição estadual do destinatário (IE) " + dest.IE + " não é válida para a UF " +
+                                dest.EnderDest.UF,
+                            std::string("Corrija a IE no cadastro do destinatário (ISENTO se for isento, 00 se não "
+                                        "for contribuinte)") +
+                                kCorrigirCliente};
+}
+
+// The states whose authority takes no recipient exempt from the registration.
+constexpr std::array<std::string_view, 12> kUFSemIsento = {"AM", "BA", "CE", "GO", "MG", "MS",
+                                                          "MT", "PA", "PE", "RN", "SE", "SP"};
+
+// An item that lets an exempt recipient through: one carrying ST or retained
+// ST, or one exempt, immune or not taxed. Only the values its group writes count.
+bool ItemAceitaIsento(const TICMS& icms, bool regimeNormal) {
+  if (regimeNormal) {
+    switch (icms.CST) {
+      case csticms40:
+      case csticms41:
+      case csticmsRepasse41:
+        return true;
+      case csticms10:
+      case csticms30:
+      case csticms70:
+      case csticms90:
+      case csticmsPartilha10:
+      case csticmsPartilha90:
+        return icms.vICMSST > Currency();
+      case csticms60:
+      case csticmsRepasse60:
+        return icms.vICMSSTRet > Currency();
+      default:
+        return false;
+    }
+  }
+  switch (icms.CSOSN) {
+    case icmssn103:
+    case icmssn300:
+    case icmssn400:
+      return true;
+    case icmssn201:
+    case icmssn202:
+    case icmssn203:
+    case icmssn900:
+      return icms.vICMSST > Currency();
+    case icmssn500:
+      return icms.vICMSSTRet > Currency();
+    default:
+      return false;
+  }
+}
+
+std::optional<TRecusaConferencia> IsentoNoEstado(const TNFe& nfe) {
+  const std::string& uf = nfe.Dest.EnderDest.UF;
+  if (nfe.Dest.indIEDest != indiedestIsento || std::ranges::find(kUFSemIsento, uf) == kUFSemIsento.end())
+    return std::nullopt;
+  for (const TDetCollectionItem& det : nfe.Det)
+    if (ItemAceitaIsento(det.Imposto.ICMS, RegimeNormal(nfe))) return std::nullopt;
+  return TRecusaConferencia{"Destinatário isento de inscrição estadual (ISENTO): a Sefaz de " + uf +
+                                " não aceita contribuinte isento nesta nota",
+                            std::string("Informe no cadastro do destinatário a sua inscrição estadual (IE), ou 00 se "
+                                        "a empresa não for contribuinte do ICMS") +
+                                kCorrigirCliente};
+}
+
+// The fields the operator fills, directly or through the items, by their names on the note.
+struct TCampoNota {
+  std::string_view tag;
+  const char* nome;
+};
+constexpr std::array<TCampoNota, 10> kCamposNota = {{
+    {"vNF", "Valor total da nota"},
+    {"vPag", "Valor do pagamento"},
+    {"vProd", "Valor dos produtos"},
+    {"vDesc", "Valor do desconto"},
+    {"vBC", "Base de cálculo do ICMS"},
+    {"vICMS", "Valor do ICMS"},
+    {"vFrete", "Valor do frete"},
+    {"vOutro", "Outras despesas"},
+    {"qCom", "Quantidade"},
+    {"vUnCom", "Valor unitário"},
+}};
+
+struct TRegra {
+  int codigo;  // the authority's, when the rule has a single one
+  std::optional<TRecusaConferencia> (*conferir)(const TNFe&);
+};
+
+// The authority's rules, in its order. 225 is its schema failure: the layout
+// has no group for the code.
+constexpr std::array<TRegra, 8> kRegras = {{
+    {229, InscricaoInformada},
+    {233, InscricaoDoEstado},
+    {805, IsentoNoEstado},
+    {225, CodigosDoRegime},
+    {629, ValoresDosProdutos},
+    {528, IcmsDosItens},
+    {0, SomasDosItens},
+    {610, TotalDaNota},
+}};
 
 }  // namespace
 
@@ -202,17 +351,35 @@ std::optional<TCodigoIcmsItem> LerCodigoIcmsItem(std::string_view st, bool regim
 }
 
 std::optional<TRecusaConferencia> ConferirAntesDeAssinar(const TNFe& nfe) {
-  const double versao = nfe.infNFe.VersaoOuPadrao();
-  for (const TDetCollectionItem& det : nfe.Det) {
-    if (auto r = CodigoDoRegime(det, nfe.Emit.CRT)) return r;
-    if (auto r = ValorDoProduto(det.Prod, versao)) return r;
-    if (auto r = IcmsDoItem(det)) return r;
+  for (const TRegra& regra : kRegras) {
+    std::optional<TRecusaConferencia> r = regra.conferir(nfe);
+    if (!r) continue;
+    if (r->Codigo == 0) r->Codigo = regra.codigo;
+    return r;
   }
-  if (auto r = Totais(nfe)) return r;
-  if (nfe.Dest.indIEDest == indiedestContribuinte && SemDigitos(nfe.Dest.IE))
-    return TRecusaConferencia{
-        "Destinatário marcado como contribuinte do ICMS (indIEDest 1) sem a inscrição estadual (IE)",
-        "Informe a IE no cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de "
-        "novo na nota e grave."};
   return std::nullopt;
+}
+
+TRecusaConferencia RecusaDoSchema(const std::string& mensagem) {
+  static const std::regex elemento(R"(Element '(?:\{[^}]*\})?([^']+)')");
+  static const std::regex valorDado(R"(The value '([^']*)'|'([^']*)' is not a valid value)");
+  std::smatch achado;
+  const std::string tag = std::regex_search(mensagem, achado, elemento) ? achado[1].str() : std::string();
+  const std::string valor = std::regex_search(mensagem, achado, valorDado) ? achado[1].str() + achado[2].str() : "";
+  const auto campo = std::ranges::find(kCamposNota, tag, &TCampoNota::tag);
+  const std::string nome = campo != kCamposNota.end() ? std::string(campo->nome) + " (" + tag + ")"
+                           : tag.empty()              ? std::string("Um campo")
+                                                      : "Campo " + tag;
+  TRecusaConferencia r;
+  r.Codigo = 225;
+  r.Detalhe = "Detalhe: " + ErroDeSchemaEmPortugues(mensagem);
+  if (valor.starts_with('-')) {
+    r.Linha1 = nome + " com valor negativo: " + valor;
+    r.Linha2 = "Confira os descontos dos itens: nenhum pode passar do valor do item. Abra a nota, corrija o item e "
+               "grave de novo.";
+    return r;
+  }
+  r.Linha1 = nome + " fora do formato do leiaute da NF-e";
+  r.Linha2 = "Abra a nota, corrija esse campo (ou o cadastro de onde ele vem) e grave de novo.";
+  return r;
 }

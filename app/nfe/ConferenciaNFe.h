@@ -1,10 +1,9 @@
 #pragma once
-// The checks "Gerar NFe" makes on a built note before it is signed, as the
-// tax authority makes them on what the writer puts into the XML: each item's
-// value against its quantity and unit value, its own ICMS against base and
-// rate, the totals against the sums of the items, the ICMS code against the
-// issuer's regime, and a contributor recipient's state registration. A note
-// that fails one would only come back refused, after it was signed and saved.
+// The checks "Gerar NFe" makes on a built note before it is signed: the tax
+// authority's own rules, in its scope and tolerance, on what the writer puts
+// into the XML. Each refuses only what the authority refuses, so a note that
+// fails one would only come back refused, after it was signed and saved; a
+// note the authority takes passes them all.
 
 #include <optional>
 #include <string>
@@ -15,14 +14,23 @@
 class TNFe;
 
 // What the operator reads in the information box: the finding (naming the
-// item, the field and both values) and what to do.
+// item, the field and both values) and what to do; with the code the
+// authority refuses the same note with.
 struct TRecusaConferencia {
   std::string Linha1;
   std::string Linha2;
+  int Codigo = 0;
+  // "Detalhe: " and the validator's own text, when there is one.
+  std::string Detalhe = {};
 };
 
-// The first finding, in the order above; none for a note the authority takes.
+// The first finding, in the authority's order; none for a note it takes.
 std::optional<TRecusaConferencia> ConferirAntesDeAssinar(const TNFe& nfe);
+
+// A note the layout's schema refuses, from the validator's message: the
+// field it names (a negative amount said as such, with what to do about the
+// discounts that make it), its text in Portuguese after "Detalhe:".
+TRecusaConferencia RecusaDoSchema(const std::string& mensagem);
 
 // The ICMS codes a note carries in each regime: the CSTs of the normal
 // regime's groups and the CSOSNs of Simples Nacional.

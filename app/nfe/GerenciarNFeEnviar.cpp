@@ -172,11 +172,16 @@ void TfrmGerenciarNFE::btnGerarNFEClick() {
     MostrarErroNFe(this, kFalhaValidacao, "", log);
     return;
   }
-  // What the authority would refuse is not signed: the operator is told what
-  // to correct before anything is saved or marked.
-  if (const std::optional<TRecusaConferencia> recusa = ConferirAntesDeAssinar(nota.NFe())) {
+  // What the authority would refuse, by its schema or by its rules, is not
+  // signed: the operator is told what to correct before anything is saved or marked.
+  std::optional<TRecusaConferencia> recusa;
+  if (const std::string erroSchema = nota.ErroSchemaAntesDeAssinar(); !erroSchema.empty())
+    recusa = RecusaDoSchema(erroSchema);
+  else
+    recusa = ConferirAntesDeAssinar(nota.NFe());
+  if (recusa) {
     notas.Clear();
-    Informar(recusa->Linha1, recusa->Linha2);
+    Informar(recusa->Linha1, recusa->Linha2, recusa->Detalhe);
     return;
   }
   notas.AssinarNotas();

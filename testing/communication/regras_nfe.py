@@ -10,6 +10,8 @@ import re
 import xml.etree.ElementTree as ET
 from decimal import Decimal, InvalidOperation
 
+import inscricao_estadual
+
 NS = "{http://www.portalfiscal.inf.br/nfe}"
 HOMOLOGACAO = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"
 CENTAVO = Decimal("0.01")
@@ -27,6 +29,8 @@ MUNICIPIOS_DV_ACEITO = {"2201919", "2202251", "2201988", "2611533", "3117836", "
 TEXTOS = {
     207: "Rejeicao: CNPJ do emitente invalido",
     208: "Rejeicao: CNPJ do destinatario invalido",
+    229: "Rejeicao: IE do destinatario nao informada",
+    233: "Rejeicao: IE do destinatario nao cadastrada",
     237: "Rejeicao: CPF do destinatario invalido",
     270: "Rejeicao: Codigo Municipio do Fato Gerador: digito invalido",
     271: "Rejeicao: Codigo Municipio do Fato Gerador: difere da UF do emitente",
@@ -51,6 +55,7 @@ TEXTOS = {
     604: "Rejeicao: Total do vOutro difere do somatorio dos itens",
     610: "Rejeicao: Total da NF difere do somatorio dos Valores compoe o valor Total da NF",
     629: "Rejeicao: Valor do Produto difere do produto Valor Unitario de Comercializacao e Quantidade Comercial",
+    805: "Rejeicao: A SEFAZ do destinatario nao permite Contribuinte Isento de Inscricao Estadual",
     865: "Rejeicao: Total dos pagamentos menor que o total da nota",
 }
 
@@ -178,6 +183,36 @@ def regra_homologacao(nota):
     return None
 
 
+def regra_inscricao(nota):
+    ie = _texto(nota.dest, "IE")
+    if _texto(nota.dest, "indIEDest") == "1" and not ie:
+        return 229
+    if ie and not inscricao_estadual.valida(ie, _texto(nota.dest, "enderDest/UF")):
+        return 233
+    return None
+
+
+# The states that take no exempt contributor, and the items that let one through.
+UF_SEM_ISENTO = {"AM", "BA", "CE", "GO", "MG", "MS", "MT", "PA", "PE", "RN", "SE", "SP"}
+CST_ISENTO_PASSA = {"40", "41"}
+CSOSN_ISENTO_PASSA = {"103", "300", "400"}
+
+
+def _item_deixa_isento(nota, det):
+    grupo = nota.icms(det)
+    if grupo is None:
+        return False
+    if any(_ou_zero(_valor(grupo, campo)) > 0 for campo in ("vICMSST", "vICMSSTRet")):
+        return True
+    return _texto(grupo, "CST") in CST_ISENTO_PASSA or _texto(grupo, "CSOSN") in CSOSN_ISENTO_PASSA
+
+
+def regra_isento(nota):
+    if _texto(nota.dest, "indIEDest") != "2" or _texto(nota.dest, "enderDest/UF") not in UF_SEM_ISENTO:
+        return None
+    return None if any(_item_deixa_isento(nota, det) for det in nota.itens) else 805
+
+
 def regra_regime(nota):
     crt = _texto(nota.emit, "CRT")
     if crt is None:
@@ -201,11 +236,17 @@ def regra_valor_produto(nota):
     return None
 
 
+# The ICMS is base times rate only for these codes, and only in a normal note.
+CST_ICMS_CALCULADO = {"00", "10", "20", "70"}
+
+
 def regra_valor_icms(nota):
+    if _texto(nota.ide, "finNFe") != "1":
+        return None
     for det in nota.itens:
         grupo = nota.icms(det)
-        if grupo is None or _filho(grupo, "vICMSOp") is not None:
-            continue  # the deferred ICMS is the operation's less the deferral
+        if grupo is None or _texto(grupo, "CST") not in CST_ICMS_CALCULADO:
+            continue
         bc, p, v = _valor(grupo, "vBC"), _valor(grupo, "pICMS"), _valor(grupo, "vICMS")
         if None not in (bc, p, v) and abs(bc * p / 100 - v) > CENTAVO:
             return 528
@@ -280,8 +321,8 @@ def regra_pagamentos(nota):
     return 865 if pago - troco < vnf else None
 
 
-REGRAS = (regra_documentos, regra_municipios, regra_homologacao, regra_regime, regra_valor_produto,
-          regra_valor_icms, regra_totais, regra_total_nota, regra_pagamentos)
+REGRAS = (regra_documentos, regra_municipios, regra_homologacao, regra_inscricao, regra_isento, regra_regime,
+          regra_valor_produto, regra_valor_icms, regra_totais, regra_total_nota, regra_pagamentos)
 
 
 def rejeicao(xml):

@@ -5,6 +5,7 @@ broken rule gives its own code."""
 import os
 import sys
 import unittest
+from decimal import Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -27,7 +28,7 @@ TOTAIS = {"vBC": "40.00", "vICMS": "7.20", "vICMSDeson": "0.00", "vFCP": "0.00",
 
 CAMPOS = {"tpAmb": "2", "cMunFG": "2304400", "CNPJ_emit": "11222333000181", "UF_emit": "CE",
           "cMun_emit": "2304400", "CRT": "3", "dest_doc": "<CPF>12345678909</CPF>", "xNome": HOMOLOGACAO,
-          "cMun_dest": "3550308", "UF_dest": "SP", "tPag": "01", "vPag": "48.00", "finNFe": "1"}
+          "cMun_dest": "3550308", "UF_dest": "SP", "tPag": "01", "vPag": "48.00", "finNFe": "1", "ie_dest": ""}
 
 
 def nota(itens=None, totais=None, **campos):
@@ -39,10 +40,15 @@ def nota(itens=None, totais=None, **campos):
             "<emit><CNPJ>%(CNPJ_emit)s</CNPJ><enderEmit><cMun>%(cMun_emit)s</cMun><UF>%(UF_emit)s</UF>"
             "</enderEmit><CRT>%(CRT)s</CRT></emit>"
             "<dest>%(dest_doc)s<xNome>%(xNome)s</xNome><enderDest><cMun>%(cMun_dest)s</cMun><UF>%(UF_dest)s</UF>"
-            "</enderDest></dest>" % c
+            "</enderDest>%(ie_dest)s</dest>" % c
             + det + "<total><ICMSTot>" + "".join("<%s>%s</%s>" % (k, v, k) for k, v in t.items())
             + "</ICMSTot></total><pag><detPag><tPag>%(tPag)s</tPag><vPag>%(vPag)s</vPag></detPag></pag>"
             "</infNFe></NFe></enviNFe>" % c)
+
+
+# One municipality of each state, its check digit right.
+MUNICIPIO = {uf: next(c for c in (uf_cod + "%05d" % n for n in range(100000))
+                      if regras_nfe.municipio_digito_valido(c)) for uf, uf_cod in regras_nfe.UF_CODIGO.items()}
 
 
 def codigo(xml):
@@ -108,6 +114,70 @@ class Regras(unittest.TestCase):
     def test_ajuste_do_valor_da_nota_por_centavo(self):
         self.assertIsNone(codigo(nota(totais={"vNF": "48.01"}, vPag="48.01")))
         self.assertEqual(codigo(nota(totais={"vNF": "48.02"}, vPag="48.02")), 610)
+
+    def test_icms_pela_aliquota_so_nos_codigos_calculados_da_nota_normal(self):
+        def com_icms(cst, v_icms, fin):
+            grupo = ("<ICMS%s><orig>0</orig><CST>%s</CST><modBC>3</modBC><vBC>20.00</vBC><pICMS>18.0000</pICMS>"
+                     "<vICMS>%s</vICMS></ICMS%s>" % (cst, cst, v_icms, cst))
+            return codigo(nota(itens=[item(1), item(2, grupo)], finNFe=fin,
+                               totais={"vICMS": str(Decimal("3.60") + Decimal(v_icms))}))
+        for cst in ("00", "10", "20", "70", "90", "51"):
+            for fin in "1234":
+                for v_icms, fora in (("3.59", False), ("3.61", False), ("3.58", True), ("3.62", True),
+                                     ("12.00", True)):
+                    with self.subTest(cst=cst, fin=fin, vICMS=v_icms):
+                        esperado = 528 if fora and fin == "1" and cst in ("00", "10", "20", "70") else None
+                        self.assertEqual(com_icms(cst, v_icms, fin), esperado)
+
+    def test_isento_recusado_nos_estados_que_nao_o_aceitam(self):
+        sem_isento = {"AM", "BA", "CE", "GO", "MG", "MS", "MT", "PA", "PE", "RN", "SE", "SP"}
+        st = ("<ICMS10><orig>0</orig><CST>10</CST><modBC>3</modBC><vBC>20.00</vBC><pICMS>18.0000</pICMS>"
+              "<vICMS>3.60</vICMS><modBCST>4</modBCST><vBCST>%s</vBCST><pICMSST>18.0000</pICMSST>"
+              "<vICMSST>%s</vICMSST></ICMS10>")
+        excecoes = {
+            "sem excecao": (None, {}),
+            "ST": (st % ("30.00", "1.80"), {"vBCST": "30.00", "vST": "1.80", "vNF": "49.80"}),
+            "ST zerado": (st % ("0.00", "0.00"), {}),
+            "ST retido": ("<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>10.00</vBCSTRet><pST>18.0000</pST>"
+                          "<vICMSSTRet>1.80</vICMSSTRet></ICMS60>", {"vBC": "20.00", "vICMS": "3.60"}),
+            "CST 40": ("<ICMS40><orig>0</orig><CST>40</CST></ICMS40>", {"vBC": "20.00", "vICMS": "3.60"}),
+            "CST 41": ("<ICMS40><orig>0</orig><CST>41</CST></ICMS40>", {"vBC": "20.00", "vICMS": "3.60"}),
+            "CST 50": ("<ICMS40><orig>0</orig><CST>50</CST></ICMS40>", {"vBC": "20.00", "vICMS": "3.60"}),
+        }
+        for uf in regras_nfe.UF_CODIGO:
+            for nome, (grupo, totais) in excecoes.items():
+                itens = [item(1)] + ([item(2, grupo)] if grupo else [item(2)])
+                vpag = totais.get("vNF", "48.00")
+                dest = "<indIEDest>2</indIEDest>"
+                with self.subTest(uf=uf, item=nome):
+                    passa = uf not in sem_isento or nome in ("ST", "ST retido", "CST 40", "CST 41")
+                    xml = nota(itens=itens, totais=totais, vPag=vpag, ie_dest=dest, UF_dest=uf,
+                               cMun_dest=MUNICIPIO[uf])
+                    self.assertEqual(codigo(xml), None if passa else 805)
+
+    def test_isento_do_simples_pelo_csosn(self):
+        for csosn, passa in (("102", False), ("103", True), ("300", True), ("400", True), ("900", False)):
+            grupo = "<ICMSSN102><orig>0</orig><CSOSN>%s</CSOSN></ICMSSN102>" % csosn
+            xml = nota(itens=[item(1, grupo), item(2, grupo)], totais={"vBC": "0.00", "vICMS": "0.00"}, CRT="1",
+                       ie_dest="<indIEDest>2</indIEDest>", UF_dest="MG", cMun_dest=MUNICIPIO["MG"])
+            with self.subTest(csosn=csosn):
+                self.assertEqual(codigo(xml), None if passa else 805)
+
+    def test_inscricao_do_destinatario(self):
+        casos = [
+            ("1", "110042490114", "SP", None),
+            ("1", "110042490115", "SP", 233),
+            ("1", "110042490114", "MG", 233),
+            ("1", "0623079040081", "MG", None),
+            ("1", "0623079040082", "MG", 233),
+            ("1", None, "SP", 229),
+            ("9", "110042490114", "SP", None),
+            ("9", "11004249011", "SP", 233),
+        ]
+        for ind, ie, uf, esperado in casos:
+            dest = "<indIEDest>%s</indIEDest>" % ind + ("<IE>%s</IE>" % ie if ie else "")
+            with self.subTest(ie=ie, uf=uf):
+                self.assertEqual(codigo(nota(ie_dest=dest, UF_dest=uf, cMun_dest=MUNICIPIO[uf])), esperado)
 
     def test_textos(self):
         self.assertEqual(regras_nfe.rejeicao(nota(totais={"vFrete": "0.00", "vNF": "38.00"}))[1],

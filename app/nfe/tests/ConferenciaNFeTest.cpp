@@ -140,6 +140,7 @@ TEST(ConferenciaNFe, EachCheckedFieldMovedOffIsNamedWithBothValues) {
     const char* nome;
     std::function<void(TNFe&)> mudar;
     std::string achado;  // empty: still taken (the authority's cent of tolerance)
+    int codigo = 0;
   };
   const Currency centavo = C("0.01");
   const Caso casos[] = {
@@ -150,7 +151,7 @@ TEST(ConferenciaNFe, EachCheckedFieldMovedOffIsNamedWithBothValues) {
          n.Total.ICMSTot.vProd += C("0.03");
          n.Total.ICMSTot.vNF += C("0.03");
        },
-       std::string("Item 2: valor do produto (vProd) 12,51 difere de quantidade × valor unitário 12,48") + kItem},
+       std::string("Item 2: valor do produto (vProd) 12,51 difere de quantidade × valor unitário 12,48") + kItem, 629},
       {"item value off by one cent",
        [&](TNFe& n) {
          n.Det[0].Prod.vProd += centavo;
@@ -159,21 +160,22 @@ TEST(ConferenciaNFe, EachCheckedFieldMovedOffIsNamedWithBothValues) {
        },
        ""},
       {"quantity typed over", [](TNFe& n) { n.Det[0].Prod.qCom = C("3.01"); },
-       std::string("Item 1: valor do produto (vProd) 30,00 difere de quantidade × valor unitário 30,10") + kItem},
+       std::string("Item 1: valor do produto (vProd) 30,00 difere de quantidade × valor unitário 30,10") + kItem, 629},
       {"item ICMS off its base and rate",
        [](TNFe& n) {
          n.Det[0].Imposto.ICMS.vICMS = C("5.63");
          n.Total.ICMSTot.vICMS += C("0.10");
        },
-       std::string("Item 1: valor do ICMS (vICMS) 5,63 difere de base × alíquota 5,53") + kItem},
+       std::string("Item 1: valor do ICMS (vICMS) 5,63 difere de base × alíquota 5,53") + kItem, 528},
       {"note total off its parts by two cents", [](TNFe& n) { n.Total.ICMSTot.vNF += C("0.02"); },
        std::string("Total da nota (vNF) 43,02 difere da soma das suas parcelas (produtos − desconto + ICMS-ST + "
                    "frete + seguro + outras despesas + IPI) 43,00") +
-           kTotais},
+           kTotais,
+       610},
       {"note total off its parts by a cent", [&](TNFe& n) { n.Total.ICMSTot.vNF += centavo; }, ""},
       {"an item that does not count in vProd",
        [](TNFe& n) { n.Det[0].Prod.indTot = indtotNaoCompoeTotal; },
-       std::string("Total da nota: valor dos produtos (vProd) 42,48 difere da soma dos itens 12,48") + kTotais},
+       std::string("Total da nota: valor dos produtos (vProd) 42,48 difere da soma dos itens 12,48") + kTotais, 564},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -181,6 +183,8 @@ TEST(ConferenciaNFe, EachCheckedFieldMovedOffIsNamedWithBothValues) {
     NotaConhecida(nfe);
     c.mudar(nfe);
     EXPECT_EQ(Achado(nfe), c.achado);
+    const std::optional<TRecusaConferencia> r = ConferirAntesDeAssinar(nfe);
+    EXPECT_EQ(r ? r->Codigo : 0, c.codigo);
   }
 }
 
@@ -189,18 +193,19 @@ TEST(ConferenciaNFe, ATotalOtherThanTheSumOfTheItemsIsNamed) {
     Currency TICMSTot::*total;
     const char* nome;
     const char* soma;
+    int codigo;
   };
   const Caso casos[] = {
-      {&TICMSTot::vBC, "base de cálculo do ICMS (vBC) 43,01", "43,00"},
-      {&TICMSTot::vICMS, "valor do ICMS (vICMS) 7,01", "7,00"},
-      {&TICMSTot::vBCST, "base de cálculo do ICMS-ST (vBCST) 0,01", "0,00"},
-      {&TICMSTot::vST, "valor do ICMS-ST (vST) 0,01", "0,00"},
-      {&TICMSTot::vProd, "valor dos produtos (vProd) 42,49", "42,48"},
-      {&TICMSTot::vFrete, "valor do frete (vFrete) 1,01", "1,00"},
-      {&TICMSTot::vSeg, "valor do seguro (vSeg) 0,01", "0,00"},
-      {&TICMSTot::vDesc, "valor do desconto (vDesc) 0,49", "0,48"},
-      {&TICMSTot::vIPI, "valor do IPI (vIPI) 0,01", "0,00"},
-      {&TICMSTot::vOutro, "outras despesas (vOutro) 0,01", "0,00"},
+      {&TICMSTot::vBC, "base de cálculo do ICMS (vBC) 43,01", "43,00", 531},
+      {&TICMSTot::vICMS, "valor do ICMS (vICMS) 7,01", "7,00", 532},
+      {&TICMSTot::vBCST, "base de cálculo do ICMS-ST (vBCST) 0,01", "0,00", 533},
+      {&TICMSTot::vST, "valor do ICMS-ST (vST) 0,01", "0,00", 534},
+      {&TICMSTot::vProd, "valor dos produtos (vProd) 42,49", "42,48", 564},
+      {&TICMSTot::vFrete, "valor do frete (vFrete) 1,01", "1,00", 535},
+      {&TICMSTot::vSeg, "valor do seguro (vSeg) 0,01", "0,00", 536},
+      {&TICMSTot::vDesc, "valor do desconto (vDesc) 0,49", "0,48", 537},
+      {&TICMSTot::vIPI, "valor do IPI (vIPI) 0,01", "0,00", 538},
+      {&TICMSTot::vOutro, "outras despesas (vOutro) 0,01", "0,00", 604},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -208,6 +213,7 @@ TEST(ConferenciaNFe, ATotalOtherThanTheSumOfTheItemsIsNamed) {
     NotaConhecida(nfe);
     nfe.Total.ICMSTot.*c.total += C("0.01");
     EXPECT_EQ(Achado(nfe), std::string("Total da nota: ") + c.nome + " difere da soma dos itens " + c.soma + kTotais);
+    EXPECT_EQ(ConferirAntesDeAssinar(nfe)->Codigo, c.codigo);
   }
 }
 
@@ -294,20 +300,57 @@ TEST(ConferenciaNFe, AContributorIsNamedByItsRegistration) {
   struct Caso {
     TCodigoIndIEDest indIEDest;
     const char* ie;
-    bool aceito;
+    int codigo;  // 0: taken
   };
   const Caso casos[] = {
-      {indiedestContribuinte, "060000023", true}, {indiedestContribuinte, "06.000.002-3", true},
-      {indiedestContribuinte, "", false},         {indiedestContribuinte, "ISENTO", false},
-      {indiedestContribuinte, " . ", false},      {indiedestIsento, "", true},
-      {indiedestNaoContribuinte, "", true},
+      {indiedestContribuinte, "110042490114", 0},    {indiedestContribuinte, "110.042.490.114", 0},
+      {indiedestContribuinte, "", 229},              {indiedestContribuinte, "ISENTO", 229},
+      {indiedestContribuinte, " . ", 229},           {indiedestContribuinte, "110042490115", 233},
+      {indiedestContribuinte, "11004249011", 233},   {indiedestContribuinte, "0623079040081", 233},
+      {indiedestNaoContribuinte, "110042490115", 233}, {indiedestIsento, "", 0},
+      {indiedestNaoContribuinte, "", 0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.ie);
     TNFe nfe;
     NotaConhecida(nfe);
+    // Outside the states that refuse an exempt recipient.
+    nfe.Dest.EnderDest.UF = c.indIEDest == indiedestIsento ? "RJ" : "SP";
     nfe.Dest.indIEDest = c.indIEDest;
     nfe.Dest.IE = c.ie;
-    EXPECT_EQ(Achado(nfe).empty(), c.aceito) << Achado(nfe);
+    const std::optional<TRecusaConferencia> r = ConferirAntesDeAssinar(nfe);
+    EXPECT_EQ(r ? r->Codigo : 0, c.codigo) << Achado(nfe);
+  }
+}
+
+// The validator's message in the operator's words: the field by its name on
+// the note, a negative amount with what to do, the rest after "Detalhe:".
+TEST(ConferenciaNFe, TheSchemasRefusalNamesTheField) {
+  const std::string ns = "Element '{http://www.portalfiscal.inf.br/nfe}";
+  const struct {
+    std::string mensagem;
+    const char* linha1;
+    bool negativo;
+  } casos[] = {
+      {"1839 - " + ns + "vPag': [facet 'pattern'] The value '-5.00' is not accepted by the pattern '0|0\\.[0-9]{2}'.",
+       "Valor do pagamento (vPag) com valor negativo: -5.00", true},
+      {"1839 - " + ns + "vNF': [facet 'pattern'] The value '-0.01' is not accepted by the pattern '0'.",
+       "Valor total da nota (vNF) com valor negativo: -0.01", true},
+      {"1824 - " + ns + "qCom': '-1' is not a valid value of the atomic type '{x}TDec_1104v'.",
+       "Quantidade (qCom) com valor negativo: -1", true},
+      {"1839 - " + ns + "xNome': [facet 'pattern'] The value ' A' is not accepted by the pattern '[!-ÿ]{1}'.",
+       "Campo xNome fora do formato do leiaute da NF-e", false},
+      {"1871 - " + ns + "ide': Missing child element(s). Expected is ( " + ns.substr(9) + "dhEmi ).",
+       "Campo ide fora do formato do leiaute da NF-e", false},
+      {"Erro: Schema inválido", "Um campo fora do formato do leiaute da NF-e", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.mensagem);
+    const TRecusaConferencia r = RecusaDoSchema(c.mensagem);
+    EXPECT_EQ(r.Linha1, c.linha1);
+    EXPECT_EQ(r.Linha2.starts_with("Confira os descontos dos itens"), c.negativo) << r.Linha2;
+    EXPECT_TRUE(r.Detalhe.starts_with("Detalhe: ")) << r.Detalhe;
+    EXPECT_EQ(r.Detalhe.find("Element '"), std::string::npos) << r.Detalhe;
+    EXPECT_EQ(r.Codigo, 225);
   }
 }
