@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QValidator>
 #include <QWidget>
 
@@ -186,6 +187,8 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), limite_(new TValidadorLim
             }
           }));
   connect(this, &QLineEdit::inputRejected, this, Protegido([this] {
+            // Qt validates a value shown too; only the user's input is refused.
+            if (mostrando_) return;
             if (colando_)
               recusado_ = true;
             else if (digitando_ || limite_->Excedeu())
@@ -229,18 +232,22 @@ const TValidadorGuardado* TDBEdit::Guardado() const {
 }
 
 void TDBEdit::Mostrar() {
+  const QScopedValueRollback<bool> mostrando(mostrando_, true);
   const db::TField* campo = CampoAtual();
   if (campo == nullptr) {
     clear();
     return;
   }
-  if (campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 && mascara_.empty()) limite_->SetLimite(campo->Size());
+  if (campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 && mascara_.empty())
+    limite_->SetLimite(campo->Size());
   const db::TValue& valor = campo->Value();
   AjustarDecimais(*campo);
   // Another field of the row changing while this one is typed into: writing
   // the same value again would reformat the text and put the cursor in front
-  // of what is being typed.
-  if (mascara_.empty() && hasFocus() && Fonte()->Editando() && MostraOValor(*campo)) return;
+  // of what is being typed. A number left unfinished, which holds no value,
+  // stays as typed to be finished.
+  const bool inacabado = ValidadorNumero() != nullptr && MilharIncompleto(text().toStdString());
+  if (mascara_.empty() && (hasFocus() || inacabado) && Fonte()->Editando() && MostraOValor(*campo)) return;
   if (!mascara_.empty()) {
     const QString texto = Q(valor.DisplayText()).trimmed();
     std::string digitos = SoDigitos(texto);
@@ -343,8 +350,8 @@ void TDBEdit::keyPressEvent(QKeyEvent* evento) {
   // A digit or a mark refused in a number changes what the keys after it
   // mean ("1234.5" would go on as 12345): it is told. A letter is not.
   const QString texto = evento->text();
-  const bool marca = texto.size() == 1 && (Digito(texto.front()) || texto == QLatin1String(".") ||
-                                           texto == QLatin1String(","));
+  const bool marca =
+      texto.size() == 1 && (Digito(texto.front()) || texto == QLatin1String(".") || texto == QLatin1String(","));
   teclaNumero_ = marca && ValidadorNumero() != nullptr ? texto : QString();
   QLineEdit::keyPressEvent(evento);
   digitando_ = false;

@@ -133,6 +133,7 @@ class TDBEdit : public QLineEdit, public TControleDados {
   bool selecionarAoSoltar_ = false;
   bool digitando_ = false;
   bool teclando_ = false;
+  bool mostrando_ = false;
   QString teclaNumero_;  // the digit or mark being typed into a number
   bool colando_ = false;
   bool recusado_ = false;

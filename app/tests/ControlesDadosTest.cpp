@@ -661,7 +661,8 @@ TEST_F(EditDeNumero, WhatIsTypedAfterADoubleClickReplacesTheNumber) {
     EXPECT_EQ(edit->text().toStdString(), c.mostrado);
     EXPECT_EQ(Guardado(), "");
     ASSERT_EQ(caixas->Chamadas.size(), 1u);
-    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Valor: \"" + std::string(c.mostrado) + "\" não é um número completo");
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1,
+              "Valor: \"" + std::string(c.mostrado) + "\" não é um número completo");
     // Finished, it is the thousands it says.
     const std::string mostrado = c.mostrado;
     QTest::keyClick(edit, Qt::Key_End);
@@ -781,12 +782,11 @@ TEST_F(EditComMascara, ATextLongerThanItsColumnIsRefusedWholeNeverCut) {
   const struct {
     const char* como;
     std::function<void(const QString&)> por;
-  } caminhos[] = {
-      {"typed", [this](const QString& t) { QTest::keyClicks(edit, t); }},
-      {"Ctrl+V", [this](const QString& t) {
-         QGuiApplication::clipboard()->setText(t);
-         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-       }}};
+  } caminhos[] = {{"typed", [this](const QString& t) { QTest::keyClicks(edit, t); }},
+                  {"Ctrl+V", [this](const QString& t) {
+                     QGuiApplication::clipboard()->setText(t);
+                     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                   }}};
   for (const auto& c : caminhos) {
     SCOPED_TRACE(c.como);
     const struct {
@@ -800,8 +800,7 @@ TEST_F(EditComMascara, ATextLongerThanItsColumnIsRefusedWholeNeverCut) {
         {"AB", "CDEFGHIJKLMNOPQRST", "AB" + vinte.substr(2), false},
         {"AB", "CDEFGHIJKLMNOPQRSTU", c.como == std::string("typed") ? "AB" + vinte.substr(2) : "AB", true},
         {"ÁÉÍÓÚÇÃÕÂÊÔÀÜ", "ABCDEFG", "ÁÉÍÓÚÇÃÕÂÊÔÀÜABCDEFG", false},  // characters, not bytes
-        {"ÁÉÍÓÚÇÃÕÂÊÔÀÜ", "ABCDEFGH", c.como == std::string("typed") ? "ÁÉÍÓÚÇÃÕÂÊÔÀÜABCDEFG" : "ÁÉÍÓÚÇÃÕÂÊÔÀÜ",
-         true},
+        {"ÁÉÍÓÚÇÃÕÂÊÔÀÜ", "ABCDEFGH", c.como == std::string("typed") ? "ÁÉÍÓÚÇÃÕÂÊÔÀÜABCDEFG" : "ÁÉÍÓÚÇÃÕÂÊÔÀÜ", true},
     };
     for (const auto& k : casos) {
       SCOPED_TRACE(k.antes + "+" + k.entra);

@@ -63,8 +63,8 @@ TEST(NumeroDigitado, CommaIsTheMarkAndDotsGroupThousands) {
 // refused in all that keep decimals. A thousands group still being typed is
 // the only text that holds nothing and is not refused.
 TEST(NumeroDigitado, ADotReadsTheSameInEveryColumn) {
-  const char* textos[] = {"1.500", "1.234", "2.15", "1.000.00", "1.00", "1.", "1.000.000", "12.5",
-                          "1.234,5", "1.2345", "0.5", "2.150", "-2.15", "100.000"};
+  const char* textos[] = {"1.500", "1.234",   "2.15",   "1.000.00", "1.00",  "1.",    "1.000.000",
+                          "12.5",  "1.234,5", "1.2345", "0.5",      "2.150", "-2.15", "100.000"};
   for (const char* texto : textos) {
     SCOPED_TRACE(texto);
     const std::optional<std::string> livre = LerNumeroDigitado(texto, kCasasLivres);

@@ -15,6 +15,7 @@ struct TNumeroDigitado {
   bool incompleto;    // a thousands group unfinished
 };
 
+// clang-format off
 inline constexpr TNumeroDigitado kNumerosDigitados[] = {
     {"1.500", "1500", 0, false},
     {"1.234", "1234", 0, false},
@@ -25,11 +26,14 @@ inline constexpr TNumeroDigitado kNumerosDigitados[] = {
     {"2.15", "", 0, true},
     {"1.00", "", 0, true},
     {"1.000.00", "", 0, true},
-    {"1.2345", "1234", 1, false},  // a fourth digit in a group
+    {"1.2345", "1234", 1, false},   // a fourth digit in a group
     {"1234.5", "12345", 1, false},  // no thousands mark after four digits
     {"0.5", "5", 1, false},
-    {"2,1,5", "2.15", 1, false},  // a second decimal mark
+    {"2,1,5", "2.15", 1, false},    // a second decimal mark
 };
+// clang-format on
 
 // The whole-number fields refuse the decimal mark itself.
-inline bool TemDecimais(const TNumeroDigitado& n) { return std::string_view(n.texto).find(',') != std::string_view::npos; }
+inline bool TemDecimais(const TNumeroDigitado& n) {
+  return std::string_view(n.texto).find(',') != std::string_view::npos;
+}
