@@ -17,12 +17,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QValidator>
 #include <QWidget>
 
 #include "CausasBanco.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
+#include "InscricaoDigitada.h"
+#include "LimiteTexto.h"
 #include "Maiusculas.h"
 #include "NumeroDigitado.h"
 #include "Protecao.h"
@@ -166,29 +169,40 @@ std::string TextoComMascara(std::string_view texto, std::string_view mascara) {
 
 // ---- TDBEdit
 
-TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), limite_(new TValidadorLimite(this)) {
+  setValidator(limite_);
   connect(this, &QLineEdit::textEdited, this, Protegido([this](const QString& texto) {
+            const TValidadorGuardado* guardado = Guardado();
             if (!mascara_.empty()) {
               Gravar(SoDigitos(texto));
-            } else if (const auto* numero = ValidadorNumero()) {
-              // The validator let only readable texts in; no digit yet is no value.
-              const std::optional<std::string> valor = LerNumeroDigitado(texto.toStdString(), numero->Casas());
-              if (valor) GravarValor(valor->empty() ? db::TValue() : db::TValue::Text(*valor));
-            } else {
+            } else if (guardado == nullptr) {
               Gravar(texto.toStdString());
+            } else if (const std::optional<std::string> valor = guardado->Guardado(texto)) {
+              // The validator let only readable texts in; a number with no
+              // value yet ("", "-", "1.5") is no value.
+              if (ValidadorNumero() != nullptr && valor->empty())
+                GravarValor(db::TValue());
+              else
+                Gravar(*valor);
             }
           }));
   connect(this, &QLineEdit::inputRejected, this, Protegido([this] {
+            // Qt validates a value shown too; only the user's input is refused.
+            if (mostrando_) return;
             if (colando_)
               recusado_ = true;
-            else if (digitando_)
-              AvisarRecusa();
+            else if (digitando_ || limite_->Excedeu())
+              AvisarRecusa(!teclando_);
+            else if (const TValidadorNumero* numero = ValidadorNumero(); numero != nullptr && !teclaNumero_.isEmpty())
+              AvisarNumeroRecusado(*numero);
           }));
 }
 
 void TDBEdit::SetMascara(const std::string& mascara) {
   mascara_ = mascara;
   setInputMask(mascara.empty() ? QString() : MascaraQt(mascara));
+  // A mask keeps its own length; Qt would put the mask's text through a validator.
+  setValidator(mascara.empty() ? limite_ : nullptr);
   Mostrar();
 }
 
@@ -197,25 +211,43 @@ void TDBEdit::SetFormato(std::string formato) {
   Mostrar();
 }
 
-void TDBEdit::SetMaiusculas(bool valor) { setValidator(valor ? new TValidadorMaiusculas(this) : nullptr); }
+void TDBEdit::SetMaiusculas(bool valor) { TrocarForma(valor ? new TValidadorMaiusculas(this) : nullptr); }
 
-void TDBEdit::SetMinusculas(bool valor) { setValidator(valor ? new TValidadorMinusculas(this) : nullptr); }
+void TDBEdit::SetMinusculas(bool valor) { TrocarForma(valor ? new TValidadorMinusculas(this) : nullptr); }
 
-const TValidadorNumero* TDBEdit::ValidadorNumero() const { return dynamic_cast<const TValidadorNumero*>(validator()); }
+void TDBEdit::SetInscricaoEstadual() { TrocarForma(new TValidadorInscricao(this)); }
+
+void TDBEdit::TrocarForma(QValidator* forma) {
+  QValidator* anterior = limite_->Dentro();
+  limite_->SetDentro(forma);
+  if (anterior != nullptr && anterior->parent() == this) delete anterior;
+}
+
+const TValidadorNumero* TDBEdit::ValidadorNumero() const {
+  return dynamic_cast<const TValidadorNumero*>(limite_->Dentro());
+}
+
+const TValidadorGuardado* TDBEdit::Guardado() const {
+  return dynamic_cast<const TValidadorGuardado*>(limite_->Dentro());
+}
 
 void TDBEdit::Mostrar() {
+  const QScopedValueRollback<bool> mostrando(mostrando_, true);
   const db::TField* campo = CampoAtual();
   if (campo == nullptr) {
     clear();
     return;
   }
-  if (campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 && mascara_.empty()) setMaxLength(campo->Size());
+  if (campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 && mascara_.empty())
+    limite_->SetLimite(campo->Size());
   const db::TValue& valor = campo->Value();
   AjustarDecimais(*campo);
   // Another field of the row changing while this one is typed into: writing
   // the same value again would reformat the text and put the cursor in front
-  // of what is being typed.
-  if (mascara_.empty() && hasFocus() && Fonte()->Editando() && MostraOValor(*campo)) return;
+  // of what is being typed. A number left unfinished, which holds no value,
+  // stays as typed to be finished.
+  const bool inacabado = ValidadorNumero() != nullptr && MilharIncompleto(text().toStdString());
+  if (mascara_.empty() && (hasFocus() || inacabado) && Fonte()->Editando() && MostraOValor(*campo)) return;
   if (!mascara_.empty()) {
     const QString texto = Q(valor.DisplayText()).trimmed();
     std::string digitos = SoDigitos(texto);
@@ -240,8 +272,20 @@ void TDBEdit::Mostrar() {
 void TDBEdit::focusOutEvent(QFocusEvent* evento) {
   Compactar();
   QLineEdit::focusOutEvent(evento);
-  // "1.234,56" or "2.15" as typed: shown as stored once left.
-  if (ValidadorNumero() != nullptr) Mostrar();
+  if (Guardado() == nullptr) return;
+  // A box opened here takes the focus too; only a real move counts.
+  const bool saida = evento->reason() != Qt::ActiveWindowFocusReason && evento->reason() != Qt::PopupFocusReason;
+  if (saida && ValidadorNumero() != nullptr && !isReadOnly() && MilharIncompleto(text().toStdString())) {
+    // Left as typed, to be finished: it holds no value meanwhile.
+    ExibirMensagem(Nome() + ": \"" + text().toStdString() + "\" não é um número completo",
+                   "O ponto separa os milhares em grupos de três algarismos (1.500); para os decimais use a "
+                   "vírgula (1,5).",
+                   "", "!", "1");
+    setFocus();
+    return;
+  }
+  // "1.234,56" or "110.042.490.114" as typed: shown as stored once left.
+  Mostrar();
 }
 
 // Qt ends a word at ',' and '.': a double-click would pick only the cents of
@@ -254,7 +298,12 @@ void TDBEdit::mouseDoubleClickEvent(QMouseEvent* evento) {
 bool TDBEdit::MostraOValor(const db::TField& campo) const {
   const db::TValue& valor = campo.Value();
   const TValidadorNumero* numero = ValidadorNumero();
-  if (numero == nullptr) return text().toStdString() == valor.DisplayText();
+  if (numero == nullptr) {
+    const TValidadorGuardado* guardado = Guardado();
+    if (guardado == nullptr) return text().toStdString() == valor.DisplayText();
+    const std::optional<std::string> lido = guardado->Guardado(text());
+    return lido && *lido == valor.DisplayText();
+  }
   const std::optional<std::string> lido = LerNumeroDigitado(text().toStdString(), numero->Casas());
   if (!lido) return false;
   if (lido->empty()) return valor.IsNull();
@@ -285,11 +334,29 @@ void TDBEdit::keyPressEvent(QKeyEvent* evento) {
     Colar();
     return;
   }
+  // The numeric keypad's decimal key, whatever the keyboard layout gives it.
+  const int tecla = evento->key();
+  if (ValidadorNumero() != nullptr && (evento->modifiers() & Qt::KeypadModifier) != 0 &&
+      (tecla == Qt::Key_Period || tecla == Qt::Key_Comma)) {
+    QKeyEvent virgula(evento->type(), Qt::Key_Comma, evento->modifiers() & ~Qt::KeypadModifier, QStringLiteral(","));
+    keyPressEvent(&virgula);
+    evento->setAccepted(virgula.isAccepted());
+    return;
+  }
   const bool digito = !inputMask().isEmpty() && evento->text().size() == 1 && Digito(evento->text().front());
   if (digito) LimitarCursor();
   digitando_ = digito;
+  teclando_ = !evento->matches(QKeySequence::Paste);
+  // A digit or a mark refused in a number changes what the keys after it
+  // mean ("1234.5" would go on as 12345): it is told. A letter is not.
+  const QString texto = evento->text();
+  const bool marca =
+      texto.size() == 1 && (Digito(texto.front()) || texto == QLatin1String(".") || texto == QLatin1String(","));
+  teclaNumero_ = marca && ValidadorNumero() != nullptr ? texto : QString();
   QLineEdit::keyPressEvent(evento);
   digitando_ = false;
+  teclando_ = false;
+  teclaNumero_.clear();
 }
 
 void TDBEdit::contextMenuEvent(QContextMenuEvent* evento) {
@@ -305,13 +372,15 @@ void TDBEdit::contextMenuEvent(QContextMenuEvent* evento) {
   menu->exec(evento->globalPos());
 }
 
-// A paste into a mask goes in as its digits typed one by one would, so the
-// mask's end cuts nothing without a word.
+// A paste into a mask goes in as its digits typed one by one would; one
+// that does not fit whole is refused whole, so the mask's end cuts nothing.
 void TDBEdit::Colar() {
   if (inputMask().isEmpty() || isReadOnly()) {
     paste();
     return;
   }
+  const QString antes = text();
+  const int cursorAntes = cursorPosition();
   if (hasSelectedText()) del();
   LimitarCursor();
   colando_ = true;
@@ -322,8 +391,12 @@ void TDBEdit::Colar() {
     if (recusado_) break;
   }
   colando_ = false;
+  if (recusado_) {
+    setText(antes);
+    setCursorPosition(cursorAntes);
+  }
   Gravar(SoDigitos(displayText()));
-  if (recusado_) AvisarRecusa();
+  if (recusado_) AvisarRecusa(true);
 }
 
 int TDBEdit::PrimeiraVaga() const {
@@ -369,8 +442,23 @@ void TDBEdit::Compactar() {
   setCursorPosition(std::min(cursor, PrimeiraVaga()));
 }
 
-void TDBEdit::AvisarRecusa() {
-  ExibirMensagem(Nome() + ": o campo já está completo", "O que foi digitado a mais não foi guardado.", "", "!", "1");
+void TDBEdit::AvisarRecusa(bool colado) {
+  ExibirMensagem(Nome() + ": o campo já está completo",
+                 colado ? "O texto colado não cabe no campo e nada dele foi colado."
+                        : "O que foi digitado a mais não foi guardado.",
+                 "", "!", "1");
+}
+
+void TDBEdit::AvisarNumeroRecusado(const TValidadorNumero& numero) {
+  std::string regra;
+  if (numero.Casas() == 0)
+    regra = "Este campo aceita só números inteiros; o ponto separa os milhares em grupos de três algarismos (1.500).";
+  else if (numero.Casas() == kCasasLivres)
+    regra = "Os decimais vêm depois da vírgula; o ponto só separa os milhares, em grupos de três algarismos (1.234,5).";
+  else
+    regra = "Os decimais vêm depois da vírgula, até " + std::to_string(numero.Casas()) +
+            " casas; o ponto só separa os milhares, em grupos de três algarismos (1.234,5).";
+  ExibirMensagem(Nome() + ": a tecla \"" + teclaNumero_.toStdString() + "\" não foi aceita", regra, "", "!", "1");
 }
 
 std::string TDBEdit::Nome() const {
@@ -389,11 +477,10 @@ void TDBEdit::AjustarDecimais(const db::TField& campo) {
   if (tipo == db::TValueKind::Integer) casas = campo.Scale() < 0 ? -campo.Scale() : 0;
   // An edit that validates otherwise (upper case) keeps its validator.
   const TValidadorNumero* atual = ValidadorNumero();
-  if (!mascara_.empty() || (atual == nullptr && validator() != nullptr)) return;
+  if (!mascara_.empty() || (atual == nullptr && limite_->Dentro() != nullptr)) return;
   if (atual != nullptr && numero && atual->Casas() == casas) return;
   if (atual == nullptr && !numero) return;
-  setValidator(numero ? new TValidadorNumero(casas, this) : nullptr);
-  delete atual;
+  TrocarForma(numero ? new TValidadorNumero(casas, this) : nullptr);
 }
 
 void TDBEdit::mouseReleaseEvent(QMouseEvent* evento) {

@@ -17,6 +17,8 @@
 #include "DBFonte.h"
 
 class QWidget;
+class TValidadorGuardado;
+class TValidadorLimite;
 class TValidadorNumero;
 
 // A value as a control or grid column shows it: numbers through a picture mask
@@ -64,12 +66,16 @@ class TControleDados {
 
 // Edit of one field. Mascara ("999.999.999-99": each 9 is one digit, the rest
 // literal) takes digits only and stores the digits alone; typing always goes
-// to the first free place (never past a blank), a digit typed or pasted that
-// the mask cannot take is told at once, and a stored value the mask cannot hold whole is shown without it.
+// to the first free place (never past a blank), a digit typed that the mask
+// cannot take is told at once, a paste that does not fit whole is refused
+// whole, and a stored value the mask cannot hold whole is shown without it.
+// A text column takes no more characters than it holds: a key, a paste or a
+// drop past that is refused whole and told, never cut (LimiteTexto.h).
 // Formato shows a number or date formatted while the dataset browses; editing
 // shows the plain value. A number column takes what NumeroDigitado.h reads,
 // refusing the rest as typed: no more decimals than it keeps, one decimal
-// mark, no letters; emptied, it holds no value (NULL).
+// mark, no letters; emptied, or with a thousands group unfinished, it holds no
+// value (NULL), and left so it says what is missing and keeps the focus.
 class TDBEdit : public QLineEdit, public TControleDados {
   Q_OBJECT
 
@@ -83,6 +89,9 @@ class TDBEdit : public QLineEdit, public TControleDados {
   void SetMaiusculas(bool valor);
   // Lower-cases what is typed.
   void SetMinusculas(bool valor);
+  // A state registration: digits with punctuation, stored as the digits, or
+  // "ISENTO" (InscricaoDigitada.h); the column's length counts the digits.
+  void SetInscricaoEstadual();
   void SetSomenteLeitura(bool valor) override { setReadOnly(valor); }
 
  protected:
@@ -104,8 +113,12 @@ class TDBEdit : public QLineEdit, public TControleDados {
   void LimitarCursor();
   // Lays the digits back without blanks between them, as they are stored.
   void Compactar();
-  void AvisarRecusa();
+  void AvisarRecusa(bool colado);
+  void AvisarNumeroRecusado(const TValidadorNumero& numero);
   void Colar();
+  // The validator of what the edit takes (case, number, IE), inside the limit.
+  void TrocarForma(QValidator* forma);
+  const TValidadorGuardado* Guardado() const;
   // A number column gets its number validator.
   void AjustarDecimais(const db::TField& campo);
   const TValidadorNumero* ValidadorNumero() const;
@@ -114,10 +127,14 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // The caption of the edit's label, else the field's name.
   std::string Nome() const;
 
+  TValidadorLimite* limite_;
   std::string mascara_;
   std::string formato_;
   bool selecionarAoSoltar_ = false;
   bool digitando_ = false;
+  bool teclando_ = false;
+  bool mostrando_ = false;
+  QString teclaNumero_;  // the digit or mark being typed into a number
   bool colando_ = false;
   bool recusado_ = false;
 };

@@ -13,6 +13,7 @@
 #include <Utf8.h>
 
 #include "CausasBanco.h"
+#include "LimiteTexto.h"
 #include "UntInformacao.h"
 #include "UntPergunta.h"
 #include "untEntreTexto.h"
@@ -69,7 +70,7 @@ class TDialogosQt : public TDialogos {
 
   TRespostaTexto EntradaTexto(const TPedidoTexto& pedido) override {
     TFrmEntreTexto caixa(QApplication::activeWindow());
-    if (pedido.MaxLength > 0) caixa.edTexto->setMaxLength(pedido.MaxLength);
+    if (pedido.MaxLength > 0) LimitarSemCortar(*caixa.edTexto, pedido.MaxLength);
     caixa.lbTitulo->SetTexto(Q(pedido.Titulo));
     caixa.setWindowTitle(Q(pedido.Legenda));
     caixa.lbTexto->setText(Q(pedido.Rotulo));

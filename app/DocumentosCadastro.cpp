@@ -56,3 +56,11 @@ bool ValidaCNPJ(std::string_view digitos) {
   return DigitoCNPJ(SomaPonderada(digitos, kPrimeiro)) == Digito(digitos[12]) &&
          DigitoCNPJ(SomaPonderada(digitos, kSegundo)) == Digito(digitos[13]);
 }
+
+TConferenciaInscricao ConferirInscricao;
+
+std::string InscricaoRecusada(std::string_view ie, std::string_view uf) {
+  if (ie.empty() || ie == "ISENTO" || ie == "00") return {};
+  if (!ConferirInscricao) return "A conferência da inscrição estadual não está disponível.";
+  return ConferirInscricao(ie, uf);
+}

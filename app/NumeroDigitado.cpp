@@ -12,10 +12,12 @@ bool SoDigitos(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The digits of a whole part grouped by thousands marks: a first group of one
-// to three digits, not a lone zero, then groups of three. `aberto`: the text
-// ends here, so its last group may still be being typed.
-std::optional<std::string> SemMilhares(std::string_view parte, bool aberto) {
+// The whole part without its thousands marks: plain digits, or a first group
+// of one to three digits (not a lone zero) followed by groups of three.
+// `aberto`: nothing follows, so the last group may still be being typed;
+// `faltam` then tells how many digits it lacks.
+std::optional<std::string> SemMilhares(std::string_view parte, bool aberto, std::size_t& faltam) {
+  faltam = 0;
   if (parte.find('.') == std::string_view::npos) {
     return SoDigitos(parte) ? std::optional<std::string>(parte) : std::nullopt;
   }
@@ -25,8 +27,10 @@ std::optional<std::string> SemMilhares(std::string_view parte, bool aberto) {
     const std::size_t ponto = parte.find('.', inicio);
     const bool ultimo = ponto == std::string_view::npos;
     const std::string_view grupo = parte.substr(inicio, ultimo ? std::string_view::npos : ponto - inicio);
-    const bool inteiro = primeiro ? !grupo.empty() && grupo.size() <= 3 && grupo.front() != '0'
-                                  : grupo.size() == 3 || (ultimo && aberto && grupo.size() < 3);
+    const bool aberta = !primeiro && ultimo && aberto && grupo.size() < 3;
+    if (aberta) faltam = 3 - grupo.size();
+    const bool inteiro =
+        primeiro ? !grupo.empty() && grupo.size() <= 3 && grupo.front() != '0' : grupo.size() == 3 || aberta;
     if (!SoDigitos(grupo) || !inteiro) return std::nullopt;
     digitos += grupo;
     if (ultimo) return digitos;
@@ -42,39 +46,46 @@ bool Cabe(const std::string& valor, int casas) {
   return erro == std::errc() && fim == valor.data() + valor.size();
 }
 
-}  // namespace
+struct TLeitura {
+  std::optional<std::string> valor;
+  bool incompleto = false;
+};
 
-std::optional<std::string> LerNumeroDigitado(std::string_view texto, int casas) {
+TLeitura Ler(std::string_view texto, int casas) {
   std::string_view s = texto;
   const bool negativo = !s.empty() && s.front() == '-';
   if (negativo) s.remove_prefix(1);
   const std::size_t virgula = s.find(',');
-  std::optional<std::string> inteira;
-  std::string_view decimais;
-  if (virgula != std::string_view::npos) {
-    if (casas == 0 || s.find(',', virgula + 1) != std::string_view::npos) return std::nullopt;
-    inteira = SemMilhares(s.substr(0, virgula), false);
-    decimais = s.substr(virgula + 1);
-  } else {
-    const std::size_t ponto = s.find('.');
-    const bool umPonto = ponto != std::string_view::npos && s.find('.', ponto + 1) == std::string_view::npos;
-    const std::size_t depois = umPonto ? s.size() - ponto - 1 : 0;
-    if (umPonto && casas != 0 && (casas == kCasasLivres || depois <= static_cast<std::size_t>(casas))) {
-      if (SoDigitos(s.substr(0, ponto))) inteira = std::string(s.substr(0, ponto));
-      decimais = s.substr(ponto + 1);
-    } else {
-      inteira = SemMilhares(s, true);
-    }
-  }
-  if (!inteira || !SoDigitos(decimais)) return std::nullopt;
-  if (casas != kCasasLivres && decimais.size() > static_cast<std::size_t>(casas)) return std::nullopt;
-  if (inteira->empty() && decimais.empty()) return std::string();
+  if (virgula != std::string_view::npos && (casas == 0 || s.find(',', virgula + 1) != std::string_view::npos))
+    return {};
+  const bool comVirgula = virgula != std::string_view::npos;
+  std::size_t faltam = 0;
+  const std::optional<std::string> inteira = SemMilhares(s.substr(0, virgula), !comVirgula, faltam);
+  const bool incompleto = faltam > 0;
+  const std::string_view decimais = comVirgula ? s.substr(virgula + 1) : std::string_view();
+  if (!inteira || !SoDigitos(decimais)) return {};
+  if (casas != kCasasLivres && decimais.size() > static_cast<std::size_t>(casas)) return {};
+  // A group that, once whole, would pass what the column holds is refused now.
+  if (incompleto && !Cabe((negativo ? "-" : "") + *inteira + std::string(faltam, '0'), casas)) return {};
+  if (incompleto || (inteira->empty() && decimais.empty())) return {std::string(), incompleto};
   std::string valor = (negativo ? "-" : "") + (inteira->empty() ? std::string("0") : *inteira);
   if (!decimais.empty()) valor += "." + std::string(decimais);
-  if (!Cabe(valor, casas)) return std::nullopt;
-  return valor;
+  if (!Cabe(valor, casas)) return {};
+  return {valor, false};
 }
 
+}  // namespace
+
+std::optional<std::string> LerNumeroDigitado(std::string_view texto, int casas) { return Ler(texto, casas).valor; }
+
+bool MilharIncompleto(std::string_view texto) { return Ler(texto, kCasasLivres).incompleto; }
+
 QValidator::State TValidadorNumero::validate(QString& texto, int& /*posicao*/) const {
-  return LerNumeroDigitado(texto.toStdString(), casas_) ? Acceptable : Invalid;
+  const TLeitura lido = Ler(texto.toStdString(), casas_);
+  if (!lido.valor) return Invalid;
+  return lido.incompleto ? Intermediate : Acceptable;
+}
+
+std::optional<std::string> TValidadorNumero::Guardado(const QString& texto) const {
+  return LerNumeroDigitado(texto.toStdString(), casas_);
 }

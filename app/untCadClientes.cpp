@@ -429,10 +429,29 @@ bool TfrmCadClientes::CriticarCadastro() {
 bool TfrmCadClientes::DocumentoValido() {
   const bool juridica = utf8::Upper(qrPadrao.FieldByName("PESSOA").DisplayText()) == "JURIDICA";
   const std::string digitos = SoDigitos(qrPadrao.FieldByName(juridica ? "CNPJ" : "CPF").DisplayText());
-  if (digitos.empty() || (juridica ? ValidaCNPJ(digitos) : CPF(digitos))) return true;
-  MsgAtencao(juridica ? "CNPJ Inválido" : "CPF Inválido", "!");
+  if (!digitos.empty() && !(juridica ? ValidaCNPJ(digitos) : CPF(digitos))) {
+    MsgAtencao(juridica ? "CNPJ Inválido" : "CPF Inválido", "!");
+    PageControl1->setCurrentIndex(0);
+    (juridica ? static_cast<QWidget*>(edCNPJ) : static_cast<QWidget*>(DBEdit21))->setFocus();
+    return false;
+  }
+  return !juridica || InscricaoValida();
+}
+
+// The note carries the IE to the authority, which refuses one that is not
+// valid for the recipient's state.
+bool TfrmCadClientes::InscricaoValida() {
+  const std::string ufGravada = qrPadrao.FieldByName("UF").DisplayText();
+  const std::string ie = qrPadrao.FieldByName("IE").DisplayText();
+  const std::string uf(utf8::Trim(ufGravada));
+  const std::string motivo = InscricaoRecusada(utf8::Trim(ie), uf);
+  if (motivo.empty()) return true;
+  ExibirMensagem("IE inválida para o estado do cliente (" + (uf.empty() ? std::string("UF não informada") : uf) + ")",
+                 "Confira os dígitos da inscrição estadual; digite ISENTO para quem é isento, ou 00 para quem não "
+                 "é contribuinte do ICMS.",
+                 "Detalhe: " + motivo, "!", "1");
   PageControl1->setCurrentIndex(0);
-  (juridica ? static_cast<QWidget*>(edCNPJ) : static_cast<QWidget*>(DBEdit21))->setFocus();
+  edIE->setFocus();
   return false;
 }
 

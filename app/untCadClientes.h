@@ -104,6 +104,8 @@ class TfrmCadClientes : public TfrmCadastro {
   // Empty name, the CPF or CNPJ, then the confirmation; false stops the save.
   bool CriticarCadastro();
   bool DocumentoValido();
+  // The IE of a legal entity against the customer's state; false stops the save.
+  bool InscricaoValida();
   // The customer shown: person type, photo, hints.
   void qrPadraoAfterScroll();
   // Shows the customer of `codigo` (none when there is no such customer), as

@@ -92,6 +92,7 @@ QWidget* TfrmCadClientes::MontarPessoais() {
   lbDataRG = UltimoRotulo();
   edIE = new TDBEdit(ident);
   edIE->setObjectName("edIE");
+  edIE->SetInscricaoEstadual();
   edIE->SetCampo(f, "IE");
   g->addWidget(edIE, 1, 1);
   edORGAO_RG = Editor(g, 1, 0, 1, QStringLiteral("Órgão emissor"), f, "ORGAO_RG");

@@ -11,6 +11,7 @@
 #include "ControleEdicao.h"
 #include "Dialogos.h"
 #include "Exception.h"
+#include "LimiteTexto.h"
 #include "Protecao.h"
 #include "untDados.h"
 #include "untFuncoes.h"
@@ -71,7 +72,7 @@ void TfrmCadGrade::MontarTela() {
   btIncluir = pnInclusao->btIncluir;
   edItem = new TDBEdit(pnInclusao);
   edItem->setObjectName("edItem");
-  edItem->setMaxLength(20);
+  LimitarSemCortar(*edItem, 20);
   edItem->SetMaiusculas(true);
   pnInclusao->Ligar(edItem, "DESCRICAO");
   auto* gi = new QGridLayout(pnInclusao);

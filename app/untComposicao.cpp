@@ -12,6 +12,7 @@
 #include "ControleEdicao.h"
 #include "Dialogos.h"
 #include "Exception.h"
+#include "LimiteTexto.h"
 #include "Protecao.h"
 #include "StrCon.h"
 #include "Utf8.h"
@@ -100,7 +101,7 @@ QGroupBox* TfrmComposicao::MontarInclusao() {
   btCancelar = pnInclusao->btCancelar;
   btIncluir = pnInclusao->btIncluir;
   edItem = Edit("edItem", nullptr, "", pnInclusao);
-  edItem->setMaxLength(8);
+  LimitarSemCortar(*edItem, 8);
   edQuant = Edit("edQuant", nullptr, "", pnInclusao);
   pnInclusao->Ligar(edItem, "PRODUTO");
   pnInclusao->Ligar(edQuant, "QUANT");

@@ -14,6 +14,7 @@
 #include "ControleEdicao.h"
 #include "DbError.h"
 #include "Dialogos.h"
+#include "LimiteTexto.h"
 #include "Maiusculas.h"
 #include "PasswordHash.h"
 #include "Protecao.h"
@@ -36,8 +37,8 @@ class TEstiloSenha : public QProxyStyle {
 QLineEdit* Campo(const char* nome, int tamanho, QWidget* dono) {
   auto* e = new QLineEdit(dono);
   e->setObjectName(nome);
-  e->setMaxLength(tamanho);
   e->setValidator(new TValidadorMaiusculas(e));
+  LimitarSemCortar(*e, tamanho);
   return e;
 }
 

@@ -6,6 +6,7 @@
 #include "Alocador.h"
 #include "TraducaoQt.h"
 #include "Aplicacao.h"
+#include "PerguntasConfiguracao.h"
 #include "untGerenciarNFE.h"
 #include "untNotaEletronica.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   CarregarTraducoesQt(app);
   RegistrarGerenciarNFE();
   RegistrarNotaEletronica();
+  RegistrarConferenciaInscricao();
   return ExecutarFiscora();
 }

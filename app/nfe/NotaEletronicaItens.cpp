@@ -75,7 +75,9 @@ TNotaEletronicaItens::~TNotaEletronicaItens() {
 TDBEdit* TNotaEletronicaItens::Editor(const char* nome, const QString& legenda, QGridLayout* grade, int coluna) {
   auto* edit = new TDBEdit(this);
   edit->setObjectName(nome);
-  grade->addWidget(new QLabel(legenda, this), 0, coluna);
+  auto* rotulo = new QLabel(legenda, this);
+  rotulo->setBuddy(edit);  // what the edit's own boxes call it
+  grade->addWidget(rotulo, 0, coluna);
   grade->addWidget(edit, 1, coluna);
   edit->installEventFilter(this);
   return edit;

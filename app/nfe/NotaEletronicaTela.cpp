@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "LimiteTexto.h"
 #include "NotaEletronicaItens.h"
 #include "untNotaEletronica.h"
 #include "untPrincipal.h"
@@ -100,7 +101,7 @@ QWidget* TfrmNotaEletronica::MontarCabecalho() {
   edSerie = Campo(f, "edSerie", "SERIE", true);
   edSerie->SetFormato("00000");
   edEmissao = Campo(f, "edEmissao", "DATAEMISSAO", true);
-  edEmissao->setMaxLength(10);
+  LimitarSemCortar(*edEmissao, 10);
   cbModelo = Nomeado(new TDBLista, "cbModelo");
   cbModelo->SetItens({QStringLiteral("NF-e"), QStringLiteral("A2"), QStringLiteral("D2")}, false);
   cbModelo->SetCampo(f, "MODELO");

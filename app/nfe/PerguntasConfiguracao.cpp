@@ -179,3 +179,7 @@ void PerguntarConfiguracao(TPerguntas& perguntas, TConfiguracaoInicial& config) 
   PerguntarNFe(perguntas, config);
   PerguntarOpcoes(perguntas, config);
 }
+
+void RegistrarConferenciaInscricao() {
+  ConferirInscricao = [](std::string_view ie, std::string_view uf) { return ConferirInscricaoEstadual(ie, uf); };
+}

@@ -10,3 +10,7 @@ class TPerguntas;
 // Asks every question, the current values as defaults. Raises
 // std::runtime_error when the input ends.
 void PerguntarConfiguracao(TPerguntas& perguntas, TConfiguracaoInicial& config);
+
+// Gives the registration windows the IE check the company's IE is asked with
+// (ConferirInscricao, DocumentosCadastro.h).
+void RegistrarConferenciaInscricao();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CadProdutosTeste.h"
+#include "NumerosDigitadosTeste.h"
 
 namespace {
 
@@ -109,9 +110,9 @@ TEST_F(Precos, UltimasDezEntradasDaMaisNova) {
 }
 
 // "Preço de venda" typed as the operator does: a double-click inside the
-// price picks all of it, a second comma and a letter are refused as typed, a
-// thousands mark is read as one, BackSpace to empty leaves no price; never a
-// box. Left, the margin follows the price stored.
+// price picks all of it, a letter is refused as typed, a second comma too and
+// told, a thousands mark is read as one, BackSpace to empty leaves no price
+// without a box. Left, the margin follows the price stored.
 TEST_F(Precos, PrecoDeVendaDigitadoSemCaixaDeConversao) {
   Produto("00000009", "SABAO");
   auto j = Abrir();
@@ -124,15 +125,15 @@ TEST_F(Precos, PrecoDeVendaDigitadoSemCaixaDeConversao) {
     const char* mostrado;
     const char* guardado;  // empty: no price
     const char* margem;
+    std::size_t caixas;
   } casos[] = {
-      {"12,5", "12,5", "12.5", "25"},
-      {"13,3,5", "13,35", "13.35", "33.5"},
-      {"1x4", "14", "14", "40"},
-      {"1.234,56", "1.234,56", "1234.56", "12245.6"},
-      {"2.15", "2.15", "2.15", "-78.5"},
+      {"12,5", "12,5", "12.5", "25", 0},      {"13,3,5", "13,35", "13.35", "33.5", 1},
+      {"1x4", "14", "14", "40", 0},           {"1.234,56", "1.234,56", "1234.56", "12245.6", 0},
+      {"2.150", "2.150", "2150", "21400", 0},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.digitado);
+    caixas->Chamadas.clear();
     j->PageControl1->setCurrentIndex(0);  // leaving the price turned it
     j->qrProdutos.FieldByName("PRECO").SetAsString("15");
     ASSERT_EQ(preco->text(), "15,00");
@@ -144,16 +145,54 @@ TEST_F(Precos, PrecoDeVendaDigitadoSemCaixaDeConversao) {
     EXPECT_EQ(Valor(*j, "PRECO"), Currency::FromText(c.guardado));
     Sair(preco, j->edCusto);
     EXPECT_EQ(Valor(*j, "MARGEM"), Currency::FromText(c.margem));
+    EXPECT_EQ(caixas->Chamadas.size(), c.caixas);
   }
+  caixas->Chamadas.clear();
   j->PageControl1->setCurrentIndex(0);
   QTest::mouseClick(preco, Qt::LeftButton, {}, QPoint(preco->width() - 4, preco->height() / 2));
   QTest::keyClick(preco, Qt::Key_End);
-  for (int i = 0; i < 6; ++i) QTest::keyClick(preco, Qt::Key_Backspace);
+  for (int i = 0; i < 7; ++i) QTest::keyClick(preco, Qt::Key_Backspace);  // "2150,00"
   EXPECT_EQ(preco->text(), "");
   EXPECT_TRUE(j->qrProdutos.FieldByName("PRECO").IsNull());
   Sair(preco, j->edCusto);
   EXPECT_TRUE(j->qrProdutos.FieldByName("PRECO").IsNull());
   EXPECT_TRUE(caixas->Chamadas.empty());
+}
+
+// The product's prices (three decimals) read a typed text as every number
+// field does (NumerosDigitadosTeste.h): the same value, or none yet, with the
+// same keys refused and told; an unfinished thousands group stops the focus
+// in the field until it is whole.
+TEST_F(Precos, OsPrecosLeemOTextoDigitadoComoTodoCampoDeNumero) {
+  Produto("00000009", "SABAO");
+  auto j = Abrir();
+  j->AbrirProduto("00000009");
+  j->Alterar();
+  ASSERT_TRUE(j->Editando());
+  const std::pair<TDBEdit*, const char*> campos[] = {{j->DBEdit26, "PRECO"}, {j->edCusto, "CUSTO"}};
+  for (const auto& [edit, coluna] : campos) {
+    for (const TNumeroDigitado& n : kNumerosDigitados) {
+      SCOPED_TRACE(std::string(coluna) + " " + n.texto);
+      j->PageControl1->setCurrentIndex(0);
+      caixas->Chamadas.clear();
+      edit->setFocus(Qt::TabFocusReason);
+      edit->selectAll();
+      QTest::keyClicks(edit, n.texto);
+      const db::TField& campo = j->qrProdutos.FieldByName(coluna);
+      if (*n.valor == '\0')
+        EXPECT_TRUE(campo.IsNull());
+      else
+        EXPECT_EQ(Valor(*j, coluna), Currency::FromText(n.valor));
+      EXPECT_EQ(caixas->Chamadas.size(), static_cast<std::size_t>(n.recusas));
+      caixas->Chamadas.clear();
+      QTest::keyClick(edit, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget() == edit, n.incompleto);
+      if (n.incompleto) {
+        ASSERT_FALSE(caixas->Chamadas.empty());
+        EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1.find("não é um número completo") != std::string::npos, true);
+      }
+    }
+  }
 }
 
 TEST_F(Precos, CustosMascaradosParaNiveisRestritos) {

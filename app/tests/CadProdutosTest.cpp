@@ -288,7 +288,7 @@ TEST_F(CadProdutos, SemCustoNadaMudaMasOFocoVaiAosTributos) {
   Digitar(j->DBEdit25, "35");
   j->DBEdit25Exit();
   EXPECT_EQ(Valor(*j, "PRECO"), Currency(0));
-  Digitar(j->DBEdit26, "12.345");
+  Digitar(j->DBEdit26, "12,345");
   j->DBEdit26Exit();
   EXPECT_EQ(Valor(*j, "PRECO"), Currency::FromText("12.345"));
   EXPECT_EQ(Valor(*j, "MARGEM"), Currency(35));

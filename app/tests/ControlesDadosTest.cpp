@@ -375,12 +375,17 @@ TEST_F(EditComMascara, APasteGoesInAsItsDigitsTyped) {
     EXPECT_EQ(Guardado(), "52998224725");
     EXPECT_TRUE(caixas->Chamadas.empty());
 
-    Guardar("");
-    Clicar(edit->width() - 4);
-    colar("529982247251", peloMenu);
-    EXPECT_EQ(Guardado(), "52998224725");
-    ASSERT_EQ(caixas->Chamadas.size(), 1u);
-    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "CPF: o campo já está completo");
+    // One that does not fit whole is refused whole.
+    for (const char* antes : {"", "5"}) {
+      caixas->Chamadas.clear();
+      Guardar(antes);
+      Clicar(edit->width() - 4);
+      colar("529982247251", peloMenu);
+      EXPECT_EQ(Guardado(), antes);
+      ASSERT_EQ(caixas->Chamadas.size(), 1u);
+      EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "CPF: o campo já está completo");
+      EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha2, "O texto colado não cabe no campo e nada dele foi colado.");
+    }
   }
 }
 
@@ -400,8 +405,10 @@ TEST_F(EditComMascara, AStoredValueLongerThanTheMaskIsShownAndKeptWhole) {
   EXPECT_EQ(edit->displayText(), "529.982.247-25");
 }
 
-// A column of three decimals takes no fourth: the key is refused as typed,
-// and the display never rounds away a decimal the column keeps.
+// A column of three decimals takes no fourth: the key is refused as typed and
+// told, and the display never rounds away a decimal the column keeps. The
+// numeric keypad's decimal key types the decimal mark, whichever key code the
+// keyboard layout gives it.
 TEST_F(ControlesDados, AnEditTakesNoMoreDecimalsThanItsColumnKeeps) {
   TDBEdit preco;
   preco.SetFormato("R$ 0.00");
@@ -414,9 +421,21 @@ TEST_F(ControlesDados, AnEditTakesNoMoreDecimalsThanItsColumnKeeps) {
   QTest::keyClicks(&preco, "3,4567");
   EXPECT_EQ(preco.text(), "3,456");
   EXPECT_EQ(q.FieldByName("PRECO").AsCurrency(), Currency::FromText("3.456"));
-  preco.selectAll();
-  QTest::keyClicks(&preco, "2.1e5");
-  EXPECT_EQ(preco.text(), "2.15");
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "PRECO: a tecla \"7\" não foi aceita");
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha2,
+            "Os decimais vêm depois da vírgula, até 3 casas; o ponto só separa os milhares, em grupos de três "
+            "algarismos (1.234,5).");
+  caixas->Chamadas.clear();
+  for (const Qt::Key tecla : {Qt::Key_Period, Qt::Key_Comma}) {
+    preco.selectAll();
+    QTest::keyClicks(&preco, "2");
+    QTest::keyClick(&preco, tecla, Qt::KeypadModifier);
+    QTest::keyClicks(&preco, "1e5");
+    EXPECT_EQ(preco.text(), "2,15");
+    EXPECT_EQ(q.FieldByName("PRECO").AsCurrency(), Currency::FromText("2.15"));
+  }
+  EXPECT_TRUE(caixas->Chamadas.empty());
   q.Post();
   EXPECT_EQ(preco.text(), "R$ 2,15");
 
@@ -493,8 +512,6 @@ TEST_F(ControlesDados, BrowsingChangesNothingWhatTheUserDoes) {
   QTest::keyClicks(&nome, "X");
   EXPECT_EQ(q.State(), db::TDataSetState::dsBrowse);
   EXPECT_EQ(q.FieldByName("NOME").AsString(), "PRIMEIRO");
-  // A text longer than the column is not taken.
-  EXPECT_EQ(nome.maxLength(), 20);
 }
 
 // A window as the registration windows lay theirs out.
@@ -598,27 +615,32 @@ class EditDeNumero : public EditComMascara {
 };
 
 // A double-click inside the cents of "3,46" picks the whole number, so what
-// is typed replaces it; a second comma, a letter or a decimal more are
-// refused as typed and thousands marks are read as such. No box, no key
-// lost, and once left the edit shows what was stored.
+// is typed replaces it; a letter is refused as typed, a second comma or a
+// decimal more are refused and told, and thousands marks are read as such.
+// Once left the edit shows what was stored; a thousands group left unfinished
+// stores nothing, is told, and keeps the focus to be finished.
 TEST_F(EditDeNumero, WhatIsTypedAfterADoubleClickReplacesTheNumber) {
   const struct {
     const char* digitado;
     const char* mostrado;
-    const char* guardado;
+    const char* guardado;  // empty: no value
+    int recusas;
     const char* depois;  // shown once left
   } casos[] = {
-      {"3,4567", "3,45", "3.45", "3,45"},
-      {"3,3,4", "3,34", "3.34", "3,34"},
-      {"1.234,56", "1.234,56", "1234.56", "1234,56"},
-      {"1.234", "1.234", "1234", "1234,00"},
-      {"2.15", "2.15", "2.15", "2,15"},
-      {"1.2,5", "1.25", "1.25", "1,25"},
-      {"12a,5", "12,5", "12.5", "12,50"},
-      {"-7,5", "-7,5", "-7.5", "-7,50"},
+      {"3,4567", "3,45", "3.45", 2, "3,45"},
+      {"3,3,4", "3,34", "3.34", 1, "3,34"},
+      {"1.234,56", "1.234,56", "1234.56", 0, "1234,56"},
+      {"1.234", "1.234", "1234", 0, "1234,00"},
+      {"12a,5", "12,5", "12.5", 0, "12,50"},
+      {"-7,5", "-7,5", "-7.5", 0, "-7,50"},
+      {"-1.500", "-1.500", "-1500", 0, "-1500,00"},
+      {"2.15", "2.15", "", 0, nullptr},
+      {"1.2,5", "1.25", "", 1, nullptr},
+      {"1.000.00", "1.000.00", "", 0, nullptr},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.digitado);
+    caixas->Chamadas.clear();
     q.FieldByName("VALOR").SetAsString("3.46");
     ASSERT_EQ(edit->text(), "3,46");
     QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(Depois(3), edit->height() / 2));
@@ -627,10 +649,27 @@ TEST_F(EditDeNumero, WhatIsTypedAfterADoubleClickReplacesTheNumber) {
     QTest::keyClicks(edit, c.digitado);
     EXPECT_EQ(edit->text().toStdString(), c.mostrado);
     EXPECT_EQ(Guardado(), c.guardado);
+    EXPECT_EQ(caixas->Chamadas.size(), static_cast<std::size_t>(c.recusas));
+    caixas->Chamadas.clear();
     Sair();
-    EXPECT_EQ(edit->text().toStdString(), c.depois);
+    if (c.depois != nullptr) {
+      EXPECT_EQ(edit->text().toStdString(), c.depois);
+      EXPECT_TRUE(caixas->Chamadas.empty());
+      continue;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->text().toStdString(), c.mostrado);
+    EXPECT_EQ(Guardado(), "");
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1,
+              "Valor: \"" + std::string(c.mostrado) + "\" não é um número completo");
+    // Finished, it is the thousands it says.
+    const std::string mostrado = c.mostrado;
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, std::string(3 - (mostrado.size() - mostrado.rfind('.') - 1), '0').c_str());
+    EXPECT_FALSE(Guardado().empty());
+    Sair();
   }
-  EXPECT_TRUE(caixas->Chamadas.empty());
 }
 
 // Emptied with BackSpace the number holds no value, without a box; typed
@@ -728,6 +767,56 @@ TEST_F(ControlesDados, DecimalColumnsShowTwoPlacesAtLeast) {
   }
   precos.Close();
   outra.Close();
+}
+
+}  // namespace
+
+namespace {
+
+// A text column of 20 characters keeps every character typed or pasted, or
+// refuses the key or the paste whole, and says so: nothing is cut.
+TEST_F(EditComMascara, ATextLongerThanItsColumnIsRefusedWholeNeverCut) {
+  rotulo->setText("Nome");
+  edit->SetCampo(fonte.get(), "NOME");
+  const std::string vinte = "ABCDEFGHIJKLMNOPQRST";
+  const struct {
+    const char* como;
+    std::function<void(const QString&)> por;
+  } caminhos[] = {{"typed", [this](const QString& t) { QTest::keyClicks(edit, t); }},
+                  {"Ctrl+V", [this](const QString& t) {
+                     QGuiApplication::clipboard()->setText(t);
+                     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+                   }}};
+  for (const auto& c : caminhos) {
+    SCOPED_TRACE(c.como);
+    const struct {
+      std::string antes;
+      std::string entra;
+      std::string fica;
+      bool recusado;
+    } casos[] = {
+        {"", vinte, vinte, false},
+        {"", vinte + "U", c.como == std::string("typed") ? vinte : "", true},
+        {"AB", "CDEFGHIJKLMNOPQRST", "AB" + vinte.substr(2), false},
+        {"AB", "CDEFGHIJKLMNOPQRSTU", c.como == std::string("typed") ? "AB" + vinte.substr(2) : "AB", true},
+        {"ÁÉÍÓÚÇÃÕÂÊÔÀÜ", "ABCDEFG", "ÁÉÍÓÚÇÃÕÂÊÔÀÜABCDEFG", false},  // characters, not bytes
+        {"ÁÉÍÓÚÇÃÕÂÊÔÀÜ", "ABCDEFGH", c.como == std::string("typed") ? "ÁÉÍÓÚÇÃÕÂÊÔÀÜABCDEFG" : "ÁÉÍÓÚÇÃÕÂÊÔÀÜ", true},
+    };
+    for (const auto& k : casos) {
+      SCOPED_TRACE(k.antes + "+" + k.entra);
+      caixas->Chamadas.clear();
+      q.FieldByName("NOME").SetAsString(k.antes);
+      QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+      QTest::keyClick(edit, Qt::Key_End);
+      c.por(QString::fromStdString(k.entra));
+      EXPECT_EQ(edit->text().toStdString(), k.fica);
+      EXPECT_EQ(q.FieldByName("NOME").AsString(), k.fica);
+      ASSERT_EQ(caixas->Chamadas.size(), k.recusado ? 1u : 0u);
+      if (k.recusado) {
+        EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Nome: o campo já está completo");
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "BancoTeste.h"
 #include "DialogosRoteiro.h"
 #include "NotaEletronicaItens.h"
+#include "NumerosDigitadosTeste.h"
 #include "QtTestApp.h"
 #include "TabelasNFe.h"
 #include "untCadProdutos.h"
@@ -644,9 +646,9 @@ namespace {
 
 // Unit values typed after a double-click inside "Valor prod." holding 3,46,
 // with 10 in "Qtd." and 1,00 of discount typed before: the whole value is
-// replaced, a second comma and a letter are refused as typed, a thousands
-// mark is read as one; no box, and the item confirmed by Enter on "Total" is
-// stored with quantity × unit value − discount.
+// replaced, a letter is refused as typed, a second comma too and told, a
+// thousands mark is read as one, and the item confirmed by Enter on "Total"
+// is stored with quantity × unit value − discount.
 TEST_F(ItensNota, ValorProdDigitadoAposDuploCliqueFicaCoerente) {
   Exibir();
   const struct {
@@ -656,11 +658,12 @@ TEST_F(ItensNota, ValorProdDigitadoAposDuploCliqueFicaCoerente) {
     const char* bruto;  // 10 × unit value, to the cent
     const char* total;  // less the discount
     const char* naLista;
+    std::size_t caixas;  // keys refused and told
   } casos[] = {
-      {"3,4567", "3,4567", 3.4567, "34.57", "33.57", "3,4567"},
-      {"3,3,4", "3,34", 3.34, "33.40", "32.40", "3,34"},
-      {"3,4x5", "3,45", 3.45, "34.50", "33.50", "3,45"},
-      {"1.234,56", "1.234,56", 1234.56, "12345.60", "12344.60", "1.234,56"},
+      {"3,4567", "3,4567", 3.4567, "34.57", "33.57", "3,4567", 0},
+      {"3,3,4", "3,34", 3.34, "33.40", "32.40", "3,34", 1},
+      {"3,4x5", "3,45", 3.45, "34.50", "33.50", "3,45", 0},
+      {"1.234,56", "1.234,56", 1234.56, "12345.60", "12344.60", "1.234,56", 0},
   };
   int itensGravados = 0;
   for (const auto& c : casos) {
@@ -676,6 +679,8 @@ TEST_F(ItensNota, ValorProdDigitadoAposDuploCliqueFicaCoerente) {
     DuploClique(itens->edValorUnitario, 3);  // inside the cents
     QTest::keyClicks(itens->edValorUnitario, c.digitado);
     EXPECT_EQ(itens->edValorUnitario->text().toStdString(), c.mostrado);
+    EXPECT_EQ(caixas->Chamadas.size(), c.caixas);
+    caixas->Chamadas.clear();
     // The total follows what is typed, before the field is left.
     EXPECT_EQ(Centavos(Item("VL_TOTAL").AsFloat()), R(c.total));
     ConfirmarPeloTotal();
@@ -966,6 +971,50 @@ TEST(SituacaoDoItem, CodigosDoRegime) {
       {"00", false, false},  {"9000", false, false}, {"", false, false},  {"102", false, false},
   };
   for (const auto& c : casos) EXPECT_EQ(SituacaoValida(c.st, c.simples), c.valida) << c.st << ' ' << c.simples;
+}
+
+}  // namespace
+
+namespace {
+
+// "Qtd." (four decimals), "Valor prod." (floating point) and "Desconto" (two)
+// read a typed text alike (NumerosDigitadosTeste.h): the same value or none
+// yet, the same keys refused and told; left with a thousands group
+// unfinished, the field says so and keeps the focus.
+TEST_F(ItensNota, QtdValorProdEDescontoLeemOTextoDigitadoIgual) {
+  Exibir();
+  ProdutoDigitado("123");
+  const std::pair<TDBEdit*, const char*> campos[] = {
+      {itens->edQuantidade, "QNT"}, {itens->edValorUnitario, "VL_UNT"}, {itens->DBEdit48, "VL_DESCONTO"}};
+  for (const auto& [edit, coluna] : campos) {
+    for (const TNumeroDigitado& n : kNumerosDigitados) {
+      SCOPED_TRACE(std::string(coluna) + " " + n.texto);
+      DuploClique(edit, 1);
+      ASSERT_EQ(QApplication::focusWidget(), edit);
+      edit->selectAll();
+      Mensagens();
+      QTest::keyClicks(edit, n.texto);
+      const db::TField& campo = Item(coluna);
+      if (*n.valor == '\0')
+        EXPECT_TRUE(campo.IsNull());
+      else if (campo.DataKind() == db::TValueKind::Float)
+        EXPECT_EQ(campo.AsFloat(), std::stod(n.valor));
+      else
+        EXPECT_EQ(campo.AsCurrency(), R(n.valor));
+      EXPECT_EQ(Mensagens().size(), static_cast<std::size_t>(n.recusas));
+      if (!n.incompleto) continue;
+      QTest::keyClick(edit, Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), edit);
+      const std::vector<std::string> vistas = Mensagens();
+      const std::string aviso = std::string(edit == itens->edQuantidade      ? "Qtd."
+                                            : edit == itens->edValorUnitario ? "Valor prod."
+                                                                             : "Desconto") +
+                                ": \"" + n.texto + "\" não é um número completo";
+      EXPECT_NE(std::find(vistas.begin(), vistas.end(), aviso), vistas.end()) << testing::PrintToString(vistas);
+      edit->selectAll();
+      QTest::keyClicks(edit, "1");
+    }
+  }
 }
 
 }  // namespace

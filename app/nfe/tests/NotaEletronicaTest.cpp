@@ -21,6 +21,7 @@
 #include "BancoTeste.h"
 #include "NotaEletronicaItens.h"
 #include "NotaEletronicaTeste.h"
+#include "NumerosDigitadosTeste.h"
 #include "untListaRefernciados.h"
 #include "untPesNotas.h"
 #include "untPrincipal.h"
@@ -846,6 +847,39 @@ TEST_F(NotaEletronica, FreightModeTypedAndAValueUnderMode9KeptAndTold) {
   j->edFrete->setFocus(Qt::TabFocusReason);
   QTest::mouseClick(j->edVlFrete, Qt::LeftButton, {}, QPoint(j->edVlFrete->width() - 4, j->edVlFrete->height() / 2));
   EXPECT_FALSE(j->edVlFrete->hasSelectedText());
+}
+
+}  // namespace
+
+namespace {
+
+// "Série", a whole-number field, reads a typed text as every number field
+// does (NumerosDigitadosTeste.h), and refuses the decimal mark, telling it.
+TEST_F(NotaEletronica, ASerieLeOTextoDigitadoComoTodoCampoDeNumero) {
+  auto j = Abrir();
+  j->btNovo->click();
+  for (const TNumeroDigitado& n : kNumerosDigitados) {
+    SCOPED_TRACE(n.texto);
+    j->edSerie->setFocus(Qt::TabFocusReason);
+    j->edSerie->selectAll();
+    caixas->Chamadas.clear();
+    QTest::keyClicks(j->edSerie, n.texto);
+    const db::TField& serie = j->qrNota.FieldByName("SERIE");
+    if (TemDecimais(n)) {
+      EXPECT_FALSE(caixas->Chamadas.empty());
+      EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha2,
+                "Este campo aceita só números inteiros; o ponto separa os milhares em grupos de três algarismos "
+                "(1.500).");
+    } else {
+      if (*n.valor == '\0')
+        EXPECT_TRUE(serie.IsNull());
+      else
+        EXPECT_EQ(serie.AsString(), n.valor);
+      EXPECT_EQ(caixas->Chamadas.size(), static_cast<std::size_t>(n.recusas));
+    }
+    j->edSerie->selectAll();
+    QTest::keyClicks(j->edSerie, "1");
+  }
 }
 
 }  // namespace

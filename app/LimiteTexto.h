@@ -1,0 +1,49 @@
+#pragma once
+// A text edit's maximum length that never cuts. Qt's maxLength keeps the head
+// of a paste, a drop or a default text that does not fit; here a key, a paste
+// or a drop that would pass the limit is refused whole (the edit emits
+// inputRejected and keeps what it had), and a text set by the program is
+// shown whole.
+
+#include <QPointer>
+#include <QValidator>
+#include <optional>
+#include <string>
+
+class QLineEdit;
+
+// A validator whose edit stores something else than the text it shows (the
+// digits of "110.042.490.114", the number "1234.5" of "1.234,5").
+class TValidadorGuardado : public QValidator {
+ public:
+  using QValidator::QValidator;
+  // What the edit stores for `texto`; empty when it holds nothing yet,
+  // nullopt when it cannot be read.
+  virtual std::optional<std::string> Guardado(const QString& texto) const = 0;
+};
+
+// Refuses every text whose stored form passes `Limite()` characters, after
+// the validator inside (case, number, document) had its say. No limit at 0.
+class TValidadorLimite : public QValidator {
+ public:
+  explicit TValidadorLimite(QObject* pai) : QValidator(pai) {}
+  State validate(QString& texto, int& posicao) const override;
+
+  int Limite() const { return limite_; }
+  void SetLimite(int limite) { limite_ = limite; }
+  // Not owned; a validator parented to the edit lives as long as it.
+  QValidator* Dentro() const { return dentro_; }
+  void SetDentro(QValidator* dentro) { dentro_ = dentro; }
+  // The last text refused was refused for its length.
+  bool Excedeu() const { return excedeu_; }
+
+ private:
+  int limite_ = 0;
+  QPointer<QValidator> dentro_;
+  mutable bool excedeu_ = false;
+};
+
+// The limit of `campo`, put around the validator it had when there was none.
+TValidadorLimite& LimiteDe(QLineEdit& campo);
+// `campo` takes at most `limite` characters, without cutting anything.
+void LimitarSemCortar(QLineEdit& campo, int limite);
