@@ -361,11 +361,15 @@ std::optional<TRecusaConferencia> ConferirAntesDeAssinar(const TNFe& nfe) {
 }
 
 TRecusaConferencia RecusaDoSchema(const std::string& mensagem) {
-  static const std::regex elemento(R"(Element '(?:\{[^}]*\})?([^']+)')");
-  static const std::regex valorDado(R"(The value '([^']*)'|'([^']*)' is not a valid value)");
+  // The schema validator's words, or the layout check's that reads the amounts first.
+  static const std::regex elemento(R"(Element '(?:\{[^}]*\})?([^']+)'|elemento <([^>]+)>)");
+  static const std::regex valorDado(R"re(The value '([^']*)'|'([^']*)' is not a valid value|> com "([^"]*)")re");
   std::smatch achado;
-  const std::string tag = std::regex_search(mensagem, achado, elemento) ? achado[1].str() : std::string();
-  const std::string valor = std::regex_search(mensagem, achado, valorDado) ? achado[1].str() + achado[2].str() : "";
+  const std::string tag =
+      std::regex_search(mensagem, achado, elemento) ? achado[1].str() + achado[2].str() : std::string();
+  const std::string valor = std::regex_search(mensagem, achado, valorDado)
+                                ? achado[1].str() + achado[2].str() + achado[3].str()
+                                : std::string();
   const auto campo = std::ranges::find(kCamposNota, tag, &TCampoNota::tag);
   const std::string nome = campo != kCamposNota.end() ? std::string(campo->nome) + " (" + tag + ")"
                            : tag.empty()              ? std::string("Um campo")

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -223,7 +224,10 @@ TEST_F(ValoresDaNota, HonestAmountsLoadAsTheirNumber) {
       SCOPED_TRACE(std::string(c.nome) + " = \"" + valor + "\"");
       const std::string lido = Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(ComValor(base, *f, valor)); });
       ASSERT_EQ(lido.rfind("vNF=", 0), 0u) << lido;
-      EXPECT_DOUBLE_EQ(c.lido(nfe_.ListaNotas().Nota(0).NFe()), std::strtod(valor.c_str(), nullptr));
+      // Read apart from the locale, which the Brazilian run sets to a comma.
+      double esperado = 0;
+      std::from_chars(valor.data(), valor.data() + valor.size(), esperado);
+      EXPECT_DOUBLE_EQ(c.lido(nfe_.ListaNotas().Nota(0).NFe()), esperado);
     }
   }
 }

@@ -342,6 +342,11 @@ TEST(ConferenciaNFe, TheSchemasRefusalNamesTheField) {
        "Campo xNome fora do formato do leiaute da NF-e", false},
       {"1871 - " + ns + "ide': Missing child element(s). Expected is ( " + ns.substr(9) + "dhEmi ).",
        "Campo ide fora do formato do leiaute da NF-e", false},
+      {"Conteúdo não aceito na NF-e: elemento <vNF> com \"-5.00\": o leiaute pede um valor de até 13 algarismos "
+       "e até 2 casas decimais depois do ponto",
+       "Valor total da nota (vNF) com valor negativo: -5.00", true},
+      {"Conteúdo não aceito na NF-e: elemento <qCom> com \"1,5\": o leiaute pede um valor de até 11 algarismos",
+       "Quantidade (qCom) fora do formato do leiaute da NF-e", false},
       {"Erro: Schema inválido", "Um campo fora do formato do leiaute da NF-e", false},
   };
   for (const auto& c : casos) {

@@ -329,7 +329,7 @@ TEST_F(EnviarNFe, ANegativeTotalIsStoppedBeforeSigningNamingTheField) {
             "Confira os descontos dos itens: nenhum pode passar do valor do item. Abra a nota, corrija o item e grave "
             "de novo.");
   EXPECT_TRUE(caixa.Linha3.starts_with("Detalhe: ")) << caixa.Linha3;
-  EXPECT_NE(caixa.Linha3.find("'-5.00'"), std::string::npos) << caixa.Linha3;
+  EXPECT_NE(caixa.Linha3.find("-5.00"), std::string::npos) << caixa.Linha3;
   EXPECT_EQ(caixa.Linha3.find("Element '"), std::string::npos) << caixa.Linha3;
   EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
   EXPECT_EQ(Coluna("XMLPATH"), "nulo");

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
@@ -977,6 +978,13 @@ TEST(SituacaoDoItem, CodigosDoRegime) {
 
 namespace {
 
+// The table's value, read apart from the locale (the Brazilian run reads "2.15" as 2).
+double Real(std::string_view texto) {
+  double valor = 0;
+  std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  return valor;
+}
+
 // "Qtd." (four decimals), "Valor prod." (floating point) and "Desconto" (two)
 // read a typed text alike (NumerosDigitadosTeste.h): the same value or none
 // yet, the same keys refused and told; left with a thousands group
@@ -998,7 +1006,7 @@ TEST_F(ItensNota, QtdValorProdEDescontoLeemOTextoDigitadoIgual) {
       if (*n.valor == '\0')
         EXPECT_TRUE(campo.IsNull());
       else if (campo.DataKind() == db::TValueKind::Float)
-        EXPECT_EQ(campo.AsFloat(), std::stod(n.valor));
+        EXPECT_EQ(campo.AsFloat(), Real(n.valor));
       else
         EXPECT_EQ(campo.AsCurrency(), R(n.valor));
       EXPECT_EQ(Mensagens().size(), static_cast<std::size_t>(n.recusas));
