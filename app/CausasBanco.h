@@ -23,7 +23,9 @@ struct TCausaFalha {
 // program, file missing, row changed or being changed at another workstation,
 // a value that must be unique repeated; a value that is no number or date,
 // or past what an amount holds; a file that cannot be read or written;
-// nothing for any other failure.
+// compressed data that is damaged; a web service of the tax authority that
+// did not answer, or answered with an error status; nothing for any other
+// failure.
 std::optional<TCausaFalha> CausaConhecida(const std::exception& erro);
 
 // The cause and what to do as one line under a box's own text; empty for a

@@ -293,7 +293,12 @@ void TfrmGerenciarNFE::btnImportarCertClick() {
   try {
     serie = repositorio.ImportarPFX(TDFeWinCrypt::LerArquivoPFX(arquivo), S(edtSenha->text()));
   } catch (const EZetaDFeException& e) {
-    MsgAtencao("Não foi possível importar o certificado " + arquivo + ":\n" + e.what(), "!");
+    MsgAtencao("Não foi possível importar o certificado " + arquivo +
+                   ": o arquivo não pôde ser lido, não é um certificado A1 (.pfx ou .p12), a senha não confere ou "
+                   "o repositório de certificados o recusou.\nConfira o arquivo escolhido e digite a senha do "
+                   "certificado de novo.\nDetalhe: " +
+                   e.what(),
+               "!");
     return;
   }
   edtNumSerie->setText(Q(serie));

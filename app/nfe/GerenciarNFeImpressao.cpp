@@ -134,7 +134,11 @@ void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
   }
   MemoDados->appendPlainText(QString::fromStdString("Erro: " + erro));
   // The memo's tab is hidden: the operator must see that the signature failed.
-  MsgAtencao("Erro: " + erro + "\n" + esquema, "!");
+  MsgAtencao("A assinatura digital deste arquivo não confere: ele foi alterado depois de assinado, não está "
+             "assinado, ou quem o assinou não é o emitente ou não é confiável.\nUse o arquivo original da nota, como "
+             "foi gerado; o detalhe abaixo diz o que não confere.\n" +
+                 esquema + "\nDetalhe: " + erro,
+             "!");
 }
 
 void TfrmGerenciarNFE::sbtnGetCertClick() {

@@ -234,8 +234,13 @@ TEST_F(ImportacaoCertificado, UmaFalhaDizACausaENaoMudaNada) {
     j->edtSenha->setText(QString::fromStdString(c.senha));
     j->btnImportarCert->click();
     ASSERT_EQ(caixas->Chamadas.size(), 1u);
-    EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha1.find(c.causa), std::string::npos)
-        << caixas->Chamadas[0].Mensagem.Linha1;
+    const std::string& texto = caixas->Chamadas[0].Mensagem.Linha1;
+    EXPECT_NE(texto.find(c.causa), std::string::npos) << texto;
+    // The component's own text only after the cause and what to do.
+    if (!c.arquivo.empty()) {
+      EXPECT_LT(texto.find("digite a senha do certificado de novo"), texto.find("\nDetalhe: ")) << texto;
+      EXPECT_GT(texto.find(c.causa), texto.find("\nDetalhe: ")) << texto;
+    }
     EXPECT_EQ(j->edtNumSerie->text(), "ANTERIOR");
     EXPECT_EQ(j->edtCaminho->text().toStdString(), c.arquivo);
   }

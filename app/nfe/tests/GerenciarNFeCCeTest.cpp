@@ -322,9 +322,14 @@ TEST_F(EnvioCarta, SendingErrorsEndTheCommandWithNothingStored) {
     const char* cenario;  // the batch's status, or none
     const char* texto;
     std::size_t enviados;
+    const char* causa;  // how the box starts, when it matters here
   };
-  const Caso casos[] = {{"batch refused", "cStat=215", "CORRECAO DO ENDERECO", 1},
-                        {"text below 15 characters", nullptr, "CURTA", 0}};
+  const Caso casos[] = {
+      {"batch refused", "cStat=215", "CORRECAO DO ENDERECO", 1, nullptr},
+      {"text below 15 characters", nullptr, "CURTA", 0, nullptr},
+      {"authority out of reach", "tipo=derrubar", "CORRECAO DO ENDERECO", 1,
+       "Não foi possível comunicar com o serviço da Sefaz"},
+  };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     janela.reset();
@@ -337,7 +342,12 @@ TEST_F(EnvioCarta, SendingErrorsEndTheCommandWithNothingStored) {
     caixas->Responder(1, c.texto);
     j.btnCartadeCorrecao->click();
     EXPECT_EQ(Eventos().size() - antes, c.enviados);
-    EXPECT_EQ(Linhas(TTipoDialogo::Excecao).size(), 1u);
+    const std::vector<std::string> erros = Linhas(TTipoDialogo::Excecao);
+    ASSERT_EQ(erros.size(), 1u);
+    if (c.causa != nullptr) {
+      EXPECT_TRUE(erros[0].starts_with(c.causa)) << erros[0];
+      EXPECT_GT(erros[0].find("Erro Interno: "), erros[0].find("\nDetalhe: ")) << erros[0];
+    }
     EXPECT_EQ(Coluna("CCE"), "0");
     EXPECT_EQ(Cartas(), "0");
     EXPECT_EQ(Log(), "");

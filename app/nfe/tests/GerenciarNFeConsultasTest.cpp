@@ -466,6 +466,52 @@ TEST_F(ConsultasNFe, AFailureToReachTheAuthorityShowsItsCause) {
   EXPECT_TRUE(Pedidos("consSitNFe").empty());
 }
 
+// A command whose exchange with the authority fails says why in Portuguese and
+// what to do first; the component's text, naming the command's own address,
+// comes only after "Detalhe:".
+TEST_F(ConsultasNFe, ACommandThatTheAuthorityDoesNotServeGivesTheCauseThenTheDetail) {
+  struct Comando {
+    const char* nome;
+    QPushButton* TfrmGerenciarNFE::*botao;
+    const char* caminho;
+    Linhas respostas;  // the boxes that ask before sending
+  };
+  const Comando comandos[] = {
+      {"status", &TfrmGerenciarNFE::btnStatusServ, kStatus, {}},
+      {"consulta", &TfrmGerenciarNFE::btnConsultar, kConsulta, {}},
+      {"consulta pela chave", &TfrmGerenciarNFE::btnConsultarChave, kConsulta, {}},
+      {"cancelamento pela chave", &TfrmGerenciarNFE::btnCancelarChave, kEvento, {kJustificativa}},
+      {"inutilização", &TfrmGerenciarNFE::btnInutilizar, kInutilizacao,
+       {"", "26", "55", "1", "10", "20", "Numeracao pulada por falha do sistema"}},
+  };
+  const struct Falha {
+    const char* cenario;
+    const char* causa;
+  } falhas[] = {
+      {"tipo=derrubar", "Não foi possível comunicar com o serviço da Sefaz"},
+      {"tipo=500", "O serviço da Sefaz respondeu com erro"},
+  };
+  for (const Falha& f : falhas) {
+    for (const Comando& c : comandos) {
+      SCOPED_TRACE(std::string(c.nome) + " " + f.cenario);
+      sefaz.Cenario(c.caminho, {f.cenario});
+      Nota(", PROTOCOLO, TRANSMITIDA, IMPRIMIU_DANFE", ", '135000000000009', 'SIM', 'SIM'");
+      Abrir();
+      for (const std::string& r : c.respostas) caixas->Responder(1, r);
+      (janela.get()->*c.botao)->click();
+      ASSERT_FALSE(caixas->Chamadas.empty());
+      ASSERT_EQ(caixas->Chamadas.back().Tipo, TTipoDialogo::Excecao) << Caixas().back();
+      const std::string& texto = caixas->Chamadas.back().Mensagem.Linha1;
+      const std::size_t detalhe = texto.find("\nDetalhe: ");
+      ASSERT_NE(detalhe, std::string::npos) << texto;
+      EXPECT_TRUE(texto.starts_with(f.causa)) << texto;
+      EXPECT_LT(texto.find("de novo em alguns minutos"), detalhe) << texto;
+      EXPECT_GT(texto.find("Erro Interno: "), detalhe) << texto;
+      EXPECT_GT(texto.find(c.caminho), detalhe) << texto;
+    }
+  }
+}
+
 // --- query by key ----------------------------------------------------------
 
 TEST_F(ConsultasNFe, QueryByKeyAsksForTheRowsKeyAndOnlyReports) {

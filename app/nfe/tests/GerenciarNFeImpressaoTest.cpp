@@ -25,6 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using Textos = std::vector<std::string>;
 
+// The cause a signature that fails gives before the rest of its box.
+constexpr const char* kAssinaturaNaoConfere = "A assinatura digital deste arquivo não confere";
+
 // The portrait DANFE written to a PDF file where the printer would print it.
 class ImpressoraEmPdf : public TZetaNFeDANFeRL {
  public:
@@ -258,9 +261,11 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   j->btnValidarAssinatura->click();
   const Textos erro = Caixas(TTipoDialogo::Atencao);
   ASSERT_EQ(erro.size(), 1u);
-  EXPECT_EQ(erro[0].rfind("Erro: Falha na validação da assinatura da nota: 123", 0), 0u) << erro[0];
-  EXPECT_NE(erro[0].find("DigestValue não confere"), std::string::npos) << erro[0];
-  EXPECT_TRUE(erro[0].ends_with("\nNota Fiscal Eletrônica Valida")) << erro[0];
+  EXPECT_TRUE(erro[0].starts_with(kAssinaturaNaoConfere)) << erro[0];
+  EXPECT_NE(erro[0].find("\nNota Fiscal Eletrônica Valida\nDetalhe: Falha na validação da assinatura da nota: 123"),
+            std::string::npos)
+      << erro[0];
+  EXPECT_GT(erro[0].find("DigestValue não confere"), erro[0].find("\nDetalhe: ")) << erro[0];
   EXPECT_TRUE(j->MemoDados->toPlainText().startsWith("Erro: Falha na validação da assinatura da nota: 123"));
 
   // A group added outside the signed element fails both.
@@ -306,7 +311,8 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaDaSeuVeredictoSobreANotaDoLeiaute200) {
   j->btnValidarAssinatura->click();
   const Textos erro = Caixas(TTipoDialogo::Atencao);
   ASSERT_EQ(erro.size(), 1u);
-  EXPECT_EQ(erro[0].rfind("Erro: Falha na validação da assinatura da nota: ", 0), 0u) << erro[0];
+  EXPECT_TRUE(erro[0].starts_with(kAssinaturaNaoConfere)) << erro[0];
+  EXPECT_NE(erro[0].find("\nDetalhe: Falha na validação da assinatura da nota: "), std::string::npos) << erro[0];
   EXPECT_NE(erro[0].find("Conteúdo não aceito na NF-e: elemento <vNF> com \"R$ "), std::string::npos) << erro[0];
   EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
 }
