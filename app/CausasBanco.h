@@ -23,10 +23,15 @@ struct TCausaFalha {
 // program, file missing, row changed or being changed at another workstation,
 // a value that must be unique repeated; a value that is no number or date,
 // or past what an amount holds; a file that cannot be read or written;
-// compressed data that is damaged; a web service of the tax authority that
-// did not answer, or answered with an error status; nothing for any other
-// failure.
+// the fiscal layers' causes given to DefinirCausasFiscais; nothing for any
+// other failure.
 std::optional<TCausaFalha> CausaConhecida(const std::exception& erro);
+
+// The causes of the fiscal layers' failures, which the registers do not link:
+// the NF-e windows give theirs when they open (null: none). Read after the
+// run-time library's and before the database's.
+using TCausasFiscais = std::optional<TCausaFalha> (*)(const std::exception& erro);
+void DefinirCausasFiscais(TCausasFiscais causas);
 
 // The cause and what to do as one line under a box's own text; empty for a
 // failure of no known cause.

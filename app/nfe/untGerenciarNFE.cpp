@@ -9,6 +9,7 @@
 #include <QShowEvent>
 
 #include "CausasBanco.h"
+#include "CausasFiscais.h"
 #include "DbError.h"
 #include "PastaDados.h"
 #include "TabelasNFe.h"
@@ -33,6 +34,7 @@ TDateTime DeQDate(const QDate& data) { return EncodeDate(data.year(), data.month
 TfrmGerenciarNFE::TfrmGerenciarNFE(TModoGerenciarNFE modo, QWidget* parent, TContaEmailNFe conta)
     : QDialog(parent), modo_(modo), conta_(std::move(conta)) {
   setObjectName("frmGerenciarNFE");
+  RegistrarCausasFiscais();
   AjustarComponentes();
   MontarDados();
   MontarTela();

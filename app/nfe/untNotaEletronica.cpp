@@ -7,6 +7,7 @@
 
 #include "ComandosGerenciarNFe_p.h"
 #include "CausasBanco.h"
+#include "CausasFiscais.h"
 #include "ControleEdicao.h"
 #include "FormatosNotaEletronica.h"
 #include "NotaEletronicaItens.h"
@@ -24,6 +25,7 @@ constexpr const char* kDevolucao = "DEVOLUCAO";
 }  // namespace
 
 TfrmNotaEletronica::TfrmNotaEletronica(QWidget* parent) : QDialog(parent) {
+  RegistrarCausasFiscais();
   Conectar();
   dsNota = std::make_unique<TDataSource>(qrNota);
   Montar();

@@ -22,11 +22,10 @@
 #include "Exception.h"
 #include "Protecao.h"
 #include "QtTestApp.h"
+#include "FalhaTeste.h"
 #include "RtlErrors.h"
 #include "UntInformacao.h"
 #include "UntPergunta.h"
-#include "ZetaCompress.h"
-#include "ZetaDFeException.h"
 #include "untEntreTexto.h"
 #include "untFuncoes.h"
 
@@ -258,12 +257,6 @@ TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
 // engine's or a library's own text only after "Detalhe:"; the program's own
 // texts stand alone. A handler's failure that nothing caught reads the same.
 TEST_F(CaixasQt, FailuresGiveTheCauseInPortugueseAndTheEnginesTextOnlyAsADetail) {
-  // A tax-authority web service's failed exchange, as the component reports it.
-  const std::string servico = "WebService Consultar Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n";
-  const std::string url = "URL: https://127.0.0.1:9/ws/NFeStatusServico4.asmx\r\n";
-  const std::string foraDoAr = servico + "Erro Interno: 7\r\nErro HTTP: 0\r\n" + url +
-                               "Conexão com o Servidor falhou (Couldn't connect to server)";
-  const std::string recusado = servico + "Erro Interno: 0\r\nErro HTTP: 503\r\n" + url;
   const struct Caso {
     const char* nome;
     std::function<void()> lancar;
@@ -296,31 +289,12 @@ TEST_F(CaixasQt, FailuresGiveTheCauseInPortugueseAndTheEnginesTextOnlyAsADetail)
        "Currency overflow: 1e+20 is out of range"},
       {"a file that cannot be read", [] { (void)LerArquivoInteiro("/"); }, "Não foi possível ler ou gravar um arquivo",
        std::string("Cannot open file \"/\". ") + std::strerror(EISDIR)},
-      {"compressed data that is damaged", [] { (void)InflateText("xxxx"); },
-       "Um conteúdo compactado está incompleto ou corrompido", "incorrect header check"},
-      {"a web service out of reach", [foraDoAr] { throw EZetaDFeException::CreateTexto(foraDoAr); },
-       "Não foi possível comunicar com o serviço da Sefaz", foraDoAr},
-      {"a web service answering with an error status", [recusado] { throw EZetaDFeException::CreateTexto(recusado); },
-       "O serviço da Sefaz respondeu com erro", recusado},
-      {"the component's own text", [] { throw EZetaDFeException::CreateTexto("Nenhuma NFe carregada"); },
-       "Nenhuma NFe carregada", ""},
       {"the program's own text", [] { throw Exception("Informe o nome do Cliente"); }, "Informe o nome do Cliente", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    std::string texto;
-    try {
-      c.lancar();
-    } catch (const std::exception& e) {
-      texto = TextoFalha(e);
-    }
-    EXPECT_TRUE(texto.starts_with(c.inicio)) << texto;
-    if (c.detalhe.empty()) {
-      EXPECT_EQ(texto, c.inicio);
-    } else {
-      EXPECT_TRUE(texto.ends_with("\nDetalhe: " + c.detalhe)) << texto;
-      EXPECT_EQ(texto.find(c.detalhe), texto.size() - c.detalhe.size()) << texto;
-    }
+    const std::string texto = TextoDaFalha(c.lancar);
+    ConferirTextoFalha(texto, c.inicio, c.detalhe);
     std::string mostrada;
     AoAbrirCaixa([&](QWidget* caixa) {
       auto* box = qobject_cast<QMessageBox*>(caixa);
