@@ -275,17 +275,25 @@ void TDBEdit::focusOutEvent(QFocusEvent* evento) {
   if (Guardado() == nullptr) return;
   // A box opened here takes the focus too; only a real move counts.
   const bool saida = evento->reason() != Qt::ActiveWindowFocusReason && evento->reason() != Qt::PopupFocusReason;
-  if (saida && ValidadorNumero() != nullptr && !isReadOnly() && MilharIncompleto(text().toStdString())) {
+  if (saida && NumeroInacabado()) {
     // Left as typed, to be finished: it holds no value meanwhile.
-    ExibirMensagem(Nome() + ": \"" + text().toStdString() + "\" não é um número completo",
-                   "O ponto separa os milhares em grupos de três algarismos (1.500); para os decimais use a "
-                   "vírgula (1,5).",
-                   "", "!", "1");
-    setFocus();
+    AvisarNumeroInacabado();
     return;
   }
   // "1.234,56" or "110.042.490.114" as typed: shown as stored once left.
   Mostrar();
+}
+
+bool TDBEdit::NumeroInacabado() const {
+  return ValidadorNumero() != nullptr && !isReadOnly() && MilharIncompleto(text().toStdString());
+}
+
+void TDBEdit::AvisarNumeroInacabado() {
+  ExibirMensagem(Nome() + ": \"" + text().toStdString() + "\" não é um número completo",
+                 "O ponto separa os milhares em grupos de três algarismos (1.500); para os decimais use a "
+                 "vírgula (1,5).",
+                 "", "!", "1");
+  setFocus();
 }
 
 // Qt ends a word at ',' and '.': a double-click would pick only the cents of

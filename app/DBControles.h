@@ -92,6 +92,11 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // A state registration: digits with punctuation, stored as the digits, or
   // "ISENTO" (InscricaoDigitada.h); the column's length counts the digits.
   void SetInscricaoEstadual();
+  // True while a number holds a thousands group still being typed ("1.00"):
+  // it has no value yet, and a row confirmed now would go without it.
+  bool NumeroInacabado() const;
+  // Says what is missing in a box and puts the focus back here.
+  void AvisarNumeroInacabado();
   void SetSomenteLeitura(bool valor) override { setReadOnly(valor); }
 
  protected:

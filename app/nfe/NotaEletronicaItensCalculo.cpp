@@ -221,6 +221,12 @@ bool TNotaEletronicaItens::GravarItem() {
       Focar(ligacao_.Gravar != nullptr && ligacao_.Gravar->isEnabled() ? ligacao_.Gravar : ligacao_.Fechar);
       return false;
     }
+    // A number still being typed has no value yet: the item would go without it.
+    for (TDBEdit* edit : findChildren<TDBEdit*>())
+      if (edit->NumeroInacabado()) {
+        edit->AvisarNumeroInacabado();
+        return false;
+      }
     if (Zerado(d.FieldByName("QNT"))) {
       ExibirMensagem("Informe a quantidade", "", "", "!", "1");
       edQuantidade->setFocus();

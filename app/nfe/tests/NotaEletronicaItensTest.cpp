@@ -864,6 +864,33 @@ TEST_F(ItensNota, CodigoInvalidoDoProdutoMantemOItemNosEditores) {
 // refused in Portuguese when it is left and when the item is confirmed:
 // nothing is stored and the item never goes negative; corrected, or up to the
 // value, it is taken.
+// A discount left with its thousands group unfinished has no value yet: a
+// click on the list does not confirm the item without it.
+TEST_F(ItensNota, DescontoInacabadoNaoConfirmaOItemPelaLista) {
+  Exibir();
+  ProdutoDigitado("123");
+  Clicar(itens->edQuantidade);
+  QTest::keyClicks(itens->edQuantidade, "1,5");
+  Clicar(itens->DBEdit48);
+  QTest::keyClicks(itens->DBEdit48, "1.00");
+  caixas->Chamadas.clear();
+  QWidget* linhas = itens->DBGrid1->viewport();
+  QTest::mouseClick(linhas, Qt::LeftButton, {}, QPoint(linhas->width() / 2, linhas->height() - 5));
+  const std::vector<std::string> vistas = Mensagens();
+  ASSERT_FALSE(vistas.empty());
+  for (const std::string& m : vistas) EXPECT_NE(m.find("não é um número completo"), std::string::npos) << m;
+  EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(qrDetalhes.RecordCount(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), itens->DBEdit48);
+  for (int i = 0; i < 4; ++i) QTest::keyClick(itens->DBEdit48, Qt::Key_Backspace);
+  QTest::keyClicks(itens->DBEdit48, "1,00");
+  ConfirmarPeloTotal();
+  EXPECT_TRUE(Mensagens().empty());
+  ASSERT_EQ(qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(qrDetalhes.RecordCount(), 1);
+  EXPECT_EQ(Item("VL_DESCONTO").AsCurrency(), R("1"));
+}
+
 TEST_F(ItensNota, DescontoMaiorQueOValorDoItemERecusado) {
   Exibir();
   const struct {
