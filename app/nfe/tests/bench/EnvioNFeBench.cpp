@@ -21,7 +21,10 @@ using namespace envio_teste;
 constexpr int kItens = 50;
 
 // Puts the row back to a generated-never state, as the window's own edit.
+// The authorised file of the last round goes too: the window never
+// overwrites a stored authorised note.
 void Reiniciar(TfrmGerenciarNFE& j) {
+  if (const db::TField& xml = j.qrNFe.FieldByName("XMLPATH"); !xml.IsNull()) std::filesystem::remove(xml.AsString());
   j.qrNFe.Edit();
   for (const char* coluna : {"GEROU_NFE", "TRANSMITIDA", "IMPRIMIU_DANFE"}) j.qrNFe.FieldByName(coluna).SetValue({});
   j.qrNFe.Post();
