@@ -122,16 +122,32 @@ std::string TextoFalha(const std::exception& erro) {
   return partes.Detalhe.empty() ? partes.Causa : partes.Causa + "\n" + partes.Detalhe;
 }
 
-void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro,
-                           bool digitadoMantido) {
-  const TCausaFalha causa = CausaConhecida(erro).value_or(
-      TCausaFalha{"O banco de dados recusou a gravação.",
-                  "Confira o que foi digitado (o detalhe abaixo diz o que foi recusado), corrija e grave de novo, "
-                  "ou cancele."});
-  std::string linha2 = causa.Causa + "\n" + causa.OQueFazer;
-  if (digitadoMantido) linha2 += " O que foi digitado continua aqui.";
+namespace {
+
+void InformarFalha(const std::string& titulo, const std::string& subtitulo, const std::exception& erro,
+                   const TCausaFalha& recusa, const char* acrescimo) {
+  const TCausaFalha causa = CausaConhecida(erro).value_or(recusa);
+  std::string linha2 = causa.Causa + "\n" + causa.OQueFazer + acrescimo;
   if (!subtitulo.empty()) linha2 = subtitulo + "\n" + linha2;
   ExibirMensagem(titulo, linha2, std::string("Detalhe: ") + erro.what(), "!", "1");
+}
+
+}  // namespace
+
+void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro,
+                           bool digitadoMantido) {
+  InformarFalha(titulo, subtitulo, erro,
+                {"O banco de dados recusou a gravação.",
+                 "Confira o que foi digitado (o detalhe abaixo diz o que foi recusado), corrija e grave de novo, "
+                 "ou cancele."},
+                digitadoMantido ? " O que foi digitado continua aqui." : "");
+}
+
+void InformarFalhaExclusao(const std::string& titulo, const std::exception& erro) {
+  InformarFalha(titulo, "", erro,
+                {"O banco de dados recusou a exclusão; o registro continua gravado.",
+                 "O detalhe abaixo diz o motivo; resolva-o e exclua de novo, ou mantenha o registro."},
+                "");
 }
 
 bool Religar(db::TQuery& dados, const std::function<void()>& reabrir) {

@@ -58,6 +58,11 @@ std::string TextoFalha(const std::exception& erro);
 void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitulo, const std::exception& erro,
                            bool digitadoMantido = false);
 
+// The box of a deletion that failed: `titulo`, the cause and what to do (a
+// refusal that leaves the record stored, when the cause is not known), then
+// the failure's own text as a detail.
+void InformarFalhaExclusao(const std::string& titulo, const std::exception& erro);
+
 // True when a window's `dados` is open. A dataset closed under the window (a
 // lost link to the server closes them all, and a link that no longer answers
 // is found so here) is reopened by `reabrir` after the first connection is

@@ -354,8 +354,28 @@ void TfrmCadProdutos::Alterar() {
 void TfrmCadProdutos::Apagar() {
   if (!qrProdutos.Active() || qrProdutos.IsEmpty()) return;
   if (!Confirmar("Excluir registro?")) return;
+  const std::string cod = qrProdutos.FieldByName("COD").DisplayText();
   try {
     qrProdutos.Delete();
+    // Committed here: a later cancel, closing the window or the program must
+    // not bring the product back, nor leave its row locked for the others.
+    dmDados->tsProdutos.CommitRetaining();
+  } catch (const db::ERowChanged&) {
+    // Nothing left to delete: it went already.
+    Informar("Este produto foi excluído em outra estação");
+  } catch (const Exception& e) {
+    try {
+      dmDados->tsProdutos.RollbackRetaining();
+    } catch (const Exception&) {
+      // The connection may be gone; the refusal itself is what the user must see.
+    }
+    RegistrarFalha(e);
+    InformarFalhaExclusao("Este produto não pôde ser excluído", e);
+  }
+  // What the database holds now: no product after the deletion, the product
+  // as it stands when it was refused.
+  try {
+    AbrirProduto(cod);
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));
   }
@@ -485,6 +505,12 @@ void TfrmCadProdutos::MostrarGravado(const std::string& cod) {
 }
 
 void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {
+  RegistrarFalha(erro);
+  InformarFalhaGravacao("Erro ao gravar produto", "", erro, Editando());
+  edDescricao->setFocus();
+}
+
+void TfrmCadProdutos::RegistrarFalha(const std::exception& erro) {
   if (frmPrincipal) {
     TAppException& log = *frmPrincipal->TratarErros;
     log.SetShowExcep(false);
@@ -492,12 +518,10 @@ void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {
     try {
       log.LogException(frmPrincipal.get(), erro);
     } catch (const EInOutError&) {
-      // The box below still tells the operator.
+      // The caller's box still tells the operator.
     }
     log.SetShowExcep(true);
   }
-  InformarFalhaGravacao("Erro ao gravar produto", "", erro, Editando());
-  edDescricao->setFocus();
 }
 
 void TfrmCadProdutos::Cancelar() {

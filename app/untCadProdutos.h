@@ -205,6 +205,8 @@ class TfrmCadProdutos : public QDialog {
   void ProximoCodigoLivre();
   void ReligarEstoque();
   void ErroAoGravar(const std::exception& erro);
+  // Writes a failed save or deletion to the error log, as "CAD. PRODUTOS".
+  void RegistrarFalha(const std::exception& erro);
   // Browse mode on the product of `cod`, as after a save.
   void MostrarGravado(const std::string& cod);
   bool Tecla(QKeyEvent* evento);

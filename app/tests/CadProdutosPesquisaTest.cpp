@@ -131,21 +131,45 @@ TEST_F(Pesquisa, CodigoJaUsadoChegaAoBancoComOutroUsaDv) {
   EXPECT_TRUE(j->Inserindo());
 }
 
-TEST_F(Pesquisa, ExclusaoDesfeitaPeloCancelamentoSeguinte) {
-  Produto("00000003", "CIMENTO");
+// "Apagar" answered "Sim" deletes the product at once, as another connection
+// sees, and says nothing more; a cancel or closing the window afterwards
+// brings nothing back. The breakdown of its stock goes with it; the postings
+// of the notes stay. Answered "Não", nothing is deleted.
+TEST_F(Pesquisa, ApagarExcluiNaHoraENadaDepoisDesfaz) {
+  for (const char* cod : {"00000003", "00000004"}) {
+    Produto(cod, std::string("P") + cod);
+    banco.Executar(std::string("insert into TBESTOQUESDET (LOJA, PRODUTO, MOVIMENTO, ENTRADA, SAIDA, HISTORICO) "
+                               "values ('00000000', '") +
+                   cod + "', '12', 4, 0, 'NF-E 12 AUTORIZADA')");
+  }
   auto j = Abrir();
   j->AbrirProduto("00000003");
-  j->Apagar();
-  EXPECT_EQ(Caixas("Excluir registro?"), 1);
-  EXPECT_TRUE(j->qrProdutos.IsEmpty());
-  j->Novo();
-  j->Cancelar();
-  j->AbrirProduto("00000003");
-  EXPECT_EQ(j->edDescricao->text(), "CIMENTO");
-  // Answered "Não", nothing is deleted.
   caixas->Responder(7);
-  j->Apagar();
-  EXPECT_FALSE(j->qrProdutos.IsEmpty());
+  QTest::mouseClick(j->btApagar, Qt::LeftButton);
+  EXPECT_EQ(j->edDescricao->text(), "P00000003");
+  EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), "2");
+
+  caixas->Responder(6);
+  QTest::mouseClick(j->btApagar, Qt::LeftButton);
+  EXPECT_EQ(Caixas("Excluir registro?"), 2);
+  EXPECT_EQ(caixas->Chamadas.size(), 2u) << caixas->Chamadas.back().Mensagem.Linha1;
+  EXPECT_EQ(banco.Ler("select list(COD) from TBPRODUTOS"), "00000004");
+  EXPECT_EQ(banco.Ler("select list(PRODUTO) from TBESTOQUE_MOV"), "00000004");
+  EXPECT_EQ(banco.Ler("select count(*) from TBESTOQUESDET"), "2");
+  EXPECT_EQ(j->edCodigo->text(), "");
+  EXPECT_EQ(j->edDescricao->text(), "");
+  EXPECT_FALSE(j->Editando());
+  EXPECT_TRUE(j->btNovo->isEnabled());
+
+  QTest::keyClick(j->edBarras, Qt::Key_F2);
+  ASSERT_TRUE(j->Inserindo());
+  caixas->Responder(6);
+  QTest::mouseClick(j->btCancelar, Qt::LeftButton);
+  EXPECT_FALSE(j->Editando());
+  QTest::keyClick(j->edBarras, Qt::Key_Escape);
+  EXPECT_FALSE(j->isVisible());
+  j.reset();
+  EXPECT_EQ(banco.Ler("select list(COD) from TBPRODUTOS"), "00000004");
 }
 
 TEST_F(Pesquisa, ReferenciaRepetidaAoIncluir) {

@@ -250,6 +250,33 @@ TEST_F(CadProdutos, ErroAoGravarVaiAoRegistroDeErros) {
   EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), "0");
 }
 
+// A deletion the database refuses says so, cause first and the database's own
+// text after "Detalhe:", and goes to the error log; the product stays, shown.
+TEST_F(CadProdutos, ExclusaoRecusadaDizPorQueEOProdutoFica) {
+  banco.Executar("create exception E_PRODUTO_TESTE 'exclusao recusada pelo teste'",
+                 "create trigger TBPRODUTOS_TESTE for TBPRODUTOS before delete as begin "
+                 "exception E_PRODUTO_TESTE; end");
+  Produto("00000003", "CIMENTO");
+  auto j = Abrir();
+  j->AbrirProduto("00000003");
+  caixas->Responder(6);
+  QTest::mouseClick(j->btApagar, Qt::LeftButton);
+  const TChamadaDialogo* erro = Ultima(TTipoDialogo::Informacao);
+  ASSERT_NE(erro, nullptr);
+  EXPECT_EQ(erro->Mensagem.Linha1, "Este produto não pôde ser excluído");
+  EXPECT_EQ(erro->Mensagem.Linha2,
+            "O banco de dados recusou a exclusão; o registro continua gravado.\n"
+            "O detalhe abaixo diz o motivo; resolva-o e exclua de novo, ou mantenha o registro.");
+  EXPECT_TRUE(erro->Mensagem.Linha3.starts_with("Detalhe: ")) << erro->Mensagem.Linha3;
+  EXPECT_NE(erro->Mensagem.Linha3.find("exclusao recusada pelo teste"), std::string::npos) << erro->Mensagem.Linha3;
+  EXPECT_EQ(j->edCodigo->text(), "00000003");
+  EXPECT_EQ(j->edDescricao->text(), "CIMENTO");
+  EXPECT_FALSE(j->Editando());
+  const std::string log = ReadFile(PastaDados() / "Valdrinerros.log");
+  EXPECT_NE(log.find("CAD. PRODUTOS"), std::string::npos) << log;
+  EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), "1");
+}
+
 TEST_F(CadProdutos, PadraoDeVendaNuloMostraAvisoEFecha) {
   banco.Executar("update TBOPCOESGERAIS set CSOSN_VENDA = NULL");
   TfrmCadProdutos j;

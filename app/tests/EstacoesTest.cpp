@@ -124,6 +124,18 @@ class Estacoes : public ::testing::Test {
   }
   std::string UltimaCaixa() { return caixas->Chamadas.empty() ? std::string() : Caixas().back(); }
 
+  // The sale defaults the product window needs, and the product 00000007
+  // "CAFE" registered with `estoque` in stock.
+  void Cafe(int estoque) const {
+    OutraEstacao(
+        "update TBOPCOESGERAIS set CFOP_VENDA = '5102', CSOSN_VENDA = '0102', CST_PIS_VENDA = '01', "
+        "CST_COFINS_VENDA = '01', FORCAR_CFOP = 'N', USA_DV = 'N', PAF = 'N'");
+    OutraEstacao(
+        "insert into TBPRODUTOS (COD, DESCRICAO, UNIDADE_C, UNDC, UNCOMPRA, UNIDADE, UND, CSON, CFOP, PRECO, ESTUSO) "
+        "values ('00000007', 'CAFE', 'UNIDADE', 'UN', 'UNIDADE', 'UNIDADE', 'UN', '0102', '5102', 10, " +
+        std::to_string(estoque) + ")");
+  }
+
   std::unique_ptr<TfrmCadClientes> janela;
 
   void AbrirClientes() {
@@ -238,12 +250,7 @@ TEST_F(Estacoes, ASaveWithTheServerDownKeepsWhatWasTyped) {
 // The same for a product: the description typed survives the stopped
 // server and is saved once it is back.
 TEST_F(Estacoes, AProductSaveWithTheServerDownKeepsWhatWasTyped) {
-  OutraEstacao(
-      "update TBOPCOESGERAIS set CFOP_VENDA = '5102', CSOSN_VENDA = '0102', CST_PIS_VENDA = '01', "
-      "CST_COFINS_VENDA = '01', FORCAR_CFOP = 'N', USA_DV = 'N', PAF = 'N'");
-  OutraEstacao(
-      "insert into TBPRODUTOS (COD, DESCRICAO, UNIDADE_C, UNDC, UNCOMPRA, UNIDADE, UND, CSON, CFOP, PRECO) values "
-      "('00000007', 'CAFE', 'UNIDADE', 'UN', 'UNIDADE', 'UNIDADE', 'UN', '0102', '5102', 10)");
+  Cafe(0);
   dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
   auto produtos = std::make_unique<TfrmCadProdutos>();
   produtos->show();
@@ -295,6 +302,70 @@ TEST_F(Estacoes, AStaleProductRowIsRefusedAndAFreshOneSaved) {
   tr.Commit();
   base.Close();
   EXPECT_EQ(Linha("select DESCRICAO, cast(PRECO as integer) from TBPRODUTOS"), "CAFE TORRADO|12");
+}
+
+// Runs `acao` as the workstation whose data module is `dados`: each product
+// window below was built with a module of its own, as two programs would be,
+// and the program's module is that one while it acts.
+void ComoEstacao(std::unique_ptr<TdmDados>& dados, const std::function<void()>& acao) {
+  std::swap(dmDados, dados);
+  acao();
+  std::swap(dmDados, dados);
+}
+
+// A product deleted at one workstation is gone for the other at once, and its
+// row is free: the other's save of it, begun before, is refused as changed or
+// deleted elsewhere, not held up by a lock. The stock's breakdown goes with
+// it. Neither a cancel, nor closing the window and the program, brings it back.
+TEST_F(Estacoes, AProductDeletedAtOneWorkstationIsGoneForTheOtherAtOnce) {
+  Cafe(5);
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  auto aqui = std::make_unique<TfrmCadProdutos>();
+  aqui->show();
+  aqui->AbrirProduto("00000007");
+  std::unique_ptr<TdmDados> dadosOutra = std::make_unique<TdmDados>(ConfigDoPrograma());
+  std::unique_ptr<TfrmCadProdutos> outra;
+  ComoEstacao(dadosOutra, [&] {
+    outra = std::make_unique<TfrmCadProdutos>();
+    outra->show();
+    outra->AbrirProduto("00000007");
+    QTest::mouseClick(outra->btAlterar, Qt::LeftButton);
+    outra->edDescricao->selectAll();
+    QTest::keyClicks(outra->edDescricao, "CAFE TORRADO");
+  });
+  ASSERT_TRUE(outra->Editando());
+
+  caixas->Responder(6);
+  QTest::mouseClick(aqui->btApagar, Qt::LeftButton);
+  EXPECT_EQ(Linha("select count(*) from TBPRODUTOS"), "0");
+  EXPECT_EQ(Linha("select count(*) from TBESTOQUE_MOV"), "0");
+  EXPECT_EQ(aqui->edDescricao->text(), "");
+  EXPECT_EQ(caixas->Chamadas.size(), 1u) << UltimaCaixa();
+
+  caixas->Chamadas.clear();
+  ComoEstacao(dadosOutra, [&] {
+    caixas->Responder(6);
+    QTest::mouseClick(outra->btGravar, Qt::LeftButton);
+  });
+  EXPECT_TRUE(UltimaCaixa().starts_with("Erro ao gravar produto|Outra estação alterou ou excluiu este registro"))
+      << UltimaCaixa();
+  EXPECT_TRUE(outra->Editando());
+  EXPECT_EQ(outra->edDescricao->text(), "CAFE TORRADO");
+  ComoEstacao(dadosOutra, [&] {
+    caixas->Responder(6);
+    QTest::mouseClick(outra->btCancelar, Qt::LeftButton);
+    outra.reset();
+  });
+  dadosOutra.reset();
+
+  QTest::keyClick(aqui->edBarras, Qt::Key_F2);
+  ASSERT_TRUE(aqui->Inserindo());
+  caixas->Responder(6);
+  QTest::mouseClick(aqui->btCancelar, Qt::LeftButton);
+  aqui->close();
+  aqui.reset();
+  dmDados.reset();
+  EXPECT_EQ(Linha("select count(*) from TBPRODUTOS"), "0");
 }
 
 // The server stops under an open customer window: a click says why it failed

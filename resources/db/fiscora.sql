@@ -790,6 +790,15 @@ BEGIN
     EXECUTE PROCEDURE PC_LANCA_ESTOQUE (NEW.COD, NEW.ESTUSO, 'CADASTRO');
 END^
 
+/* A deleted product's stock goes with it, and so does the breakdown of that
+   stock. The postings of TBESTOQUESDET stay: they are the history of the
+   notes, sales and grid postings they came from, which keep the product's
+   code as it was when they were made. */
+CREATE TRIGGER TBPRODUTOS_AD FOR TBPRODUTOS ACTIVE AFTER DELETE POSITION 0 AS
+BEGIN
+  DELETE FROM TBESTOQUE_MOV WHERE PRODUTO = OLD.COD;
+END^
+
 /* A product's stock: VAREJO in sale units, ATACADO in purchase units
    (VAREJO divided by RELACAO when that is positive). No row for an unknown code. */
 CREATE PROCEDURE PC_PEGA_ESTOQUE (CODIGO VARCHAR(8))
