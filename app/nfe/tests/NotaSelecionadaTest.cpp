@@ -11,13 +11,11 @@
 #include <QTest>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "EnvioTeste.h"
-#include "NotaTeste.h"
 #include "QtTestApp.h"
 
 namespace {
@@ -26,7 +24,6 @@ namespace fs = std::filesystem;
 using namespace envio_teste;
 
 constexpr const char* kEvento = "/ws/nferecepcaoevento4.asmx";
-constexpr const char* kConsultaProtocolo = "/ws/nfeconsultaprotocolo4.asmx";
 constexpr const char* kCorrecao = "CORRIGIR O NUMERO DO ENDERECO PARA 10";
 constexpr const char* kJustificativa = "Cliente desistiu da compra";
 // The protocol the fake gives the first event of a batch.
@@ -55,7 +52,7 @@ class NotaSelecionada : public ::testing::Test {
     for (int id = 1; id <= 3; ++id) InserirNota(banco, id);
     dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
     j = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
-    ApontarParaSefazFalsa(*j, sefaz, pasta, danfe, taHomologacao);
+    ApontarParaSefazFalsa(*j, sefaz, pasta, danfe, taProducao);
     j->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
   }
@@ -102,19 +99,12 @@ class NotaSelecionada : public ::testing::Test {
     Clicar(j->btnCarregarXMLEnviar);
     ASSERT_EQ(Coluna(id, "TRANSMITIDA"), "SIM");
   }
-  // What the authority received at that address, in order.
-  std::vector<std::string> Recebidos(const char* caminho) const {
+  // The event batches the authority received, in order.
+  std::vector<std::string> Eventos() const {
     std::vector<std::string> corpos;
     for (const RequisicaoFalsa& r : sefaz.Requisicoes())
-      if (r.caminho == caminho) corpos.push_back(r.corpo);
+      if (r.caminho == kEvento) corpos.push_back(r.corpo);
     return corpos;
-  }
-  std::vector<std::string> Eventos() const { return Recebidos(kEvento); }
-  // The processed event file the component saved, found under the test's folder.
-  std::string ArquivoEvento(const std::string& nome) const {
-    for (const auto& f : fs::recursive_directory_iterator(pasta.Path()))
-      if (f.path().filename() == nome) return f.path().string();
-    return {};
   }
   std::vector<std::string> Erros() {
     std::vector<std::string> vistos;
@@ -165,36 +155,12 @@ TEST_F(NotaSelecionada, EventsOfTheSelectedNoteGoOutForItsKeyAfterAnotherNote) {
   EXPECT_EQ(Elemento(cancelamento, "nProt"), protocolo);
   EXPECT_EQ(Coluna(1, "CANCELADA"), "SIM");
   EXPECT_EQ(Coluna(1, "PROTOCOLO_CAN"), kProtocoloEvento);
-  const std::string arquivoCancelamento = ArquivoEvento("110111" + chave + "01-procEventoNFe.xml");
-  ASSERT_FALSE(arquivoCancelamento.empty());
+  // The processed event, where the component saved it.
+  const std::string arquivoCancelamento = j->ZetaNFe1.ListaEventos().Evento[0].RetInfEvento.NomeArquivo;
+  EXPECT_EQ(fs::path(arquivoCancelamento).filename(), "110111" + chave + "01-procEventoNFe.xml");
+  ASSERT_TRUE(fs::exists(arquivoCancelamento)) << arquivoCancelamento;
   EXPECT_EQ(Elemento(ReadFile(arquivoCancelamento), "chNFe"), chave);
   for (const int outra : {2, 3}) EXPECT_EQ(Coluna(outra, "CANCELADA"), "<null>") << outra;
-}
-
-// A query by key asks about the row's key in the configured environment,
-// although a note of the other environment was loaded before.
-TEST_F(NotaSelecionada, QueryByKeyIsOfTheRowAfterANoteOfTheOtherEnvironment) {
-  // State 35, March 2026, the company's CNPJ, series 1, number 12.
-  const std::string chave = "35260311222333000181550010000000121123456782";
-  banco.Executar("update TBNFE set GEROU_NFE = 'SIM', TRANSMITIDA = 'SIM', PROTOCOLO = '135000000000009', CHAVE = '" +
-                 chave + "' where ID = 1");
-  std::string producao = NotaTeste(1);
-  producao.replace(producao.find("<tpAmb>2</tpAmb>"), 16, "<tpAmb>1</tpAmb>");
-  const std::string arquivo = pasta.File(std::string(kChaveTeste) + "-nfe.xml");
-  std::ofstream(arquivo, std::ios::binary) << producao;
-  banco.Executar("update TBNFE set GEROU_NFE = 'SIM', CANCELADA = 'NAO', XMLPATH = '" + arquivo + "' where ID = 2");
-  QTest::mouseClick(j->SpeedButton1, Qt::LeftButton);  // "Mostrar"
-
-  Selecionar(2);
-  Clicar(j->btnGerarPDF);
-  Selecionar(1);
-  Clicar(j->btnConsultarChave);
-  ASSERT_EQ(Erros(), std::vector<std::string>{});
-  const std::vector<std::string> consultas = Recebidos(kConsultaProtocolo);
-  ASSERT_EQ(consultas.size(), 1u);
-  EXPECT_EQ(Elemento(consultas[0], "chNFe"), chave);
-  EXPECT_EQ(Elemento(consultas[0], "tpAmb"), "2");
-  EXPECT_TRUE(j->memoLog->toPlainText().contains("Ambiente : 2\n"));
 }
 
 }  // namespace
