@@ -1,10 +1,15 @@
 #include "ComandosGerenciarNFe_p.h"
 
+#include <QAbstractButton>
+
 #include "CausasBanco.h"
 #include "Dialogos.h"
+#include "Exception.h"
 #include "Protecao.h"
+#include "ZetaNFeNotasFiscais.h"
 #include "ZetaUtilArquivo.h"
 #include "untFuncoes.h"
+#include "untGerenciarNFE.h"
 
 namespace comandos_nfe {
 
@@ -15,6 +20,18 @@ void Executar(const std::function<void()>& comando) {
   } catch (const std::exception& e) {
     ExibirErro(TextoFalha(e));
   }
+}
+
+void ConectarComandos(TfrmGerenciarNFE& janela,
+                      std::initializer_list<std::pair<QAbstractButton*, TComandoGerenciar>> comandos,
+                      TAntesDoComando antes) {
+  for (const auto& [botao, comando] : comandos)
+    QObject::connect(botao, &QAbstractButton::clicked, &janela, [&janela, antes, comando] {
+      Executar([&] {
+        janela.ZetaNFe1.ListaNotas().Clear();
+        if (antes == nullptr || (janela.*antes)()) (janela.*comando)();
+      });
+    });
 }
 
 bool Sim(const db::TQuery& q, std::string_view coluna) {
@@ -34,6 +51,13 @@ std::string ArquivoXMLDaNota(const db::TQuery& q, const char* semCaminho, bool n
     return {};
   }
   return caminho;
+}
+
+void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo) {
+  TNotasFiscais& notas = nfe.ListaNotas();
+  notas.Clear();
+  // Without a note the command could only fail further on, or act on nothing and report it done.
+  if (!notas.CarregarArquivo(arquivo)) throw Exception("O arquivo não contém uma NFe: " + arquivo);
 }
 
 }  // namespace comandos_nfe

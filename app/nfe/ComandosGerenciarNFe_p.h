@@ -2,7 +2,6 @@
 // What every command group of the management window shares: running a
 // command with its errors shown, and finding the note's XML file.
 
-#include <QObject>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -10,6 +9,10 @@
 #include <utility>
 
 #include "Query.h"
+
+class QAbstractButton;
+class TZetaNFe;
+class TfrmGerenciarNFE;
 
 namespace comandos_nfe {
 
@@ -21,26 +24,24 @@ bool Sim(const db::TQuery& q, std::string_view coluna);
 // Runs a command; an error it raises ends it in the program's error box, a
 // database failure told by its cause and what to do.
 void Executar(const std::function<void()>& comando);
-// Connects each button's click to its command of the window, run through Executar.
-template <class Janela, class Botao>
-void ConectarComandos(Janela& janela, std::initializer_list<std::pair<Botao*, void (Janela::*)()>> comandos) {
-  for (const auto& [botao, comando] : comandos)
-    QObject::connect(botao, &Botao::clicked, &janela, [&janela, comando] { Executar([&] { (janela.*comando)(); }); });
-}
-// The same, each command run only when `antes` answers true (having said why not).
-template <class Janela, class Botao>
-void ConectarComandos(Janela& janela, bool (Janela::*antes)(),
-                      std::initializer_list<std::pair<Botao*, void (Janela::*)()>> comandos) {
-  for (const auto& [botao, comando] : comandos)
-    QObject::connect(botao, &Botao::clicked, &janela, [&janela, antes, comando] {
-      Executar([&] {
-        if ((janela.*antes)()) (janela.*comando)();
-      });
-    });
-}
+// A command of the management window, and the check that runs before it
+// (having said why not when it answers false).
+using TComandoGerenciar = void (TfrmGerenciarNFE::*)();
+using TAntesDoComando = bool (TfrmGerenciarNFE::*)();
+// Connects each button's click to its command of the window, run through
+// Executar after `antes` (when given) answers true. Every command starts with
+// the fiscal component holding no note: one that works on the row's note
+// loads that note's file, one that goes by the row's key sends the key
+// alone; none acts on a note an earlier command generated, sent or loaded.
+void ConectarComandos(TfrmGerenciarNFE& janela,
+                      std::initializer_list<std::pair<QAbstractButton*, TComandoGerenciar>> comandos,
+                      TAntesDoComando antes = nullptr);
 // The note's file named by XMLPATH, or empty after the box that says why:
 // semCaminho (with "Certifique-se que o mesmo já foi gerado!") when the column
 // is missing, or null unless nuloComoVazio; "not found" when no file matches.
 std::string ArquivoXMLDaNota(const db::TQuery& q, const char* semCaminho, bool nuloComoVazio);
+// Empties the component's list of notes and loads the file into it; raises
+// when the file holds no note, and the loader's errors.
+void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo);
 
 }  // namespace comandos_nfe

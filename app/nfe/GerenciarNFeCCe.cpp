@@ -79,12 +79,9 @@ void TfrmGerenciarNFE::ConectarCCe() {
   // The database assigns the row's ID.
   upCCE.InsertSQL = db::SqlLines({"INSERT INTO TBNFE_CCE", "  (NFE, SEQ, DATA_REG, PROTOCOLO, TEXTO)", "VALUES",
                                   "  (:NFE, :SEQ, :DATA_REG, :PROTOCOLO, :TEXTO)"});
-  connect(btnCartadeCorrecao, &QPushButton::clicked, this, [this] {
-    comandos_nfe::Executar([this] {
-      if (PedirSenhaCertificado()) btnCartadeCorrecaoClick();
-    });
-  });
-  connect(Button3, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { Button3Click(); }); });
+  comandos_nfe::ConectarComandos(*this, {{btnCartadeCorrecao, &TfrmGerenciarNFE::btnCartadeCorrecaoClick}},
+                                 &TfrmGerenciarNFE::PedirSenhaCertificado);
+  comandos_nfe::ConectarComandos(*this, {{Button3, &TfrmGerenciarNFE::Button3Click}});
 }
 
 void TfrmGerenciarNFE::btnCartadeCorrecaoClick() {

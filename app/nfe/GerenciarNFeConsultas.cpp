@@ -29,8 +29,7 @@ std::optional<int> CarregarNotaDaLinha(TfrmGerenciarNFE& janela) {
   const std::string arquivo = comandos_nfe::ArquivoXMLDaNota(janela.qrNFe, comandos_nfe::kXMLNaoInformado, false);
   if (arquivo.empty()) return std::nullopt;
   const int id = janela.qrNFe.FieldByName("ID").AsInteger();
-  janela.ZetaNFe1.ListaNotas().Clear();
-  (void)janela.ZetaNFe1.ListaNotas().CarregarArquivo(arquivo);
+  comandos_nfe::CarregarSomente(janela.ZetaNFe1, arquivo);
   return id;
 }
 
@@ -91,14 +90,14 @@ bool SemTexto(const db::TField& campo) { return utf8::Trim(campo.DisplayText()).
 }  // namespace
 
 void TfrmGerenciarNFE::ConectarConsultas() {
-  comandos_nfe::ConectarComandos<TfrmGerenciarNFE, QPushButton>(
-      *this, &TfrmGerenciarNFE::PedirSenhaCertificado,
-      {{btnStatusServ, &TfrmGerenciarNFE::btnStatusServClick},
-       {btnConsultar, &TfrmGerenciarNFE::btnConsultarClick},
-       {btnConsultarChave, &TfrmGerenciarNFE::btnConsultarChaveClick},
-       {btnCancNF, &TfrmGerenciarNFE::btnCancNFClick},
-       {btnCancelarChave, &TfrmGerenciarNFE::btnCancelarChaveClick},
-       {btnInutilizar, &TfrmGerenciarNFE::btnInutilizarClick}});
+  comandos_nfe::ConectarComandos(*this,
+                                 {{btnStatusServ, &TfrmGerenciarNFE::btnStatusServClick},
+                                  {btnConsultar, &TfrmGerenciarNFE::btnConsultarClick},
+                                  {btnConsultarChave, &TfrmGerenciarNFE::btnConsultarChaveClick},
+                                  {btnCancNF, &TfrmGerenciarNFE::btnCancNFClick},
+                                  {btnCancelarChave, &TfrmGerenciarNFE::btnCancelarChaveClick},
+                                  {btnInutilizar, &TfrmGerenciarNFE::btnInutilizarClick}},
+                                 &TfrmGerenciarNFE::PedirSenhaCertificado);
 }
 
 void TfrmGerenciarNFE::btnStatusServClick() {

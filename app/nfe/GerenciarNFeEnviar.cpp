@@ -132,10 +132,10 @@ bool PodeEnviar(const db::TQuery& qrNFe) {
 }  // namespace
 
 void TfrmGerenciarNFE::ConectarEnvio() {
-  comandos_nfe::ConectarComandos<TfrmGerenciarNFE, QPushButton>(
-      *this, &TfrmGerenciarNFE::PedirSenhaCertificado,
-      {{Button1, &TfrmGerenciarNFE::btnGerarNFEClick},
-       {btnCarregarXMLEnviar, &TfrmGerenciarNFE::btnCarregarXMLEnviarClick}});
+  comandos_nfe::ConectarComandos(*this,
+                                 {{Button1, &TfrmGerenciarNFE::btnGerarNFEClick},
+                                  {btnCarregarXMLEnviar, &TfrmGerenciarNFE::btnCarregarXMLEnviarClick}},
+                                 &TfrmGerenciarNFE::PedirSenhaCertificado);
 }
 
 void TfrmGerenciarNFE::btnGerarNFEClick() {
@@ -217,12 +217,9 @@ void TfrmGerenciarNFE::btnCarregarXMLEnviarClick() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   cursorTrocado = true;
   memoLog->appendPlainText(QStringLiteral("Enviando NF-e. Aguarde..."));
-  TNotasFiscais& notas = ZetaNFe1.ListaNotas();
-  notas.Clear();
-  const std::string arquivo = qrNFe.FieldByName("XMLPATH").AsString();
   // Without a note the send and its queries could only fail, and the row would be locked for nothing.
-  if (!notas.CarregarArquivo(arquivo, false)) throw Exception("O arquivo não contém uma NFe: " + arquivo);
-  notas.MontarXMLNotas();
+  comandos_nfe::CarregarSomente(ZetaNFe1, qrNFe.FieldByName("XMLPATH").AsString());
+  ZetaNFe1.ListaNotas().MontarXMLNotas();
   aguarde.Mostrar("Enviando a NFE! Aguarde...");
 
   // The send runs off this thread, which keeps painting; the DANFE of an

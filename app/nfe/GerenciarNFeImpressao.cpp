@@ -25,13 +25,6 @@ std::string TextoDoCampo(const db::TQuery& q, std::string_view campo) {
   return f != nullptr ? f->DisplayText() : std::string();
 }
 
-void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo) {
-  TNotasFiscais& notas = nfe.ListaNotas();
-  notas.Clear();
-  // A file with no note would print or send nothing and still be reported done.
-  if (!notas.CarregarArquivo(arquivo)) throw EZetaNFeException("Nenhuma NF-e encontrada em " + arquivo);
-}
-
 std::string FalhaDoSchema(const NotaFiscal& nota) {
   // Without the layout's schema the note is unjudged by it, not invalid.
   return (nota.SchemaDaNota().empty() ? "Nota Fiscal Eletrônica não validada pelo schema\n"
@@ -53,14 +46,13 @@ void GerarPDF(TZetaNFe& nfe, const db::TQuery& qrNFe) {
 using namespace impressao_nfe;
 
 void TfrmGerenciarNFE::ConectarImpressao() {
-  ConectarComandos<TfrmGerenciarNFE, QPushButton>(*this,
-                                                  {{Button2, &TfrmGerenciarNFE::btnImprimirClick},
-                                                   {btnImprimir, &TfrmGerenciarNFE::btnImprimirClick},
-                                                   {btnGerarPDF, &TfrmGerenciarNFE::btnGerarPDFClick},
-                                                   {btnValidarXML, &TfrmGerenciarNFE::btnValidarXMLClick},
-                                                   {btnValidarAssinatura, &TfrmGerenciarNFE::btnValidarAssinaturaClick},
-                                                   {btnEnviarEmail, &TfrmGerenciarNFE::btnEnviarEmailClick}});
-  ConectarComandos<TfrmGerenciarNFE, QToolButton>(*this, {{sbtnGetCert, &TfrmGerenciarNFE::sbtnGetCertClick}});
+  ConectarComandos(*this, {{Button2, &TfrmGerenciarNFE::btnImprimirClick},
+                           {btnImprimir, &TfrmGerenciarNFE::btnImprimirClick},
+                           {btnGerarPDF, &TfrmGerenciarNFE::btnGerarPDFClick},
+                           {btnValidarXML, &TfrmGerenciarNFE::btnValidarXMLClick},
+                           {btnValidarAssinatura, &TfrmGerenciarNFE::btnValidarAssinaturaClick},
+                           {btnEnviarEmail, &TfrmGerenciarNFE::btnEnviarEmailClick},
+                           {sbtnGetCert, &TfrmGerenciarNFE::sbtnGetCertClick}});
   RxDBGrid1->SetCoresCelula(
       [this](const TDBGridModel& modelo, int linha, const std::string&, bool selecionada, TParametrosCelula& celula) {
         RxDBGrid1GetCellParams(modelo, linha, selecionada, celula);

@@ -17,9 +17,6 @@ using namespace comandos_nfe;
 
 // The field's display text in the current row; empty for a null or a missing field.
 std::string TextoDoCampo(const db::TQuery& q, std::string_view campo);
-// Empties the component's list and loads the file into it; raises
-// EZetaNFeException when the file holds no note, and the loader's errors.
-void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo);
 // What a note that failed ValidarNota is, for the checks' boxes: invalid,
 // with the validator's text, or, for a layout whose schema is not shipped
 // (2.00), not validated by a schema, with the reason.

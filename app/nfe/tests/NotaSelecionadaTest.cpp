@@ -1,0 +1,166 @@
+// The commands of the management window act on the note of the selected
+// row, whatever the window generated, sent or loaded before; driven by mouse
+// clicks against the fake tax authority, offscreen.
+
+#include <Clock.h>
+#include <DateTime.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTabBar>
+#include <QTest>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EnvioTeste.h"
+#include "QtTestApp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace envio_teste;
+
+constexpr const char* kEvento = "/ws/nferecepcaoevento4.asmx";
+constexpr const char* kCorrecao = "CORRIGIR O NUMERO DO ENDERECO PARA 10";
+constexpr const char* kJustificativa = "Cliente desistiu da compra";
+// The protocol the fake gives the first event of a batch.
+constexpr const char* kProtocoloEvento = "135240000000001";
+
+std::string Elemento(const std::string& xml, const std::string& nome) {
+  return TextoXPath(xml, "//*[local-name()=\"" + nome + "\"]");
+}
+
+class NotaSelecionada : public ::testing::Test {
+ protected:
+  TBancoTeste banco;
+  TRoteiroDialogos caixas;
+  TempDir pasta{"nota-selecionada"};
+  SefazFalsa sefaz;
+  DanfePdf danfe;
+  JanelasErro erros;
+  TFuncaoEspera esperaAnterior;
+  std::unique_ptr<TfrmGerenciarNFE> j;
+
+  void SetUp() override {
+    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+    Clock::SetUtcOffsetMinutes(-180);
+    esperaAnterior = DefinirFuncaoEspera([](std::uint32_t) {});
+    PrepararEmpresa(banco);
+    for (int id = 1; id <= 3; ++id) InserirNota(banco, id);
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    j = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
+    ApontarParaSefazFalsa(*j, sefaz, pasta, danfe, taProducao);
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+  }
+  void TearDown() override {
+    j.reset();
+    dmDados.reset();
+    DefinirFuncaoEspera(esperaAnterior);
+    Clock::ResetNow();
+    Clock::ResetUtcOffset();
+  }
+
+  std::string Coluna(int id, const std::string& coluna) const {
+    return banco.Ler("select coalesce(cast(" + coluna +
+                     " as varchar(500)), '<null>') from TBNFE where ID = " + std::to_string(id));
+  }
+  // A click on the row of the note in the list.
+  void Selecionar(int id) {
+    TDBGridModel* modelo = j->RxDBGrid1->Modelo();
+    for (int linha = 0; linha < modelo->rowCount(); ++linha) {
+      const db::TValue* valor = modelo->Valor(linha, "ID");
+      if (valor == nullptr || valor->DisplayText() != std::to_string(id)) continue;
+      const QRect celula = j->RxDBGrid1->visualRect(modelo->index(linha, 0));
+      QTest::mouseClick(j->RxDBGrid1->viewport(), Qt::LeftButton, {}, celula.center());
+      break;
+    }
+    ASSERT_EQ(j->qrNFe.FieldByName("ID").AsInteger(), id);
+  }
+  // A click on the command's tab, then on the command.
+  void Clicar(QAbstractButton* botao) {
+    QTabBar* abas = j->pgComandos->tabBar();
+    for (int i = 0; i < abas->count(); ++i)
+      if (j->pgComandos->widget(i)->isAncestorOf(botao))
+        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(i).center());
+    ASSERT_TRUE(botao->isVisible());
+    QTest::mouseClick(botao, Qt::LeftButton);
+  }
+  // "Gerar NFe" of the note; then, when asked, "Enviar" with the authority authorising it.
+  void Gerar(int id, bool enviar) {
+    Selecionar(id);
+    Clicar(j->Button1);
+    ASSERT_EQ(Coluna(id, "GEROU_NFE"), "SIM");
+    if (!enviar) return;
+    AutorizarNaSefaz(sefaz, Coluna(id, "XMLPATH"));
+    Clicar(j->btnCarregarXMLEnviar);
+    ASSERT_EQ(Coluna(id, "TRANSMITIDA"), "SIM");
+  }
+  // The event batches the authority received, in order.
+  std::vector<std::string> Eventos() const {
+    std::vector<std::string> corpos;
+    for (const RequisicaoFalsa& r : sefaz.Requisicoes())
+      if (r.caminho == kEvento) corpos.push_back(r.corpo);
+    return corpos;
+  }
+  std::vector<std::string> Erros() {
+    std::vector<std::string> vistos;
+    for (const TChamadaDialogo& c : caixas->Chamadas)
+      if (c.Tipo == TTipoDialogo::Excecao) vistos.push_back(c.Mensagem.Linha1);
+    for (const JanelaErro& e : erros.vistas) vistos.push_back(e.erro + " " + e.mensagem);
+    return vistos;
+  }
+};
+
+// Note 1 authorised in this window; then another note generated (and sent),
+// and each event of note 1 goes out for its key and is stored.
+TEST_F(NotaSelecionada, EventsOfTheSelectedNoteGoOutForItsKeyAfterAnotherNote) {
+  Gerar(1, true);
+  const std::string chave = Coluna(1, "CHAVE");
+  const std::string protocolo = Coluna(1, "PROTOCOLO");
+
+  // The component last held note 2, generated and sent.
+  Gerar(2, true);
+  Selecionar(1);
+  caixas->Responder(1, kCorrecao);
+  Clicar(j->btnCartadeCorrecao);
+  ASSERT_EQ(Erros(), std::vector<std::string>{});
+  ASSERT_EQ(Eventos().size(), 1u);
+  const std::string carta = Eventos()[0];
+  EXPECT_EQ(Elemento(carta, "tpEvento"), "110110");
+  EXPECT_EQ(Elemento(carta, "chNFe"), chave);
+  EXPECT_EQ(Elemento(carta, "xCorrecao"), kCorrecao);
+  EXPECT_EQ(Coluna(1, "CCE"), "1");
+  EXPECT_EQ(banco.Ler("select NFE || '/' || SEQ || '/' || PROTOCOLO || '/' || TEXTO from TBNFE_CCE"),
+            std::string("1/1/") + kProtocoloEvento + "/" + kCorrecao);
+  const std::string arquivoCarta = Coluna(1, "XML_CCE");
+  EXPECT_EQ(fs::path(arquivoCarta).filename(), "110110" + chave + "01-procEventoNFe.xml");
+  ASSERT_TRUE(fs::exists(arquivoCarta)) << arquivoCarta;
+  EXPECT_EQ(Elemento(ReadFile(arquivoCarta), "chNFe"), chave);
+  EXPECT_EQ(Coluna(2, "CCE"), "0");
+
+  // The component last held note 3, generated only.
+  Gerar(3, false);
+  Selecionar(1);
+  caixas->Responder(1, kJustificativa);
+  Clicar(j->btnCancelarChave);
+  ASSERT_EQ(Erros(), std::vector<std::string>{});
+  ASSERT_EQ(Eventos().size(), 2u);
+  const std::string cancelamento = Eventos()[1];
+  EXPECT_EQ(Elemento(cancelamento, "tpEvento"), "110111");
+  EXPECT_EQ(Elemento(cancelamento, "chNFe"), chave);
+  EXPECT_EQ(Elemento(cancelamento, "nProt"), protocolo);
+  EXPECT_EQ(Coluna(1, "CANCELADA"), "SIM");
+  EXPECT_EQ(Coluna(1, "PROTOCOLO_CAN"), kProtocoloEvento);
+  // The processed event, where the component saved it.
+  const std::string arquivoCancelamento = j->ZetaNFe1.ListaEventos().Evento[0].RetInfEvento.NomeArquivo;
+  EXPECT_EQ(fs::path(arquivoCancelamento).filename(), "110111" + chave + "01-procEventoNFe.xml");
+  ASSERT_TRUE(fs::exists(arquivoCancelamento)) << arquivoCancelamento;
+  EXPECT_EQ(Elemento(ReadFile(arquivoCancelamento), "chNFe"), chave);
+  for (const int outra : {2, 3}) EXPECT_EQ(Coluna(outra, "CANCELADA"), "<null>") << outra;
+}
+
+}  // namespace
