@@ -239,7 +239,10 @@ bool TfrmCadFornecedores::Recusar(const std::string& mensagem, QWidget* foco) {
 }
 
 bool TfrmCadFornecedores::CriticarCadastro() {
-  auto texto = [this](const char* campo) { return utf8::Trim(qrPadrao.FieldByName(campo).DisplayText()); };
+  // A copy: the trimmed view would outlive the field's text.
+  auto texto = [this](const char* campo) {
+    return std::string(utf8::Trim(qrPadrao.FieldByName(campo).DisplayText()));
+  };
   const std::string cnpj = SoDigitos(qrPadrao.FieldByName("CNPJ").DisplayText());
   if (texto("NOME").empty()) return Recusar("Informe o nome do fornecedor", edNOME);
   if (cnpj.empty()) return Recusar("Informe o CNPJ nome do fornecedor", edCNPJ);
