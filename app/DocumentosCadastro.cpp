@@ -61,6 +61,7 @@ TConferenciaInscricao ConferirInscricao;
 
 std::string InscricaoRecusada(std::string_view ie, std::string_view uf) {
   if (ie.empty() || ie == "ISENTO" || ie == "00") return {};
+  if (uf.empty()) return "Sem a UF, a inscrição estadual não pode ser conferida.";
   if (!ConferirInscricao) return "A conferência da inscrição estadual não está disponível.";
   return ConferirInscricao(ie, uf);
 }

@@ -21,7 +21,8 @@ bool ValidaCNPJ(std::string_view digitos);
 using TConferenciaInscricao = std::function<std::string(std::string_view ie, std::string_view uf)>;
 extern TConferenciaInscricao ConferirInscricao;
 
-// Why the IE of a customer of the state `uf` cannot be saved; empty when it can.
-// Empty, "ISENTO" and "00" (not a contributor) are kept as they are; any other
-// is checked with ConferirInscricao, and refused while there is none.
+// Why the IE of a customer, supplier or carrier of the state `uf` cannot be
+// saved; empty when it can. Empty, "ISENTO" and "00" (not a contributor) are
+// kept as they are; any other is checked with ConferirInscricao, and refused
+// without a state or while there is no check.
 std::string InscricaoRecusada(std::string_view ie, std::string_view uf);

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "DocumentosCadastro.h"
+#include "Utf8.h"
+#include "untFuncoes.h"
+
 namespace {
 
 constexpr std::string_view kIsento = "ISENTO";
@@ -24,6 +28,20 @@ std::optional<std::string> LerInscricaoDigitada(std::string_view texto) {
       return std::nullopt;
   }
   return digitos;
+}
+
+bool InscricaoAceita(std::string_view ie, std::string_view uf, std::string_view quem) {
+  // A row stored before the field kept only digits is judged by its digits, as the note carries them.
+  const std::optional<std::string> lido = LerInscricaoDigitada(utf8::Trim(ie));
+  const std::string motivo =
+      lido ? InscricaoRecusada(*lido, uf) : "A IE tem caracteres que não são dígitos: " + std::string(ie);
+  if (motivo.empty()) return true;
+  ExibirMensagem("IE inválida para o estado " + std::string(quem) + " (" +
+                     (uf.empty() ? std::string("UF não informada") : std::string(uf)) + ")",
+                 "Confira os dígitos da inscrição estadual; digite ISENTO para quem é isento, ou 00 para quem não "
+                 "é contribuinte do ICMS.",
+                 "Detalhe: " + motivo, "!", "1");
+  return false;
 }
 
 QValidator::State TValidadorInscricao::validate(QString& texto, int& /*posicao*/) const {

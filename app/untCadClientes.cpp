@@ -17,6 +17,7 @@
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
 #include "FonemaClientes.h"
+#include "InscricaoDigitada.h"
 #include "Protecao.h"
 #include "StrCon.h"
 #include "untAbrirFoto.h"
@@ -441,15 +442,8 @@ bool TfrmCadClientes::DocumentoValido() {
 // The note carries the IE to the authority, which refuses one that is not
 // valid for the recipient's state.
 bool TfrmCadClientes::InscricaoValida() {
-  const std::string ufGravada = qrPadrao.FieldByName("UF").DisplayText();
-  const std::string ie = qrPadrao.FieldByName("IE").DisplayText();
-  const std::string uf(utf8::Trim(ufGravada));
-  const std::string motivo = InscricaoRecusada(utf8::Trim(ie), uf);
-  if (motivo.empty()) return true;
-  ExibirMensagem("IE inválida para o estado do cliente (" + (uf.empty() ? std::string("UF não informada") : uf) + ")",
-                 "Confira os dígitos da inscrição estadual; digite ISENTO para quem é isento, ou 00 para quem não "
-                 "é contribuinte do ICMS.",
-                 "Detalhe: " + motivo, "!", "1");
+  const std::string uf(utf8::Trim(qrPadrao.FieldByName("UF").DisplayText()));
+  if (InscricaoAceita(qrPadrao.FieldByName("IE").DisplayText(), uf, "do cliente")) return true;
   PageControl1->setCurrentIndex(0);
   edIE->setFocus();
   return false;

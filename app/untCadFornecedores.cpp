@@ -17,6 +17,7 @@
 #include "DbError.h"
 #include "Dialogos.h"
 #include "DocumentosCadastro.h"
+#include "InscricaoDigitada.h"
 #include "Protecao.h"
 #include "untDados.h"
 #include "untFuncoes.h"
@@ -125,6 +126,7 @@ void TfrmCadFornecedores::MontarPagina() {
   Label21 = UltimoRotulo();
   Label21->setObjectName("Label21");
   edIE = Editor(g, 4, 3, 2, QStringLiteral("Inscrição Estadual"), f, "IE");
+  edIE->SetInscricaoEstadual();
   Label18 = UltimoRotulo();
   Label18->setObjectName("Label18");
   Editor(g, 5, 0, 2, QStringLiteral("e-mail"), f, "EMAIL")->SetMinusculas(true);
@@ -237,7 +239,10 @@ bool TfrmCadFornecedores::Recusar(const std::string& mensagem, QWidget* foco) {
 }
 
 bool TfrmCadFornecedores::CriticarCadastro() {
-  auto texto = [this](const char* campo) { return utf8::Trim(qrPadrao.FieldByName(campo).DisplayText()); };
+  // A copy: the trimmed view would outlive the field's text.
+  auto texto = [this](const char* campo) {
+    return std::string(utf8::Trim(qrPadrao.FieldByName(campo).DisplayText()));
+  };
   const std::string cnpj = SoDigitos(qrPadrao.FieldByName("CNPJ").DisplayText());
   if (texto("NOME").empty()) return Recusar("Informe o nome do fornecedor", edNOME);
   if (cnpj.empty()) return Recusar("Informe o CNPJ nome do fornecedor", edCNPJ);
@@ -245,6 +250,11 @@ bool TfrmCadFornecedores::CriticarCadastro() {
   if (texto("ENDERECO").empty()) return Recusar("Informe o endereço do fornecedor", edENDERECO);
   if (texto("CIDADE").empty()) return Recusar("Informe a cidade do fornecedor", edCIDADE);
   if (texto("UF").empty()) return Recusar("Informe a UF do fornecedor", edUF);
+  // A return carries the supplier's IE to the authority.
+  if (!InscricaoAceita(qrPadrao.FieldByName("IE").DisplayText(), texto("UF"), "do fornecedor")) {
+    edIE->setFocus();
+    return false;
+  }
   return ConfirmarGravacao(qrPadrao, edNOME);
 }
 

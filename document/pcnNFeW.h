@@ -18,6 +18,7 @@
 // pcnNFeWTotais.cpp totals, transport, billing and the closing groups.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -203,3 +204,8 @@ TEnderecoAjustado AdjustForeignAddress(const TNFeW::TGeradorOpcoes& opcoes, std:
 std::string IcmsGroupSuffix(TCodigoCSTICMS cst);
 // False only for a 6-character ANVISA code other than "ISENTO".
 bool AnvisaCodeAcceptable(std::string_view codigo);
+
+// The recipient's IE as a build writes it: "ISENTO" as it stands, any other
+// text as its digits alone; none when the note carries no IE (an exempt
+// recipient, an empty IE from layout 3.00 on, blanks in an NFC-e).
+std::optional<std::string> IEDestinatarioEscrita(const TNFe& nfe);

@@ -204,16 +204,25 @@ void TNFeW::WriteDest() {
 // in its address.
 void TNFeW::WriteDestInscricoes(const std::string& ufEscrita) {
   const TDest& dest = nfe_.Dest;
-  const bool v3 = nfe_.infNFe.VersaoOuPadrao() >= 3.0;
-  const bool soBrancos = !dest.IE.empty() && utf8::Trim(dest.IE).empty();
-  if (dest.indIEDest != indiedestIsento && (!dest.IE.empty() || !v3) && !(nfe_.Ide.mod == 65 && soBrancos)) {
-    gerador_.EscreverCampo(fcTexto, "E17", "IE", 0, 14, 1, InscricaoEscrita(dest.IE), "Inscrição Estadual");
+  if (const std::optional<std::string> ie = IEDestinatarioEscrita(nfe_)) {
+    gerador_.EscreverCampo(fcTexto, "E17", "IE", 0, 14, 1, *ie, "Inscrição Estadual");
     if (opcoes_.ValidarInscricoes() && !dest.IE.empty() && dest.IE != kIsento && !IEValidaParaUF(dest.IE, ufEscrita))
       gerador_.RegistrarAlerta("E17", "IE", "Inscrição Estadual", kAlertaInvalido);
   }
   gerador_.EscreverCampo(fcTexto, "E18", "ISUF", 8, 9, 0, dest.ISUF, "Inscrição na SUFRAMA");
   if (opcoes_.ValidarInscricoes() && !dest.ISUF.empty() && !SuframaValida(dest.ISUF))
     gerador_.RegistrarAlerta("E18", "ISUF", "Inscrição na SUFRAMA", kAlertaInvalido);
+}
+
+std::optional<std::string> IEDestinatarioEscrita(const TNFe& nfe) {
+  const TDest& dest = nfe.Dest;
+  const double versao = nfe.infNFe.VersaoOuPadrao();
+  // Before 3.10 every recipient is written as a contributor.
+  const TCodigoIndIEDest indicador = versao < 3.10 - 1e-9 ? indiedestContribuinte : dest.indIEDest;
+  const bool soBrancos = !dest.IE.empty() && utf8::Trim(dest.IE).empty();
+  if (indicador == indiedestIsento || (dest.IE.empty() && versao >= 3.0) || (nfe.Ide.mod == 65 && soBrancos))
+    return std::nullopt;
+  return InscricaoEscrita(dest.IE);
 }
 
 std::string TNFeW::WriteEnderDest() {

@@ -8,9 +8,11 @@
 
 #include "ErroSchemaPortugues.h"
 #include "ZetaUtilNumero.h"
+#include "ZetaUtilTexto.h"
 #include "ZetaValidador.h"
 #include "pcnConversaoNota.h"
 #include "pcnNFe.h"
+#include "pcnNFeW.h"
 
 namespace {
 
@@ -194,23 +196,34 @@ std::optional<TRecusaConferencia> TotalDaNota(const TNFe& nfe) {
 
 constexpr const char* kCorrigirCliente = ", escolha-o de novo na nota e grave.";
 
-bool SemDigitos(const std::string& texto) { return texto.find_first_of("0123456789") == std::string::npos; }
+// The IE as the note carries it, with the stored text when that differs.
+std::string IEDaNota(const TDest& dest, const std::string& escrita) {
+  if (dest.IE == escrita) return escrita;
+  return "\"" + dest.IE + "\" (na nota: " + (escrita.empty() ? "nenhum dígito" : escrita) + ")";
+}
 
+// Both rules judge the IE as the note carries it: the writer keeps only its digits.
 std::optional<TRecusaConferencia> InscricaoInformada(const TNFe& nfe) {
-  if (nfe.Dest.indIEDest != indiedestContribuinte || !SemDigitos(nfe.Dest.IE)) return std::nullopt;
+  const TDest& dest = nfe.Dest;
+  const std::string escrita = IEDestinatarioEscrita(nfe).value_or("");
+  if (dest.indIEDest != indiedestContribuinte || !escrita.empty()) return std::nullopt;
   return TRecusaConferencia{
-      "Destinatário marcado como contribuinte do ICMS (indIEDest 1) sem a inscrição estadual (IE)",
+      "Destinatário " + dest.xNome + ", contribuinte do ICMS (indIEDest 1), sem a inscrição estadual (IE)" +
+          (dest.IE.empty() ? std::string() : ": gravada " + IEDaNota(dest, escrita)),
       std::string("Informe a IE no cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte)") +
           kCorrigirCliente};
 }
 
 std::optional<TRecusaConferencia> InscricaoDoEstado(const TNFe& nfe) {
   const TDest& dest = nfe.Dest;
-  if (SemDigitos(dest.IE) || ConferirInscricaoEstadual(dest.IE, dest.EnderDest.UF).empty()) return std::nullopt;
-  return TRecusaConferencia{"Inscrição estadual do destinatário (IE) " + dest.IE + " não é válida para a UF " +
-                                dest.EnderDest.UF,
-                            std::string("Corrija a IE no cadastro do destinatário (ISENTO se for isento, 00 se não "
-                                        "for contribuinte)") +
+  const std::string escrita = IEDestinatarioEscrita(nfe).value_or("");
+  if (escrita.empty() || (IsAllDigits(escrita) && ConferirInscricaoEstadual(escrita, dest.EnderDest.UF).empty()))
+    return std::nullopt;
+  return TRecusaConferencia{"Destinatário " + dest.xNome + ": inscrição estadual (IE) " + IEDaNota(dest, escrita) +
+                                " não é válida para a UF " + dest.EnderDest.UF,
+                            "Digite no cadastro do destinatário os dígitos da sua IE de " + dest.EnderDest.UF +
+                                ", com ou sem pontos, traços e barras (ISENTO se for isento, 00 se não for "
+                                "contribuinte)" +
                                 kCorrigirCliente};
 }
 
@@ -297,8 +310,8 @@ struct TRegra {
 // The authority's rules, in its order. 225 is its schema failure: the layout
 // has no group for the code.
 constexpr std::array<TRegra, 8> kRegras = {{
-    {229, InscricaoInformada},
-    {233, InscricaoDoEstado},
+    {232, InscricaoInformada},
+    {210, InscricaoDoEstado},
     {805, IsentoNoEstado},
     {225, CodigosDoRegime},
     {629, ValoresDosProdutos},

@@ -3,6 +3,7 @@
 
 #include "CausasBanco.h"
 #include "Exception.h"
+#include "InscricaoDigitada.h"
 #include "Utf8.h"
 #include "untFuncoes.h"
 #include "untNotaEletronica.h"
@@ -36,7 +37,9 @@ void TfrmNotaEletronica::SpeedButton2Click() {
         continue;
       }
       // The carrier's columns are narrower than the recipient's: cut to fit.
-      const std::string texto = origem.AsString();
+      // An IE stored with its punctuation is kept as its digits, as typed ones are.
+      const std::string lido = origem.AsString();
+      const std::string texto = std::string(para) == "TRA_IE" ? LerInscricaoDigitada(lido).value_or(lido) : lido;
       campo.SetAsString(campo.Size() > 0 ? std::string(utf8::Left(texto, static_cast<std::size_t>(campo.Size())))
                                          : texto);
     } catch (const Exception& e) {

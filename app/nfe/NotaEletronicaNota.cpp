@@ -12,9 +12,11 @@
 #include "Exception.h"
 #include "FormatosNotaEletronica.h"
 #include "GravacaoIncerta.h"
+#include "InscricaoDigitada.h"
 #include "NotaEletronicaItens.h"
 #include "PesquisaBase.h"
 #include "TabelasNFe.h"
+#include "Utf8.h"
 #include "ZetaDFeUtil.h"
 #include "untDados.h"
 #include "untFuncoes.h"
@@ -123,6 +125,13 @@ bool TfrmNotaEletronica::ConferirGravacao() {
   }
   if (documento.size() > 11 && !ValidaCNPJ(documento)) {
     Informar("CNPJ do destinatário Inválido ");
+    return false;
+  }
+  // The carrier's IE goes into the note as its digits.
+  const std::string ufTransportadora(utf8::Trim(qrNota.FieldByName("TRA_UF").DisplayText()));
+  if (!InscricaoAceita(qrNota.FieldByName("TRA_IE").DisplayText(), ufTransportadora, "da transportadora")) {
+    PageControl1->setCurrentWidget(edTraIE->parentWidget());
+    edTraIE->setFocus();
     return false;
   }
   const db::TField& total = qrNota.FieldByName("VL_TOTAL_NOTA");

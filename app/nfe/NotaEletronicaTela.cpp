@@ -216,6 +216,7 @@ QWidget* TfrmNotaEletronica::MontarFrete() {
   l->addRow(QStringLiteral("Transp:"), nome);
   edCNPJTransp = Campo(f, "edCNPJTransp", "CNPJ_TRANSP");
   edTraIE = Campo(f, "edTraIE", "TRA_IE");
+  edTraIE->SetInscricaoEstadual();
   edTraEndereco = Campo(f, "edTraEndereco", "TRA_ENDERECO");
   edTraUF = Campo(f, "edTraUF", "TRA_UF");
   edTraMunicipio = Campo(f, "edTraMunicipio", "TRA_MUNICIPIO");

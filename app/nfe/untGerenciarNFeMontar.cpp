@@ -20,6 +20,16 @@
 #include "untFuncoes.h"
 #include "untGerenciarNFeMontar_p.h"
 
+// A contributor is named by its registration: "00" marks a company that is
+// none and "ISENTO" one exempt from it. A company with an empty IE stays a
+// contributor without one, which generation refuses rather than guess.
+TInscricaoDestinatario InscricaoDoDestinatario(const std::string& documento, const std::string& ie) {
+  const std::string digitos = StringCollection.ManterCaracteres(documento, ConjuntoDe("0123456789"));
+  if (digitos.size() == 11 || ie == "00") return {indiedestNaoContribuinte, {}};
+  if (StringCollection.Maiusculas(std::string(utf8::Trim(ie))) == "ISENTO") return {indiedestIsento, {}};
+  return {indiedestContribuinte, ie};
+}
+
 namespace montagem {
 
 Currency ValorOuZero(const db::TQuery& q, std::string_view campo) {
@@ -201,22 +211,13 @@ void TMontadorNFe::Destinatario() {
   TDest& dest = nfe_.Dest;
   TenderDest& ender = dest.EnderDest;
   (void)Guardado([&] { dest.CNPJCPF = Texto(n, "CPFCNPJ"); });
-  // A contributor is named by its registration: "00" marks a company that is
-  // none and "ISENTO" one exempt from it. A company with an empty IE stays a
-  // contributor without one, which generation refuses rather than guess.
   (void)Guardado([&] {
-    const std::string digitos = StringCollection.ManterCaracteres(Texto(n, "CPFCNPJ"), ConjuntoDe("0123456789"));
     const db::TField& ierg = n.FieldByName("IERG");
-    const std::string ie = ierg.IsNull() ? std::string() : ierg.AsString();
-    if (digitos.size() == 11 || ie == "00") {
-      dest.indIEDest = indiedestNaoContribuinte;
-      nfe_.Ide.indFinal = indfinalConsumidorFinal;
-    } else if (StringCollection.Maiusculas(std::string(utf8::Trim(ie))) == "ISENTO") {
-      dest.indIEDest = indiedestIsento;
-    } else {
-      dest.indIEDest = indiedestContribuinte;
-      dest.IE = ie;
-    }
+    const TInscricaoDestinatario inscricao =
+        InscricaoDoDestinatario(Texto(n, "CPFCNPJ"), ierg.IsNull() ? std::string() : ierg.AsString());
+    dest.indIEDest = inscricao.indIEDest;
+    dest.IE = inscricao.IE;
+    if (inscricao.indIEDest == indiedestNaoContribuinte) nfe_.Ide.indFinal = indfinalConsumidorFinal;
   });
   dest.ISUF.clear();
   (void)Guardado([&] { dest.xNome = Texto(n, "NOME_CLIENTE"); });

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "pcnConversaoNota.h"
+
 class TZetaNFe;
 namespace db {
 class TQuery;
@@ -57,3 +59,12 @@ struct TResultadoMontagemNFe {
 // partly filled note is taken off the list again, so nothing can sign, save or
 // mark it.
 [[nodiscard]] TResultadoMontagemNFe MontarNFe(TZetaNFe& nfe, db::TQuery& qrNFe, TOpcoesMontagemNFe& opcoes);
+
+// The recipient's registration as the note names it, from the row's stored
+// CPF or CNPJ and IE (empty for NULL): the indicator, and the IE as stored
+// for a contributor (the writer puts its digits into the note).
+struct TInscricaoDestinatario {
+  TCodigoIndIEDest indIEDest = indiedestContribuinte;
+  std::string IE;
+};
+TInscricaoDestinatario InscricaoDoDestinatario(const std::string& documento, const std::string& ie);

@@ -29,8 +29,8 @@ MUNICIPIOS_DV_ACEITO = {"2201919", "2202251", "2201988", "2611533", "3117836", "
 TEXTOS = {
     207: "Rejeicao: CNPJ do emitente invalido",
     208: "Rejeicao: CNPJ do destinatario invalido",
-    229: "Rejeicao: IE do destinatario nao informada",
-    233: "Rejeicao: IE do destinatario nao cadastrada",
+    210: "Rejeicao: IE do destinatario invalida",
+    232: "Rejeicao: IE do destinatario nao informada",
     237: "Rejeicao: CPF do destinatario invalido",
     270: "Rejeicao: Codigo Municipio do Fato Gerador: digito invalido",
     271: "Rejeicao: Codigo Municipio do Fato Gerador: difere da UF do emitente",
@@ -186,9 +186,9 @@ def regra_homologacao(nota):
 def regra_inscricao(nota):
     ie = _texto(nota.dest, "IE")
     if _texto(nota.dest, "indIEDest") == "1" and not ie:
-        return 229
+        return 232
     if ie and not inscricao_estadual.valida(ie, _texto(nota.dest, "enderDest/UF")):
-        return 233
+        return 210
     return None
 
 

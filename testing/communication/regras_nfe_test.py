@@ -166,13 +166,19 @@ class Regras(unittest.TestCase):
     def test_inscricao_do_destinatario(self):
         casos = [
             ("1", "110042490114", "SP", None),
-            ("1", "110042490115", "SP", 233),
-            ("1", "110042490114", "MG", 233),
+            ("1", "110042490115", "SP", 210),
+            ("1", "110042490114", "MG", 210),
             ("1", "0623079040081", "MG", None),
-            ("1", "0623079040082", "MG", 233),
-            ("1", None, "SP", 229),
+            ("1", "0623079040082", "MG", 210),
+            ("1", "0960001239", "RS", None),
+            ("1", "345837046660", "SP", None),
+            ("1", "398259793930", "SP", 210),
+            ("1", "P398259793930", "SP", 210),
+            ("1", "ISENTO", "SP", 210),
+            ("1", "00", "SP", 210),
+            ("1", None, "SP", 232),
             ("9", "110042490114", "SP", None),
-            ("9", "11004249011", "SP", 233),
+            ("9", "11004249011", "SP", 210),
         ]
         for ind, ie, uf, esperado in casos:
             dest = "<indIEDest>%s</indIEDest>" % ind + ("<IE>%s</IE>" % ie if ie else "")
@@ -182,6 +188,11 @@ class Regras(unittest.TestCase):
     def test_textos(self):
         self.assertEqual(regras_nfe.rejeicao(nota(totais={"vFrete": "0.00", "vNF": "38.00"}))[1],
                          "Rejeicao: Total do Frete difere do somatorio dos itens")
+        sp = {"UF_dest": "SP", "cMun_dest": MUNICIPIO["SP"]}
+        self.assertEqual(regras_nfe.rejeicao(nota(ie_dest="<indIEDest>1</indIEDest><IE>110042490115</IE>", **sp)),
+                         (210, "Rejeicao: IE do destinatario invalida"))
+        self.assertEqual(regras_nfe.rejeicao(nota(ie_dest="<indIEDest>1</indIEDest>", **sp)),
+                         (232, "Rejeicao: IE do destinatario nao informada"))
 
 
 if __name__ == "__main__":

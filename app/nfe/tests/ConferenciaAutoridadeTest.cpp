@@ -1,9 +1,11 @@
 // The check before signing against the test authority: a generated family of
 // notes (ICMS codes × purposes × cents around the rate, the 27 states with an
 // exempt recipient and each item that lets one through, every state's
-// registration and its one-digit changes) is written by the NF-e writer and
-// handed to the authority's rules; both give the same code on every note, so
-// every note the authority takes passes the check.
+// registration and its one-digit changes, and registrations stored in a
+// customer's or a supplier's register with punctuation, blanks and letters)
+// is written by the NF-e writer and handed to the authority's rules; both give
+// the same code on every note, so every note the authority takes passes the
+// check, and the check judges the IE as the note carries it.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ArquivosTeste.h"
@@ -20,6 +23,7 @@
 #include "ZetaNFe.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "pcnNFe.h"
+#include "untGerenciarNFeMontar.h"
 
 namespace {
 
@@ -69,6 +73,7 @@ void Preencher(TNFe& nfe, const Caso& c) {
   nfe.Ide.serie = 1;
   nfe.Ide.natOp = "VENDA";
   nfe.Ide.finNFe = c.fin;
+  const bool devolucao = c.fin == finnfeDevolucao;
   nfe.Ide.tpAmb = taProducao;
   nfe.Emit.CNPJCPF = "11222333000181";
   nfe.Emit.xNome = "MERCEARIA";
@@ -87,7 +92,7 @@ void Preencher(TNFe& nfe, const Caso& c) {
   det.Prod.cProd = "1";
   det.Prod.xProd = "AGUA MINERAL";
   det.Prod.NCM = "22011000";
-  det.Prod.CFOP = "5102";
+  det.Prod.CFOP = devolucao ? "5202" : "5102";
   det.Prod.uCom = det.Prod.uTrib = "UN";
   det.Prod.qCom = det.Prod.qTrib = C("1");
   det.Prod.vUnCom = det.Prod.vUnTrib = 100;
@@ -194,6 +199,52 @@ std::vector<Caso> Familia() {
       casos.push_back(c);
     }
   }
+  // A registration as a register stored it, typed with its punctuation, blanks
+  // or letters, for a customer buying (a column of 14) and for a supplier
+  // receiving a return (a column of 15); the builder names the recipient from it.
+  struct Cadastro {
+    const char* nome;
+    TCodigoFinNFe fin;
+    std::size_t largura;
+  };
+  const Cadastro cadastros[] = {{"customer", finnfeNormal, 14}, {"supplier", finnfeDevolucao, 15}};
+  const auto pontuado = [](const std::string& digitos, char separador) {
+    std::string texto;
+    for (std::size_t i = 0; i < digitos.size(); ++i) {
+      if (i > 0 && i + 1 == digitos.size()) texto += separador == ' ' ? ' ' : '-';
+      else if (i > 0 && i % 3 == 0) texto += separador;
+      texto += digitos[i];
+    }
+    return texto;
+  };
+  std::vector<std::pair<std::string, const Estado*>> guardadas;
+  for (const Estado& e : kEstados) {
+    std::string errada = e.ie;
+    errada.back() = static_cast<char>('0' + (errada.back() - '0' + 1) % 10);
+    for (const std::string& ie : {std::string(e.ie), errada})
+      for (const std::string& texto : {pontuado(ie, '.'), pontuado(ie, '/'), pontuado(ie, ' '), " " + ie + " ",
+                                       "P" + ie, ie + "X", "IE" + ie})
+        guardadas.emplace_back(texto, &e);
+  }
+  for (const char* texto : {"ISENTO", " isento ", "Isento", "00", "0 0", "", " ", "NAO TEM", "ISENT0", "S/N"})
+    guardadas.emplace_back(texto, &kEstados[25]);
+  guardadas.emplace_back("isento", &kEstados[18]);  // RJ takes an exempt recipient
+  guardadas.emplace_back("P398259793930", &kEstados[25]);
+  guardadas.emplace_back("345837046660X", &kEstados[25]);
+  guardadas.emplace_back("096 0001239", &kEstados[20]);
+  for (const Cadastro& cadastro : cadastros)
+    for (const auto& [texto, estado] : guardadas) {
+      if (texto.size() > cadastro.largura) continue;
+      Caso c;
+      c.nome = std::string(cadastro.nome) + " IE \"" + texto + "\" in " + estado->uf;
+      c.fin = cadastro.fin;
+      const TInscricaoDestinatario inscricao = InscricaoDoDestinatario("11.444.777/0001-61", texto);
+      c.indIEDest = inscricao.indIEDest;
+      c.ie = inscricao.IE;
+      c.estado = estado;
+      c.item = {csticms00, icmssnNenhum, C("100"), C("18"), C("18"), {}, {}, {}};
+      casos.push_back(c);
+    }
   Caso semIe;
   semIe.nome = "contributor without IE";
   semIe.indIEDest = indiedestContribuinte;
@@ -228,14 +279,19 @@ TEST(ConferenciaAutoridade, TheCheckAndTheAuthorityAgreeOnEveryNote) {
   ASSERT_EQ(autoridade.status, 0) << autoridade.saida;
   std::istringstream linhas(autoridade.saida);
   std::map<int, int> porCodigo;
+  std::map<std::string, std::map<int, int>> porCadastro;
   for (std::size_t n = 0; n < casos.size(); ++n) {
     int codigo = -1;
     linhas >> codigo;
     EXPECT_EQ(codigos[n], codigo) << casos[n].nome;
     ++porCodigo[codigo];
+    ++porCadastro[casos[n].nome.substr(0, casos[n].nome.find(' '))][codigo];
   }
-  // The family reaches each rule and the notes the authority takes.
-  for (const int codigo : {0, 229, 233, 528, 805}) EXPECT_GT(porCodigo[codigo], 0) << codigo;
+  // The family reaches each rule and the notes the authority takes, the
+  // stored registrations of both registers among them.
+  for (const int codigo : {0, 210, 232, 528, 805}) EXPECT_GT(porCodigo[codigo], 0) << codigo;
+  for (const char* cadastro : {"customer", "supplier"})
+    for (const int codigo : {0, 210, 232, 805}) EXPECT_GT(porCadastro[cadastro][codigo], 0) << cadastro << codigo;
 }
 
 // A return that copies a purchase's CST 90 ICMS, base 100,00 at 18 % with

@@ -300,26 +300,72 @@ TEST(ConferenciaNFe, AContributorIsNamedByItsRegistration) {
   struct Caso {
     TCodigoIndIEDest indIEDest;
     const char* ie;
+    const char* uf;
     int codigo;  // 0: taken
   };
   const Caso casos[] = {
-      {indiedestContribuinte, "110042490114", 0},    {indiedestContribuinte, "110.042.490.114", 0},
-      {indiedestContribuinte, "", 229},              {indiedestContribuinte, "ISENTO", 229},
-      {indiedestContribuinte, " . ", 229},           {indiedestContribuinte, "110042490115", 233},
-      {indiedestContribuinte, "11004249011", 233},   {indiedestContribuinte, "0623079040081", 233},
-      {indiedestNaoContribuinte, "110042490115", 233}, {indiedestIsento, "", 0},
-      {indiedestNaoContribuinte, "", 0},
+      {indiedestContribuinte, "110042490114", "SP", 0},
+      {indiedestContribuinte, "110.042.490.114", "SP", 0},
+      {indiedestContribuinte, "", "SP", 232},
+      {indiedestContribuinte, " . ", "SP", 232},
+      {indiedestContribuinte, "NAO TEM", "SP", 232},
+      {indiedestContribuinte, "ISENTO", "SP", 210},
+      {indiedestContribuinte, "110042490115", "SP", 210},
+      {indiedestContribuinte, "11004249011", "SP", 210},
+      {indiedestContribuinte, "0623079040081", "SP", 210},
+      {indiedestNaoContribuinte, "110042490115", "SP", 210},
+      // Judged as the note carries them, by their digits.
+      {indiedestContribuinte, "P398259793930", "SP", 210},
+      {indiedestContribuinte, "096 0001239", "RS", 0},
+      {indiedestContribuinte, "345837046660X", "SP", 0},
+      {indiedestContribuinte, "0 0", "SP", 210},
+      {indiedestIsento, "", "RJ", 0},
+      {indiedestNaoContribuinte, "", "SP", 0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.ie);
     TNFe nfe;
     NotaConhecida(nfe);
-    // Outside the states that refuse an exempt recipient.
-    nfe.Dest.EnderDest.UF = c.indIEDest == indiedestIsento ? "RJ" : "SP";
+    nfe.Dest.EnderDest.UF = c.uf;
     nfe.Dest.indIEDest = c.indIEDest;
     nfe.Dest.IE = c.ie;
     const std::optional<TRecusaConferencia> r = ConferirAntesDeAssinar(nfe);
     EXPECT_EQ(r ? r->Codigo : 0, c.codigo) << Achado(nfe);
+  }
+}
+
+// The box names the recipient, the IE as stored and as the note carries it,
+// and what to type.
+TEST(ConferenciaNFe, TheRefusedRegistrationIsToldAsStoredAndAsWritten) {
+  const struct {
+    const char* ie;
+    std::string achado;
+  } casos[] = {
+      {"P398259793930",
+       "Destinatário COMPRADORA LTDA: inscrição estadual (IE) \"P398259793930\" (na nota: 398259793930) não é "
+       "válida para a UF SP|Digite no cadastro do destinatário os dígitos da sua IE de SP, com ou sem pontos, "
+       "traços e barras (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na nota e grave."},
+      {"110042490115",
+       "Destinatário COMPRADORA LTDA: inscrição estadual (IE) 110042490115 não é válida para a UF SP|Digite no "
+       "cadastro do destinatário os dígitos da sua IE de SP, com ou sem pontos, traços e barras (ISENTO se for "
+       "isento, 00 se não for contribuinte), escolha-o de novo na nota e grave."},
+      {" - ",
+       "Destinatário COMPRADORA LTDA, contribuinte do ICMS (indIEDest 1), sem a inscrição estadual (IE): gravada "
+       "\" - \" (na nota: nenhum dígito)|Informe a IE no cadastro do destinatário (ISENTO se for isento, 00 se não "
+       "for contribuinte), escolha-o de novo na nota e grave."},
+      {"",
+       "Destinatário COMPRADORA LTDA, contribuinte do ICMS (indIEDest 1), sem a inscrição estadual (IE)|Informe a "
+       "IE no cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na "
+       "nota e grave."},
+  };
+  for (const auto& c : casos) {
+    TNFe nfe;
+    NotaConhecida(nfe);
+    nfe.Dest.xNome = "COMPRADORA LTDA";
+    nfe.Dest.EnderDest.UF = "SP";
+    nfe.Dest.indIEDest = indiedestContribuinte;
+    nfe.Dest.IE = c.ie;
+    EXPECT_EQ(Achado(nfe), c.achado);
   }
 }
 

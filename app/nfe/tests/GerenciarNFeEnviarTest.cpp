@@ -222,6 +222,9 @@ TEST_F(EnviarNFe, WhatTheAuthorityWouldRefuseIsStoppedBeforeSigning) {
     std::string caixa;             // first line | second line
   };
   const std::string corrigirItem = "Abra a nota, corrija o item e grave de novo.";
+  const std::string digitarIE =
+      "Digite no cadastro do destinatário os dígitos da sua IE de SP, com ou sem pontos, traços e barras (ISENTO se "
+      "for isento, 00 se não for contribuinte), escolha-o de novo na nota e grave.";
   const Caso casos[] = {
       {"stored item value off quantity × unit value",
        "'crtSimplesNacional'",
@@ -238,8 +241,8 @@ TEST_F(EnviarNFe, WhatTheAuthorityWouldRefuseIsStoppedBeforeSigning) {
        "CST do ICMS inválida|Item 2 (produto 00000001): sem situação tributária (CST)"},
       {"a company without its IE", "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = null where ID = 1"},
-       "Destinatário marcado como contribuinte do ICMS (indIEDest 1) sem a inscrição estadual (IE)|Informe a IE no "
-       "cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na nota e "
+       "Destinatário JOSE DA SILVA, contribuinte do ICMS (indIEDest 1), sem a inscrição estadual (IE)|Informe a IE "
+       "no cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na nota e "
        "grave."},
       {"an exempt company in a state that takes none", "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = 'isento' where ID = 1"},
@@ -248,8 +251,11 @@ TEST_F(EnviarNFe, WhatTheAuthorityWouldRefuseIsStoppedBeforeSigning) {
        "contribuinte do ICMS, escolha-o de novo na nota e grave."},
       {"an IE that is not the state's", "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = '110042490115' where ID = 1"},
-       "Inscrição estadual do destinatário (IE) 110042490115 não é válida para a UF SP|Corrija a IE no cadastro "
-       "do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na nota e grave."},
+       "Destinatário JOSE DA SILVA: inscrição estadual (IE) 110042490115 não é válida para a UF SP|" + digitarIE},
+      {"an IE stored with a letter, whose digits the note carries", "'crtSimplesNacional'",
+       {"update TBNFE set CPFCNPJ = '11444777000161', IERG = 'P398259793930' where ID = 1"},
+       "Destinatário JOSE DA SILVA: inscrição estadual (IE) \"P398259793930\" (na nota: 398259793930) não é válida "
+       "para a UF SP|" + digitarIE},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -3,53 +3,38 @@
 // its digits, and one that is not valid for the customer's state is refused
 // when saving.
 
-#include <Clock.h>
-#include <DateTime.h>
-#include <gtest/gtest.h>
-
 #include <QTest>
 #include <memory>
 #include <random>
 #include <string>
 
-#include "Aplicacao.h"
-#include "BancoTeste.h"
-#include "DialogosRoteiro.h"
-#include "DocumentosCadastro.h"
+#include "InscricaoCadastroTeste.h"
 #include "InscricoesTeste.h"
-#include "PerguntasConfiguracao.h"
 #include "QtTestApp.h"
 #include "untCadClientes.h"
-#include "untDados.h"
 #include "untPrincipal.h"
 
 namespace {
 
 using namespace inscricoes_teste;
 
-class InscricaoCliente : public ::testing::Test {
+class InscricaoCliente : public InscricaoRegistrada {
  protected:
-  TBancoTeste banco;
-  TRoteiroDialogos caixas;
   std::unique_ptr<TfrmCadClientes> janela;
   int empresas = 0;
 
   void SetUp() override {
-    Clock::SetNow(EncodeDateTime(2026, 3, 5, 14, 7, 31, 0));
     banco.Executar(
         "update TBOPCOESGERAIS set PADRAO_CIDADE = 'CAMPINAS', PADRAO_UF = 'SP', PADRAO_CEP = '13010000', "
         "IBGECIDADE = '3509502', IBGEUF = '35'");
-    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    InscricaoRegistrada::SetUp();
     NivelAcesso = 1;
-    RegistrarConferenciaInscricao();
     janela = std::make_unique<TfrmCadClientes>();
     janela->show();
   }
   void TearDown() override {
     janela.reset();
-    ConferirInscricao = nullptr;
-    dmDados.reset();
-    Clock::ResetNow();
+    InscricaoRegistrada::TearDown();
   }
 
   // A new company of the state `uf` with `ie` typed into its IE, saved
@@ -110,24 +95,14 @@ TEST_F(InscricaoCliente, EveryStatesIETypedWithPunctuationIsKeptWholeAndAnInvali
     const std::string errado = Corrompido(a.numero, a.digitos.back());
     ASSERT_FALSE(Gravar(v.uf, Pontuado(errado, estilo % 3)));
     EXPECT_EQ(Gravada(), a.numero);
-    bool avisado = false;
-    for (const TChamadaDialogo& c : caixas->Chamadas)
-      avisado = avisado || (c.Mensagem.Linha1 == "IE inválida para o estado do cliente (" + v.uf + ")" &&
-                            c.Mensagem.Linha2.find("Confira os dígitos da inscrição estadual") != std::string::npos);
-    EXPECT_TRUE(avisado);
+    EXPECT_TRUE(Avisado("do cliente", v.uf));
   }
 }
 
 // "ISENTO" in any case, "00" and an empty IE are kept as they are; an IE of
 // another state is refused; a fifteenth digit is refused as typed and told.
 TEST_F(InscricaoCliente, IsentoZeroZeroAndEmptyAreKeptAndOtherStatesRefused) {
-  const std::string sp = SP("11004249", "11").numero;
-  const struct {
-    const char* uf;
-    std::string digitado;
-    bool gravado;
-    std::string guardado;
-  } casos[] = {
+  const Caso casos[] = {
       {"SP", "isento", true, "ISENTO"},
       {"MG", "ISENTO", true, "ISENTO"},
       {"SP", "00", true, "00"},
@@ -137,13 +112,9 @@ TEST_F(InscricaoCliente, IsentoZeroZeroAndEmptyAreKeptAndOtherStatesRefused) {
       {"SP", "ISENT", false, ""},
       {"SP", "1234567890123", false, ""},
   };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(std::string(c.uf) + " " + c.digitado);
-    EXPECT_EQ(Gravar(c.uf, c.digitado), c.gravado);
-    if (c.gravado) {
-      EXPECT_EQ(Gravada(), c.guardado);
-    }
-  }
+  Conferir(
+      casos, "do cliente", [this](const std::string& uf, const std::string& ie) { return Gravar(uf, ie); },
+      [this] { return Gravada(); });
 
   caixas->Chamadas.clear();
   janela->btNovo->click();

@@ -19,9 +19,11 @@
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
+#include "DocumentosCadastro.h"
 #include "NotaEletronicaItens.h"
 #include "NotaEletronicaTeste.h"
 #include "NumerosDigitadosTeste.h"
+#include "PerguntasConfiguracao.h"
 #include "untListaRefernciados.h"
 #include "untPesNotas.h"
 #include "untPrincipal.h"
@@ -373,6 +375,42 @@ TEST_F(NotaEletronica, CarrierCopiedOnlyForModes1And4) {
     EXPECT_EQ(notateste::Texto(j->qrNota, "NOME_TRANSP"), c.copia ? "PADARIA BOA ESPERANCA LTDA" : "");
     EXPECT_EQ(notateste::Texto(j->qrNota, "CNPJ_TRANSP"), c.copia ? "11444777000161" : "");
   }
+}
+
+// The carrier's IE is typed as the customer's: stored as its digits, and
+// checked against the carrier's state when the note is saved.
+TEST_F(NotaEletronica, TheCarriersIeIsStoredAsItsDigitsAndCheckedAgainstItsState) {
+  RegistrarConferenciaInscricao();
+  const struct {
+    const char* uf;
+    const char* digitado;
+    const char* guardado;
+    const char* caixa;
+  } casos[] = {
+      {"SP", "110.042.490.114", "110042490114", "Gravar esta NF-e?"},
+      {"SP", "P110042490114", "110042490114", "Gravar esta NF-e?"},  // a letter is refused as typed
+      {"SP", "isento", "ISENTO", "Gravar esta NF-e?"},
+      {"SP", "", "", "Gravar esta NF-e?"},
+      {"MG", "110.042.490.114", "110042490114", "IE inválida para o estado da transportadora (MG)"},
+      {"", "110.042.490.114", "110042490114", "IE inválida para o estado da transportadora (UF não informada)"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.uf) + " " + c.digitado);
+    auto j = Composta();
+    j->PageControl1->setCurrentWidget(j->edTraIE->parentWidget());
+    QTest::mouseClick(j->edTraUF, Qt::LeftButton);
+    QTest::keyClicks(j->edTraUF, c.uf);
+    QTest::mouseClick(j->edTraIE, Qt::LeftButton);
+    QTest::keyClicks(j->edTraIE, c.digitado);
+    EXPECT_EQ(notateste::Texto(j->qrNota, "TRA_IE"), c.guardado);
+    caixas->Responder(7);  // "no" to the question, when it comes
+    j->btGravar->click();
+    EXPECT_EQ(Mensagens(*caixas), Linhas{c.caixa});
+    EXPECT_TRUE(j->Compondo());
+    caixas->Respostas.clear();
+  }
+  ConferirInscricao = nullptr;
+  EXPECT_EQ(Contar("TBNFE"), 0);
 }
 
 TEST_F(NotaEletronica, CarrierTextsAreCutToTheirColumns) {
