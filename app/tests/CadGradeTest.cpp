@@ -214,7 +214,8 @@ TEST_F(CadGrade, QuantidadeDigitadaNaCelulaLeComoOsCampos) {
     const Currency antes = quantidade.AsCurrency();
     caixas->Chamadas.clear();
     const QRect celula = j.gdItens->visualRect(j.gdItens->Modelo()->index(0, 2));
-    QTest::mouseDClick(j.gdItens->viewport(), Qt::LeftButton, {}, celula.center());
+    QTest::mouseClick(j.gdItens->viewport(), Qt::LeftButton, {}, celula.center());
+    QTest::keyClick(j.gdItens, Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
