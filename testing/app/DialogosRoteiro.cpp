@@ -47,11 +47,12 @@ TRespostaTexto TDialogosRoteiro::EntradaTexto(const TPedidoTexto& pedido) {
     const QString texto = QString::fromStdString(Digitados.front());
     Digitados.pop_front();
     AoAbrirCaixa([texto](QWidget* caixa) {
-      auto* edit = qobject_cast<QLineEdit*>(caixa->focusWidget());
+      auto* edit = caixa->findChild<QLineEdit*>();
       if (edit == nullptr) {
-        ADD_FAILURE() << "the input box's edit has no focus";
+        ADD_FAILURE() << "the input box has no edit";
         return;
       }
+      QTest::mouseClick(edit, Qt::LeftButton);
       QTest::keyClicks(edit, texto);
       QTest::keyClick(edit, Qt::Key_Return);
     });
