@@ -289,10 +289,7 @@ bool TDBEdit::NumeroInacabado() const {
 }
 
 void TDBEdit::AvisarNumeroInacabado() {
-  ExibirMensagem(Nome() + ": \"" + text().toStdString() + "\" não é um número completo",
-                 "O ponto separa os milhares em grupos de três algarismos (1.500); para os decimais use a "
-                 "vírgula (1,5).",
-                 "", "!", "1");
+  AvisarMilharIncompleto(Nome(), text().toStdString());
   setFocus();
 }
 
@@ -458,15 +455,8 @@ void TDBEdit::AvisarRecusa(bool colado) {
 }
 
 void TDBEdit::AvisarNumeroRecusado(const TValidadorNumero& numero) {
-  std::string regra;
-  if (numero.Casas() == 0)
-    regra = "Este campo aceita só números inteiros; o ponto separa os milhares em grupos de três algarismos (1.500).";
-  else if (numero.Casas() == kCasasLivres)
-    regra = "Os decimais vêm depois da vírgula; o ponto só separa os milhares, em grupos de três algarismos (1.234,5).";
-  else
-    regra = "Os decimais vêm depois da vírgula, até " + std::to_string(numero.Casas()) +
-            " casas; o ponto só separa os milhares, em grupos de três algarismos (1.234,5).";
-  ExibirMensagem(Nome() + ": a tecla \"" + teclaNumero_.toStdString() + "\" não foi aceita", regra, "", "!", "1");
+  ExibirMensagem(Nome() + ": a tecla \"" + teclaNumero_.toStdString() + "\" não foi aceita",
+                 RegraDoNumero(numero.Casas()), "", "!", "1");
 }
 
 std::string TDBEdit::Nome() const {
@@ -478,17 +468,25 @@ std::string TDBEdit::Nome() const {
   return Campo();
 }
 
+std::optional<int> CasasDigitadas(const db::TField& campo) {
+  switch (campo.DataKind()) {
+    case db::TValueKind::Integer:
+      return campo.Scale() < 0 ? -campo.Scale() : 0;
+    case db::TValueKind::Float:
+      return kCasasLivres;
+    default:
+      return std::nullopt;
+  }
+}
+
 void TDBEdit::AjustarDecimais(const db::TField& campo) {
-  const db::TValueKind tipo = campo.DataKind();
-  const bool numero = tipo == db::TValueKind::Integer || tipo == db::TValueKind::Float;
-  int casas = kCasasLivres;
-  if (tipo == db::TValueKind::Integer) casas = campo.Scale() < 0 ? -campo.Scale() : 0;
+  const std::optional<int> casas = CasasDigitadas(campo);
   // An edit that validates otherwise (upper case) keeps its validator.
   const TValidadorNumero* atual = ValidadorNumero();
   if (!mascara_.empty() || (atual == nullptr && limite_->Dentro() != nullptr)) return;
-  if (atual != nullptr && numero && atual->Casas() == casas) return;
-  if (atual == nullptr && !numero) return;
-  TrocarForma(numero ? new TValidadorNumero(casas, this) : nullptr);
+  if (atual != nullptr && casas && atual->Casas() == *casas) return;
+  if (atual == nullptr && !casas) return;
+  TrocarForma(casas ? new TValidadorNumero(*casas, this) : nullptr);
 }
 
 void TDBEdit::mouseReleaseEvent(QMouseEvent* evento) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,10 @@ std::string TextoExibicao(const db::TValue& valor, const std::string& formato);
 // laid into the mask, so stored digits read as the mask writes them. A text
 // with no digits, or more than the mask holds, is shown as it stands.
 std::string TextoComMascara(std::string_view texto, std::string_view mascara);
+
+// The decimals a number column takes as typed (NumeroDigitado.h): 0 for whole
+// numbers, kCasasLivres for floating point; nothing for a column of another kind.
+std::optional<int> CasasDigitadas(const db::TField& campo);
 
 // What every bound control shares.
 class TControleDados {

@@ -10,6 +10,7 @@
 #include "DBControles.h"
 #include "Dialogos.h"
 #include "Exception.h"
+#include "NumeroDigitado.h"
 #include "Protecao.h"
 
 TDBGridModel::TDBGridModel(TDataSource& fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(&fonte) {
@@ -123,10 +124,31 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
   db::TQuery* q = Aberto();
   if (role != Qt::EditRole || q == nullptr || !(flags(index) & Qt::ItemIsEditable)) return false;
   const TColunaGrade& coluna = Usadas().at(static_cast<std::size_t>(index.column()));
+  std::string texto = value.toString().toStdString();
+  // A number cell reads what a number field reads; what gives no number is
+  // told, naming the column, and nothing is written. Emptied, it holds none.
+  const std::optional<int> casas = CasasDigitadas(q->FieldByName(coluna.Campo));
+  if (casas) {
+    const std::string nome = headerData(index.column(), Qt::Horizontal).toString().toStdString();
+    if (MilharIncompleto(texto)) {
+      AvisarMilharIncompleto(nome, texto);
+      return false;
+    }
+    const std::optional<std::string> lido = LerNumeroDigitado(texto, *casas);
+    if (!lido) {
+      AvisarNaoNumero(nome, texto, *casas);
+      return false;
+    }
+    texto = *lido;
+  }
   try {
     q->SetRecNo(index.row() + 1);
     q->Edit();
-    q->FieldByName(coluna.Campo).SetAsString(value.toString().toStdString());
+    db::TField& campo = q->FieldByName(coluna.Campo);
+    if (casas && texto.empty())
+      campo.Clear();
+    else
+      campo.SetAsString(texto);
     q->Post();
   } catch (const Exception& e) {
     q->Cancel();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "DecimalText.h"
+#include "untFuncoes.h"
 
 namespace {
 
@@ -79,6 +80,37 @@ TLeitura Ler(std::string_view texto, int casas) {
 std::optional<std::string> LerNumeroDigitado(std::string_view texto, int casas) { return Ler(texto, casas).valor; }
 
 bool MilharIncompleto(std::string_view texto) { return Ler(texto, kCasasLivres).incompleto; }
+
+std::string RegraDoNumero(int casas) {
+  if (casas == 0)
+    return "Este campo aceita só números inteiros; o ponto separa os milhares em grupos de três algarismos (1.500).";
+  if (casas == kCasasLivres)
+    return "Os decimais vêm depois da vírgula; o ponto só separa os milhares, em grupos de três algarismos (1.234,5).";
+  return "Os decimais vêm depois da vírgula, até " + std::to_string(casas) +
+         " casas; o ponto só separa os milhares, em grupos de três algarismos (1.234,5).";
+}
+
+namespace {
+
+// A caption ends in ':' on the window ("Valor:"); the box adds its own.
+std::string SemDoisPontos(std::string_view nome) {
+  while (!nome.empty() && (nome.back() == ':' || nome.back() == ' ')) nome.remove_suffix(1);
+  return std::string(nome);
+}
+
+}  // namespace
+
+void AvisarMilharIncompleto(std::string_view nome, std::string_view texto) {
+  ExibirMensagem(SemDoisPontos(nome) + ": \"" + std::string(texto) + "\" não é um número completo",
+                 "O ponto separa os milhares em grupos de três algarismos (1.500); para os decimais use a "
+                 "vírgula (1,5).",
+                 "", "!", "1");
+}
+
+void AvisarNaoNumero(std::string_view nome, std::string_view texto, int casas) {
+  ExibirMensagem(SemDoisPontos(nome) + ": \"" + std::string(texto) + "\" não é um número", RegraDoNumero(casas), "",
+                 "!", "1");
+}
 
 QValidator::State TValidadorNumero::validate(QString& texto, int& /*posicao*/) const {
   const TLeitura lido = Ler(texto.toStdString(), casas_);

@@ -28,6 +28,16 @@ std::optional<std::string> LerNumeroDigitado(std::string_view texto, int casas);
 // "1.000.00"): readable as typed, but no number until the group is whole.
 bool MilharIncompleto(std::string_view texto);
 
+// What a number for a column of `casas` decimals takes, as told when a key or
+// a text is refused.
+std::string RegraDoNumero(int casas);
+
+// The boxes every number input (field, input box, grid cell) shows, naming the
+// input by the caption the user sees: a thousands group left unfinished
+// ("2.15" is no number yet), and a text that is no number at all.
+void AvisarMilharIncompleto(std::string_view nome, std::string_view texto);
+void AvisarNaoNumero(std::string_view nome, std::string_view texto, int casas);
+
 // Refuses as typed every text LerNumeroDigitado cannot read; a text with an
 // unfinished thousands group is intermediate.
 class TValidadorNumero : public TValidadorGuardado {

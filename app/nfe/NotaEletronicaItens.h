@@ -154,6 +154,8 @@ class TNotaEletronicaItens : public QWidget {
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
+  // The note discount as typed in the "+" box: spread, or refused and told.
+  void RatearDescontoDigitado(const std::string& texto);
   TLigacaoItens ligacao_;
   std::unique_ptr<QSocketNotifier> notificador_;
   QGroupBox* pnEditores_ = nullptr;

@@ -9,6 +9,7 @@
 #include "CausasBanco.h"
 #include "Dialogos.h"
 #include "FormatoNumero.h"
+#include "NumeroDigitado.h"
 #include "RtlErrors.h"
 #include "Utf8.h"
 #include "untFuncoes.h"
@@ -16,6 +17,7 @@
 namespace {
 
 const char* const kDescontoInvalido = "O valor do desconto informado não é válido";
+const char* const kRotuloDesconto = "Desconto da NFe";
 
 Currency Dinheiro(const db::TField& campo) { return campo.AsCurrency(); }
 // NULL is no amount in the sums.
@@ -368,19 +370,31 @@ void TNotaEletronicaItens::SpeedButton4Click() {
   // An item still in the editors is confirmed first, so the spread sees it.
   if (!NotaEditando() || !ConfirmarAntes()) return;
   const std::optional<std::string> texto =
-      EntreTextoConfirmado("Informe o valor do desconto", "Desconto da NFe", "", "Valdrin - Pesquisa");
+      EntreTextoConfirmado("Informe o valor do desconto", kRotuloDesconto, "", "Valdrin - Pesquisa");
   // A cancelled box changes nothing and has nothing to complain about.
-  if (texto) {
-    try {
-      RatearDesconto(Currency::FromText(*texto).ToDouble());
-    } catch (const Exception&) {
-      // The row that failed is let go; those already posted keep their discount.
-      ligacao_.Detalhes->Cancel();
-      ExibirMensagem(kDescontoInvalido, "", "", "!", "1");
-    }
-  }
+  if (texto) RatearDescontoDigitado(*texto);
   if (ligacao_.Detalhes->Active()) ligacao_.Detalhes->First();
   LigarGrade(true);
+}
+
+// The answer reads as the note's amount fields read what is typed.
+void TNotaEletronicaItens::RatearDescontoDigitado(const std::string& texto) {
+  if (MilharIncompleto(texto)) {
+    AvisarMilharIncompleto(kRotuloDesconto, texto);
+    return;
+  }
+  const std::optional<std::string> lido = LerNumeroDigitado(texto, 2);
+  if (!lido || lido->empty()) {
+    ExibirMensagem(kDescontoInvalido, RegraDoNumero(2), "", "!", "1");
+    return;
+  }
+  try {
+    RatearDesconto(Currency::FromText(*lido).ToDouble());
+  } catch (const Exception&) {
+    // The row that failed is let go; those already posted keep their discount.
+    ligacao_.Detalhes->Cancel();
+    ExibirMensagem(kDescontoInvalido, "", "", "!", "1");
+  }
 }
 
 void TNotaEletronicaItens::RatearDesconto(double desconto) {

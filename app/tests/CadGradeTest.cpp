@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "CadProdutosTeste.h"
 #include "Clock.h"
+#include "NumerosDigitadosTeste.h"
 #include "QtTestApp.h"
 #include "untCadGrade.h"
 
@@ -185,11 +190,55 @@ TEST_F(CadGrade, QuantidadeRecusadaNaGradeNaoAlteraOItem) {
   j.CarregarProduto("00000100", "CAMISETA");
   NovoItem(j, "UNICO");
   EXPECT_FALSE(Quantidade(j, 0, "muitos"));
-  EXPECT_NE(Ultima(TTipoDialogo::Excecao), nullptr);
+  EXPECT_EQ(Caixas("QUANTIDADE: \"muitos\" não é um número"), 1);
   EXPECT_EQ(j.qrGrade.State(), db::TDataSetState::dsBrowse);
   EXPECT_TRUE(Quantidade(j, 0, "1,5"));
   dmDados->BDTrans.CommitRetaining();
   EXPECT_EQ(Quantidades(), "1.50");
+}
+
+// The quantity typed into its cell and confirmed with Enter reads as a number
+// field reads the same keys (NumerosDigitadosTeste.h); a text refused is told
+// once, naming the column, and the quantity stored stays.
+TEST_F(CadGrade, QuantidadeDigitadaNaCelulaLeComoOsCampos) {
+  TfrmCadGrade j;
+  j.CarregarProduto("00000100", "CAMISETA");
+  NovoItem(j, "UNICO");
+  j.activateWindow();
+  ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == &j; }));
+  std::vector<TNumeroDigitado> textos(std::begin(kNumerosDigitados), std::end(kNumerosDigitados));
+  textos.push_back({"abc", "", 1, false});
+  const db::TField& quantidade = j.qrGrade.FieldByName("QUANTIDADE");
+  for (const TNumeroDigitado& n : textos) {
+    SCOPED_TRACE(n.texto);
+    const Currency antes = quantidade.AsCurrency();
+    caixas->Chamadas.clear();
+    const QRect celula = j.gdItens->visualRect(j.gdItens->Modelo()->index(0, 2));
+    QTest::mouseClick(j.gdItens->viewport(), Qt::LeftButton, {}, celula.center());
+    QTest::keyClick(j.gdItens, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, n.texto);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(j.qrGrade.State(), db::TDataSetState::dsBrowse);
+    std::vector<std::string> vistas;
+    for (const TChamadaDialogo& c : caixas->Chamadas) vistas.push_back(c.Mensagem.Linha1);
+    const std::string citado = std::string("QUANTIDADE: \"") + n.texto + "\"";
+    if (n.incompleto) {
+      EXPECT_EQ(vistas, std::vector<std::string>{citado + " não é um número completo"});
+      EXPECT_EQ(quantidade.AsCurrency(), antes);
+    } else if (n.recusas > 0) {
+      EXPECT_EQ(vistas, std::vector<std::string>{citado + " não é um número"});
+      EXPECT_EQ(quantidade.AsCurrency(), antes);
+    } else {
+      EXPECT_TRUE(vistas.empty()) << testing::PrintToString(vistas);
+      EXPECT_EQ(quantidade.AsCurrency(), Currency::FromText(n.valor));
+    }
+  }
+  dmDados->BDTrans.CommitRetaining();
+  EXPECT_EQ(Quantidades(), "-1.00");
 }
 
 TEST_F(CadGrade, BotaoGradeDoCadastroAbreAGradeDoProdutoMostrado) {

@@ -1,6 +1,11 @@
 #include "DialogosRoteiro.h"
 
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
 #include <utility>
+
+#include "QtTestApp.h"
 
 void TDialogosRoteiro::Responder(int resultado, std::string texto) {
   Respostas.push_back({resultado, std::move(texto)});
@@ -38,6 +43,25 @@ int TDialogosRoteiro::Atencao(const std::string& texto, const std::string& tipo)
 
 TRespostaTexto TDialogosRoteiro::EntradaTexto(const TPedidoTexto& pedido) {
   Chamadas.push_back({TTipoDialogo::EntradaTexto, {}, pedido});
+  if (!Digitados.empty()) {
+    const QString texto = QString::fromStdString(Digitados.front());
+    Digitados.pop_front();
+    AoAbrirCaixa([texto](QWidget* caixa) {
+      auto* edit = caixa->findChild<QLineEdit*>();
+      if (edit == nullptr) {
+        ADD_FAILURE() << "the input box has no edit";
+        return;
+      }
+      QTest::mouseClick(edit, Qt::LeftButton);
+      QTest::keyClicks(edit, texto);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    // The program's own boxes for this one box, then the script again.
+    std::unique_ptr<TDialogos> roteiro = InstalarDialogos(nullptr);
+    TRespostaTexto r = Dialogos().EntradaTexto(pedido);
+    InstalarDialogos(std::move(roteiro));
+    return r;
+  }
   TRespostaTexto r;
   return Proxima(r) ? r : TRespostaTexto{1, pedido.Padrao};
 }

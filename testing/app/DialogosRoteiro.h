@@ -1,7 +1,8 @@
 #pragma once
 // Boxes for tests: each call is recorded and answered from a queue of answers;
 // with the queue empty a box answers as if Enter were pressed at once (the
-// focused default button, the input box's initial text confirmed).
+// focused default button, the input box's initial text confirmed). An input
+// box may instead be the program's own, typed into key by key.
 
 #include <deque>
 #include <string>
@@ -22,6 +23,9 @@ class TDialogosRoteiro : public TDialogos {
   int Tela = 768;
   std::vector<TChamadaDialogo> Chamadas;
   std::deque<TRespostaTexto> Respostas;
+  // Texts typed, then Enter, into the program's own input box, one for each
+  // coming input box (before any scripted answer); the other boxes stay scripted.
+  std::deque<std::string> Digitados;
 
   // Queues the answer of a coming box (its result, and the text for an input box).
   void Responder(int resultado, std::string texto = {});

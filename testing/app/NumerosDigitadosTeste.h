@@ -4,7 +4,9 @@
 // only groups thousands. A digit or mark refused as typed is told; a text
 // whose last thousands group is unfinished holds no value, and leaving the
 // field with it says so and keeps the focus there. A whole-number field
-// refuses the ',' of the texts that have one.
+// refuses the ',' of the texts that have one. An input box or a grid cell,
+// read once confirmed, takes the same value; a text of which a field refuses
+// a key it refuses whole, and an unfinished one it tells with the fields' box.
 
 #include <string_view>
 
@@ -30,6 +32,11 @@ inline constexpr TNumeroDigitado kNumerosDigitados[] = {
     {"1234.5", "12345", 1, false},  // no thousands mark after four digits
     {"0.5", "5", 1, false},
     {"2,1,5", "2.15", 1, false},    // a second decimal mark
+    {"15", "15", 0, false},
+    {"2,15", "2.15", 0, false},
+    {"1.234,56", "1234.56", 0, false},
+    {",5", "0.5", 0, false},
+    {"-1", "-1", 0, false},
 };
 // clang-format on
 

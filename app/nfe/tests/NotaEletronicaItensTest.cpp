@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -457,6 +458,42 @@ TEST_F(ItensNota, DescontoDaNotaRateadoAoCentavo) {
   EXPECT_EQ(caixas->Chamadas.size(), caixasAntes + 1);
   EXPECT_EQ(Descontos(), (std::vector<Currency>{R("4.34"), R("4.33"), R("4.33")}));
   EXPECT_EQ(Total("VL_DESCONTO"), R("13"));
+}
+
+// The note discount typed key by key into the "+" box reads as the amount
+// fields read the same keys (NumerosDigitadosTeste.h): the same value is
+// spread; a text of which a field refuses a key is refused whole, an
+// unfinished one gets the fields' box naming the box's label, once, and
+// nothing changes. A negative discount is no discount.
+TEST_F(ItensNota, DescontoDigitadoNaCaixaLeComoOsCampos) {
+  Exibir();
+  NovoItem("123", "1000", "10000");
+  Confirmar();
+  std::vector<TNumeroDigitado> textos(std::begin(kNumerosDigitados), std::end(kNumerosDigitados));
+  textos.push_back({"abc", "", 1, false});
+  for (const TNumeroDigitado& n : textos) {
+    SCOPED_TRACE(n.texto);
+    const Currency antes = Total("VL_DESCONTO");
+    caixas->Chamadas.clear();
+    caixas->Digitados.push_back(n.texto);
+    Clicar(itens->SpeedButton4);
+    ASSERT_TRUE(caixas->Digitados.empty());
+    std::vector<std::string> vistas;
+    for (const TChamadaDialogo& c : caixas->Chamadas)
+      if (c.Tipo != TTipoDialogo::EntradaTexto) vistas.push_back(c.Mensagem.Linha1);
+    const bool negativo = n.valor[0] == '-';
+    if (n.incompleto) {
+      EXPECT_EQ(vistas,
+                std::vector<std::string>{std::string("Desconto da NFe: \"") + n.texto + "\" não é um número completo"});
+    } else if (n.recusas > 0 || negativo) {
+      EXPECT_EQ(vistas, std::vector<std::string>{"O valor do desconto informado não é válido"});
+    } else {
+      EXPECT_TRUE(vistas.empty()) << testing::PrintToString(vistas);
+      EXPECT_EQ(Total("VL_DESCONTO") - antes, R(n.valor));
+      continue;
+    }
+    EXPECT_EQ(Total("VL_DESCONTO"), antes);
+  }
 }
 
 TEST_F(ItensNota, CincoCentavosEmDoisItens) {
