@@ -33,7 +33,10 @@ constexpr std::array<std::string_view, 27> NomesUnidades() {
 
 constexpr std::array<std::string_view, 27> kNomes = NomesUnidades();
 
-constexpr std::array<std::string_view, 2> kCstReducao = {"20", "70"};
+// The groups that carry a base and its reduction (pRedBC), and among them
+// those of a reduced base, where a share of 0 or 100 is a mistake.
+constexpr std::array<std::string_view, 4> kCstComReducao = {"20", "51", "70", "90"};
+constexpr std::array<std::string_view, 2> kCstBaseReduzida = {"20", "70"};
 
 bool Um(const std::optional<std::string>& valor, std::initializer_list<std::string_view> codigos) {
   return valor && std::find(codigos.begin(), codigos.end(), *valor) != codigos.end();
@@ -125,9 +128,7 @@ std::optional<TRecusaTributacao> CriticarSimplesNacional(const std::optional<std
   return std::nullopt;
 }
 
-bool CstReduzBase(std::string_view cst) {
-  return std::find(kCstReducao.begin(), kCstReducao.end(), cst) != kCstReducao.end();
-}
+bool CstReduzBase(std::string_view cst) { return std::ranges::find(kCstComReducao, cst) != kCstComReducao.end(); }
 
 std::optional<TRecusaTributacao> CriticarBaseIcms(const std::optional<std::string>& situacao,
                                                   std::optional<Currency> base) {
@@ -135,7 +136,7 @@ std::optional<TRecusaTributacao> CriticarBaseIcms(const std::optional<std::strin
   const std::string_view codigo = utf8::Trim(*situacao);
   if (codigo.size() != 3) return std::nullopt;
   const std::string cst(codigo.substr(1));
-  if (!CstReduzBase(cst)) return std::nullopt;
+  if (std::ranges::find(kCstBaseReduzida, cst) == kCstBaseReduzida.end()) return std::nullopt;
   if (base && *base > Currency() && *base < Currency(100)) return std::nullopt;
   return TRecusaTributacao{"A CST " + cst + " reduz a base do ICMS: a \"Base de cálculo do ICMS (%)\" deve ser maior "
                            "que 0 e menor que 100",

@@ -3,7 +3,7 @@
 // and their abbreviations, the fiscal short description, the two-place price
 // rounding, price and margin from each other, the scale code's padding, the
 // CSOSN/CFOP pairs a Simples Nacional business may sell under and the ICMS base
-// share of the CSTs that reduce the base.
+// share of the CSTs whose group carries a reduction.
 
 #include <Currency.h>
 
@@ -56,14 +56,16 @@ struct TRecusaTributacao {
 std::optional<TRecusaTributacao> CriticarSimplesNacional(const std::optional<std::string>& cson,
                                                          const std::optional<std::string>& cfop);
 
-// The CSTs (two digits, "20") whose ICMS base is a share of the item's value:
-// only there does the product's "Base de cálculo do ICMS (%)" (ICMS_RED) apply;
-// every other code is taxed on the whole value.
+// The CSTs (two digits, "20") whose group carries a base and its reduction
+// (20, 51, 70, 90): only there is the ICMS base the share of the item's value
+// that the product's "Base de cálculo do ICMS (%)" (ICMS_RED) gives; every
+// other code is taxed on the whole value.
 bool CstReduzBase(std::string_view cst);
 
 // Checks the product's "Base de cálculo do ICMS (%)" against its tax situation
-// (origin digit and CST, "020"): where the CST reduces the base the share must
-// be above 0 and below 100. Nothing when accepted; NULL (nullopt) is no share.
+// (origin digit and CST, "020"): where the CST is that of a reduced base (20,
+// 70) the share must be above 0 and below 100. Nothing when accepted; NULL
+// (nullopt) is no share.
 std::optional<TRecusaTributacao> CriticarBaseIcms(const std::optional<std::string>& situacao,
                                                   std::optional<Currency> base);
 

@@ -23,8 +23,9 @@ constexpr std::array<std::string_view, 6> kCstIcmsProprio = {"00", "10", "20", "
 constexpr std::array<std::string_view, 4> kCstComST = {"10", "30", "70", "90"};
 constexpr std::array<std::string_view, 4> kCsosnComST = {"201", "202", "203", "900"};
 
+// The codes whose group carries pRedBC: there the product's base share applies.
 bool ReduzBase(const std::string& codigo, const TRegraNota& regra) {
-  return regra.RegimeNormal && CstReduzBase(codigo);
+  return regra.RegimeNormal ? CstReduzBase(codigo) : codigo == "900";
 }
 
 // A return's base is typed as an amount: its reduction is the part of the
@@ -35,8 +36,8 @@ Currency ReducaoDaBase(Currency base, Currency valor) {
 }
 
 // The item's own ICMS: on its value with freight, insurance and other charges,
-// less the discount, cut to the base share where the CST reduces the base; in
-// a return the base the operator typed, with the ICMS typed.
+// less the discount, cut to the base share where the group carries a
+// reduction; in a return the base the operator typed, with the ICMS typed.
 void IcmsProprio(TFiscalItem& f, const TItemComposicao& i, const std::string& codigo, const TRegraNota& regra) {
   f.pICMS = i.AlIcms;
   const Currency valor = f.vProd - f.vDesc + f.vFrete + f.vSeg + f.vOutro;

@@ -61,8 +61,9 @@ std::vector<Currency> RatearCentavos(Currency total, const std::vector<Currency>
 // writes it: the item's own code, or 900 for a Simples return or remittance.
 std::string CodigoIcmsItem(const TItemComposicao& item, const TRegraNota& regra);
 // The share of the item's value its own ICMS is charged on, in percent: the
-// item's base field (BC_ICMS, the product's ICMS_RED) where the CST reduces
-// the base, the whole value under every other code. Outside return notes.
+// item's base field (BC_ICMS, the product's ICMS_RED) where the item's group
+// carries a reduction (CST 20, 51, 70, 90; CSOSN 900), the whole value under
+// every other code. Outside return notes.
 Currency PercentualBaseIcms(const std::string& codigo, const TRegraNota& regra, double bcIcms);
 // The item's group carries its own ICMS (base, rate, value).
 bool TemIcmsProprio(const std::string& codigo, const TRegraNota& regra);

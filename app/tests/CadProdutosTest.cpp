@@ -92,7 +92,8 @@ TEST_F(CadProdutos, OutroRegimeNaoConfereCsosnNemCfop) {
 // Under the normal regime "Base de cálculo do ICMS (%)" is the taxed share of
 // the value where the CST reduces the base (20, 70): the save refuses 0, 100
 // and past them there, in Portuguese, with the focus on the field, and takes
-// the corrected share; under the other CSTs the field is not looked at.
+// the corrected share; under the other CSTs (51 and 90, whose groups may
+// reduce the base, among them) the field is not looked at.
 TEST_F(CadProdutos, BaseDoIcmsEntreZeroECemNasCstsDeReducao) {
   banco.Executar("update TB_SPEDF_EMPRESA set REGIME = 'crtRegimeNormal'");
   const struct {
@@ -103,8 +104,9 @@ TEST_F(CadProdutos, BaseDoIcmsEntreZeroECemNasCstsDeReducao) {
   } casos[] = {
       {"020", "0", true, "50.00"},      {"020", "100", true, "50.00"},   {"070", "0", true, "50.00"},
       {"070", "100", true, "50.00"},    {"020", "150", true, "50.00"},   {"170", "0", true, "50.00"},
-      {"020", "66,67", false, "66.67"}, {"070", "0,01", false, "0.01"}, {"070", "99,99", false, "99.99"},
+      {"020", "66,67", false, "66.67"}, {"070", "0,01", false, "0.01"},  {"070", "99,99", false, "99.99"},
       {"000", "0", false, "0.00"},      {"010", "100", false, "100.00"}, {"051", "0", false, "0.00"},
+      {"090", "0", false, "0.00"},
   };
   auto j = Abrir();
   int gravados = 0;

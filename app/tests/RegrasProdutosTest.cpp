@@ -116,16 +116,19 @@ TEST(RegrasProdutos, ParesDoSimplesNacional) {
 }
 
 // Cases the window cannot type: a NULL share or situation, a code with
-// blanks around it, codes of other lengths.
+// blanks around it, codes of other lengths. 51 and 90, whose groups may but
+// need not reduce the base, take any share.
 TEST(RegrasProdutos, BaseDoIcmsSoNasCstsDeReducao) {
   const struct {
     std::optional<std::string> situacao;
     std::optional<Currency> base;
     bool recusada;
   } casos[] = {
-      {"020", std::nullopt, true},  {" 070 ", Currency(0), true}, {"270", Currency(100), true},
-      {"020", Currency::FromText("0.01"), false}, {"20", Currency(0), false}, {"0200", Currency(0), false},
-      {std::nullopt, Currency(0), false},         {"060", std::nullopt, false},
+      {"020", std::nullopt, true},        {" 070 ", Currency(0), true},
+      {"270", Currency(100), true},       {"020", Currency::FromText("0.01"), false},
+      {"20", Currency(0), false},         {"0200", Currency(0), false},
+      {std::nullopt, Currency(0), false}, {"060", std::nullopt, false},
+      {"051", Currency(0), false},        {"190", Currency(100), false},
   };
   for (const auto& c : casos) {
     const auto recusa = CriticarBaseIcms(c.situacao, c.base);

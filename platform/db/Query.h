@@ -292,8 +292,13 @@ class TQuery {
   bool rowsUndone_ = false;
   bool rewriting_ = false;  // InsertRowsAgain: values come from the rows, whatever the state
 
-  // The transaction that holds the posted row committed it.
-  void PostCommitted() noexcept { posted_.reset(); }
+  // The transaction that holds the posted row committed it: the database now
+  // holds the rows as it filled them in, and an edit the link takes later goes
+  // back over that. Rows kept whole are inserted again, so they stay as typed.
+  void PostCommitted() noexcept {
+    posted_.reset();
+    if (!KeepRowsThroughLinkLoss) typed_.clear();
+  }
   // The transaction that held the posted row is gone: the row goes back to
   // being edited or inserted, unless another row is being typed meanwhile.
   void UndoPost() noexcept;

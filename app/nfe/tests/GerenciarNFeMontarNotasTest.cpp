@@ -165,15 +165,17 @@ TEST_F(NotasMontadas, ReturnableContainers) {
   Conferir("remessa-vasilhame.xml");
 }
 
-// The item's base field is a share of its value only under the CSTs that
-// reduce the base (20, 70), where the note carries 100 minus that share as
-// pRedBC; every other code is taxed on the whole value, a base field of 0
-// included. In a return the base is the amount typed and pRedBC what it
-// leaves out of the item's value, to the four decimals of the layout. Every
-// note validates against the schema.
+// The item's base field is a share of its value only under the codes whose
+// group carries a reduction (CST 20, 51, 70, 90; CSOSN 900), where the note
+// carries 100 minus that share as pRedBC (left out under 90 and 900 when it is
+// 0, and a group without base or ICMS carries none of the three); every other
+// code is taxed on the whole value, a base field of 0 included. In a return
+// the base is the amount typed and pRedBC what it leaves out of the item's
+// value, to the four decimals of the layout. Every note validates against the
+// schema.
 TEST_F(NotasMontadas, IcmsBaseByCstAndBaseField) {
-  opcoes.RegimeNormal = true;
   const struct {
+    bool normal;  // regime
     const char* natureza;
     const char* st;
     const char* bcIcms;
@@ -182,28 +184,44 @@ TEST_F(NotasMontadas, IcmsBaseByCstAndBaseField) {
     const char* pRedBC;
     const char* grupo;  // the group as written, where checked
   } casos[] = {
-      {"VENDA", "'000'", "0", "0", "30", "0",
+      {true, "VENDA", "'000'", "0", "0", "30", "0",
        "<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>30.00</vBC><pICMS>18.0000</pICMS>"
        "<vICMS>5.40</vICMS></ICMS00>"},
-      {"VENDA", "'010'", "0", "0", "30", "0", ""},
-      {"VENDA", "'051'", "50", "0", "30", "0", ""},
-      {"VENDA", "'090'", "0", "0", "30", "0", ""},
-      {"VENDA", "'020'", "66.67", "0", "20", "33.33",  // 20.001
+      {true, "VENDA", "'010'", "0", "0", "30", "0", ""},
+      {true, "VENDA", "'051'", "50", "0", "15", "50",
+       "<ICMS51><orig>0</orig><CST>51</CST><modBC>3</modBC><pRedBC>50.0000</pRedBC><vBC>15.00</vBC>"
+       "<pICMS>18.0000</pICMS>"},
+      {true, "VENDA", "'051'", "100", "0", "30", "0", "<pRedBC>0.0000</pRedBC><vBC>30.00</vBC>"},
+      {true, "VENDA", "'090'", "50", "0", "15", "50",
+       "<ICMS90><orig>0</orig><CST>90</CST><modBC>3</modBC><vBC>15.00</vBC><pRedBC>50.0000</pRedBC>"
+       "<pICMS>18.0000</pICMS><vICMS>2.70</vICMS></ICMS90>"},
+      {true, "VENDA", "'090'", "100", "0", "30", "0",
+       "<ICMS90><orig>0</orig><CST>90</CST><modBC>3</modBC><vBC>30.00</vBC><pICMS>18.0000</pICMS>"
+       "<vICMS>5.40</vICMS></ICMS90>"},
+      {true, "VENDA", "'090'", "0", "0", "0", "100", "<ICMS90><orig>0</orig><CST>90</CST></ICMS90>"},
+      {true, "VENDA", "'020'", "66.67", "0", "20", "33.33",  // 20.001
        "<ICMS20><orig>0</orig><CST>20</CST><modBC>3</modBC><pRedBC>33.3300</pRedBC><vBC>20.00</vBC>"
        "<pICMS>18.0000</pICMS><vICMS>3.60</vICMS></ICMS20>"},
-      {"VENDA", "'170'", "50", "0", "15", "50", ""},
-      {"DEVOLUCAO", "'020'", "20", "3.60", "20", "33.3333",
+      {true, "VENDA", "'170'", "50", "0", "15", "50", ""},
+      {true, "DEVOLUCAO", "'020'", "20", "3.60", "20", "33.3333",
        "<ICMS20><orig>0</orig><CST>20</CST><modBC>3</modBC><pRedBC>33.3333</pRedBC><vBC>20.00</vBC>"
        "<pICMS>18.0000</pICMS><vICMS>3.60</vICMS></ICMS20>"},
-      {"DEVOLUCAO", "'070'", "29.99", "5.40", "29.99", "0.0333", ""},
-      {"DEVOLUCAO", "'020'", "30", "5.40", "30", "0", ""},
-      {"DEVOLUCAO", "'020'", "31", "5.58", "31", "0", ""},  // past the value: no reduction, never a negative one
-      {"DEVOLUCAO", "'000'", "20", "3.60", "20", "0", ""},
+      {true, "DEVOLUCAO", "'070'", "29.99", "5.40", "29.99", "0.0333", ""},
+      {true, "DEVOLUCAO", "'020'", "30", "5.40", "30", "0", ""},
+      {true, "DEVOLUCAO", "'020'", "31", "5.58", "31", "0", ""},  // past the value: no reduction, never a negative one
+      {true, "DEVOLUCAO", "'090'", "20", "3.60", "20", "33.3333", "<vBC>20.00</vBC><pRedBC>33.3333</pRedBC>"},
+      {true, "DEVOLUCAO", "'000'", "20", "3.60", "20", "0", ""},
+      {false, "REMESSA DE VASILHAME", "'102'", "50", "0", "15", "50",
+       "<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN><modBC>3</modBC><vBC>15.00</vBC><pRedBC>50.0000</pRedBC>"
+       "<pICMS>18.0000</pICMS><vICMS>2.70</vICMS></ICMSSN900>"},
+      {false, "REMESSA DE VASILHAME", "'102'", "100", "0", "30", "0", "<vBC>30.00</vBC><pICMS>"},
+      {false, "DEVOLUCAO", "'102'", "20", "3.60", "20", "33.3333", "<vBC>20.00</vBC><pRedBC>33.3333</pRedBC>"},
   };
   int id = 0;
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.natureza) + " " + c.st + " " + c.bcIcms);
     ++id;
+    opcoes.RegimeNormal = c.normal;
     const bool devolucao = std::string(c.natureza) == "DEVOLUCAO";
     Nota(id, {{"NATUREZA", std::string("'") + c.natureza + "'"},
               {"VL_TOTAL_PRODUTOS", "30"},

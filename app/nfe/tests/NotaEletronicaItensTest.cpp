@@ -638,9 +638,10 @@ TEST_F(ItensNota, ListaNaoGravaOItemDosEditoresSemConferir) {
   EXPECT_EQ(Caixas("Informe a quantidade"), 0);
 }
 
-// The product's base field counts only where the CST reduces the base (20,
-// 70): every other code is taxed on the item's whole value, a new product's
-// base field of 0 included. 3 × 10.00 at 18 %.
+// The product's base field counts only where the item's group carries a
+// reduction (CST 20, 51, 70, 90; CSOSN 900): every other code is taxed on the
+// item's whole value, a new product's base field of 0 included. 3 × 10.00 at
+// 18 %.
 TEST_F(ItensNota, BaseDoProdutoSoReduzNasCstsDeReducao) {
   const struct {
     const char* regime;
@@ -653,12 +654,14 @@ TEST_F(ItensNota, BaseDoProdutoSoReduzNasCstsDeReducao) {
       {"NORMAL", "VENDA", "000", "0", "5.40", "30"},
       {"NORMAL", "VENDA", "010", "0", "5.40", "30"},
       {"NORMAL", "VENDA", "000", "66.67", "5.40", "30"},
-      {"NORMAL", "VENDA", "051", "50", "5.40", "30"},
-      {"NORMAL", "VENDA", "090", "0", "5.40", "30"},
+      {"NORMAL", "VENDA", "051", "50", "2.70", "15"},
+      {"NORMAL", "VENDA", "090", "0", "0", "0"},
+      {"NORMAL", "VENDA", "090", "100", "5.40", "30"},
       {"NORMAL", "VENDA", "020", "66.67", "3.60", "20"},  // 20.001 of base
       {"NORMAL", "VENDA", "170", "50", "2.70", "15"},
       {"NORMAL", "VENDA", "020", "100", "5.40", "30"},
-      {"SIMPLES", "REMESSA DE VASILHAME", "000", "0", "5.40", "30"},  // CSOSN 900
+      {"SIMPLES", "REMESSA DE VASILHAME", "000", "50", "2.70", "15"},  // CSOSN 900
+      {"SIMPLES", "REMESSA DE VASILHAME", "000", "0", "0", "0"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.situacao) + " " + c.base + " " + c.regime);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <functional>
+#include <optional>
 
 #include "Database.h"
 #include "DbError.h"
@@ -517,6 +518,64 @@ TEST(TDatabase, ARowWrittenAgainGoesAsTypedNotAsReadBack) {
     EXPECT_EQ(saldos.Fields(0).AsInteger(), quantas);
     EXPECT_EQ(saldos.Fields(1).AsInteger(), c.keepRows ? 5 + 10 : 5);
     EXPECT_EQ(saldos.Fields(2).AsInteger(), c.typedAgain ? 1 : 0);
+    saldos.Close();
+    database.Close();
+  }
+}
+
+// Once the insert has committed, the database holds the row as it filled it
+// in. A change typed over it afterwards, without reopening, that the link
+// takes goes back over the row as stored: the trigger's balance stays. Rows
+// a dataset keeps are inserted again whole, so they still go as typed and the
+// trigger counts the quantity once.
+TEST(TDatabase, AChangeTheLinkTookAfterACommittedInsertKeepsWhatTheDatabaseFilledIn) {
+  for (const bool keepRows : {false, true}) {
+    SCOPED_TRACE(keepRows ? "rows kept" : "row in its editors");
+    FreshDatabase fresh(kSaldos);
+    db::TDatabase database;
+    db::TTransaction tr;
+    dbtest::Connect(database, tr, fresh.Path());
+    db::TUpdateSQL comandos = ComandosSaldos();
+    db::TQuery linhas, saldos, limpar;
+    for (db::TQuery* q : {&linhas, &saldos, &limpar}) q->SetDatabase(&database);
+    linhas.SetSQL("select * from TBSALDOS order by ID");
+    linhas.SetUpdateObject(&comandos);
+    (keepRows ? linhas.KeepRowsThroughLinkLoss : linhas.KeepEditThroughLinkLoss) = true;
+    limpar.SetSQL("delete from TBSALDOS");
+    linhas.RestoreUndoneRows = [&](db::TQuery& q) {
+      limpar.ExecSQL();
+      q.InsertRowsAgain();
+    };
+    saldos.SetSQL("select count(*), sum(SALDO), sum(iif(NOTA = 'MUDADA', 1, 0)) from TBSALDOS");
+    const auto valor = [](const db::TField& f) { return f.IsNull() ? std::optional<int>() : f.AsInteger(); };
+    linhas.Open();
+    linhas.Append();
+    linhas.FieldByName("ID").SetAsInteger(1);
+    linhas.FieldByName("QUANT").SetAsInteger(5);
+    linhas.FieldByName("NOTA").SetAsString("DIGITADA");
+    linhas.Post();
+    tr.CommitRetaining();
+    linhas.Edit();
+    linhas.FieldByName("NOTA").SetAsString("MUDADA");
+    linhas.Post();
+
+    ShutDown(fresh.Path(), false);
+    EXPECT_THROW(keepRows ? saldos.Open() : tr.Commit(), db::EDatabaseError);
+    ShutDown(fresh.Path(), true);
+    if (keepRows) {
+      ASSERT_TRUE(linhas.RowsUndone());
+      linhas.RestoreUndone();
+    } else {
+      ASSERT_EQ(linhas.State(), db::TDataSetState::dsEdit);
+      EXPECT_EQ(valor(linhas.FieldByName("SALDO")), 5);
+      EXPECT_EQ(linhas.FieldByName("NOTA").AsString(), "MUDADA");
+      linhas.Post();
+    }
+    tr.Commit();
+    saldos.Open();
+    EXPECT_EQ(saldos.Fields(0).AsInteger(), 1);
+    EXPECT_EQ(valor(saldos.Fields(1)), 5);
+    EXPECT_EQ(saldos.Fields(2).AsInteger(), 1);
     saldos.Close();
     database.Close();
   }
