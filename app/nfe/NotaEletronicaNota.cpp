@@ -63,6 +63,7 @@ void TfrmNotaEletronica::btNovoClick() {
   qrDetalhes.ParamByName("ID").SetAsInteger(IdNotaAtual);
   qrDetalhes.Open();
   AbrirReferencias();
+  gravacaoIncerta_.LinhasLidas();
   edNatureza->setFocus();
   btIncluirRef->setEnabled(true);
 }
@@ -158,9 +159,6 @@ void TfrmNotaEletronica::btGravarClick() {
 bool TfrmNotaEletronica::GravarNota() {
   bool alteradaDepois = false;
   try {
-    // An item or reference changed since was written again in the open
-    // transaction: it is saved with the note.
-    const bool linhasMudaram = !qrDetalhes.RowsUndone() || !qrRef.RowsUndone();
     auto reabrir = [this] {
       qrNota.Close();
       qrNota.Open();
@@ -171,8 +169,7 @@ bool TfrmNotaEletronica::GravarNota() {
       if (tsPadrao.InTransaction()) tsPadrao.RollbackRetaining();
       MostrarNotaGravada();
     };
-    if (gravacaoIncerta_.Resolver(qrNota, dmDados->BDValdrin, tsPadrao, kNotaJaGravada, linhasMudaram, mostrar, reabrir,
-                                  alteradaDepois))
+    if (gravacaoIncerta_.Resolver(qrNota, dmDados->BDValdrin, kNotaJaGravada, mostrar, reabrir, alteradaDepois))
       return true;
   } catch (const Exception& e) {
     InformarFalhaGravacao("Erro ao Gravar a nota", "Não foi possível verificar se a nota já estava gravada.", e,
@@ -264,6 +261,7 @@ void TfrmNotaEletronica::btEditarClick() {
     }
     qrDetalhes.Open();
     AbrirReferencias();
+    gravacaoIncerta_.LinhasLidas();
     Itens->LigarGrade(true);
     qrNota.Edit();
     TravarBotoes();
