@@ -46,7 +46,75 @@ int IndiceCampo(db::TQuery& dados, const db::TField* campo) {
   return -1;
 }
 
+using TLinha = std::vector<db::TValue>;
+
+// Every row `dados` holds, as read or as written, in the columns given.
+std::vector<TLinha> Copiar(db::TQuery& dados, const std::vector<std::string>& colunas) {
+  std::vector<TLinha> linhas;
+  if (!dados.Active()) return linhas;
+  std::vector<int> indices;
+  for (const std::string& coluna : colunas) indices.push_back(IndiceCampo(dados, dados.FindField(coluna)));
+  for (int r = 1; r <= dados.RecordCount(); ++r) {
+    TLinha linha;
+    for (const int i : indices) linha.push_back(i < 0 ? db::TValue() : dados.RowValue(r, i));
+    linhas.push_back(std::move(linha));
+  }
+  return linhas;
+}
+
+bool MesmaLinha(const TLinha& a, const TLinha& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!MesmoValor(a[i], b[i])) return false;
+  return true;
+}
+
+// The partner of `linha` among `outras` not yet taken: the row under the same
+// key (column `chave`), or with no key one holding the same.
+const TLinha* Par(const TLinha& linha, const std::vector<TLinha>& outras, int chave, std::vector<bool>& tomadas) {
+  for (std::size_t j = 0; j < outras.size(); ++j) {
+    if (tomadas[j]) continue;
+    if (chave < 0 ? MesmaLinha(linha, outras[j])
+                  : MesmoValor(linha[static_cast<std::size_t>(chave)], outras[j][static_cast<std::size_t>(chave)])) {
+      tomadas[j] = true;
+      return &outras[j];
+    }
+  }
+  return nullptr;
+}
+
+const TLinha* Par(const TLinha& linha, const std::vector<TLinha>& outras, int chave) {
+  std::vector<bool> tomadas(outras.size());
+  return Par(linha, outras, chave, tomadas);
+}
+
+// The rows of `a` with no partner in `b`.
+std::vector<const TLinha*> SemPar(const std::vector<TLinha>& a, const std::vector<TLinha>& b, int chave) {
+  std::vector<bool> tomadas(b.size());
+  std::vector<const TLinha*> sem;
+  for (const TLinha& linha : a)
+    if (Par(linha, b, chave, tomadas) == nullptr) sem.push_back(&linha);
+  return sem;
+}
+
+bool MesmasLinhas(const std::vector<TLinha>& a, const std::vector<TLinha>& b) {
+  return a.size() == b.size() && SemPar(a, b, -1).empty();
+}
+
+int IndiceChave(const std::vector<std::string>& colunas, const std::string& chave) {
+  const auto i = std::find(colunas.begin(), colunas.end(), chave);
+  return chave.empty() || i == colunas.end() ? -1 : static_cast<int>(i - colunas.begin());
+}
+
 }  // namespace
+
+void TGravacaoIncerta::AcompanharLinhas(db::TQuery& linhas, std::string sql, std::string chave) {
+  linhas_.push_back({&linhas, std::move(sql), std::move(chave), {}, {}});
+}
+
+void TGravacaoIncerta::LinhasLidas() {
+  for (TLinhas& t : linhas_) t.Lidas = Copiar(*t.Dados, ColunasGravadas(*t.Dados, true));
+}
 
 void TGravacaoIncerta::Postado(const db::TQuery& dados) {
   postado_.clear();
@@ -71,19 +139,39 @@ void TGravacaoIncerta::Lembrar(db::TQuery& dados, std::string sqlChave) {
     enviado_.push_back({coluna, campo->Value(), lido, armazenado});
   }
   postado_.clear();
+  for (TLinhas& t : linhas_) t.Enviadas = Copiar(*t.Dados, ColunasGravadas(*t.Dados, true));
 }
 
-TGravacaoIncerta::TAchado TGravacaoIncerta::Verificar(db::TDatabase& banco, db::TTransaction& transacao) const {
-  db::TQuery gravado;
-  gravado.SetDatabase(&banco);
-  gravado.SetTransaction(&transacao);
-  gravado.SetSQL(sqlChave_);
-  for (int i = 0; i < gravado.Params().Count(); ++i) {
-    db::TParam& chave = gravado.Params()[i];
+void TGravacaoIncerta::DarChaves(db::TQuery& consulta) const {
+  for (int i = 0; i < consulta.Params().Count(); ++i) {
+    db::TParam& chave = consulta.Params()[i];
     const auto valor =
         std::find_if(enviado_.begin(), enviado_.end(), [&](const TColuna& c) { return c.Nome == chave.Name(); });
     if (valor != enviado_.end()) chave.SetValue(valor->Enviado);
   }
+}
+
+std::vector<TLinha> TGravacaoIncerta::LinhasGuardadas(const TLinhas& t, db::TDatabase& banco,
+                                                      db::TTransaction& leitura) const {
+  db::TQuery guardadas;
+  guardadas.SetDatabase(&banco);
+  guardadas.SetTransaction(&leitura);
+  guardadas.SetSQL(t.Sql);
+  DarChaves(guardadas);
+  guardadas.Open();
+  return Copiar(guardadas, ColunasGravadas(*t.Dados, true));
+}
+
+TGravacaoIncerta::TAchado TGravacaoIncerta::Verificar(db::TDatabase& banco) const {
+  // What the server holds, not what the window's transaction wrote again since.
+  db::TTransaction leitura;
+  leitura.SetDefaultDatabase(&banco);
+  leitura.Params = {"read_committed", "rec_version", "nowait", "read"};
+  db::TQuery gravado;
+  gravado.SetDatabase(&banco);
+  gravado.SetTransaction(&leitura);
+  gravado.SetSQL(sqlChave_);
+  DarChaves(gravado);
   // A dead link found here is attached again and read once more by the data layer.
   banco.Open();
   gravado.Close();
@@ -98,25 +186,57 @@ TGravacaoIncerta::TAchado TGravacaoIncerta::Verificar(db::TDatabase& banco, db::
                                            (c.Armazenado && MesmoValor(*c.Armazenado, lido->Value())) ||
                                            (inserindo_ && !c.Armazenado && c.Enviado.IsNull()));
     comoEnviado = comoEnviado && ficou;
-    if (!inserindo_ && !MesmoValor(c.Enviado, c.Lido)) {
+    const bool deCada = std::find(deCada_.begin(), deCada_.end(), c.Nome) != deCada_.end();
+    if (!inserindo_ && !deCada && !MesmoValor(c.Enviado, c.Lido)) {
       mudouAlgo = true;
       mudancasFicaram = mudancasFicaram && ficou;
     }
   }
+  // A row this save added under a key from a counter, found stored: only this
+  // save wrote it.
+  bool provada = false;
+  for (const TLinhas& t : linhas_) {
+    const std::vector<TLinha> guardadas = LinhasGuardadas(t, banco, leitura);
+    comoEnviado = comoEnviado && MesmasLinhas(t.Enviadas, guardadas);
+    if (inserindo_) continue;
+    const int chave = IndiceChave(ColunasGravadas(*t.Dados, true), t.Chave);
+    for (const TLinha* nova : SemPar(t.Enviadas, t.Lidas, chave)) {
+      const bool ficou = Par(*nova, guardadas, chave) != nullptr;
+      mudouAlgo = true;
+      mudancasFicaram = mudancasFicaram && ficou;
+      provada = provada || (ficou && chave >= 0);
+    }
+    for (const TLinha* tirada : SemPar(t.Lidas, t.Enviadas, chave)) {
+      mudouAlgo = true;
+      mudancasFicaram = mudancasFicaram && Par(*tirada, guardadas, chave) == nullptr;
+    }
+    if (chave < 0) continue;
+    for (const TLinha& enviada : t.Enviadas) {
+      const TLinha* lida = Par(enviada, t.Lidas, chave);
+      if (lida == nullptr || MesmaLinha(*lida, enviada)) continue;
+      const TLinha* guardada = Par(enviada, guardadas, chave);
+      mudouAlgo = true;
+      mudancasFicaram = mudancasFicaram && guardada != nullptr && MesmaLinha(*guardada, enviada);
+    }
+  }
   if (comoEnviado) return TAchado::ComoEnviado;
   // A new row's key came from a counter: a row under it is the one sent.
-  if (inserindo_ || (mudouAlgo && mudancasFicaram)) return TAchado::AlteradoEmOutra;
+  if (inserindo_ || provada || (mudouAlgo && mudancasFicaram)) return TAchado::AlteradoEmOutra;
   return TAchado::Outro;
 }
 
 bool TGravacaoIncerta::MudouDesdeOEnvio(const db::TQuery& dados) const {
-  return std::any_of(enviado_.begin(), enviado_.end(), [&](const TColuna& c) {
-    const db::TField* agora = dados.FindField(c.Nome);
-    return agora == nullptr || !MesmoValor(c.Enviado, agora->Value());
-  });
+  return std::any_of(enviado_.begin(), enviado_.end(),
+                     [&](const TColuna& c) {
+                       const db::TField* agora = dados.FindField(c.Nome);
+                       return agora == nullptr || !MesmoValor(c.Enviado, agora->Value());
+                     }) ||
+         std::any_of(linhas_.begin(), linhas_.end(), [](const TLinhas& t) {
+           return !MesmasLinhas(Copiar(*t.Dados, ColunasGravadas(*t.Dados, true)), t.Enviadas);
+         });
 }
 
-void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir) const {
+void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir) {
   std::vector<std::pair<const TColuna*, db::TValue>> mudados;
   for (const TColuna& c : enviado_) {
     const db::TField* agora = dados.FindField(c.Nome);
@@ -125,28 +245,30 @@ void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::functio
   dados.Cancel();
   reabrir();
   dados.Edit();
+  // The rows followed are stored as sent: the next save changes them from there.
+  for (TLinhas& t : linhas_) t.Lidas = t.Enviadas;
   for (const auto& [coluna, valor] : mudados) {
     if (db::TField* campo = dados.FindField(coluna->Nome)) campo->SetValue(valor);
   }
 }
 
-bool TGravacaoIncerta::Resolver(db::TQuery& dados, db::TDatabase& banco, db::TTransaction& transacao,
-                                const std::string& jaGravado, bool outrasMudaram, const std::function<void()>& mostrar,
-                                const std::function<void()>& reabrir, bool& alteradoDepois) {
+bool TGravacaoIncerta::Resolver(db::TQuery& dados, db::TDatabase& banco, const std::string& jaGravado,
+                                const std::function<void()>& mostrar, const std::function<void()>& reabrir,
+                                bool& alteradoDepois) {
   alteradoDepois = false;
   if (!Pendente()) return false;
-  const TAchado achado = Verificar(banco, transacao);
+  const TAchado achado = Verificar(banco);
   const bool mudouAqui = MudouDesdeOEnvio(dados);
   if (achado == TAchado::NaoGravado || achado == TAchado::Outro) {
     Esquecer();
     return false;
   }
-  if (achado == TAchado::AlteradoEmOutra || (!mudouAqui && !outrasMudaram)) {
+  if (achado == TAchado::AlteradoEmOutra || !mudouAqui) {
     Esquecer();
     dados.Cancel();
     mostrar();
     if (achado == TAchado::AlteradoEmOutra)
-      InformarAlteradoEmOutra(jaGravado, mudouAqui || outrasMudaram);
+      InformarAlteradoEmOutra(jaGravado, mudouAqui);
     else
       InformarJaGravado(jaGravado, false);
     return true;

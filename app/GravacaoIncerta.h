@@ -32,6 +32,18 @@ class TGravacaoIncerta {
   // leaves it, with what was typed); `sqlChave` reads the stored row, its
   // parameters named as the fields that form the key.
   void Lembrar(db::TQuery& dados, std::string sqlChave);
+  // Rows of another table that the save writes with its row (a note's items
+  // and references), held in `linhas`: `sql` reads them back, its parameters
+  // named as columns of the row. `chave` is a column whose values come from a
+  // counter, so a row under such a key is one this program wrote; empty, rows
+  // are told apart by what they hold. A save is as sent only when these rows
+  // are too.
+  void AcompanharLinhas(db::TQuery& linhas, std::string sql, std::string chave);
+  // Called when those rows were read from the database: what a save changes them from.
+  void LinhasLidas();
+  // Columns every save writes afresh (its time, marks it resets): finding
+  // their value stored does not tell which save wrote it.
+  void ColunasDeCadaGravacao(std::vector<std::string> colunas) { deCada_ = std::move(colunas); }
   // Called right after `dados` posted the save's row, before the commit: the
   // row as the database made it (read back, with what it filled in), which a
   // stored row found later may hold instead of what was sent.
@@ -41,33 +53,46 @@ class TGravacaoIncerta {
 
   // What a window does before saving `dados`. With no answer lost, nothing.
   // Otherwise the row is looked up: written and unchanged since (and nothing
-  // else of the save written again, `outrasMudaram` false), `mostrar` shows
-  // it in browse mode, the box says `jaGravado`, and the result is true: the
-  // save is over. Written and changed here since, `dados` passes to an edit
-  // of the stored row (`reabrir` opens it) with the columns changed here,
-  // and `alteradoDepois` is set. Written and changed at another workstation
-  // since (a new row's key comes from a counter, so a row under it is the
-  // one this save wrote; a changed row still holds every value this save
-  // changed), `mostrar` shows the stored row, the box says so, and the result
-  // is true: nothing is written over the other workstation's save. False is
-  // a save to run. A failure of the lookup is raised, and the save stays
-  // unconfirmed.
-  bool Resolver(db::TQuery& dados, db::TDatabase& banco, db::TTransaction& transacao, const std::string& jaGravado,
-                bool outrasMudaram, const std::function<void()>& mostrar, const std::function<void()>& reabrir,
-                bool& alteradoDepois);
+  // else of the save written again: no row followed differs from what was
+  // sent), `mostrar` shows it in browse mode, the box says `jaGravado`, and
+  // the result is true: the save is over. Written and changed here since,
+  // `dados` passes to an edit of the stored row (`reabrir` opens it) with the
+  // columns changed here, and `alteradoDepois` is set. Written and changed at
+  // another workstation since (a new row's key comes from a counter, so a row
+  // under it is the one this save wrote, and so is a row followed under such a
+  // key that this save added; otherwise the stored rows still hold every
+  // change this save made), `mostrar` shows the stored row, the box says so,
+  // and the result is true: nothing is written over the other workstation's
+  // save. False is a save to run. A failure of the lookup is raised, and the
+  // save stays unconfirmed.
+  bool Resolver(db::TQuery& dados, db::TDatabase& banco, const std::string& jaGravado,
+                const std::function<void()>& mostrar, const std::function<void()>& reabrir, bool& alteradoDepois);
 
  private:
-  // Reads the row by its key in `transacao`, attaching again when the link
-  // was lost; a failure is raised and the save stays unconfirmed.
-  TAchado Verificar(db::TDatabase& banco, db::TTransaction& transacao) const;
-  // True when `dados` no longer holds what was sent.
+  using TLinha = std::vector<db::TValue>;  // the columns written, in order
+  struct TLinhas {
+    db::TQuery* Dados;
+    std::string Sql;
+    std::string Chave;
+    std::vector<TLinha> Lidas;     // as the database held them before the save
+    std::vector<TLinha> Enviadas;  // as the save wrote them
+  };
+
+  // Reads what the database holds under the key, committed, attaching again
+  // when the link was lost; a failure is raised and the save stays unconfirmed.
+  TAchado Verificar(db::TDatabase& banco) const;
+  // The parameters of `consulta` named as columns of the row, as sent.
+  void DarChaves(db::TQuery& consulta) const;
+  // The rows of `t` the database holds for the row sent, read in `leitura`.
+  std::vector<TLinha> LinhasGuardadas(const TLinhas& t, db::TDatabase& banco, db::TTransaction& leitura) const;
+  // True when `dados` or a row followed no longer holds what was sent.
   bool MudouDesdeOEnvio(const db::TQuery& dados) const;
 
   // Puts `dados` on the stored row in edit with the columns changed in the
   // window since the save, so that saving again changes that row instead of
   // adding one, and leaves what the database filled in as it is stored.
   // `reabrir` opens `dados` on the stored row.
-  void PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir) const;
+  void PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir);
 
   struct TColuna {
     std::string Nome;
@@ -79,6 +104,8 @@ class TGravacaoIncerta {
   bool inserindo_ = false;
   std::vector<TColuna> enviado_;  // the columns written
   std::vector<std::pair<std::string, db::TValue>> postado_;
+  std::vector<TLinhas> linhas_;
+  std::vector<std::string> deCada_;
 };
 
 // The box of a save whose answer was lost. `jaGravado` says in the user's

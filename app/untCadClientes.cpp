@@ -455,7 +455,7 @@ void TfrmCadClientes::btGravarClick() {
   bool alteradoDepois = false;
   try {
     if (gravacaoIncerta_.Resolver(
-            qrPadrao, dmDados->BDValdrin, tsPadrao, kClienteJaGravado, false, [&] { MostrarGravado(codigo); },
+            qrPadrao, dmDados->BDValdrin, kClienteJaGravado, [&] { MostrarGravado(codigo); },
             [&] { AbrirCliente(codigo); }, alteradoDepois))
       return;
   } catch (const Exception& e) {

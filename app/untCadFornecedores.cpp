@@ -270,7 +270,7 @@ void TfrmCadFornecedores::btGravarClick() {
       (void)qrPadrao.Locate("COD", codigo);
     };
     if (gravacaoIncerta_.Resolver(
-            qrPadrao, dmDados->BDValdrin, dmDados->BDTrans, kFornecedorJaGravado, false,
+            qrPadrao, dmDados->BDValdrin, kFornecedorJaGravado,
             [&] {
               Navegacao();
               Reabrir(codigo);

@@ -447,7 +447,7 @@ void TfrmCadProdutos::Gravar() {
   try {
     const std::string gravado = qrProdutos.FieldByName("COD").DisplayText();
     if (gravacaoIncerta_.Resolver(
-            qrProdutos, dmDados->BDValdrin, dmDados->tsProdutos, kProdutoJaGravado, false,
+            qrProdutos, dmDados->BDValdrin, kProdutoJaGravado,
             [&] { MostrarGravado(gravado); }, [&] { AbrirProduto(gravado); }, alteradoDepois))
       return;
   } catch (const Exception& e) {

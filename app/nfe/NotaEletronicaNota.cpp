@@ -65,6 +65,7 @@ void TfrmNotaEletronica::btNovoClick() {
   qrDetalhes.ParamByName("ID").SetAsInteger(IdNotaAtual);
   qrDetalhes.Open();
   AbrirReferencias();
+  gravacaoIncerta_.LinhasLidas();
   edNatureza->setFocus();
   btIncluirRef->setEnabled(true);
 }
@@ -167,9 +168,6 @@ void TfrmNotaEletronica::btGravarClick() {
 bool TfrmNotaEletronica::GravarNota() {
   bool alteradaDepois = false;
   try {
-    // An item or reference changed since was written again in the open
-    // transaction: it is saved with the note.
-    const bool linhasMudaram = !qrDetalhes.RowsUndone() || !qrRef.RowsUndone();
     auto reabrir = [this] {
       qrNota.Close();
       qrNota.Open();
@@ -180,8 +178,7 @@ bool TfrmNotaEletronica::GravarNota() {
       if (tsPadrao.InTransaction()) tsPadrao.RollbackRetaining();
       MostrarNotaGravada();
     };
-    if (gravacaoIncerta_.Resolver(qrNota, dmDados->BDValdrin, tsPadrao, kNotaJaGravada, linhasMudaram, mostrar, reabrir,
-                                  alteradaDepois))
+    if (gravacaoIncerta_.Resolver(qrNota, dmDados->BDValdrin, kNotaJaGravada, mostrar, reabrir, alteradaDepois))
       return true;
   } catch (const Exception& e) {
     InformarFalhaGravacao("Erro ao Gravar a nota", "Não foi possível verificar se a nota já estava gravada.", e,
@@ -273,6 +270,7 @@ void TfrmNotaEletronica::btEditarClick() {
     }
     qrDetalhes.Open();
     AbrirReferencias();
+    gravacaoIncerta_.LinhasLidas();
     Itens->LigarGrade(true);
     qrNota.Edit();
     TravarBotoes();

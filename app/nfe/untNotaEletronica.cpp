@@ -100,6 +100,12 @@ void TfrmNotaEletronica::Conectar() {
   for (db::TQuery* q : {&qrDetalhes, &qrRef}) q->KeepRowsThroughLinkLoss = true;
   qrDetalhes.RestoreUndoneRows = [this](db::TQuery& q) { RegravarLinhas(q, "delete from TBNFEDETS where IDNFE = :ID"); };
   qrRef.RestoreUndoneRows = [this](db::TQuery& q) { RegravarLinhas(q, "delete from TBNFE_REF where NUMNFE = :ID"); };
+  // A save whose answer was lost is looked up with its items and references;
+  // an item's key comes from a counter. Every save stamps its time and
+  // resets the sending marks.
+  gravacaoIncerta_.AcompanharLinhas(qrDetalhes, "select * from TBNFEDETS where IDNFE = :ID", "ID");
+  gravacaoIncerta_.AcompanharLinhas(qrRef, "select * from TBNFE_REF where NUMNFE = :ID", "");
+  gravacaoIncerta_.ColunasDeCadaGravacao({"HORAMOV", "MANDOU_EMAIL", "GEROU_NFE", "TRANSMITIDA", "IMPRIMIU_DANFE"});
   qrCidades.SetDatabase(&dmDados->BDServer);
   qrCidades.SetTransaction(&dmDados->tsServer);
   qrCidades.SetSQL({"select * from IBGE_MUNICIPIOS", "WHERE UPPER(MUNICIPIO) = UPPER(:CD) and COD_UF_IBGE = :UF"});

@@ -32,6 +32,7 @@
 #include "untGerenciarNFE.h"
 #include "untListaRefernciados.h"
 #include "untPesDestinatario.h"
+#include "untPesNotas.h"
 #include "untPrincipal.h"
 
 namespace {
@@ -190,6 +191,32 @@ class NotaNaQueda : public ::testing::Test {
     Clicar(janela->btGravar);
   }
   std::string Campo(const char* nome) const { return janela->qrNota.FieldByName(nome).DisplayText(); }
+  // The window on the database through `enlace`, a note begun with the
+  // recipient and two items.
+  void NotaPeloEnlace(const EnlaceCortavel& enlace) {
+    const std::string arquivo = conexao.substr(conexao.find(':') + 1);
+    GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
+                          TBancoTeste::kCaixa);
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    AbrirJanela();
+    Clicar(janela->btNovo);
+    EscolherDestinatario("PADARIA", "00000001");
+    DigitarItem("123", "3");
+    DigitarItem("124", "2");
+  }
+  // "Gravar", the link cut with the commit, right after the note row was
+  // written in its transaction: the answer lost or the request.
+  void GravarCortando(EnlaceCortavel& enlace, bool perderResposta) {
+    bool armado = true;
+    const int ligacao = janela->qrNota.AddDataLink([&](db::TDataEvent evento) {
+      if (evento != db::TDataEvent::RowsChanged || !armado) return;
+      armado = false;
+      perderResposta ? enlace.PerderResposta() : enlace.PerderPedido();
+    });
+    caixas->Chamadas.clear();
+    Gravar();
+    janela->qrNota.RemoveDataLink(ligacao);
+  }
 
   static inline std::unique_ptr<ServidorFirebird> servidor_;
 };
@@ -473,31 +500,14 @@ TEST_P(NotaIncerta, ANoteWhoseSaveAnswerWasLostIsStoredOnce) {
   const TCasoNotaIncerta& caso = GetParam();
   const bool gravada = caso.Perda == EnlaceCortavel::TPerda::Resposta;
   EnlaceCortavel enlace(servidor_->Porta());
-  const std::string arquivo = conexao.substr(conexao.find(':') + 1);
-  GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
-                        TBancoTeste::kCaixa);
-  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
-  AbrirJanela();
-  Clicar(janela->btNovo);
-  EscolherDestinatario("PADARIA", "00000001");
-  DigitarItem("123", "3");
-  DigitarItem("124", "2");
+  NotaPeloEnlace(enlace);
   ASSERT_EQ(janela->qrDetalhes.RecordCount(), 2) << UltimaCaixa();
   Referenciar();
   const std::string id = std::to_string(janela->IdNotaAtual);
   const std::string contar = "select (select count(*) from TBNFE) || '|' || (select count(*) from TBNFEDETS) || '|' "
                              "|| (select count(*) from TBNFE_REF) from RDB$DATABASE";
 
-  // The cut comes with the commit: the note row was just written in its transaction.
-  bool armado = true;
-  const int ligacao = janela->qrNota.AddDataLink([&](db::TDataEvent evento) {
-    if (evento != db::TDataEvent::RowsChanged || !armado) return;
-    armado = false;
-    gravada ? enlace.PerderResposta() : enlace.PerderPedido();
-  });
-  caixas->Chamadas.clear();
-  Gravar();
-  janela->qrNota.RemoveDataLink(ligacao);
+  GravarCortando(enlace, gravada);
   ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
   EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a gravação: a comunicação com o servidor de "
                                         "dados caiu durante a gravação.|Quando o servidor voltar, pressione "
@@ -569,5 +579,151 @@ INSTANTIATE_TEST_SUITE_P(
                       TCasoNotaIncerta{"SalvaNaOutra", EnlaceCortavel::TPerda::Resposta, true, false},
                       TCasoNotaIncerta{"ItemAquiESalvaNaOutra", EnlaceCortavel::TPerda::Resposta, true, true}),
     [](const ::testing::TestParamInfo<TCasoNotaIncerta>& i) { return std::string(i.param.Nome); });
+
+// A stored note opened again and changed, its save cut with the commit: the
+// answer lost (the server wrote the change) or the request lost (it did not),
+// the other workstation saving the note meanwhile or not. The next "Gravar"
+// tells them apart by the note and its items as sent: a change that is stored
+// is shown and never written again nor sent back to be redone; one that is not
+// is written now, or refused with the reason when the note was changed
+// elsewhere since it was opened here. Each item is stored once.
+struct TCasoEdicaoIncerta {
+  const char* Nome;
+  EnlaceCortavel::TPerda Perda;
+  bool TrocarItem;      // the change leaves the note's totals as they were
+  bool ItemDepois;      // an item typed here after the cut
+  bool AlterarNaOutra;  // the other workstation saves the note after the cut
+  const char* Caixa;    // the start of the last box; "" for the question only
+  const char* Itens;    // the note's items as stored at the end
+};
+
+class EdicaoIncerta : public NotaNaQueda, public ::testing::WithParamInterface<TCasoEdicaoIncerta> {
+ protected:
+  std::string Itens(const std::string& id) const {
+    return Ler("select list(PRODUTO || ':' || cast(QNT as integer), ',') from (select PRODUTO, QNT from TBNFEDETS "
+               "where IDNFE = " + id + " order by PRODUTO, QNT)");
+  }
+  std::string Chaves(const std::string& id) const {
+    return Ler("select list(ID, ',') from (select ID from TBNFEDETS where IDNFE = " + id + " order by ID)");
+  }
+  std::string ChavesNaJanela() const {
+    db::TQuery& d = janela->qrDetalhes;
+    int coluna = 0;
+    while (coluna < d.FieldCount() && d.Fields(coluna).Name() != "ID") ++coluna;
+    std::vector<std::int64_t> ids;
+    for (int i = 1; i <= d.RecordCount(); ++i) ids.push_back(d.RowValue(i, coluna).ToInt64("ID"));
+    std::sort(ids.begin(), ids.end());
+    std::string texto;
+    for (std::int64_t id : ids) texto += (texto.empty() ? "" : ",") + std::to_string(id);
+    return texto;
+  }
+};
+
+TEST_P(EdicaoIncerta, ANoteChangeWhoseAnswerWasLostIsToldApart) {
+  const TCasoEdicaoIncerta& caso = GetParam();
+  const bool gravada = caso.Perda == EnlaceCortavel::TPerda::Resposta;
+  EnlaceCortavel enlace(servidor_->Porta());
+  NotaPeloEnlace(enlace);
+  Gravar();
+  ASSERT_FALSE(janela->Compondo()) << UltimaCaixa();
+  const std::string id = std::to_string(janela->IdNotaAtual);
+  const std::string antes = Chaves(id);
+  // Time passes before the change, unless it is saved within the same
+  // second: then the note's header reads the same, and only the items tell
+  // the saves apart.
+  if (!caso.TrocarItem) Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 48, 0, 0));
+
+  // "Abrir para edição", the note chosen with "OK".
+  AoAbrirCaixa([](QWidget* caixa) {
+    auto* pesquisa = qobject_cast<TfrmPesNotas*>(caixa);
+    ASSERT_NE(pesquisa, nullptr);
+    QTest::mouseClick(pesquisa->BitBtn1, Qt::LeftButton);
+  });
+  Clicar(janela->btEditar);
+  ASSERT_TRUE(janela->Compondo());
+  ASSERT_EQ(janela->qrNota.State(), db::TDataSetState::dsEdit);
+  if (caso.TrocarItem) {
+    ASSERT_TRUE(janela->qrDetalhes.Locate("PRODUTO", "00000124"));
+    caixas->Responder(6);  // "Excluir o item selecionado?"
+    Clicar(janela->Itens->SpeedButton1);
+    DigitarItem("124", "2");
+  } else {
+    DigitarItem("124", "5");
+  }
+  ASSERT_EQ(janela->qrDetalhes.RecordCount(), caso.TrocarItem ? 2 : 3) << UltimaCaixa();
+
+  GravarCortando(enlace, gravada);
+  ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
+  ASSERT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a gravação")) << UltimaCaixa();
+  ASSERT_TRUE(janela->Compondo());
+  EXPECT_EQ(Chaves(id) == antes, !gravada);
+
+  if (caso.ItemDepois) DigitarItem("123", "7");
+  if (caso.AlterarNaOutra) {
+    Executar("update TBNFE set INFORMACOES = 'SALVA NA OUTRA', HORAMOV = '11:15:00' where ID = " + id);
+    if (!caso.ItemDepois) Executar("update TBNFEDETS set QNT = 4 where PRODUTO = '00000123' and IDNFE = " + id);
+  }
+  caixas->Chamadas.clear();
+  Gravar();
+  for (const TChamadaDialogo& c : caixas->Chamadas) {
+    const std::string caixa = c.Mensagem.Linha1 + "|" + c.Mensagem.Linha2;
+    // Never "redo it" for a change that is stored.
+    if (gravada) {
+      EXPECT_FALSE(Contem(caixa, "refaça")) << caixa;
+    }
+    EXPECT_FALSE(Contem(caixa, "Já existe")) << caixa;
+  }
+  if (*caso.Caixa != '\0') {
+    EXPECT_TRUE(UltimaCaixa().starts_with(caso.Caixa)) << UltimaCaixa();
+  } else {
+    EXPECT_EQ(caixas->Chamadas.size(), 1u) << UltimaCaixa();  // only "Gravar esta NF-e?"
+  }
+  EXPECT_EQ(Itens(id), caso.Itens);
+  EXPECT_EQ(Ler("select count(*) from TBNFE"), "1");
+  EXPECT_EQ(janela->Compondo(), !gravada && caso.AlterarNaOutra);
+  if (janela->Compondo()) {
+    // Refused: what was typed stays to be given up.
+    EXPECT_EQ(janela->qrNota.State(), db::TDataSetState::dsEdit);
+  } else if (Contem(UltimaCaixa(), "nada foi gravado de novo")) {
+    // Found stored: the window shows the note as stored, items and all.
+    EXPECT_EQ(janela->qrNota.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(ChavesNaJanela(), Chaves(id));
+    EXPECT_EQ(Campo("VL_TOTAL_NOTA"),
+              Ler("select cast(VL_TOTAL_NOTA as integer) from TBNFE where ID = " + id));
+    EXPECT_EQ(Campo("INFORMACOES"), caso.AlterarNaOutra ? "SALVA NA OUTRA" : "");
+  }
+  janela.reset();
+  dmDados.reset();
+}
+
+constexpr const char* kGravadaDeNovo = "A nota já estava gravada.|A comunicação caiu depois que o servidor gravou; nada "
+                                       "foi gravado de novo.|";
+constexpr const char* kGravadaEAlteradaNaOutra =
+    "A nota já estava gravada.|A comunicação caiu depois que o servidor gravou, e outra estação alterou o "
+    "registro depois disso.";
+
+INSTANTIATE_TEST_SUITE_P(
+    NotaReaberta, EdicaoIncerta,
+    ::testing::Values(
+        TCasoEdicaoIncerta{"Gravada", EnlaceCortavel::TPerda::Resposta, false, false, false, kGravadaDeNovo,
+                           "00000123:3,00000124:2,00000124:5"},
+        TCasoEdicaoIncerta{"GravadaEAlteradaNaOutra", EnlaceCortavel::TPerda::Resposta, false, false, true,
+                           kGravadaEAlteradaNaOutra, "00000123:4,00000124:2,00000124:5"},
+        TCasoEdicaoIncerta{"GravadaComItemDepois", EnlaceCortavel::TPerda::Resposta, false, true, false,
+                           "A nota já estava gravada.|A comunicação caiu depois que o servidor gravou; as alterações "
+                           "feitas depois foram gravadas agora.",
+                           "00000123:3,00000123:7,00000124:2,00000124:5"},
+        TCasoEdicaoIncerta{"NaoGravada", EnlaceCortavel::TPerda::Pedido, false, false, false, "",
+                           "00000123:3,00000124:2,00000124:5"},
+        TCasoEdicaoIncerta{"NaoGravadaComItemDepois", EnlaceCortavel::TPerda::Pedido, false, true, false, "",
+                           "00000123:3,00000123:7,00000124:2,00000124:5"},
+        TCasoEdicaoIncerta{"NaoGravadaEAlteradaNaOutra", EnlaceCortavel::TPerda::Pedido, false, false, true,
+                           "Erro ao Gravar a nota|Outra estação alterou ou excluiu este registro",
+                           "00000123:4,00000124:2"},
+        TCasoEdicaoIncerta{"ItemTrocadoGravado", EnlaceCortavel::TPerda::Resposta, true, false, false,
+                           kGravadaDeNovo, "00000123:3,00000124:2"},
+        TCasoEdicaoIncerta{"ItemTrocadoNaoGravado", EnlaceCortavel::TPerda::Pedido, true, false, false, "",
+                           "00000123:3,00000124:2"}),
+    [](const ::testing::TestParamInfo<TCasoEdicaoIncerta>& i) { return std::string(i.param.Nome); });
 
 }  // namespace
