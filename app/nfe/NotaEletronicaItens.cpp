@@ -309,7 +309,10 @@ bool TNotaEletronicaItens::eventFilter(QObject* objeto, QEvent* evento) {
   const QEvent::Type tipo = evento->type();
   // Moving in the list would post the item in the editors unchecked.
   if (ItemEditando() && MudaLinhaDaLista(objeto, evento)) return !ConfirmarAntes();
-  if (tipo == QEvent::FocusOut && SaidaReal(evento)) {
+  // A number left unfinished is told by its edit; the item's arithmetic
+  // waits for its value.
+  const auto* numero = qobject_cast<const TDBEdit*>(objeto);
+  if (tipo == QEvent::FocusOut && SaidaReal(evento) && (numero == nullptr || !numero->NumeroInacabado())) {
     if (objeto == edProduto) DBEdit81Exit(static_cast<QFocusEvent*>(evento)->reason());
     if (objeto == edQuantidade || objeto == edValorUnitario) edQuantidadeExit();
     if (objeto == DBEdit48) DBEdit48Exit();
