@@ -112,7 +112,8 @@ TEST_F(CaixasQt, WhatIsTypedIntoABoxIsToldNotSwallowed) {
       auto* base = qobject_cast<TCaixaMensagem*>(caixa);
       ASSERT_NE(base, nullptr);
       EXPECT_FALSE(base->Digitado->isVisible());
-      Digitar(caixa->focusWidget(), QStringLiteral("0,5"));
+      QWidget* foco = caixa->focusWidget();
+      Digitar(foco != nullptr ? foco : caixa, QStringLiteral("0,5"));
       EXPECT_TRUE(base->Digitado->isVisible());
       EXPECT_EQ(base->Digitado->text(),
                 QStringLiteral("O que foi digitado (\"0,5\") não entrou no campo: feche esta mensagem e digite de novo."));
