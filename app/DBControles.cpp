@@ -356,8 +356,9 @@ bool TDBEdit::TextoSemValor() const {
   const TValidadorNumero* numero = ValidadorNumero();
   const std::string texto = text().trimmed().toStdString();
   if (numero == nullptr || texto.empty()) return false;
+  // A value shown by the program ("1e+15") is not being typed.
   const std::optional<std::string> valor = LerNumeroDigitado(texto, numero->Casas());
-  return !valor || valor->empty();
+  return valor && valor->empty();
 }
 
 bool TDBEdit::NumeroInacabado() const {
