@@ -149,6 +149,7 @@ void TfrmCadProdutos::ExcluirCusto() {
 }
 
 void TfrmCadProdutos::GravarCusto() {
+  if (!NumerosCompletos(this, &qrCusto)) return;
   try {
     qrCusto.Post();
     tsCusto.Commit();

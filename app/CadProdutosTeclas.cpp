@@ -88,8 +88,11 @@ bool TfrmCadProdutos::eventFilter(QObject* alvo, QEvent* evento) {
   if (evento->type() == QEvent::FocusIn && alvo == voltarPara_) voltarPara_ = nullptr;
   if (evento->type() == QEvent::FocusOut && voltarPara_ == nullptr) {
     const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
-    // Another window taking the focus is not leaving the control.
-    if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+    // Another window taking the focus is not leaving the control; a number
+    // left unfinished is told by its edit and its rules wait for its value.
+    const auto* numero = qobject_cast<const TDBEdit*>(alvo);
+    if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason &&
+        (numero == nullptr || !numero->NumeroInacabado())) {
       if (alvo == edBarras) SairBarras();
       if (alvo == edReferencia || alvo == edNumFab) SairReferencia();
       if (alvo == edBalanca) SairBalanca();

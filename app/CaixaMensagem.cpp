@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -34,10 +35,13 @@ TCaixaMensagem::TCaixaMensagem(int resultadoEscape, int largura, QStyle::Standar
   Linha2 = NovaLinha("Linha2", 11, false, this);
   Linha3 = NovaLinha("Linha3", 11, false, this);
   Linha3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  Digitado = NovaLinha("Digitado", 11, false, this);
+  Digitado->hide();
 }
 
 void TCaixaMensagem::MontarBotoes(QBoxLayout* botoes) {
   botoes->insertStretch(0);
+  botoes->insertWidget(0, Digitado, 1);
   auto* painel = new QGridLayout;
   painel->setContentsMargins(10, 8, 10, 8);
   painel->addWidget(Icone, 0, 0, 3, 1);
@@ -63,4 +67,22 @@ void TCaixaMensagem::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QDialog::mousePressEvent(event);
+}
+
+// Enter, Escape, Space and the arrows answer the box; a character would be
+// swallowed without a word.
+void TCaixaMensagem::keyPressEvent(QKeyEvent* event) {
+  const QString texto = event->text();
+  const bool caractere = texto.size() == 1 && texto.front().isPrint() && !texto.front().isSpace() &&
+                         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
+  if (!caractere) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  teclas_ += texto;
+  Digitado->setText(QStringLiteral("O que foi digitado (\"%1\") não entrou no campo: feche esta mensagem e digite "
+                                   "de novo.")
+                        .arg(teclas_));
+  Digitado->show();
+  event->accept();
 }

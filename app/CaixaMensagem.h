@@ -24,12 +24,17 @@ class TCaixaMensagem : public QDialog {
   QLabel* Linha1;
   QLabel* Linha2;
   QLabel* Linha3;
+  // Hidden until a character is typed into the box: the user typing on,
+  // unaware of it, is told that those keys went nowhere.
+  QLabel* Digitado;
 
  protected:
   // Puts the buttons below the lines, on the right.
   void MontarBotoes(QBoxLayout* botoes);
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   int resultadoEscape_;
+  QString teclas_;  // typed into the box, not into the field behind it
 };

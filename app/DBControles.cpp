@@ -12,12 +12,17 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
 #include <QValidator>
 #include <QWidget>
 
@@ -100,6 +105,68 @@ std::string TextoDecimal(const db::TValue& valor) {
   return FormatWithMask(valor.ToFloat(""), mascara, ',', 0);
 }
 
+// A label's text as a field's name: without its shortcut mark and the ':'
+// that closes it ("Valor:" names the field "Valor").
+QString Legenda(QString texto) {
+  texto.remove(QLatin1Char('&'));
+  texto = texto.trimmed();
+  while (texto.endsWith(QLatin1Char(':'))) texto.chop(1);
+  return texto.trimmed();
+}
+
+// The item placed just before the one at `indice` of `layout`: to its left in
+// a grid, before it in a row or column, its label in a form. `primeiro`: none
+// stands before it there.
+const QLabel* Vizinho(QLayout* layout, int indice, bool& primeiro) {
+  QLayoutItem* item = layout->itemAt(indice);
+  QLayoutItem* antes = nullptr;
+  if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+    QWidget* rotulo = item->widget() != nullptr ? form->labelForField(item->widget())
+                                                : form->labelForField(item->layout());
+    primeiro = rotulo == nullptr;
+    return qobject_cast<const QLabel*>(rotulo);
+  }
+  if (auto* grade = qobject_cast<QGridLayout*>(layout)) {
+    int linha = 0, coluna = 0, linhas = 0, colunas = 0;
+    grade->getItemPosition(indice, &linha, &coluna, &linhas, &colunas);
+    if (coluna > 0) antes = grade->itemAtPosition(linha, coluna - 1);
+  } else if (indice > 0) {
+    antes = layout->itemAt(indice - 1);
+  }
+  primeiro = antes == nullptr;
+  return antes == nullptr ? nullptr : qobject_cast<const QLabel*>(antes->widget());
+}
+
+// Looks for `campo` in `layout` at any depth (`achou`): the label before it,
+// null when something else stands there or, with `primeiro`, nothing does. A
+// field first in a nested row takes the label before that row.
+const QLabel* RotuloAntes(QLayout* layout, const QWidget* campo, bool& achou, bool& primeiro) {
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (item->widget() != campo) {
+      if (item->layout() == nullptr) continue;
+      const QLabel* rotulo = RotuloAntes(item->layout(), campo, achou, primeiro);
+      if (!achou) continue;
+      if (!primeiro) return rotulo;
+    }
+    achou = true;
+    return Vizinho(layout, i, primeiro);
+  }
+  return nullptr;
+}
+
+// Shows the pages (of tab controls) that hold `campo`, so the focus can go there.
+void MostrarPagina(QWidget* campo) {
+  for (QWidget* filho = campo; filho->parentWidget() != nullptr; filho = filho->parentWidget()) {
+    auto* pilha = qobject_cast<QStackedWidget*>(filho->parentWidget());
+    if (pilha == nullptr) continue;
+    if (auto* abas = qobject_cast<QTabWidget*>(pilha->parentWidget()))
+      abas->setCurrentWidget(filho);
+    else
+      pilha->setCurrentWidget(filho);
+  }
+}
+
 }  // namespace
 
 std::string TextoExibicao(const db::TValue& valor, const std::string& formato) {
@@ -172,6 +239,7 @@ std::string TextoComMascara(std::string_view texto, std::string_view mascara) {
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), limite_(new TValidadorLimite(this)) {
   setValidator(limite_);
   connect(this, &QLineEdit::textEdited, this, Protegido([this](const QString& texto) {
+            avisado_ = false;  // typed again: the next leaving tells what it holds then
             const TValidadorGuardado* guardado = Guardado();
             if (!mascara_.empty()) {
               Gravar(SoDigitos(texto));
@@ -246,7 +314,7 @@ void TDBEdit::Mostrar() {
   // the same value again would reformat the text and put the cursor in front
   // of what is being typed. A number left unfinished, which holds no value,
   // stays as typed to be finished.
-  const bool inacabado = ValidadorNumero() != nullptr && MilharIncompleto(text().toStdString());
+  const bool inacabado = TextoSemValor();
   if (mascara_.empty() && (hasFocus() || inacabado) && Fonte()->Editando() && MostraOValor(*campo)) return;
   if (!mascara_.empty()) {
     const QString texto = Q(valor.DisplayText()).trimmed();
@@ -284,13 +352,42 @@ void TDBEdit::focusOutEvent(QFocusEvent* evento) {
   Mostrar();
 }
 
+bool TDBEdit::TextoSemValor() const {
+  const TValidadorNumero* numero = ValidadorNumero();
+  const std::string texto = text().trimmed().toStdString();
+  if (numero == nullptr || texto.empty()) return false;
+  // A value shown by the program ("1e+15") is not being typed.
+  const std::optional<std::string> valor = LerNumeroDigitado(texto, numero->Casas());
+  return valor && valor->empty();
+}
+
 bool TDBEdit::NumeroInacabado() const {
-  return ValidadorNumero() != nullptr && !isReadOnly() && MilharIncompleto(text().toStdString());
+  return !isReadOnly() && Fonte() != nullptr && Fonte()->Editando() && TextoSemValor();
 }
 
 void TDBEdit::AvisarNumeroInacabado() {
-  AvisarMilharIncompleto(Nome(), text().toStdString());
+  if (!avisado_) {
+    AvisarMilharIncompleto(Nome(), text().toStdString());
+    // Set once the box is gone: its own event loop would clear it at once.
+    avisado_ = true;
+    QTimer::singleShot(0, this, [this] { avisado_ = false; });
+  }
+  MostrarPagina(this);
   setFocus();
+}
+
+bool NumerosCompletos(QWidget* raiz, const db::TQuery* linha) {
+  QList<TDBEdit*> edits = raiz->findChildren<TDBEdit*>();
+  // The one being typed in is the one the user means.
+  if (auto* foco = qobject_cast<TDBEdit*>(raiz->window()->focusWidget()); foco != nullptr && raiz->isAncestorOf(foco))
+    edits.prepend(foco);
+  for (TDBEdit* edit : edits) {
+    if (linha != nullptr && (edit->Fonte() == nullptr || &edit->Fonte()->DataSet() != linha)) continue;
+    if (!edit->NumeroInacabado()) continue;
+    edit->AvisarNumeroInacabado();
+    return false;
+  }
+  return true;
 }
 
 // Qt ends a word at ',' and '.': a double-click would pick only the cents of
@@ -460,12 +557,18 @@ void TDBEdit::AvisarNumeroRecusado(const TValidadorNumero& numero) {
 }
 
 std::string TDBEdit::Nome() const {
-  if (parentWidget() != nullptr) {
-    for (const QLabel* rotulo : parentWidget()->findChildren<QLabel*>()) {
-      if (rotulo->buddy() == this) return rotulo->text().remove(QLatin1Char('&')).trimmed().toStdString();
-    }
+  if (parentWidget() == nullptr) return Campo();
+  const QLabel* rotulo = nullptr;
+  for (const QLabel* l : parentWidget()->findChildren<QLabel*>()) {
+    if (l->buddy() == this) rotulo = l;
   }
-  return Campo();
+  if (rotulo == nullptr && parentWidget()->layout() != nullptr) {
+    bool achou = false;
+    bool primeiro = false;
+    rotulo = RotuloAntes(parentWidget()->layout(), this, achou, primeiro);
+  }
+  const QString texto = rotulo == nullptr ? QString() : Legenda(rotulo->text());
+  return texto.isEmpty() ? Campo() : texto.toStdString();
 }
 
 std::optional<int> CasasDigitadas(const db::TField& campo) {

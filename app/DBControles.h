@@ -79,8 +79,9 @@ class TControleDados {
 // Formato shows a number or date formatted while the dataset browses; editing
 // shows the plain value. A number column takes what NumeroDigitado.h reads,
 // refusing the rest as typed: no more decimals than it keeps, one decimal
-// mark, no letters; emptied, or with a thousands group unfinished, it holds no
-// value (NULL), and left so it says what is missing and keeps the focus.
+// mark, no letters; emptied, or with a thousands group unfinished (or a sign
+// alone), it holds no value (NULL). Left so it says what is missing and keeps
+// the focus; a save checks it first (NumerosCompletos).
 class TDBEdit : public QLineEdit, public TControleDados {
   Q_OBJECT
 
@@ -97,11 +98,19 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // A state registration: digits with punctuation, stored as the digits, or
   // "ISENTO" (InscricaoDigitada.h); the column's length counts the digits.
   void SetInscricaoEstadual();
-  // True while a number holds a thousands group still being typed ("1.00"):
-  // it has no value yet, and a row confirmed now would go without it.
+  // True while an editable number shows a text that holds no value: a
+  // thousands group still being typed ("1.00"), or a sign or mark alone ("-",
+  // ","). A row confirmed now would go without it.
   bool NumeroInacabado() const;
-  // Says what is missing in a box and puts the focus back here.
+  // Says what is missing in a box, naming the field by its label, and puts
+  // the focus back here (on its page). One leaving of the field and the save
+  // it started (a click on "Gravar") make one box: a second call before the
+  // events go on, or before a key is typed, only takes the focus back.
   void AvisarNumeroInacabado();
+  // The caption the user sees for the edit: its label (a buddy, else the
+  // label beside it in its layout), without '&' and a closing ':'; the
+  // field's name when it has none.
+  std::string Nome() const;
   void SetSomenteLeitura(bool valor) override { setReadOnly(valor); }
 
  protected:
@@ -132,10 +141,10 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // A number column gets its number validator.
   void AjustarDecimais(const db::TField& campo);
   const TValidadorNumero* ValidadorNumero() const;
+  // A number shows a text that holds no value yet ("1.5", "-", ",").
+  bool TextoSemValor() const;
   // The text shown already reads as the field's value.
   bool MostraOValor(const db::TField& campo) const;
-  // The caption of the edit's label, else the field's name.
-  std::string Nome() const;
 
   TValidadorLimite* limite_;
   std::string mascara_;
@@ -147,6 +156,7 @@ class TDBEdit : public QLineEdit, public TControleDados {
   QString teclaNumero_;  // the digit or mark being typed into a number
   bool colando_ = false;
   bool recusado_ = false;
+  bool avisado_ = false;  // the unfinished number was just told
 };
 
 // Combo box whose items stand for stored values ("Sim" for "S", "Não" for "N").
@@ -207,6 +217,12 @@ class TDBMemo : public QPlainTextEdit, public TControleDados {
   bool mostrando_ = false;
   bool maiusculas_ = false;
 };
+
+// Before a row is posted: every number edit inside `raiz` (only those bound
+// to `linha`, when given) holds a value or nothing. The first that does not,
+// the focused one before the others, is told (AvisarNumeroInacabado) and
+// false returned: nothing may be written then.
+bool NumerosCompletos(QWidget* raiz, const db::TQuery* linha = nullptr);
 
 // Flips every bound control inside `raiz` between the browsing set (read-only)
 // and the editing set.

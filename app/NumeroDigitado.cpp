@@ -102,8 +102,10 @@ std::string SemDoisPontos(std::string_view nome) {
 
 void AvisarMilharIncompleto(std::string_view nome, std::string_view texto) {
   ExibirMensagem(SemDoisPontos(nome) + ": \"" + std::string(texto) + "\" não é um número completo",
-                 "O ponto separa os milhares em grupos de três algarismos (1.500); para os decimais use a "
-                 "vírgula (1,5).",
+                 MilharIncompleto(texto) ? "O ponto separa os milhares em grupos de três algarismos (1.500); para "
+                                           "os decimais use a vírgula (1,5)."
+                                         : "Complete o número ou apague o que foi digitado; para os decimais use "
+                                           "a vírgula (1,5).",
                  "", "!", "1");
 }
 

@@ -450,7 +450,8 @@ bool TfrmCadClientes::InscricaoValida() {
 }
 
 void TfrmCadClientes::btGravarClick() {
-  if (!CriticarCadastro()) return;
+  // "&Gravar" takes no focus: a number still being typed would go as no value.
+  if (!NumerosCompletos(this, &qrPadrao) || !CriticarCadastro()) return;
   const std::string codigo = qrPadrao.FieldByName("COD").DisplayText();
   bool alteradoDepois = false;
   try {

@@ -441,6 +441,8 @@ void TfrmCadProdutos::ProximoCodigoLivre() {
 
 void TfrmCadProdutos::Gravar() {
   if (!Editando()) return;
+  // A number still being typed holds no value: the product would go without it.
+  if (!NumerosCompletos(this, &qrProdutos)) return;
   // Looked up before the checks: a code found taken must not make a product
   // already written take another one.
   bool alteradoDepois = false;

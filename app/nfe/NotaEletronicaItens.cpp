@@ -6,6 +6,7 @@
 #include "LarguraCampo.h"
 #include "RtlErrors.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -309,7 +310,14 @@ bool TNotaEletronicaItens::eventFilter(QObject* objeto, QEvent* evento) {
   const QEvent::Type tipo = evento->type();
   // Moving in the list would post the item in the editors unchecked.
   if (ItemEditando() && MudaLinhaDaLista(objeto, evento)) return !ConfirmarAntes();
-  if (tipo == QEvent::FocusOut && SaidaReal(evento)) {
+  // A number left unfinished is told by its edit, which takes the focus
+  // back: neither it nor the field the focus passed through was left, and
+  // the item's arithmetic waits for its value.
+  const auto* numero = qobject_cast<const TDBEdit*>(objeto);
+  const auto* destino = qobject_cast<const TDBEdit*>(QApplication::focusWidget());
+  const bool inacabado = (numero != nullptr && numero->NumeroInacabado()) ||
+                         (destino != nullptr && destino != objeto && destino->NumeroInacabado());
+  if (tipo == QEvent::FocusOut && SaidaReal(evento) && !inacabado) {
     if (objeto == edProduto) DBEdit81Exit(static_cast<QFocusEvent*>(evento)->reason());
     if (objeto == edQuantidade || objeto == edValorUnitario) edQuantidadeExit();
     if (objeto == DBEdit48) DBEdit48Exit();

@@ -224,11 +224,7 @@ bool TNotaEletronicaItens::GravarItem() {
       return false;
     }
     // A number still being typed has no value yet: the item would go without it.
-    for (TDBEdit* edit : findChildren<TDBEdit*>())
-      if (edit->NumeroInacabado()) {
-        edit->AvisarNumeroInacabado();
-        return false;
-      }
+    if (!NumerosCompletos(this, &d)) return false;
     if (Zerado(d.FieldByName("QNT"))) {
       ExibirMensagem("Informe a quantidade", "", "", "!", "1");
       edQuantidade->setFocus();

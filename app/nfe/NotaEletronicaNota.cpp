@@ -144,6 +144,9 @@ bool TfrmNotaEletronica::ConferirGravacao() {
 }
 
 void TfrmNotaEletronica::btGravarClick() {
+  // F10 leaves the focus where it is: a number of the note or of its item
+  // still being typed holds no value, and the note would go without it.
+  if (!NumerosCompletos(this)) return;
   if (!Editando()) {
     // Composing with no row in the editors: say so and go back to idle
     // rather than leave a button that does nothing.

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "CadastroTeste.h"
@@ -418,6 +419,47 @@ TEST_F(CadClientes, EachKeyActsOnlyInItsOwnMode) {
   QTest::keyClick(janela.get(), Qt::Key_F7);
   EXPECT_EQ(caixas->Chamadas.back().Mensagem.Linha1, "Abandonar alterações?");
   EXPECT_FALSE(janela->Editando());
+}
+
+// "&Gravar" takes no focus: an income still being typed ("2.50" is no
+// number, '.' only groups thousands), or a sign alone, stops the click, F10
+// and Enter alike with one box naming "Renda mensal"; the cursor stays there
+// and the stored income is kept.
+TEST_F(CadClientes, AnUnfinishedIncomeIsNeverSaved) {
+  InserirCliente("00000007", "JOAO PEREIRA", "11144477735");
+  Abrir();
+  janela->activateWindow();
+  ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == janela.get(); }));
+  const struct {
+    const char* nome;
+    std::function<void()> acao;
+  } caminhos[] = {{"clique em Gravar", [&] { QTest::mouseClick(janela->btGravar, Qt::LeftButton); }},
+                  {"F10", [&] { QTest::keyClick(janela->DBEdit42, Qt::Key_F10); }},
+                  {"Enter", [&] { QTest::keyClick(janela->DBEdit42, Qt::Key_Return); }}};
+  for (const char* digitado : {"2.50", "1.00", "-"}) {
+    for (const auto& caminho : caminhos) {
+      SCOPED_TRACE(std::string(digitado) + " " + caminho.nome);
+      janela->AbrirCliente("00000007");
+      janela->btAlterar->click();
+      ASSERT_TRUE(janela->Editando());
+      janela->PageControl1->setCurrentIndex(1);  // "Inf. Adcionais"
+      janela->DBEdit42->setFocus(Qt::TabFocusReason);
+      janela->DBEdit42->selectAll();
+      QTest::keyClicks(janela->DBEdit42, digitado);
+      QApplication::processEvents();
+      caixas->Chamadas.clear();
+      caminho.acao();
+      EXPECT_EQ(Caixas(TTipoDialogo::Informacao),
+                std::vector<std::string>{"Renda mensal: \"" + std::string(digitado) + "\" não é um número completo"});
+      EXPECT_EQ(Caixas(TTipoDialogo::Pergunta), std::vector<std::string>{});
+      EXPECT_EQ(QApplication::focusWidget(), janela->DBEdit42);
+      EXPECT_TRUE(janela->Editando());
+      EXPECT_EQ(Linha("select cast(RENDA as varchar(20)) from TBCLIENTES"), "1000.000");
+      caixas->Responder(6);
+      janela->btCancelar->click();
+      QApplication::processEvents();
+    }
+  }
 }
 
 }  // namespace

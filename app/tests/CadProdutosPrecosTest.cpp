@@ -217,3 +217,63 @@ TEST_F(Precos, CustosMascaradosParaNiveisRestritos) {
 }
 
 }  // namespace
+
+namespace {
+
+// A price or cost still being typed ('.' only groups thousands, so "2.15" is
+// no number yet) stops every road to a save: a click on "Gravar [F10]", which
+// takes no focus, F10 and Enter each give one box naming the field by its
+// label, keep the cursor there and write nothing; the stored values stay.
+// Finished, the number is saved.
+TEST_F(Precos, UmNumeroInacabadoNaoEGravadoPorNenhumCaminho) {
+  Produto("00000009", "SABAO");  // cost 10, price 15, margin 50
+  auto j = Abrir();
+  j->AbrirProduto("00000009");
+  const struct {
+    TDBEdit* edit;
+    const char* digitado;
+    const char* rotulo;
+  } campos[] = {{j->DBEdit26, "2.15", "Preço de venda"},
+                {j->DBEdit26, "10.5", "Preço de venda"},
+                {j->DBEdit26, "12.50", "Preço de venda"},
+                {j->edCusto, "6.5", "Preço de custo unitário"},
+                {j->edCusto, "-", "Preço de custo unitário"}};
+  const struct {
+    const char* nome;
+    std::function<void(QWidget*)> acao;
+  } caminhos[] = {{"clique em Gravar", [&j](QWidget*) { QTest::mouseClick(j->btGravar, Qt::LeftButton); }},
+                  {"F10", [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_F10); }},
+                  {"Enter", [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_Return); }}};
+  for (const auto& c : campos) {
+    for (const auto& caminho : caminhos) {
+      SCOPED_TRACE(std::string(c.digitado) + " " + caminho.nome);
+      j->Alterar();
+      ASSERT_TRUE(j->Editando());
+      j->PageControl1->setCurrentIndex(0);
+      c.edit->setFocus(Qt::TabFocusReason);
+      Digitar(c.edit, c.digitado);
+      QApplication::processEvents();
+      caixas->Chamadas.clear();
+      caminho.acao(c.edit);
+      ASSERT_EQ(caixas->Chamadas.size(), 1u);
+      EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1,
+                std::string(c.rotulo) + ": \"" + c.digitado + "\" não é um número completo");
+      EXPECT_EQ(QApplication::focusWidget(), c.edit);
+      EXPECT_TRUE(j->Editando());
+      EXPECT_EQ(banco.Ler("select PRECO || '|' || CUSTO || '|' || MARGEM from TBPRODUTOS"), "15.000|10.000|50.000");
+      caixas->Responder(6);
+      j->Cancelar();
+      QApplication::processEvents();
+    }
+  }
+  j->Alterar();
+  j->DBEdit26->setFocus(Qt::TabFocusReason);
+  Digitar(j->DBEdit26, "12,50");
+  QTest::keyClick(j->DBEdit26, Qt::Key_Tab);
+  caixas->Chamadas.clear();
+  QTest::keyClick(j->cbSitTributaria, Qt::Key_F10);
+  EXPECT_FALSE(j->Editando());
+  EXPECT_EQ(banco.Ler("select PRECO || '|' || MARGEM from TBPRODUTOS"), "12.500|25.000");
+}
+
+}  // namespace

@@ -103,6 +103,27 @@ TEST_F(CaixasQt, InformationBoxAnswersOkEscapeAndClose) {
   EXPECT_EQ(ExibirMensagem("a", "b", "c", "!", "1"), 2);
 }
 
+// Typing on while a box is up: what is typed never reaches the field behind
+// it, and the box says so rather than swallow it.
+TEST_F(CaixasQt, WhatIsTypedIntoABoxIsToldNotSwallowed) {
+  for (const char* tipo : {"!", "?"}) {
+    SCOPED_TRACE(tipo);
+    AoAbrirCaixa([](QWidget* caixa) {
+      auto* base = qobject_cast<TCaixaMensagem*>(caixa);
+      ASSERT_NE(base, nullptr);
+      EXPECT_FALSE(base->Digitado->isVisible());
+      QWidget* foco = caixa->focusWidget();
+      Digitar(foco != nullptr ? foco : caixa, QStringLiteral("0,5"));
+      EXPECT_TRUE(base->Digitado->isVisible());
+      EXPECT_EQ(base->Digitado->text(),
+                QStringLiteral("O que foi digitado (\"0,5\") não entrou no campo: feche esta mensagem e digite de novo."));
+      Enter(caixa);
+    });
+    EXPECT_EQ(ExibirMensagem("Valor: \"1.00\" não é um número completo", "", "", tipo, "1"),
+              std::string(tipo) == "!" ? 1 : 6);
+  }
+}
+
 TEST_F(CaixasQt, InputBoxTurnsTypingIntoUpperCase) {
   AoAbrirCaixa([](QWidget* caixa) {
     auto* entrada = qobject_cast<TFrmEntreTexto*>(caixa);

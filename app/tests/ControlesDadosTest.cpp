@@ -6,6 +6,9 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -817,6 +820,50 @@ TEST_F(EditComMascara, ATextLongerThanItsColumnIsRefusedWholeNeverCut) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A number field's boxes name it as the user sees it: by the label that is
+// its buddy, else by the label before it in its layout (left of it in a grid,
+// before it in a row nested in a grid, its label in a form), without the '&'
+// and the ':' that close a caption; a field with no label goes by its column.
+TEST(NomeDoCampo, ORotuloQueOUsuarioVe) {
+  QWidget janela;
+  auto* grade = new QGridLayout(&janela);
+  const auto edit = [&janela](const char* coluna) {
+    auto* e = new TDBEdit(&janela);
+    e->SetCampo(nullptr, coluna);
+    return e;
+  };
+  TDBEdit* preco = edit("PRECO");
+  grade->addWidget(new QLabel("Preço de venda"), 0, 0);
+  grade->addWidget(preco, 0, 1);
+  auto* linha = new QHBoxLayout;
+  TDBEdit* unidade = edit("UNDC");
+  TDBEdit* relacao = edit("RELACAO");
+  linha->addWidget(unidade);
+  linha->addWidget(new QLabel("X"));
+  linha->addWidget(relacao);
+  grade->addWidget(new QLabel("Unid. de Compra"), 1, 0);
+  grade->addLayout(linha, 1, 1);
+  auto* form = new QFormLayout;
+  TDBEdit* frete = edit("VL_FRETE");
+  form->addRow("Valor:", frete);
+  grade->addLayout(form, 2, 0, 1, 2);
+  TDBEdit* renda = edit("RENDA");
+  auto* rotulo = new QLabel("&Renda mensal :");
+  rotulo->setBuddy(renda);
+  grade->addWidget(renda, 3, 0);
+  grade->addWidget(rotulo, 3, 1);
+  TDBEdit* solto = edit("SOLTO");
+  grade->addWidget(solto, 4, 0);
+  const std::pair<TDBEdit*, const char*> casos[] = {{preco, "Preço de venda"}, {unidade, "Unid. de Compra"},
+                                                    {relacao, "X"},           {frete, "Valor"},
+                                                    {renda, "Renda mensal"},  {solto, "SOLTO"}};
+  for (const auto& [e, nome] : casos) EXPECT_EQ(e->Nome(), nome);
 }
 
 }  // namespace

@@ -916,9 +916,8 @@ TEST_F(ItensNota, DescontoInacabadoNaoConfirmaOItemPelaLista) {
   caixas->Chamadas.clear();
   QWidget* linhas = itens->DBGrid1->viewport();
   QTest::mouseClick(linhas, Qt::LeftButton, {}, QPoint(linhas->width() / 2, linhas->height() - 5));
-  const std::vector<std::string> vistas = Mensagens();
-  ASSERT_FALSE(vistas.empty());
-  for (const std::string& m : vistas) EXPECT_NE(m.find("não é um número completo"), std::string::npos) << m;
+  // One box: the field left and the list's own check tell it once.
+  EXPECT_EQ(Mensagens(), std::vector<std::string>{"Desconto: \"1.00\" não é um número completo"});
   EXPECT_EQ(qrDetalhes.State(), db::TDataSetState::dsInsert);
   EXPECT_EQ(qrDetalhes.RecordCount(), 0);
   EXPECT_EQ(QApplication::focusWidget(), itens->DBEdit48);
@@ -1055,7 +1054,7 @@ double Real(std::string_view texto) {
 // "Qtd." (four decimals), "Valor prod." (floating point) and "Desconto" (two)
 // read a typed text alike (NumerosDigitadosTeste.h): the same value or none
 // yet, the same keys refused and told; left with a thousands group
-// unfinished, the field says so and keeps the focus.
+// unfinished, the field says so once and keeps the focus.
 TEST_F(ItensNota, QtdValorProdEDescontoLeemOTextoDigitadoIgual) {
   Exibir();
   ProdutoDigitado("123");
@@ -1085,7 +1084,8 @@ TEST_F(ItensNota, QtdValorProdEDescontoLeemOTextoDigitadoIgual) {
                                             : edit == itens->edValorUnitario ? "Valor prod."
                                                                              : "Desconto") +
                                 ": \"" + n.texto + "\" não é um número completo";
-      EXPECT_NE(std::find(vistas.begin(), vistas.end(), aviso), vistas.end()) << testing::PrintToString(vistas);
+      // The rule, once; not the missing value the unfinished text stands for.
+      EXPECT_EQ(vistas, std::vector<std::string>{aviso});
       edit->selectAll();
       QTest::keyClicks(edit, "1");
     }

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -918,6 +919,87 @@ TEST_F(NotaEletronica, ASerieLeOTextoDigitadoComoTodoCampoDeNumero) {
     j->edSerie->selectAll();
     QTest::keyClicks(j->edSerie, "1");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A number still being typed in the note (the freight "Valor:") or in the
+// item in the editors (quantity, "Valor prod.", discount) stops every road to
+// a save: a click on "Gravar", F10, Enter, Tab and a click on the item list
+// each give one box naming the field by its label, with the rule, and keep
+// the cursor there; nothing is written. Finished, the note is saved with them.
+TEST_F(NotaEletronica, AnUnfinishedNumberStopsEveryRoadToTheSave) {
+  ProdutoAgua(banco);
+  auto j = Composta();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  TNotaEletronicaItens& itens = *j->Itens;
+  j->qrNota.FieldByName("FRETE").SetAsInteger(0);
+  const struct {
+    TDBEdit* edit;
+    const char* digitado;
+    const char* rotulo;
+  } campos[] = {{j->edVlFrete, "15.00", "Valor"},
+                {itens.edQuantidade, "1.00", "Qtd."},
+                {itens.edValorUnitario, "2.15", "Valor prod."},
+                {itens.DBEdit48, "1.00", "Desconto"},
+                {itens.DBEdit48, ",", "Desconto"}};
+  QWidget* lista = itens.DBGrid1->viewport();
+  const struct {
+    const char* nome;
+    std::function<void(QWidget*)> acao;
+  } caminhos[] = {{"clique em Gravar", [&j](QWidget*) { QTest::mouseClick(j->btGravar, Qt::LeftButton); }},
+                  {"F10", [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_F10); }},
+                  {"Enter", [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_Return); }},
+                  {"Tab", [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_Tab); }},
+                  {"clique na lista", [lista](QWidget*) {
+                     QTest::mouseClick(lista, Qt::LeftButton, {}, QPoint(lista->width() / 2, 5));
+                   }}};
+  for (const auto& c : campos) {
+    if (c.edit != j->edVlFrete && !itens.ItemEditando()) {
+      itens.edProduto->setFocus(Qt::TabFocusReason);
+      QTest::keyClicks(itens.edProduto, "1");
+      QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+      ASSERT_TRUE(itens.ItemEditando());
+    }
+    for (const auto& caminho : caminhos) {
+      SCOPED_TRACE(std::string(c.rotulo) + " " + c.digitado + " " + caminho.nome);
+      if (c.edit == j->edVlFrete) j->PageControl1->setCurrentWidget(j->edVlFrete->parentWidget());
+      c.edit->setFocus(Qt::TabFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), c.edit);
+      c.edit->selectAll();
+      QTest::keyClicks(c.edit, c.digitado);
+      QApplication::processEvents();
+      caixas->Chamadas.clear();
+      caminho.acao(c.edit);
+      ASSERT_EQ(caixas->Chamadas.size(), 1u) << testing::PrintToString(Mensagens(*caixas));
+      EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1,
+                std::string(c.rotulo) + ": \"" + c.digitado + "\" não é um número completo");
+      EXPECT_NE(caixas->Chamadas[0].Mensagem.Linha2.find("vírgula"), std::string::npos);
+      caixas->Chamadas.clear();
+      EXPECT_EQ(QApplication::focusWidget(), c.edit);
+      EXPECT_TRUE(j->Compondo());
+      EXPECT_EQ(Contar("TBNFE"), 0);
+      EXPECT_EQ(Contar("TBNFEDETS"), 0);
+      c.edit->selectAll();
+      QTest::keyClicks(c.edit, c.edit == itens.DBEdit48 ? "0" : "1");
+      QApplication::processEvents();
+    }
+  }
+  // Finished: the item confirmed from its total, the freight typed, F10.
+  j->PageControl1->setCurrentWidget(j->edVlFrete->parentWidget());
+  j->edVlFrete->setFocus(Qt::TabFocusReason);
+  j->edVlFrete->selectAll();
+  QTest::keyClicks(j->edVlFrete, "15,00");
+  QTest::mouseClick(itens.DBEdit10, Qt::LeftButton);
+  QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
+  ASSERT_FALSE(itens.ItemEditando());
+  caixas->Chamadas.clear();
+  QTest::keyClick(itens.edProduto, Qt::Key_F10);
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  EXPECT_EQ(Ler("select '' || cast(VL_FRETE as numeric(18, 2)) from TBNFE"), "15.00");
+  EXPECT_EQ(Contar("TBNFEDETS"), 2);
 }
 
 }  // namespace
