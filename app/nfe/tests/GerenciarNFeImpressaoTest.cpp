@@ -208,7 +208,7 @@ TEST_F(ImpressaoNFe, ValidarXMLDizSeANotaPassaNoSchemaEPorQueNao) {
   ssl.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
   ssl.SetSenha(kSenhaCertificadosTeste);
   const std::string invalida =
-      NotaProcessada(ssl.Assinar(Trocar(NotaTeste(1), "<CFOP>5102</CFOP>", "<CFOP>9102</CFOP>"), "NFe", "infNFe"));
+      NotaProcessada(ssl.Assinar(Trocar(NotaTeste(1), "PRODUTO DE TESTE 1", std::string(121, 'X')), "NFe", "infNFe"));
   Nota(2, {{"XMLPATH", "'" + Gravar("invalida-nfe.xml", invalida) + "'"}});
   Nota(3, {{"XMLPATH", "'" + Gravar("vazio-nfe.xml", "<?xml version=\"1.0\"?><outro/>") + "'"}});
   auto j = Abrir();
@@ -221,7 +221,7 @@ TEST_F(ImpressaoNFe, ValidarXMLDizSeANotaPassaNoSchemaEPorQueNao) {
   const Textos invalidas = Caixas(TTipoDialogo::Atencao);
   ASSERT_EQ(invalidas.size(), 1u);
   EXPECT_EQ(invalidas[0].rfind("Nota Fiscal Eletrônica Inválida", 0), 0u) << invalidas[0];
-  EXPECT_NE(invalidas[0].find("CFOP"), std::string::npos) << invalidas[0];
+  EXPECT_NE(invalidas[0].find("xProd"), std::string::npos) << invalidas[0];
 
   // A file without a note is no valid note either.
   caixas->Chamadas.clear();
