@@ -344,13 +344,15 @@ namespace {
 // own; a smaller one is walked and freed in the caller's.
 constexpr std::size_t kArvoreGrande = 1 << 20;
 
-// The reading shared by LerNFeSegura and ElementoNFeCanonico; `elemento`
-// receives the canonical NFe when given.
+// The reading shared by LerNFeSegura, LerAssinaturaNFe and
+// ElementoNFeCanonico; `elemento` receives the canonical NFe when given; the
+// content is judged and written for the model only when `conteudo`.
 //
 // The prefix check, the signatures and the model's text each walk the whole
 // tree, only reading it: a big tree's run side by side. Their failures are
 // raised in the order they would have come one after the other.
-TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std::string* elemento) {
+TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std::string* elemento,
+             bool conteudo = true) {
   ConferirCodificacao(xml);
   std::string erro;
   // The bytes as given: libxml2 takes a byte-order mark at the very start
@@ -378,7 +380,8 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   std::string texto;
   std::exception_ptr falhaTexto;
   try {
-    texto = TextoDoModelo({a.infNFe.front(), a.nfe, a.nfe == raiz ? nullptr : raiz, a.protNFe}, xml.size());
+    if (conteudo)
+      texto = TextoDoModelo({a.infNFe.front(), a.nfe, a.nfe == raiz ? nullptr : raiz, a.protNFe}, xml.size());
   } catch (...) {
     falhaTexto = std::current_exception();
   }
@@ -387,7 +390,7 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   if (falhaTexto) std::rethrow_exception(falhaTexto);
   // Only a note read to be loaded or checked must name itself: the canonical
   // form alone serves notes the program wrote.
-  if (conferir) ConferirChaveDaNota(a.infNFe.front(), a.nsNota);
+  if (conferir && conteudo) ConferirChaveDaNota(a.infNFe.front(), a.nsNota);
   r.Texto = std::move(texto);
   // The canonical form is about as long as the text, a little longer where
   // empty elements are written out. A protocol dropped leaves the NFe alone
@@ -404,6 +407,10 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
 
 TNFeLida LerNFeSegura(std::string_view xml, bool conferir, const std::string& raizes) {
   return Ler(xml, conferir, raizes, nullptr);
+}
+
+TNFeLida LerAssinaturaNFe(std::string_view xml, const std::string& raizes) {
+  return Ler(xml, true, raizes, nullptr, false);
 }
 
 std::string ElementoNFeCanonico(std::string_view xml) {

@@ -66,6 +66,12 @@ struct TNFeLida {
 // refused. A UTF-8 byte-order mark in front is passed over.
 TNFeLida LerNFeSegura(std::string_view xml, bool conferir = false, const std::string& raizes = "");
 
+// LerNFeSegura with `conferir`, but leaving what the note says unjudged (its
+// elements' places and values, its key against its fields; Texto stays
+// empty): the signature is told apart from the content of a note no reader
+// takes.
+TNFeLida LerAssinaturaNFe(std::string_view xml, const std::string& raizes);
+
 // The canonical NFe element of a note, with its namespace declared on it, for
 // the schema and signature checks; raises what LerNFeSegura raises. Apart,
 // since a load that is never checked against the schema does not need it.

@@ -263,7 +263,7 @@ void NotaFiscal::ValidarNota() {
                                                                                : erroValidacao_);
 }
 
-bool NotaFiscal::ConferirAssinatura() {
+bool NotaFiscal::ConferirAssinatura(bool conteudo) {
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
   avisoAssinatura_.clear();
@@ -272,12 +272,16 @@ bool NotaFiscal::ConferirAssinatura() {
   try {
     // The emitter, the key and the digests compared come from the parsed tree.
     const std::string& raizes = componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis();
-    const TNFeLida lida = LerNFeSegura(TextoParaValidar(), true, raizes);
+    const TNFeLida lida = conteudo ? LerNFeSegura(TextoParaValidar(), true, raizes)
+                                   : LerAssinaturaNFe(TextoParaValidar(), raizes);
     // The read verified the signature (reference, digest, SignatureValue) more
     // strictly than the signing library would; only a failure is asked again,
-    // for the library's own words.
-    valida = (lida.Assinada && lida.FalhaAssinatura.empty()) ||
-             componente_.SSL()->ValidarAssinatura(ElementoNFeCanonico(TextoParaValidar()), mensagem, "infNFe");
+    // for the library's own words (which would judge the content again).
+    valida = lida.Assinada && lida.FalhaAssinatura.empty();
+    if (!valida && !conteudo)
+      mensagem = lida.Assinada ? lida.FalhaAssinatura : "a NF-e não está assinada";
+    else if (!valida)
+      valida = componente_.SSL()->ValidarAssinatura(ElementoNFeCanonico(TextoParaValidar()), mensagem, "infNFe");
     if (valida) {
       mensagem = ConferirAssinante(lida.Certificado, lida.Emitente, raizes);
       if (mensagem.empty()) mensagem = lida.FalhaAssinatura;

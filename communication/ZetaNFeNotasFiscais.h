@@ -83,8 +83,10 @@ class NotaFiscal {
   // note or carries a signature that does not verify, does not chain there or
   // is the emitter's. True with AvisoAssinatura filled whenever a protocol
   // counts: who signed it, or that nobody did, and that only a query to the
-  // authority confirms it.
-  bool ConferirAssinatura();
+  // authority confirms it. Without `conteudo` what the note says is left
+  // unjudged (see LerAssinaturaNFe): for a note loading refuses, whether its
+  // signature is right all the same.
+  bool ConferirAssinatura(bool conteudo = true);
   // What a true ConferirAssinatura could not vouch for; empty when nothing.
   const std::string& AvisoAssinatura() const { return avisoAssinatura_; }
   // Takes the text as the note's XML and reads the model from its canonical

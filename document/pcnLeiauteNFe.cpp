@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <regex>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -114,6 +115,31 @@ bool ValorDoLeiaute(std::string_view texto, const LugarLeiaute& l) {
 
 // The value quoted in a refusal, when short enough to read in a message.
 constexpr std::size_t kValorCitado = 40;
+
+std::string Citado(std::string_view texto) {
+  return texto.empty()                   ? std::string(" vazio")
+         : texto.size() <= kValorCitado ? " com \"" + std::string(texto) + "\""
+                                         : std::string(" com um texto longo");
+}
+
+// Every form's pattern, compiled once for all layouts.
+const std::vector<std::regex>& Padroes() {
+  static const std::vector<std::regex> padroes = [] {
+    std::vector<std::regex> r;
+    r.reserve(std::size(kFormasLeiaute));
+    for (const FormaLeiaute& f : kFormasLeiaute) r.emplace_back("(?:" + std::string(f.padrao) + ")");
+    return r;
+  }();
+  return padroes;
+}
+
+// The text within the form's length (a long one is never handed to the
+// matcher) and matching its pattern whole.
+bool NaForma(std::string_view texto, int forma) {
+  const FormaLeiaute& f = kFormasLeiaute[static_cast<std::size_t>(forma)];
+  return texto.size() <= static_cast<std::size_t>(f.maximo) &&
+         std::regex_match(texto.begin(), texto.end(), Padroes()[static_cast<std::size_t>(forma)]);
+}
 
 }  // namespace
 
@@ -278,13 +304,15 @@ struct TConferenciaLeiauteNFe::Estado {
   std::string Valor(std::string_view texto) const {
     if (abertos.empty()) return {};
     const Aberto& a = abertos.back();
-    if (!a.lugar || a.lugar->decimais == 0 || ValorDoLeiaute(texto, *a.lugar)) return {};
-    const std::string citado = texto.empty()                   ? std::string(" vazio")
-                               : texto.size() <= kValorCitado ? " com \"" + std::string(texto) + "\""
-                                                               : std::string(" com um texto longo");
-    return "elemento " + Tag(a.nome) + citado + ": o leiaute pede um valor de até " +
-           std::to_string(a.lugar->inteiros) + " algarismos e até " + std::to_string(a.lugar->decimais) +
-           " casas decimais depois do ponto";
+    if (!a.lugar) return {};
+    if (a.lugar->decimais > 0 && !ValorDoLeiaute(texto, *a.lugar))
+      return "elemento " + Tag(a.nome) + Citado(texto) + ": o leiaute pede um valor de até " +
+             std::to_string(a.lugar->inteiros) + " algarismos e até " + std::to_string(a.lugar->decimais) +
+             " casas decimais depois do ponto";
+    if (a.lugar->forma >= 0 && !NaForma(texto, a.lugar->forma))
+      return "elemento " + Tag(a.nome) + Citado(texto) + ": o leiaute pede " +
+             std::string(kFormasLeiaute[static_cast<std::size_t>(a.lugar->forma)].pede);
+    return {};
   }
 
   std::string Fechar() {

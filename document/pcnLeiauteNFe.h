@@ -8,8 +8,8 @@
 // that holds text only, and no deeper element of a name the parent itself
 // holds (ide's mod, a referenced note's mod) before the parent's own, one
 // branch only of each choice, each group whole: its required children, and
-// those of the branch it took, there when it closes, and each amount a number
-// as the layout writes it (see Valor). A name the layout does
+// those of the branch it took, there when it closes, and each amount, number,
+// code and date as the layout writes it (see Valor). A name the layout does
 // not know at all (a later technical note's group, or a field only a later
 // layout has) is passed over with all it holds.
 
@@ -46,9 +46,12 @@ class TConferenciaLeiauteNFe {
   // The text of the innermost open element, which holds no element, as it is
   // written in the note, before its Fechar. Empty when the layout takes it;
   // for an amount (at most the layout's digits, and after one '.' at most
-  // its decimals; never a sign, a blank or an exponent) otherwise why not,
+  // its decimals; never a sign, a blank or an exponent) and for a field the
+  // schema types with digits (a count, a code, a list of rates) or as a date
+  // (matching the schema's pattern or enumeration whole) otherwise why not,
   // e.g. "elemento <vNF> com \"abc\": o leiaute pede um valor de até 13
-  // algarismos e até 2 casas decimais depois do ponto" (then the note is
+  // algarismos e até 2 casas decimais depois do ponto", "elemento <CEP> com
+  // \"abc\": o leiaute pede um número de 8 algarismos" (then the note is
   // refused).
   [[nodiscard]] std::string Valor(std::string_view texto) const;
   // The innermost open element closes; at the last, infNFe is done. Empty when

@@ -34,6 +34,17 @@ struct LugarLeiaute {
   // Both 0 for any other field.
   int inteiros;  // at most before the point
   int decimais;  // at most after it
+  int forma;     // a field typed with digits or as a date: its kFormasLeiaute; -1 for any other
+};
+
+// What a field typed with digits (a count, a code, a list of rates) or as a
+// date may hold: the schema's pattern, or its enumeration written as one, in
+// the syntax both the schema and ECMAScript read; what it asks for, to say
+// so in a refusal ("um número de 8 algarismos"); its longest text.
+struct FormaLeiaute {
+  std::string_view padrao;
+  std::string_view pede;
+  int maximo;
 };
 
 // A model's place is its bit in the masks: its index in the model's run.

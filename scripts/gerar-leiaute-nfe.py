@@ -31,12 +31,16 @@ NOMES_EM_VOLTA = {'nfeProc', 'NFe', 'protNFe', 'infProt', 'Signature', 'SignedIn
 #                                          fields unless named in
 #                                          OBRIGATORIOS; one already there moves
 #   ('trocar', parent, child, [children])  the children take the child's place
-#                                          and its occurrence
+#                                          and its occurrence; a child given as
+#                                          (name, form) takes that form (see
+#                                          FORMAS) instead of the child's
+#   ('forma', parent, child, form)         the child takes that form (None: any
+#                                          text)
 
 # What the writer writes at 3.10 beyond the schema: in a transfer of retained
 # ICMS (ICMSST, and under the name ICMS60 for a CST 60 transfer) the retained
-# FCP and the effective runs of 4.00, and the pick-up and delivery places of
-# 4.00.
+# FCP and the effective runs of 4.00, the pick-up and delivery places of
+# 4.00, and 4.00's barcode of a product without one.
 _FCP_EFETIVO = ['vBCFCPSTRet', 'pFCPSTRet', 'vFCPSTRet', 'pRedBCEfet', 'vBCEfet', 'pICMSEfet', 'vICMSEfet']
 _LOCAL_400 = ['CEP', 'cPais', 'xPais', 'fone', 'email', 'IE']
 DELTA_310 = [
@@ -47,14 +51,18 @@ DELTA_310 = [
     ('depois', 'ICMS60', 'vICMSSTRet', _FCP_EFETIVO[:3] + ['vBCSTDest', 'vICMSSTDest'] + _FCP_EFETIVO[3:]),
     ('depois', 'ICMSST', 'vICMSSTRet', _FCP_EFETIVO[:3]),
     ('depois', 'ICMSST', 'vICMSSTDest', _FCP_EFETIVO[3:]),
+    # A product without a barcode is "SEM GTIN", as 4.00 writes it.
+    ('forma', 'prod', 'cEAN', None),
+    ('forma', 'prod', 'cEANTrib', None),
 ]
 
 # Layout 2.00: dates without time zone, the referenced documents after the
 # municipality, no destination or consumer indicators, no payments, the old
 # export and service fields, ICMS40's own vICMS, no ICMS relief elsewhere.
 DELTA_200 = [
-    ('trocar', 'ide', 'dhEmi', ['dEmi']),
-    ('trocar', 'ide', 'dhSaiEnt', ['dSaiEnt', 'hSaiEnt']),
+    ('trocar', 'ide', 'dhEmi', [('dEmi', 'data')]),
+    ('trocar', 'ide', 'dhSaiEnt', [('dSaiEnt', 'data'), ('hSaiEnt', 'hora')]),
+    ('forma', 'ide', 'dhCont', 'dataHoraSemFuso'),
     ('sem', 'ide', ['idDest', 'indFinal', 'indPres']),
     ('depois', 'ide', 'cMunFG', ['NFref']),
     ('sem', 'dest', ['idEstrangeiro', 'indIEDest']),
@@ -73,13 +81,17 @@ DELTA_200 = [
     ('trocar', 'exporta', 'UFSaidaPais', ['UFEmbarq']),
     ('trocar', 'exporta', 'xLocExporta', ['xLocEmbarq']),
     ('sem', 'exporta', ['xLocDespacho']),
+    # 2.00's list of services numbered its items without the dot; its
+    # recipient, with no indIEDest, may be ISENTO.
+    ('forma', 'ISSQN', 'cListServ', None),
+    ('forma', 'dest', 'IE', None),
 ]
 # Fields a change places that the layout requires.
 OBRIGATORIOS = {('ISSQN', 'cSitTrib')}
 
 
 def carregar(pasta, arquivos):
-    tipos, simples, nomes = {}, set(), set()
+    tipos, simples, nomes = {}, {}, set()
     for arquivo in arquivos:
         raiz = ET.parse(f'{pasta}/{arquivo}').getroot()
         for t in raiz.iter(XS + 'complexType'):
@@ -87,7 +99,7 @@ def carregar(pasta, arquivos):
                 tipos[t.get('name')] = t
         for t in raiz.iter(XS + 'simpleType'):
             if t.get('name'):
-                simples.add(t.get('name'))
+                simples[t.get('name')] = t
         for e in raiz.iter(XS + 'element'):
             if e.get('name'):
                 nomes.add(e.get('name'))
@@ -114,9 +126,9 @@ def modelo_de(elemento, tipos, simples):
 # and for an element 'nome', 'repete', 'texto', 'modelo' (the key of the model it
 # opens), 'valor' (an amount's digits before and after the point, see
 # valor_de), for a compositor 'filhos'}.
-def elemento(nome, minimo, repete=False, texto=True, modelo=None, valor=(0, 0)):
+def elemento(nome, minimo, repete=False, texto=True, modelo=None, valor=(0, 0), forma=None):
     return {'tipo': 'elem', 'nome': nome, 'min': minimo, 'repete': repete, 'texto': texto, 'modelo': modelo,
-            'valor': valor}
+            'valor': valor, 'forma': forma}
 
 
 def valor_de(elemento):
@@ -130,6 +142,138 @@ def valor_de(elemento):
         return (0, 0)
     inteiros, decimais, ate = achado.groups()
     return (int(inteiros), int(ate or decimais))
+
+
+# A form is (pattern, what it asks for, its longest text): the schema's own
+# pattern, or its enumeration as one, in the syntax both the schema and
+# ECMAScript read.
+_DATA = ('(((20(([02468][048])|([13579][26]))-02-29))|(20[0-9][0-9])-((((0[1-9])|(1[0-2]))-((0[1-9])|(1\\d)|'
+         '(2[0-8])))|((((0[13578])|(1[02]))-31)|(((0[1,3-9])|(1[0-2]))-(29|30)))))')
+_HORA = '(([0-1][0-9])|([2][0-3])):([0-5][0-9]):([0-5][0-9])'
+# Dates by the name of their type; 2.00's kinds, which its writer writes
+# without a time zone, by the name its changes give.
+FORMAS = {
+    'TData': (_DATA, 'uma data que exista, no formato AAAA-MM-DD', 10),
+    'TDateTimeUTC': (_DATA + 'T(20|21|22|23|[0-1]\\d):[0-5]\\d:[0-5]\\d([\\-,\\+](0[0-9]|10|11):00|([\\+](12):00))',
+                     'uma data e hora que existam, no formato AAAA-MM-DDThh:mm:ss seguido do fuso horário '
+                     '(como -03:00)', 25),
+    'TTime': (_HORA, 'uma hora no formato hh:mm:ss', 8),
+}
+FORMAS['data'] = FORMAS['TData']
+FORMAS['hora'] = FORMAS['TTime']
+FORMAS['dataHoraSemFuso'] = ('(' + _DATA + ')T' + _HORA, 'uma data e hora que existam, no formato '
+                             'AAAA-MM-DDThh:mm:ss', 19)
+
+
+def _arvore(padrao):
+    import re._parser as parser
+    return parser.parse(padrao)
+
+
+def _so_algarismos(nos):
+    """Whether every character the parsed pattern takes is a digit (a comma
+    inside a class, which the schemas write between digits, is taken too)."""
+    import re._constants as c
+    for op, av in nos:
+        if op == c.LITERAL:
+            if not chr(av).isdigit():
+                return False
+        elif op == c.IN:
+            for iop, iav in av:
+                if iop == c.LITERAL and (chr(iav).isdigit() or chr(iav) == ','):
+                    continue
+                if iop == c.RANGE and '0' <= chr(iav[0]) and chr(iav[1]) <= '9':
+                    continue
+                if iop == c.CATEGORY and iav == c.CATEGORY_DIGIT:
+                    continue
+                return False
+        elif op == c.SUBPATTERN:
+            if not _so_algarismos(av[-1]):
+                return False
+        elif op == c.BRANCH:
+            if not all(_so_algarismos(r) for r in av[1]):
+                return False
+        elif op in (c.MAX_REPEAT, c.MIN_REPEAT):
+            if not _so_algarismos(av[2]):
+                return False
+        else:
+            return False
+    return True
+
+
+def _tamanhos(nos):
+    """The lengths of the texts the parsed pattern takes."""
+    import re._constants as c
+    r = {0}
+    for op, av in nos:
+        if op in (c.LITERAL, c.IN):
+            d = {1}
+        elif op == c.SUBPATTERN:
+            d = _tamanhos(av[-1])
+        elif op == c.BRANCH:
+            d = set().union(*(_tamanhos(x) for x in av[1]))
+        elif op in (c.MAX_REPEAT, c.MIN_REPEAT):
+            if av[1] == c.MAXREPEAT:
+                raise SystemExit('unbounded digits pattern')
+            um = _tamanhos(av[2])
+            d = set()
+            for vezes in range(av[0], av[1] + 1):
+                atual = {0}
+                for _ in range(vezes):
+                    atual = {a + b for a in atual for b in um}
+                d |= atual
+        else:
+            raise SystemExit(f'pattern node {op} not handled')
+        r = {a + b for a in r for b in d}
+    return r
+
+
+def _algarismos(tamanhos):
+    t = sorted(tamanhos - {0})
+    if len(t) == 1:
+        texto = f'{t[0]} algarismo' + ('s' if t[0] > 1 else '')
+    elif t == list(range(t[0], t[-1] + 1)) and len(t) > 2:
+        texto = f'{t[0]} a {t[-1]} algarismos'
+    else:
+        texto = ', '.join(map(str, t[:-1])) + f' ou {t[-1]} algarismos'
+    return 'um número de ' + texto + (', ou nada' if 0 in tamanhos else '')
+
+
+def forma_de(elemento, simples):
+    """The form of a field typed with digits (a pattern of digits alone, or an
+    enumeration of numbers such as a list of rates), or as a date; None for
+    any other text."""
+    tipo = elemento.get('type', '').split(':')[-1]
+    st = simples.get(tipo) if tipo else elemento.find(XS + 'simpleType')
+    restricao = None if st is None else st.find(XS + 'restriction')
+    if restricao is None:
+        return None
+    if tipo in FORMAS:
+        if [p.get('value') for p in restricao.findall(XS + 'pattern')] != [FORMAS[tipo][0]]:
+            raise SystemExit(f'{tipo} is not the date type known here')
+        return FORMAS[tipo]
+    numeros = [e.get('value') for e in restricao.findall(XS + 'enumeration')]
+    if numeros:
+        if not all(re.fullmatch(r'[0-9]+(\.[0-9]+)?', n) for n in numeros):
+            return None
+        lista = numeros if len(numeros) <= 12 else None
+        pede = (('o valor ' + lista[0]) if lista and len(lista) == 1 else
+                ('um destes valores: ' + ', '.join(lista[:-1]) + ' ou ' + lista[-1]) if lista else
+                f'um dos {len(numeros)} códigos que o leiaute admite')
+        return ('|'.join(n.replace('.', '\\.') for n in numeros), pede, max(map(len, numeros)))
+    base = restricao.get('base', '')
+    padroes = [p.get('value') for p in restricao.findall(XS + 'pattern')]
+    if not padroes or base != 'xs:string':
+        return None
+    padrao = '|'.join(padroes) if len(padroes) == 1 else '|'.join(f'({p})' for p in padroes)
+    arvore = _arvore(padrao)
+    if not _so_algarismos(arvore):
+        return None
+    tamanhos = _tamanhos(arvore)
+    pede = _algarismos(tamanhos)
+    if not re.fullmatch(r'\[0-9\]\{\d+(,\d+)?\}', padrao):
+        pede += ', no padrão ' + padrao
+    return (padrao, pede, max(tamanhos))
 
 
 def esquema(pasta, versao):
@@ -151,7 +295,7 @@ def esquema(pasta, versao):
                     continue
                 k = chave(f.get('name'), f)
                 r.append(elemento(f.get('name'), int(f.get('minOccurs', '1')), f.get('maxOccurs', '1') != '1',
-                                  k is None, k, valor_de(f)))
+                                  k is None, k, valor_de(f), forma_de(f, simples) if k is None else None))
                 if k is not None and k not in modelos:
                     modelos[k] = None
                     modelos[k] = (k[0], raiz_de(modelo_de(f, tipos, simples)))
@@ -215,14 +359,24 @@ def conteiner(raiz, alvo):
     return None
 
 
-def valores(modelos):
-    """{(parent, child): amount format} of every amount the models place."""
-    return {(nome, e['nome']): e['valor'] for nome, r in modelos.values() for e in elementos(r) if e['valor'][1]}
+def campos(modelos):
+    """{(parent, child) and child: (amount format, form)} of every field the
+    models place that is an amount or has a form; by the child's name alone
+    where every parent gives it the same."""
+    r, por_nome = {}, {}
+    for nome, raiz in modelos.values():
+        for e in elementos(raiz):
+            if e['valor'][1] or e['forma']:
+                r[(nome, e['nome'])] = (e['valor'], e['forma'])
+                por_nome.setdefault(e['nome'], set()).add((e['valor'], e['forma']))
+    r.update({n: next(iter(v)) for n, v in por_nome.items() if len(v) == 1})
+    return r
 
 
 def aplicar(modelos, inicio, delta, formatos):
     """The models changed by `delta`; a field a change places anew takes its
-    amount format from `formatos` (the later layout's)."""
+    amount format and form from `formatos` (the later layout's, see campos),
+    by its parent or else by its name."""
     modelos = copy.deepcopy(modelos)
     for op, pai, *args in delta:
         raizes = [r for (nome, r) in modelos.values() if nome == pai]
@@ -244,8 +398,9 @@ def aplicar(modelos, inicio, delta, formatos):
                     if achado:
                         entradas.append(achado[0]['filhos'].pop(achado[1]))
                     else:
-                        entradas.append(elemento(filho, 1 if (pai, filho) in OBRIGATORIOS else 0,
-                                                 valor=formatos.get((pai, filho), (0, 0))))
+                        valor, forma = formatos.get((pai, filho), formatos.get(filho, ((0, 0), None)))
+                        entradas.append(elemento(filho, 1 if (pai, filho) in OBRIGATORIOS else 0, valor=valor,
+                                                 forma=forma))
                 podar(raiz)
                 if ancora is None:
                     lugar, i = raiz, 0
@@ -259,8 +414,15 @@ def aplicar(modelos, inicio, delta, formatos):
                 filho, novos = args
                 lugar, i = localizar(raiz, filho)
                 velho = lugar['filhos'][i]
-                # The old layout's field holds what its successor's does.
-                lugar['filhos'][i:i + 1] = [elemento(n, velho['min'], valor=velho['valor']) for n in novos]
+                # The old layout's field holds what its successor's does,
+                # unless given a form of its own.
+                lugar['filhos'][i:i + 1] = [
+                    elemento(n, velho['min'], valor=velho['valor'], forma=velho['forma']) if isinstance(n, str) else
+                    elemento(n[0], velho['min'], valor=velho['valor'], forma=FORMAS[n[1]]) for n in novos]
+            elif op == 'forma':
+                filho, forma = args
+                lugar, i = localizar(raiz, filho)
+                lugar['filhos'][i]['forma'] = FORMAS[forma] if forma else None
             else:
                 raise SystemExit(f'unknown change {op}')
     # A group no longer placed anywhere takes its model with it.
@@ -298,7 +460,7 @@ def aninhados(modelos):
     return sorted((pai, n) for pai, fs in filhos_de.items() for n in fs & set().union(*(abaixo(f) for f in fs)))
 
 
-def escrever(f, sufixo, origem, modelos, inicio, nomes):
+def escrever(f, sufixo, origem, modelos, inicio, nomes, formas):
     b = lambda v: 'true' if v else 'false'
     pares = aninhados(modelos)
     aninham = {p for p, _ in pares}
@@ -319,10 +481,12 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes):
         primeiro_lugar = len(lugares)
         for n in nomes_filhos:
             es = [e for e in todos if e['nome'] == n]
-            if len({(e['texto'], e['modelo'], e['valor']) for e in es}) > 1:
+            if len({(e['texto'], e['modelo'], e['valor'], e['forma']) for e in es}) > 1:
                 raise SystemExit(f'{nome}/{n} of two kinds')
+            forma = es[0]['forma']
             lugares.append((n, posicao[n] if vezes[n] == 1 else -1, any(e['repete'] for e in es), es[0]['texto'],
-                            indice[es[0]['modelo']] if es[0]['modelo'] else -1, *es[0]['valor']))
+                            indice[es[0]['modelo']] if es[0]['modelo'] else -1, *es[0]['valor'],
+                            formas.setdefault(forma, len(formas)) if forma else -1))
         # The tree, each compositor's children in a run of their own.
         def mascara(no):
             if no['tipo'] == 'elem':
@@ -379,8 +543,8 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes):
         f.write(f'    {{"{nome}", {pl}, {ql}, {r}, {pe}, {qe}, 0x{ob:x}u, {b(si)}, {b(an)}}},\n')
     f.write('};\n')
     f.write(f'inline constexpr LugarLeiaute kLugaresLeiaute{sufixo}[] = {{\n')
-    for n, pos, rep, tx, mo, inteiros, decimais in lugares:
-        f.write(f'    {{"{n}", {pos}, {b(rep)}, {b(tx)}, {mo}, {inteiros}, {decimais}}},\n')
+    for n, pos, rep, tx, mo, inteiros, decimais, forma in lugares:
+        f.write(f'    {{"{n}", {pos}, {b(rep)}, {b(tx)}, {mo}, {inteiros}, {decimais}, {forma}}},\n')
     f.write('};\n')
     f.write(f'inline constexpr NoLeiaute kNosLeiaute{sufixo}[] = {{\n')
     for tipo, ob, m, p, q in nos:
@@ -404,7 +568,7 @@ def main():
     pasta, saida = sys.argv[1], sys.argv[2]
     modelos400, inicio400, nomes400 = esquema(pasta, '4.00')
     esquema310, inicio310, nomes310 = esquema(pasta, '3.10')
-    formatos = valores(modelos400)
+    formatos = campos(modelos400)
     modelos310 = aplicar(esquema310, inicio310, DELTA_310, formatos)
     modelos200 = aplicar(modelos310, inicio310, DELTA_200, formatos)
     # A layout knows the names of its own schema: a field of a later layout is
@@ -419,16 +583,24 @@ def main():
         f.write('// a child may also stand deeper inside it}, the first being infNFe\'s; its places\n')
         f.write('// by name {child, place in the model\'s order (-1: twice in it), whether it may\n')
         f.write('// repeat, whether it holds text only, the model it opens, for an amount its\n')
-        f.write('// digits before the point and at most after it}; the content trees\n')
+        f.write('// digits before the point and at most after it, for a field typed with digits\n')
+        f.write('// or as a date its form in kFormasLeiaute or -1}; the content trees\n')
         f.write('// {kind, required, mask of the places under it, first child node or the place,\n')
         f.write('// children}; the choices\' nodes; the children a parent also holds deeper inside\n')
         f.write('// it, {parent, child}; every element name the layout knows, inside infNFe or\n')
         f.write('// around it.\n\n')
+        formas = {}
         escrever(f, '400', '4.00, from leiauteNFe_v4.00.xsd', modelos400, inicio400,
-                 nomes400 | placados(modelos400))
+                 nomes400 | placados(modelos400), formas)
         escrever(f, '310', '3.10, from leiauteNFe_v3.10.xsd and the places its writer adds', modelos310,
-                 inicio310, nomes310)
-        escrever(f, '200', '2.00, layout 3.10 as changed for 2.00', modelos200, inicio310, nomes200)
+                 inicio310, nomes310, formas)
+        escrever(f, '200', '2.00, layout 3.10 as changed for 2.00', modelos200, inicio310, nomes200, formas)
+        c = lambda t: '"' + t.replace('\\', '\\\\').replace('"', '\\"') + '"'
+        f.write('// The forms of every layout.\n')
+        f.write('inline constexpr FormaLeiaute kFormasLeiaute[] = {\n')
+        for (padrao, pede, maximo), _ in sorted(formas.items(), key=lambda x: x[1]):
+            f.write(f'    {{{c(padrao)}, {c(pede)}, {maximo}}},\n')
+        f.write('};\n')
 
 
 main()

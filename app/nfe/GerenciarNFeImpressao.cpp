@@ -106,9 +106,12 @@ void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
   notas.Clear();
   NotaFiscal& nota = notas.NovaNota();
   const std::string texto = LerArquivoInteiro(OpenDialog1->selectedFiles().constFirst().toStdString());
+  // Why no way in loads the note; then its signature is judged apart.
+  std::string recusa;
   try {
     nota.CarregarXML(texto, false);
-  } catch (const EZetaNFeException&) {
+  } catch (const EZetaNFeException& e) {
+    recusa = e.what();
     nota.DefinirXMLOriginal(texto);  // the checks below tell what is wrong with it
   }
   // A valid signature over a note the schema refuses is no valid note: both are told.
@@ -119,11 +122,19 @@ void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
     esquema = FalhaDoSchema(nota);
   }
   std::string erro;
-  if (notas.ConferirAssinaturas(erro)) {
+  if (recusa.empty() && notas.ConferirAssinaturas(erro)) {
     const std::string& aviso = nota.AvisoAssinatura();
     MsgAtencao("Assinatura Válida\n" + (aviso.empty() ? std::string() : aviso + "\n") + esquema, "!");
     return;
   }
+  if (!recusa.empty() && nota.ConferirAssinatura(false)) {
+    MsgAtencao(recusa + "\nA assinatura digital deste arquivo é válida, mas a nota não é aceita: o programa não a "
+                        "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede.",
+               "!");
+    return;
+  }
+  // Both failures are told: the signature's, then why no way in loads the note.
+  if (!recusa.empty()) erro = nota.ErroValidacao() + "\r\n" + recusa;
   MemoDados->appendPlainText(QString::fromStdString("Erro: " + erro));
   // The memo's tab is hidden: the operator must see that the signature failed.
   MsgAtencao("A assinatura digital deste arquivo não confere: ele foi alterado depois de assinado, não está "

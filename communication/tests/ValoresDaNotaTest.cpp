@@ -20,6 +20,7 @@
 #include "Clock.h"
 #include "NotaTeste.h"
 #include "NotasReferenciaTeste.h"
+#include "OcorrenciasLeiauteTeste.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -170,7 +171,8 @@ TEST_F(ValoresDaNota, EveryAmountOfEachLayoutMustBeANumber) {
     std::string chave;
     const std::string base = NotaDoEscritor(versao, chave);
     const TVersaoLeiauteNFe leiaute = *VersaoLeiauteNFe(versao == ve200 ? "2.00" : versao == ve310 ? "3.10" : "4.00");
-    ASSERT_EQ(Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(base); }).rfind("vNF=", 0), 0u);
+    const std::string honesta = Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(base); });
+    ASSERT_EQ(honesta.rfind("vNF=", 0), 0u) << honesta;
     int quantias = 0;
     for (const Folha& f : Folhas(base)) {
       const std::pair<int, int> formato = Formato(leiaute, f.nome);
@@ -184,6 +186,57 @@ TEST_F(ValoresDaNota, EveryAmountOfEachLayoutMustBeANumber) {
       }
     }
     EXPECT_GT(quantias, 20);
+  }
+}
+
+// Every field of the writer's note at each layout that the schema types with
+// digits (a count, a code, a list of rates) or as a date, once per group's
+// model, holding what no such field takes, signed by the issuer: refused on
+// every way in and by "Validar Assinatura", naming the element in Portuguese.
+// A date loses its day or its time. The honest note loads on every way.
+TEST_F(ValoresDaNota, EveryFieldTypedWithDigitsOrAsADateMustHoldItsForm) {
+  using namespace leiaute_nfe;
+  const std::vector<std::string> naoNumeros = {"abc", "", "-1", "1.2e1", "12.00x", " 1", "\xEF\xBC\x91"};
+  for (const TpcnVersaoDF versao : {ve200, ve310, ve400}) {
+    SCOPED_TRACE(VersaoDFParaNumero(versao));
+    std::string chave;
+    const std::string base = NotaDoEscritor(versao, chave);
+    const TVersaoLeiauteNFe leiaute = *VersaoLeiauteNFe(versao == ve200 ? "2.00" : versao == ve310 ? "3.10" : "4.00");
+    const TabelaLeiaute t = Tabela(leiaute);
+    for (const auto& [caminho, lido] : PorCadaCaminho(AssinarComXmlsec(base, chave, pasta_), chave)) {
+      SCOPED_TRACE(caminho);
+      EXPECT_TRUE(caminho == "Validar Assinatura" ? lido == "válida" : lido.starts_with("vNF=")) << lido;
+    }
+    std::set<std::pair<int, std::string>> feitos;
+    std::size_t vez = 0;
+    bool data = false;
+    for (const OcorrenciaLeiaute& o : OcorrenciasNoLeiaute(leiaute, base)) {
+      const ModeloLeiaute& m = t.modelos[static_cast<std::size_t>(o.modelo)];
+      const LugarLeiaute& l = t.lugares[static_cast<std::size_t>(m.primeiroLugar + o.lugar)];
+      if (l.forma < 0 || !feitos.emplace(o.modelo, o.nome).second) continue;
+      const std::string atual = base.substr(o.fimAbertura, o.inicioFechamento - o.fimAbertura);
+      std::vector<std::string> valores = {naoNumeros[vez++ % naoNumeros.size()]};
+      // A date without its day, or a date and time without its time.
+      if (std::regex_match(atual, std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}(T.*)?"))) {
+        data = true;
+        valores.push_back(atual.size() > 10 ? atual.substr(0, 10) : atual.substr(0, 8) + "00");
+      }
+      for (const std::string& valor : valores) {
+        SCOPED_TRACE(o.nome + " em " + o.pai + " = \"" + valor + "\"");
+        std::string variante = base;
+        variante.replace(o.fimAbertura, o.inicioFechamento - o.fimAbertura, valor);
+        const std::string recusa = kRecusa + std::string("<") + o.nome + ">";
+        for (const auto& [caminho, lido] : PorCadaCaminho(AssinarComXmlsec(variante, chave, pasta_), chave)) {
+          SCOPED_TRACE(caminho);
+          EXPECT_NE(lido.find(recusa + (valor.empty() ? " vazio: o leiaute pede " : " com \"" + valor +
+                                                                                         "\": o leiaute pede ")),
+                    std::string::npos)
+              << lido;
+        }
+      }
+    }
+    EXPECT_TRUE(data);
+    EXPECT_GT(feitos.size(), 20u);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -416,6 +417,131 @@ TEST(LeiauteNFe, AnAmountIsDigitsWithAtMostTheLayoutsDecimals) {
     ASSERT_EQ(conferencia.Abrir("infNFe"), "");
     for (const char* nome : c.caminho) ASSERT_EQ(conferencia.Abrir(nome), "") << nome;
     EXPECT_EQ(conferencia.Valor(c.texto), c.esperado);
+  }
+}
+
+TEST(LeiauteNFe, AFieldTypedWithDigitsOrAsADateMatchesTheSchemasFormWhole) {
+  const std::vector<const char*> cep = {"dest", "enderDest", "CEP"}, cPaisEmit = {"emit", "enderEmit", "cPais"},
+                                 qVol = {"transp", "vol", "qVol"}, nNF = {"ide", "nNF"}, dhEmi = {"ide", "dhEmi"},
+                                 pICMSInter = {"det", "imposto", "ICMSUFDest", "pICMSInter"},
+                                 cfop = {"det", "prod", "CFOP"}, fone = {"dest", "enderDest", "fone"};
+  const std::string pedeCep = ": o leiaute pede um número de 8 algarismos";
+  const std::string pedeInter = ": o leiaute pede um destes valores: 4.00, 7.00 ou 12.00";
+  const std::string pedeDhEmi =
+      ": o leiaute pede uma data e hora que existam, no formato AAAA-MM-DDThh:mm:ss seguido do fuso horário (como "
+      "-03:00)";
+  const std::string pedeData = ": o leiaute pede uma data que exista, no formato AAAA-MM-DD";
+  const struct {
+    TVersaoLeiauteNFe versao;
+    std::vector<const char*> caminho;
+    std::string texto, esperado;
+  } casos[] = {
+      {v400, cep, "01310100", ""},
+      {v400, cep, "abc", "elemento <CEP> com \"abc\"" + pedeCep},
+      {v400, cep, "", "elemento <CEP> vazio" + pedeCep},
+      {v400, cep, "1310100", "elemento <CEP> com \"1310100\"" + pedeCep},
+      {v400, cep, "01310-100", "elemento <CEP> com \"01310-100\"" + pedeCep},
+      {v400, cep, std::string(5000, '1'), "elemento <CEP> com um texto longo" + pedeCep},
+      {v400, cPaisEmit, "1058", ""},
+      {v400, cPaisEmit, "abc", "elemento <cPais> com \"abc\": o leiaute pede o valor 1058"},
+      {v400, qVol, "3", ""},
+      {v400, qVol, "abc", "elemento <qVol> com \"abc\": o leiaute pede um número de 1 a 15 algarismos"},
+      {v400, qVol, "-3", "elemento <qVol> com \"-3\": o leiaute pede um número de 1 a 15 algarismos"},
+      {v400, nNF, "0",
+       "elemento <nNF> com \"0\": o leiaute pede um número de 1 a 9 algarismos, no padrão [1-9]{1}[0-9]{0,8}"},
+      {v400, cfop, "5102", ""},
+      {v400, cfop, "4102",
+       "elemento <CFOP> com \"4102\": o leiaute pede um número de 4 algarismos, no padrão [1,2,3,5,6,7]{1}[0-9]{3}"},
+      {v400, fone, "1133334444", ""},
+      {v400, fone, "(11) 3333-4444",
+       "elemento <fone> com \"(11) 3333-4444\": o leiaute pede um número de 6 a 14 algarismos"},
+      // A list of rates takes its values as written, and nothing else.
+      {v400, pICMSInter, "12.00", ""},
+      {v400, pICMSInter, "12", "elemento <pICMSInter> com \"12\"" + pedeInter},
+      {v400, pICMSInter, "abc", "elemento <pICMSInter> com \"abc\"" + pedeInter},
+      {v400, pICMSInter, "", "elemento <pICMSInter> vazio" + pedeInter},
+      {v400, pICMSInter, "-12.00", "elemento <pICMSInter> com \"-12.00\"" + pedeInter},
+      {v400, pICMSInter, "1.2e1", "elemento <pICMSInter> com \"1.2e1\"" + pedeInter},
+      {v400, dhEmi, "2024-05-10T10:30:00-03:00", ""},
+      {v400, dhEmi, "2024-02-29T23:59:59+12:00", ""},
+      {v400, dhEmi, "2024-05-10", "elemento <dhEmi> com \"2024-05-10\"" + pedeDhEmi},
+      {v400, dhEmi, "2023-02-29T10:30:00-03:00", "elemento <dhEmi> com \"2023-02-29T10:30:00-03:00\"" + pedeDhEmi},
+      {v310, dhEmi, "2024-05-10T24:00:00-03:00", "elemento <dhEmi> com \"2024-05-10T24:00:00-03:00\"" + pedeDhEmi},
+      // 2.00's dates have no time zone; its service list no dot.
+      {v200, {"ide", "dEmi"}, "2024-05-10", ""},
+      {v200, {"ide", "dEmi"}, "2024-05-00", "elemento <dEmi> com \"2024-05-00\"" + pedeData},
+      {v200, {"ide", "hSaiEnt"}, "10:30:00", ""},
+      {v200, {"ide", "hSaiEnt"}, "10:30", "elemento <hSaiEnt> com \"10:30\": o leiaute pede uma hora no formato hh:mm:ss"},
+      {v200, {"ide", "dhCont"}, "2024-05-10T10:30:00", ""},
+      {v200, {"ide", "dhCont"}, "2024-05-10T10:30:00-03:00",
+       "elemento <dhCont> com \"2024-05-10T10:30:00-03:00\": o leiaute pede uma data e hora que existam, no formato "
+       "AAAA-MM-DDThh:mm:ss"},
+      {v200, {"det", "imposto", "ISSQN", "cListServ"}, "1401", ""},
+      {v310, {"det", "imposto", "ISSQN", "cListServ"}, "14.01", ""},
+      {v310, {"det", "imposto", "ISSQN", "cListServ"}, "1401",
+       "elemento <cListServ> com \"1401\": o leiaute pede um dos 193 códigos que o leiaute admite"},
+      // What the writer adds to 3.10 and 2.00 is judged as its 4.00 place.
+      {v310, {"det", "imposto", "ICMS", "ICMS60", "vBCSTDest"}, "abc",
+       "elemento <vBCSTDest> com \"abc\": o leiaute pede um valor de até 13 algarismos e até 2 casas decimais "
+       "depois do ponto"},
+      {v200, {"det", "imposto", "ICMS", "ICMS60", "vICMSSTDest"}, "abc",
+       "elemento <vICMSSTDest> com \"abc\": o leiaute pede um valor de até 13 algarismos e até 2 casas decimais "
+       "depois do ponto"},
+      {v310, {"retirada", "CEP"}, "abc", "elemento <CEP> com \"abc\"" + pedeCep},
+      // Text typed otherwise is any text; only 2.00's recipient is "ISENTO".
+      {v400, {"emit", "IE"}, "ISENTO", ""},
+      {v200, {"dest", "IE"}, "ISENTO", ""},
+      {v310, {"dest", "IE"}, "ISENTO",
+       "elemento <IE> com \"ISENTO\": o leiaute pede um número de 2 a 14 algarismos"},
+      {v400, {"dest", "IE"}, "ISENTO",
+       "elemento <IE> com \"ISENTO\": o leiaute pede um número de 2 a 14 algarismos"},
+      {v400, {"det", "prod", "cEAN"}, "SEM GTIN", ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.caminho.back()) + " = \"" + c.texto.substr(0, 40) + "\"");
+    TConferenciaLeiauteNFe conferencia(c.versao);
+    ASSERT_EQ(conferencia.Abrir("infNFe"), "");
+    for (const char* nome : c.caminho) ASSERT_EQ(conferencia.Abrir(nome), "") << nome;
+    EXPECT_EQ(conferencia.Valor(c.texto), c.esperado);
+  }
+}
+
+// Every field of every layout that the schema types with digits or as a date,
+// reached from infNFe through the table: a text is refused naming it, and so
+// is nothing at all where the form asks for something.
+TEST(LeiauteNFe, EveryFieldWithAFormRefusesText) {
+  using namespace leiaute_nfe;
+  for (const TVersaoLeiauteNFe versao : {v200, v310, v400}) {
+    const TabelaLeiaute t = Tabela(versao);
+    // The names that open each model, from infNFe's.
+    std::map<int, std::vector<std::string_view>> caminhos = {{0, {}}};
+    std::vector<int> pendentes = {0};
+    int conferidos = 0;
+    while (!pendentes.empty()) {
+      const int modelo = pendentes.front();
+      pendentes.erase(pendentes.begin());
+      const ModeloLeiaute& m = t.modelos[static_cast<std::size_t>(modelo)];
+      for (int i = 0; i < m.quantosLugares; ++i) {
+        const LugarLeiaute& l = t.lugares[static_cast<std::size_t>(m.primeiroLugar + i)];
+        std::vector<std::string_view> caminho = caminhos[modelo];
+        caminho.push_back(l.filho);
+        if (l.modelo >= 0 && caminhos.emplace(l.modelo, caminho).second) pendentes.push_back(l.modelo);
+        if (l.forma < 0) continue;
+        TConferenciaLeiauteNFe conferencia(versao);
+        ASSERT_EQ(conferencia.Abrir("infNFe"), "");
+        bool aberto = true;
+        for (const std::string_view nome : caminho) aberto = aberto && conferencia.Abrir(nome).empty();
+        if (!aberto) continue;  // a name its parent must hold first
+        ++conferidos;
+        const std::string tag = "elemento <" + std::string(l.filho) + ">";
+        EXPECT_EQ(conferencia.Valor("x1").rfind(tag + " com \"x1\": o leiaute pede ", 0), 0u) << m.pai << "/" << l.filho;
+        const std::string vazio = conferencia.Valor("");
+        if (!vazio.empty()) {
+          EXPECT_EQ(vazio.rfind(tag + " vazio: o leiaute pede ", 0), 0u) << vazio;
+        }
+      }
+    }
+    EXPECT_GT(conferidos, 100);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "AdulteracaoTeste.h"
 #include "DanfeFalso.h"
 #include "ImpressaoTeste.h"
+#include "NotaTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "PastaDados.h"
 #include "PdfTeste.h"
@@ -207,7 +208,7 @@ TEST_F(ImpressaoNFe, ValidarXMLDizSeANotaPassaNoSchemaEPorQueNao) {
   ssl.SetArquivoPFX(CertificadoTeste("empresa.pfx"));
   ssl.SetSenha(kSenhaCertificadosTeste);
   const std::string invalida =
-      NotaProcessada(ssl.Assinar(Trocar(NotaTeste(1), "<CFOP>5102</CFOP>", "<CFOP>9102</CFOP>"), "NFe", "infNFe"));
+      NotaProcessada(ssl.Assinar(Trocar(NotaTeste(1), "PRODUTO DE TESTE 1", std::string(121, 'X')), "NFe", "infNFe"));
   Nota(2, {{"XMLPATH", "'" + Gravar("invalida-nfe.xml", invalida) + "'"}});
   Nota(3, {{"XMLPATH", "'" + Gravar("vazio-nfe.xml", "<?xml version=\"1.0\"?><outro/>") + "'"}});
   auto j = Abrir();
@@ -220,7 +221,7 @@ TEST_F(ImpressaoNFe, ValidarXMLDizSeANotaPassaNoSchemaEPorQueNao) {
   const Textos invalidas = Caixas(TTipoDialogo::Atencao);
   ASSERT_EQ(invalidas.size(), 1u);
   EXPECT_EQ(invalidas[0].rfind("Nota Fiscal Eletrônica Inválida", 0), 0u) << invalidas[0];
-  EXPECT_NE(invalidas[0].find("CFOP"), std::string::npos) << invalidas[0];
+  EXPECT_NE(invalidas[0].find("xProd"), std::string::npos) << invalidas[0];
 
   // A file without a note is no valid note either.
   caixas->Chamadas.clear();
@@ -315,6 +316,54 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaDaSeuVeredictoSobreANotaDoLeiaute200) {
   EXPECT_NE(erro[0].find("\nDetalhe: Falha na validação da assinatura da nota: "), std::string::npos) << erro[0];
   EXPECT_NE(erro[0].find("Conteúdo não aceito na NF-e: elemento <vNF> com \"R$ "), std::string::npos) << erro[0];
   EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
+}
+
+// A note signed right over content no way in loads is no valid note: the box
+// names the refused element and its value first, says the signature is valid,
+// and keeps "não confere" for a signature that does not verify.
+TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaOConteudoRecusadoDeUmaNotaBemAssinada) {
+  std::filesystem::copy_file(CertificadoTeste("ca.pem"), PastaDados() / "ICP-Brasil.pem",
+                             std::filesystem::copy_options::overwrite_existing);
+  TempDir pasta("validar-conteudo");
+  const struct {
+    const char* de;
+    const char* para;
+    const char* recusa;
+  } casos[] = {
+      {"<vNF>10.00</vNF>", "<vNF>+5.00</vNF>", "Conteúdo não aceito na NF-e: elemento <vNF> com \"+5.00\": "},
+      {"<dhEmi>2024-05-10T10:00:00-03:00</dhEmi>", "<dhEmi>2024-05-10</dhEmi>",
+       "Conteúdo não aceito na NF-e: elemento <dhEmi> com \"2024-05-10\": o leiaute pede uma data e hora"},
+      {"<CEP>01001000</CEP>", "<CEP>abc</CEP>",
+       "Conteúdo não aceito na NF-e: elemento <CEP> com \"abc\": o leiaute pede um número de 8 algarismos"},
+  };
+  auto j = Abrir();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.para);
+    const std::string assinada =
+        adulteracao::AssinarComXmlsec(Trocar(NotaTeste(1), c.de, c.para), kChaveTeste, pasta);
+    caixas->Chamadas.clear();
+    Escolher(Gravar("conteudo-nfe.xml", assinada));
+    j->btnValidarAssinatura->click();
+    const Textos certa = Caixas(TTipoDialogo::Atencao);
+    ASSERT_EQ(certa.size(), 1u);
+    EXPECT_TRUE(certa[0].starts_with(c.recusa)) << certa[0];
+    EXPECT_NE(certa[0].find("\nA assinatura digital deste arquivo é válida, mas a nota não é aceita"),
+              std::string::npos)
+        << certa[0];
+    EXPECT_EQ(certa[0].find("não confere"), std::string::npos) << certa[0];
+    EXPECT_EQ(certa[0].find("Assinatura Válida"), std::string::npos) << certa[0];
+
+    // The same content altered after signing: the signature does not verify.
+    caixas->Chamadas.clear();
+    Escolher(Gravar("conteudo-alterado-nfe.xml", Trocar(assinada, "EMPRESA TESTE LTDA", "EMPRESA TESTE S/A")));
+    j->btnValidarAssinatura->click();
+    const Textos alterada = Caixas(TTipoDialogo::Atencao);
+    ASSERT_EQ(alterada.size(), 1u);
+    EXPECT_TRUE(alterada[0].starts_with(kAssinaturaNaoConfere)) << alterada[0];
+    EXPECT_NE(alterada[0].find("DigestValue não confere"), std::string::npos) << alterada[0];
+    EXPECT_NE(alterada[0].find(c.recusa), std::string::npos) << alterada[0];
+    EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
+  }
 }
 
 // A signature on a protocol proves who holds the certificate, not that the
