@@ -599,7 +599,7 @@ TEST_F(EnviarNFe, TheSendReportListsThePollingsResultsUnderPaddedLabels) {
             "Protocolo: 135000000000001");
 }
 
-TEST_F(EnviarNFe, ANoteTheSchemaRefusesShowsTwoWindowsAndIsNeitherSentNorQueried) {
+TEST_F(EnviarNFe, ANoteOutOfTheLayoutIsStoppedOnGeneratingAndOnSendingAndIsNeitherSentNorQueried) {
   InserirNota(banco, 1, 1, "123");
   Abrir(1);
   // "Gerar NFe" stops it before the signature, naming the field.
@@ -619,15 +619,11 @@ TEST_F(EnviarNFe, ANoteTheSchemaRefusesShowsTwoWindowsAndIsNeitherSentNorQueried
   banco.Executar("update TBNFE set GEROU_NFE = 'SIM', XMLPATH = '" + assinada.NomeArq() + "' where ID = 1");
   Abrir(1);
   j->btnCarregarXMLEnviar->click();
-  ASSERT_EQ(erros.vistas.size(), 2u);
-  EXPECT_EQ(erros.vistas[0].erro, "Falha na validação dos dados da NFe");
-  EXPECT_EQ(erros.vistas[0].mensagem, "");
-  EXPECT_EQ(
-      erros.vistas[0].log.rfind("\nFalha na validação dos dados da NFe\nFalha na validação dos dados da nota: 101", 0),
-      0u)
-      << erros.vistas[0].log;
-  EXPECT_EQ(erros.vistas[1].erro, "Erro no.: 0");
-  EXPECT_EQ(erros.vistas[1].mensagem, "");
+  // Its file is refused on loading, naming the field, before anything is sent.
+  const std::vector<std::string> vistas = Caixas();
+  ASSERT_EQ(vistas.size(), 1u);
+  EXPECT_EQ(vistas[0].rfind("Conteúdo não aceito na NF-e: elemento <NCM> com \"123\"", 0), 0u) << vistas[0];
+  EXPECT_TRUE(erros.vistas.empty());
   EXPECT_TRUE(sefaz.Requisicoes().empty());
   EXPECT_TRUE(esperas.empty());
   EXPECT_EQ(Coluna("TRANSMITIDA") + Coluna("IMPRIMIU_DANFE"), "nulonulo");

@@ -219,6 +219,7 @@ TEST_F(ImpressaoNFe, ValidarXMLDizSeANotaPassaNoSchemaEPorQueNao) {
   j->qrNFe.Next();
   j->btnValidarXML->click();
   const Textos invalidas = Caixas(TTipoDialogo::Atencao);
+  EXPECT_EQ(Caixas(TTipoDialogo::Excecao), Textos{});
   ASSERT_EQ(invalidas.size(), 1u);
   EXPECT_EQ(invalidas[0].rfind("Nota Fiscal Eletrônica Inválida", 0), 0u) << invalidas[0];
   EXPECT_NE(invalidas[0].find("xProd"), std::string::npos) << invalidas[0];
