@@ -133,14 +133,22 @@ TEST_F(Pesquisa, CodigoJaUsadoChegaAoBancoComOutroUsaDv) {
 
 // "Apagar" answered "Sim" deletes the product at once, as another connection
 // sees, and says nothing more; a cancel or closing the window afterwards
-// brings nothing back. The breakdown of its stock goes with it; the postings
-// of the notes stay. Answered "Não", nothing is deleted.
+// brings nothing back. The breakdown of its stock, its grid items, cost lines
+// and composition go with it; the postings of the notes stay. Answered "Não",
+// nothing is deleted.
 TEST_F(Pesquisa, ApagarExcluiNaHoraENadaDepoisDesfaz) {
   for (const char* cod : {"00000003", "00000004"}) {
     Produto(cod, std::string("P") + cod);
     banco.Executar(std::string("insert into TBESTOQUESDET (LOJA, PRODUTO, MOVIMENTO, ENTRADA, SAIDA, HISTORICO) "
                                "values ('00000000', '") +
                    cod + "', '12', 4, 0, 'NF-E 12 AUTORIZADA')");
+    const std::string n(1, cod[7]);
+    banco.Executar("insert into TBGRADE (ID, PRODUTO, DESCRICAO, QUANTIDADE) values ('0000009" + n + "', '" + cod +
+                   "', 'TAMANHO P', 2)");
+    banco.Executar("insert into TBPRODCUSTO (ID, PRODUTO, DESCRICAO, VALOR) values (" + n + ", '" + cod +
+                   "', 'FRETE', 1)");
+    banco.Executar("insert into TBPRODCOMP (COD, PRODUTO, QUANT, PRODCOMP) values ('0000008" + n +
+                   "', '00000004', 1, '" + cod + "')");
   }
   auto j = Abrir();
   j->AbrirProduto("00000003");
@@ -156,6 +164,9 @@ TEST_F(Pesquisa, ApagarExcluiNaHoraENadaDepoisDesfaz) {
   EXPECT_EQ(banco.Ler("select list(COD) from TBPRODUTOS"), "00000004");
   EXPECT_EQ(banco.Ler("select list(PRODUTO) from TBESTOQUE_MOV"), "00000004");
   EXPECT_EQ(banco.Ler("select count(*) from TBESTOQUESDET"), "2");
+  EXPECT_EQ(banco.Ler("select list(PRODUTO) from TBGRADE"), "00000004");
+  EXPECT_EQ(banco.Ler("select list(PRODUTO) from TBPRODCUSTO"), "00000004");
+  EXPECT_EQ(banco.Ler("select list(PRODCOMP) from TBPRODCOMP"), "00000004");
   EXPECT_EQ(j->edCodigo->text(), "");
   EXPECT_EQ(j->edDescricao->text(), "");
   EXPECT_FALSE(j->Editando());

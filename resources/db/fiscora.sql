@@ -797,6 +797,11 @@ END^
 CREATE TRIGGER TBPRODUTOS_AD FOR TBPRODUTOS ACTIVE AFTER DELETE POSITION 0 AS
 BEGIN
   DELETE FROM TBESTOQUE_MOV WHERE PRODUTO = OLD.COD;
+  /* Its variants, cost lines and own composition are parts of it; postings
+     and other products' compositions that name it stay as written. */
+  DELETE FROM TBGRADE WHERE PRODUTO = OLD.COD;
+  DELETE FROM TBPRODCUSTO WHERE PRODUTO = OLD.COD;
+  DELETE FROM TBPRODCOMP WHERE PRODCOMP = OLD.COD;
 END^
 
 /* A product's stock: VAREJO in sale units, ATACADO in purchase units
