@@ -69,15 +69,22 @@ void ConferirEmissao(xmlNode* infNFe, xmlNode* ide, std::string_view ns, std::st
   if (!confere) Diferente("o ano e o mês da emissão", tag, valor, "diferem dos", daChave);
 }
 
-// The CNPJ, or the CPF left-filled with zeros as the key writes it.
-void ConferirEmitente(xmlNode* emit, std::string_view ns, std::string_view chave) {
+// The document the writer puts in the key: the CNPJ of the tax office that
+// issued the note when it names one (avulsa), else the emitter's CNPJ, or its
+// CPF left-filled with zeros.
+void ConferirEmitente(xmlNode* infNFe, std::string_view ns, std::string_view chave) {
+  const std::string_view daChave = chave.substr(kInicioEmitente, kLarguraEmitente);
+  if (const std::string orgao = Texto(xs::FilhoElemento(infNFe, "avulsa", ns), "CNPJ", ns); !orgao.empty()) {
+    if (!Confere(orgao, daChave)) Diferente("o CNPJ do órgão emitente (avulsa)", "CNPJ", orgao, "difere do", daChave);
+    return;
+  }
+  xmlNode* emit = xs::FilhoElemento(infNFe, "emit", ns);
   std::string_view tag = "CNPJ";
   std::string valor = Texto(emit, tag, ns);
   if (valor.empty()) {
     const std::string cpf = Texto(emit, "CPF", ns);
     if (!cpf.empty()) tag = "CPF", valor = cpf;
   }
-  const std::string_view daChave = chave.substr(kInicioEmitente, kLarguraEmitente);
   if (!Confere(valor, daChave))
     Diferente(tag == "CPF" ? "o CPF do emitente" : "o CNPJ do emitente", tag, valor, "difere do", daChave);
 }
@@ -96,9 +103,8 @@ void ConferirChaveDaNota(xmlNode* infNFe, std::string_view ns) {
     throw EZetaNFeException("Chave de acesso inválida: o dígito verificador da chave (" + std::string(1, chave.back()) +
                             ") não é o calculado (" + std::to_string(digito) + ")");
   xmlNode* ide = xs::FilhoElemento(infNFe, "ide", ns);
-  xmlNode* emit = xs::FilhoElemento(infNFe, "emit", ns);
   ConferirParte(ide, ns, chave, kCUF);
   ConferirEmissao(infNFe, ide, ns, chave);
-  ConferirEmitente(emit, ns, chave);
+  ConferirEmitente(infNFe, ns, chave);
   for (const Parte& p : kPartes) ConferirParte(ide, ns, chave, p);
 }

@@ -11,8 +11,9 @@
 
 // Raises EZetaNFeException "Chave de acesso inválida: ..." for an Id that is
 // not "NFe" and 44 digits whose last is their check digit, and "Chave de
-// acesso não confere com a nota: ..." naming the first field of ide or emit
-// (as written in `infNFe`, elements of namespace `ns`) the key differs from.
+// acesso não confere com a nota: ..." naming the first field of ide, emit or
+// avulsa (as written in `infNFe`, elements of namespace `ns`) the key differs
+// from: a note issued by a tax office carries the office's CNPJ in its key.
 // The emission date is read under the name of the note's layout (infNFe's
 // versao): dEmi in 2.00, dhEmi in the later ones.
 void ConferirChaveDaNota(xmlNode* infNFe, std::string_view ns);
