@@ -100,3 +100,11 @@ std::string ConferirAssinante(const std::string& certificadoBase64, const std::s
   const std::string titular = ConferirTitularLido(dados, cnpjEmitente);
   return titular.empty() ? ConferirCadeia(der, raizes) : titular;
 }
+
+std::string DescreverAssinante(const std::string& certificadoBase64) {
+  std::string der;
+  TDadosCertificado dados;
+  if (!LerCertificadoAssinatura(certificadoBase64, der, dados)) return {};
+  const std::string cnpj = dados.CNPJ().empty() ? std::string("não identificado") : dados.CNPJ();
+  return "\"" + dados.RazaoSocial() + "\" (CNPJ " + cnpj + ")";
+}

@@ -30,3 +30,8 @@ std::string ConferirCadeiaAssinatura(const std::string& certificadoBase64, const
 std::string ConferirTitular(const std::string& certificadoBase64, const std::string& cnpjEmitente);
 // The same for a certificate already read.
 std::string ConferirTitular(const crypto::Certificate& certificado, const std::string& cnpjEmitente);
+
+// "NAME" (CNPJ n) of the certificate's holder, the CNPJ "não identificado"
+// when its name carries none; empty when the certificate cannot be read.
+// Never raises.
+std::string DescreverAssinante(const std::string& certificadoBase64);

@@ -254,7 +254,8 @@ void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r) {
   if (r.Assinada) {
     crypto::Certificate certificado;
     r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado);
-    if (r.FalhaAssinatura.empty()) r.FalhaAssinatura = ConferirTitular(certificado, r.Emitente);
+    r.AssinaturaConfere = r.FalhaAssinatura.empty();
+    if (r.AssinaturaConfere) r.FalhaAssinatura = ConferirTitular(certificado, r.Emitente);
   }
   if (a.protNFe) r.FalhaProtocolo = ConferirProtocolo(doc, a, r);
   if (a.assinaturaProt && r.FalhaProtocolo.empty())

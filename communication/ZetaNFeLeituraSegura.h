@@ -41,6 +41,9 @@ struct TNFeLida {
   // holder whose CNPJ root is not the emitter's); empty when it does or the
   // note is unsigned. The chain of the certificate is not judged here.
   std::string FalhaAssinatura;
+  // Only when read with `conferir`: the signature matches infNFe (reference,
+  // digest and SignatureValue), whoever holds its certificate.
+  bool AssinaturaConfere = false;
   // Only when read with `conferir`: why the protNFe does not count (key or
   // digest of another note, its own signature failing, its certificate not
   // chaining to the ICP-Brasil roots or the roots file given, or belonging to

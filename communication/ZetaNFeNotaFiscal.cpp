@@ -263,10 +263,22 @@ void NotaFiscal::ValidarNota() {
                                                                                : erroValidacao_);
 }
 
+// A signature that matches the note is told apart from one that does not:
+// what is left to judge is who made it.
+void NotaFiscal::JulgarAssinante(const TNFeLida& lida, const std::string& raizes) {
+  assinanteNota_ = DescreverAssinante(lida.Certificado);
+  veredictoAssinatura_ =
+      !ConferirTitular(lida.Certificado, lida.Emitente).empty()    ? TVeredictoAssinatura::AssinanteNaoEmitente
+      : ConferirCadeiaAssinatura(lida.Certificado, raizes).empty() ? TVeredictoAssinatura::Confere
+                                                                   : TVeredictoAssinatura::CadeiaNaoConfiavel;
+}
+
 bool NotaFiscal::ConferirAssinatura(bool conteudo) {
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
   avisoAssinatura_.clear();
+  veredictoAssinatura_ = TVeredictoAssinatura::NaoConfere;
+  assinanteNota_.clear();
   std::string mensagem;
   bool valida = false;
   try {
@@ -274,6 +286,7 @@ bool NotaFiscal::ConferirAssinatura(bool conteudo) {
     const std::string& raizes = componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis();
     const TNFeLida lida = conteudo ? LerNFeSegura(TextoParaValidar(), true, raizes)
                                    : LerAssinaturaNFe(TextoParaValidar(), raizes);
+    if (lida.AssinaturaConfere) JulgarAssinante(lida, raizes);
     // The read verified the signature (reference, digest, SignatureValue) more
     // strictly than the signing library would; only a failure is asked again,
     // for the library's own words (which would judge the content again).

@@ -21,6 +21,15 @@ class TNFe;
 class TNFeR;
 class TNFeW;
 class TZetaNFe;
+struct TNFeLida;
+
+// What ConferirAssinatura found of the note's own signature.
+enum class TVeredictoAssinatura {
+  Confere,               // it matches the note, made by the emitter under a trusted chain
+  CadeiaNaoConfiavel,    // it matches the note, made by the emitter, but under a chain not trusted
+  AssinanteNaoEmitente,  // it matches the note, but its certificate is not the emitter's
+  NaoConfere,            // none, or one that does not match the note
+};
 
 class NotaFiscal {
  public:
@@ -89,6 +98,11 @@ class NotaFiscal {
   bool ConferirAssinatura(bool conteudo = true);
   // What a true ConferirAssinatura could not vouch for; empty when nothing.
   const std::string& AvisoAssinatura() const { return avisoAssinatura_; }
+  // The last ConferirAssinatura's verdict on the note's own signature, apart
+  // from its protocol; and, for a signature that matches, its signer: "NAME"
+  // (CNPJ n) from the certificate (see DescreverAssinante), else empty.
+  TVeredictoAssinatura VeredictoAssinatura() const { return veredictoAssinatura_; }
+  const std::string& AssinanteNota() const { return assinanteNota_; }
   // Takes the text as the note's XML and reads the model from its canonical
   // form; true. Raises EZetaNFeException for a text that is not well-formed,
   // carries a DTD or holds anything beyond the note (see LerNFeSegura), whose
@@ -144,6 +158,8 @@ class NotaFiscal {
   void CompletarNFCe();
   const std::string& TextoParaValidar() const;
   void LerModelo(std::string xml);
+  // Fills the verdict and signer of a signature that matches the note.
+  void JulgarAssinante(const TNFeLida& lida, const std::string& raizes);
 
   TZetaNFe& componente_;
   std::unique_ptr<TNFe> nfe_;
@@ -158,6 +174,8 @@ class NotaFiscal {
   std::string erroValidacao_;
   std::string erroValidacaoCompleto_;
   std::string avisoAssinatura_;
+  TVeredictoAssinatura veredictoAssinatura_ = TVeredictoAssinatura::NaoConfere;
+  std::string assinanteNota_;
   std::string nomeArq_;
 };
 

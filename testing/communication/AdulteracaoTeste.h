@@ -124,18 +124,36 @@ inline std::string PelaArvore(std::string xml) {
 }
 
 // The note (an NFe element with infNFe's Id `NFe` + `chave`) signed by
-// xmlsec1 with the test company's key, as another issuer's program signs; the
+// xmlsec1 with the private key and certificate (PEM files) given; the
 // signature goes before `fimNFe`, the NFe's end tag.
-inline std::string AssinarComXmlsec(const std::string& nfe, const std::string& chave, TempDir& pasta,
-                                    const std::string& fimNFe = "</NFe>") {
+inline std::string AssinarComXmlsecPor(const std::string& chavePrivada, const std::string& certificado,
+                                       const std::string& nfe, const std::string& chave, TempDir& pasta,
+                                       const std::string& fimNFe = "</NFe>") {
   const std::string modelo = pasta.File("modelo.xml"), assinado = pasta.File("assinado.xml");
   std::ofstream(modelo, std::ios::binary | std::ios::trunc)
       << Trocar(nfe, fimNFe, TrocarTodos(kModeloAssinatura, "%CHAVE%", chave) + fimNFe);
-  const ResultadoComando r = Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste("empresa.key") + "," +
-                                      CertificadoTeste("empresa.pem") + "' --id-attr:Id infNFe --output '" + assinado +
-                                      "' '" + modelo + "' 2>&1");
+  const ResultadoComando r = Executar("xmlsec1 --sign --privkey-pem '" + chavePrivada + "," + certificado +
+                                      "' --id-attr:Id infNFe --output '" + assinado + "' '" + modelo + "' 2>&1");
   EXPECT_EQ(r.status, 0) << r.saida;
   return ReadFile(assinado);
+}
+
+// The same with the test company's key, as another issuer's program signs.
+inline std::string AssinarComXmlsec(const std::string& nfe, const std::string& chave, TempDir& pasta,
+                                    const std::string& fimNFe = "</NFe>") {
+  return AssinarComXmlsecPor(CertificadoTeste("empresa.key"), CertificadoTeste("empresa.pem"), nfe, chave, pasta,
+                             fimNFe);
+}
+
+// A certificate of the test company's name and key signed by that key alone,
+// made in `pasta`: it chains to no root anyone trusts.
+inline std::string CertificadoAutoAssinado(TempDir& pasta) {
+  const std::string pem = pasta.File("autoassinado.pem");
+  const ResultadoComando r =
+      Executar("openssl req -x509 -new -key '" + CertificadoTeste("empresa.key") + "' -out '" + pem +
+               "' -days 30 -subj '/C=BR/O=Teste/CN=EMPRESA TESTE LTDA:" + kCnpjEmpresaTeste + "' 2>&1");
+  EXPECT_EQ(r.status, 0) << r.saida;
+  return pem;
 }
 
 // The protocol of Protocolo (infProt Id "ID135260000000001") signed by xmlsec1

@@ -1,0 +1,92 @@
+// The signature check tells a signature that does not match the note from one
+// that matches but whose signer is not vouched for: another company's
+// certificate, or the emitter's under a chain the program does not trust (a
+// CA left out of the trusted roots, a self-signed certificate). A signature
+// that matches names its signer from the certificate.
+
+#include <gtest/gtest.h>
+
+#include "AdulteracaoTeste.h"
+#include "ArquivosTeste.h"
+#include "CertificadosTeste.h"
+#include "Clock.h"
+#include "NotaTeste.h"
+#include "PastaDadosTeste.h"
+#include "ZetaNFe.h"
+#include "ZetaNFeNotasFiscais.h"
+
+using namespace adulteracao;
+
+namespace {
+
+const char* Nome(TVeredictoAssinatura v) {
+  switch (v) {
+    case TVeredictoAssinatura::Confere:
+      return "Confere";
+    case TVeredictoAssinatura::CadeiaNaoConfiavel:
+      return "CadeiaNaoConfiavel";
+    case TVeredictoAssinatura::AssinanteNaoEmitente:
+      return "AssinanteNaoEmitente";
+    case TVeredictoAssinatura::NaoConfere:
+      return "NaoConfere";
+  }
+  return "?";
+}
+
+class VeredictoAssinatura : public ::testing::Test {
+ protected:
+  void SetUp() override { Clock::SetNow(EncodeDateTime(2024, 5, 10, 10, 30, 0, 0)); }
+  void TearDown() override { Clock::ResetNow(); }
+  TempDir pasta_{"veredicto-assinatura"};
+  PastaDadosTeste dados_;  // no roots file of the data folder trusted besides the ones set
+};
+
+}  // namespace
+
+TEST_F(VeredictoAssinatura, TellsAMatchingSignatureByItsSignerFromOneThatDoesNotMatch) {
+  const std::string nota = NotaTeste(1);
+  const std::string daEmpresa = AssinarComXmlsec(nota, kChaveTeste, pasta_);
+  const std::string autoAssinada =
+      AssinarComXmlsecPor(CertificadoTeste("empresa.key"), CertificadoAutoAssinado(pasta_), nota, kChaveTeste, pasta_);
+  const std::string daOutra =
+      AssinarComXmlsecPor(CertificadoTeste("outra.key"), CertificadoTeste("outra.pem"), nota, kChaveTeste, pasta_);
+  const std::string empresa = std::string("\"EMPRESA TESTE LTDA\" (CNPJ ") + kCnpjEmpresaTeste + ")";
+  const struct {
+    const char* nome;
+    std::string xml;
+    bool confiaNaCA;  // the test CA among the trusted roots
+    TVeredictoAssinatura veredicto;
+    std::string assinante;
+    const char* dito;  // part of the error text; none when valid
+  } casos[] = {
+      {"the emitter's, trusted", daEmpresa, true, TVeredictoAssinatura::Confere, empresa, nullptr},
+      {"the emitter's, its CA not trusted", daEmpresa, false, TVeredictoAssinatura::CadeiaNaoConfiavel, empresa,
+       "não pertence a uma cadeia confiável"},
+      {"the emitter's, self-signed", autoAssinada, true, TVeredictoAssinatura::CadeiaNaoConfiavel, empresa,
+       "não pertence a uma cadeia confiável"},
+      {"another company's", daOutra, true, TVeredictoAssinatura::AssinanteNaoEmitente,
+       std::string("\"OUTRA EMPRESA SA\" (CNPJ ") + kCnpjOutraTeste + ")", "que não é o emitente"},
+      {"altered after signing", Trocar(daEmpresa, "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9"), true,
+       TVeredictoAssinatura::NaoConfere, "", "DigestValue não confere"},
+      {"self-signed, altered after signing", Trocar(autoAssinada, "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9"), true,
+       TVeredictoAssinatura::NaoConfere, "", "DigestValue não confere"},
+      {"unsigned", nota, true, TVeredictoAssinatura::NaoConfere, "", "Falha na validação da assinatura"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TZetaNFe nfe;
+    ConfigurarCarga(nfe);
+    if (!c.confiaNaCA) nfe.Configuracoes().Certificados().RaizesConfiaveis.clear();
+    NotaFiscal& lida = nfe.ListaNotas().NovaNota();
+    lida.DefinirXMLOriginal(c.xml);
+    EXPECT_EQ(lida.ConferirAssinatura(), c.dito == nullptr) << lida.ErroValidacao();
+    EXPECT_STREQ(Nome(lida.VeredictoAssinatura()), Nome(c.veredicto));
+    EXPECT_EQ(lida.AssinanteNota(), c.assinante);
+    if (c.dito != nullptr) {
+      EXPECT_NE(lida.ErroValidacao().find(c.dito), std::string::npos) << lida.ErroValidacao();
+    }
+    // The check of a note no way in loads judges the same signature the same way.
+    EXPECT_EQ(lida.ConferirAssinatura(false), c.dito == nullptr) << lida.ErroValidacao();
+    EXPECT_STREQ(Nome(lida.VeredictoAssinatura()), Nome(c.veredicto));
+  }
+}
