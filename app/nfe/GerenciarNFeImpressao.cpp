@@ -32,6 +32,32 @@ std::string FalhaDoSchema(const NotaFiscal& nota) {
          nota.ErroValidacaoCompleto();
 }
 
+std::string VeredictoDaAssinatura(const NotaFiscal& nota, bool recusada) {
+  const std::string naoAceita = recusada ? "\nA nota também não é aceita: o programa não a carrega." : "";
+  switch (nota.VeredictoAssinatura()) {
+    case TVeredictoAssinatura::CadeiaNaoConfiavel:
+      return "A assinatura digital deste arquivo confere com a nota, mas foi feita com o certificado de " +
+             nota.AssinanteNota() +
+             ", de uma cadeia que o programa não tem como confiável: nada garante que ele seja do emitente.\n"
+             "Se a cadeia é a de uma autoridade certificadora ICP-Brasil, acrescente a sua raiz às raízes "
+             "confiáveis (RaizesConfiaveis no nfecfg.ini)." +
+             naoAceita;
+    case TVeredictoAssinatura::AssinanteNaoEmitente:
+      return "A assinatura digital deste arquivo confere com a nota, mas foi feita com o certificado de " +
+             nota.AssinanteNota() + ", que não é o do emitente: a nota não é aceita.";
+    case TVeredictoAssinatura::Confere:
+      // The note's own signature holds: what fails is the protocol beside it.
+      return "A assinatura digital da nota confere, mas o protocolo de autorização deste arquivo não: ele não "
+             "vale como autorização da nota." +
+             naoAceita;
+    case TVeredictoAssinatura::NaoConfere:
+      break;
+  }
+  return "A assinatura digital deste arquivo não confere: ele foi alterado depois de assinado ou não está "
+         "assinado como o leiaute pede.\nUse o arquivo original da nota, como foi gerado; o detalhe abaixo diz o "
+         "que não confere.";
+}
+
 bool MarcadaCancelada(const db::TQuery& qrNFe) { return TextoDoCampo(qrNFe, "CANCELADA") != "NAO"; }
 
 void GerarPDF(TZetaNFe& nfe, const db::TQuery& qrNFe) {
@@ -115,33 +141,35 @@ void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
     nota.DefinirXMLOriginal(texto);  // the checks below tell what is wrong with it
   }
   // A valid signature over a note the schema refuses is no valid note: both are told.
-  std::string esquema = "Nota Fiscal Eletrônica Valida";
+  bool esquemaAceita = true;
+  std::string esquema;
   try {
     nota.ValidarNota();
   } catch (const EZetaNFeException&) {
+    esquemaAceita = false;
     esquema = FalhaDoSchema(nota);
   }
   std::string erro;
   if (recusa.empty() && notas.ConferirAssinaturas(erro)) {
     const std::string& aviso = nota.AvisoAssinatura();
-    MsgAtencao("Assinatura Válida\n" + (aviso.empty() ? std::string() : aviso + "\n") + esquema, "!");
+    MsgAtencao("Assinatura Válida\n" + (aviso.empty() ? std::string() : aviso + "\n") +
+                   (esquemaAceita ? "Nota Fiscal Eletrônica Valida" : esquema),
+               "!");
     return;
   }
+  // Only a signature that vouches for the note makes it valid.
+  if (esquemaAceita)
+    esquema = "O schema aceita o conteúdo da nota, mas ela não é válida sem uma assinatura que a garanta";
   if (!recusa.empty() && nota.ConferirAssinatura(false)) {
     MsgAtencao(recusa + "\nA assinatura digital deste arquivo é válida, mas a nota não é aceita: o programa não a "
                         "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede.",
                "!");
     return;
   }
-  // Both failures are told: the signature's, then why no way in loads the note.
   if (!recusa.empty()) erro = nota.ErroValidacao() + "\r\n" + recusa;
   MemoDados->appendPlainText(QString::fromStdString("Erro: " + erro));
-  // The memo's tab is hidden: the operator must see that the signature failed.
-  MsgAtencao("A assinatura digital deste arquivo não confere: ele foi alterado depois de assinado, não está "
-             "assinado, ou quem o assinou não é o emitente ou não é confiável.\nUse o arquivo original da nota, como "
-             "foi gerado; o detalhe abaixo diz o que não confere.\n" +
-                 esquema + "\nDetalhe: " + erro,
-             "!");
+  // The memo's tab is hidden: the operator must see the verdict, one only.
+  MsgAtencao(VeredictoDaAssinatura(nota, !recusa.empty()) + "\n" + esquema + "\nDetalhe: " + erro, "!");
 }
 
 void TfrmGerenciarNFE::sbtnGetCertClick() {

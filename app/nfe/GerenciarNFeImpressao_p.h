@@ -21,6 +21,12 @@ std::string TextoDoCampo(const db::TQuery& q, std::string_view campo);
 // with the validator's text, or, for a layout whose schema is not shipped
 // (2.00), not validated by a schema, with the reason.
 std::string FalhaDoSchema(const NotaFiscal& nota);
+// The first lines of "Validar Assinatura"'s box for a note whose signature
+// check failed, by its verdict: a signature that does not match, or one that
+// matches made by another than the emitter or under a chain not trusted
+// (naming the signer), or a protocol that fails beside a right signature;
+// `recusada` when no way in loads the note.
+std::string VeredictoDaAssinatura(const NotaFiscal& nota, bool recusada);
 // The row's note is cancelled: its DANFE carries the mark, whatever its file holds.
 bool MarcadaCancelada(const db::TQuery& qrNFe);
 // The loaded notes' DANFE as PDF, marked cancelled by the row's state.

@@ -12,6 +12,7 @@
 #include "AdulteracaoTeste.h"
 #include "DanfeFalso.h"
 #include "ImpressaoTeste.h"
+#include "NotaAvulsaTeste.h"
 #include "NotaTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "PastaDados.h"
@@ -264,7 +265,10 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   const Textos erro = Caixas(TTipoDialogo::Atencao);
   ASSERT_EQ(erro.size(), 1u);
   EXPECT_TRUE(erro[0].starts_with(kAssinaturaNaoConfere)) << erro[0];
-  EXPECT_NE(erro[0].find("\nNota Fiscal Eletrônica Valida\nDetalhe: Falha na validação da assinatura da nota: 123"),
+  // One verdict: the schema's acceptance does not make the note valid.
+  EXPECT_EQ(erro[0].find("Valida"), std::string::npos) << erro[0];
+  EXPECT_NE(erro[0].find("\nO schema aceita o conteúdo da nota, mas ela não é válida sem uma assinatura que a garanta"
+                         "\nDetalhe: Falha na validação da assinatura da nota: 123"),
             std::string::npos)
       << erro[0];
   EXPECT_GT(erro[0].find("DigestValue não confere"), erro[0].find("\nDetalhe: ")) << erro[0];
@@ -389,6 +393,79 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaQuemAssinouOProtocolo) {
             Textos{"Assinatura Válida\nO protocolo de autorização traz a assinatura de \"OUTRA EMPRESA SA\" "
                    "(CNPJ 11444777000161): a chave e o resumo conferem com a nota, mas só a consulta à SEFAZ "
                    "(\"Consultar\") confirma a autorização\nNota Fiscal Eletrônica Valida"});
+}
+
+// A signature that matches the note under a chain the program does not trust
+// gets one verdict naming its signer, never "não confere" nor an unqualified
+// "Valida"; the same note altered after signing still "não confere".
+TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaOAssinanteDeUmaCadeiaNaoConfiavel) {
+  TempDir pasta("validar-cadeia");
+  const std::string autoAssinada = adulteracao::AssinarComXmlsecPor(
+      CertificadoTeste("empresa.key"), adulteracao::CertificadoAutoAssinado(pasta), NotaTeste(1), kChaveTeste, pasta);
+  auto j = Abrir();
+  j->show();
+  QTabBar* abas = j->pgComandos->tabBar();
+  for (int i = 0; i < abas->count(); ++i)
+    if (abas->tabText(i) == "Manutenção") QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(i).center());
+  ASSERT_TRUE(j->btnValidarAssinatura->isVisible());
+  // The test CA is not among the trusted roots here: the company's own
+  // certificate is as untrusted as a self-signed one.
+  const struct {
+    const char* nome;
+    std::string xml;
+  } casos[] = {{"CA not trusted", NotaAssinada()}, {"self-signed", autoAssinada}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    caixas->Chamadas.clear();
+    Escolher(Gravar("cadeia-nfe.xml", c.xml));
+    QTest::mouseClick(j->btnValidarAssinatura, Qt::LeftButton);
+    const Textos caixa = Caixas(TTipoDialogo::Atencao);
+    ASSERT_EQ(caixa.size(), 1u);
+    EXPECT_TRUE(caixa[0].starts_with(
+        "A assinatura digital deste arquivo confere com a nota, mas foi feita com o certificado de \"EMPRESA TESTE "
+        "LTDA\" (CNPJ 11222333000181), de uma cadeia que o programa não tem como confiável"))
+        << caixa[0];
+    EXPECT_NE(caixa[0].find("\nO schema aceita o conteúdo da nota, mas ela não é válida sem uma assinatura que a "
+                            "garanta\nDetalhe: "),
+              std::string::npos)
+        << caixa[0];
+    EXPECT_NE(caixa[0].find("não pertence a uma cadeia confiável"), std::string::npos) << caixa[0];
+    EXPECT_EQ(caixa[0].find("não confere"), std::string::npos) << caixa[0];
+    EXPECT_EQ(caixa[0].find("Valida"), std::string::npos) << caixa[0];
+    EXPECT_EQ(caixa[0].find("Válida"), std::string::npos) << caixa[0];
+    EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
+
+    caixas->Chamadas.clear();
+    Escolher(Gravar("cadeia-alterada-nfe.xml", Trocar(c.xml, "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9")));
+    QTest::mouseClick(j->btnValidarAssinatura, Qt::LeftButton);
+    const Textos alterada = Caixas(TTipoDialogo::Atencao);
+    ASSERT_EQ(alterada.size(), 1u);
+    EXPECT_TRUE(alterada[0].starts_with(kAssinaturaNaoConfere)) << alterada[0];
+    EXPECT_EQ(alterada[0].find("EMPRESA TESTE LTDA\" (CNPJ"), std::string::npos) << alterada[0];
+    EXPECT_EQ(alterada[0].find("Valida"), std::string::npos) << alterada[0];
+  }
+}
+
+// A note issued by a tax office, keyed with the office's CNPJ, signed by its
+// emitter and processed, is valid.
+TEST_F(ImpressaoNFe, ValidarAssinaturaDizValidaANotaDeUmOrgaoEmitente) {
+  std::filesystem::copy_file(CertificadoTeste("ca.pem"), PastaDados() / "ICP-Brasil.pem",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string assinada = nota_avulsa::Assinada();
+  auto j = Abrir();
+  for (const std::string& xml : {assinada, nota_avulsa::Processada(assinada)}) {
+    caixas->Chamadas.clear();
+    Escolher(Gravar("avulsa-nfe.xml", xml));
+    j->btnValidarAssinatura->click();
+    const bool processada = xml.find("<protNFe") != std::string::npos;
+    EXPECT_EQ(Caixas(TTipoDialogo::Atencao),
+              Textos{std::string("Assinatura Válida\n") +
+                     (processada ? "O protocolo de autorização não traz assinatura: a chave e o resumo conferem com a "
+                                   "nota, mas só a consulta à SEFAZ (\"Consultar\") confirma a autorização\n"
+                                 : "") +
+                     "Nota Fiscal Eletrônica Valida"});
+    EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
+  }
 }
 
 }  // namespace
