@@ -446,6 +446,27 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaOAssinanteDeUmaCadeiaNaoConfiavel) {
   }
 }
 
+// A protocol that is not the note's fails the check, but the note's own
+// signature is not said to fail with it.
+TEST_F(ImpressaoNFe, ValidarAssinaturaSeparaOProtocoloQueNaoConfereDaAssinaturaDaNota) {
+  std::filesystem::copy_file(CertificadoTeste("ca.pem"), PastaDados() / "ICP-Brasil.pem",
+                             std::filesystem::copy_options::overwrite_existing);
+  auto j = Abrir();
+  Escolher(Gravar("protocolo-alheio-nfe.xml",
+                  adulteracao::Processada(NotaAssinada(), adulteracao::Protocolo(kChaveTeste, "AAAA"))));
+  j->btnValidarAssinatura->click();
+  const Textos caixa = Caixas(TTipoDialogo::Atencao);
+  ASSERT_EQ(caixa.size(), 1u);
+  EXPECT_TRUE(
+      caixa[0].starts_with("A assinatura digital da nota confere, mas o protocolo de autorização deste "
+                           "arquivo não: ele não vale como autorização da nota.\nO schema aceita"))
+      << caixa[0];
+  EXPECT_NE(caixa[0].find("Protocolo de autorização não confere: o digVal do protocolo não é o DigestValue da NF-e"),
+            std::string::npos)
+      << caixa[0];
+  EXPECT_EQ(caixa[0].find("Valida"), std::string::npos) << caixa[0];
+}
+
 // A note issued by a tax office, keyed with the office's CNPJ, signed by its
 // emitter and processed, is valid.
 TEST_F(ImpressaoNFe, ValidarAssinaturaDizValidaANotaDeUmOrgaoEmitente) {
