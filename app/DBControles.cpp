@@ -28,6 +28,7 @@
 
 #include "CausasBanco.h"
 #include "Dialogos.h"
+#include "DocumentoDigitado.h"
 #include "DocumentosCadastro.h"
 #include "InscricaoDigitada.h"
 #include "LimiteTexto.h"
@@ -285,6 +286,8 @@ void TDBEdit::SetMinusculas(bool valor) { TrocarForma(valor ? new TValidadorMinu
 
 void TDBEdit::SetInscricaoEstadual() { TrocarForma(new TValidadorInscricao(this)); }
 
+void TDBEdit::SetDocumento() { TrocarForma(new TValidadorDocumento(this)); }
+
 void TDBEdit::TrocarForma(QValidator* forma) {
   QValidator* anterior = limite_->Dentro();
   limite_->SetDentro(forma);
@@ -329,6 +332,8 @@ void TDBEdit::Mostrar() {
     const bool cabe = digitos.size() <= vagas && (!digitos.empty() || texto.isEmpty());
     if (inputMask().isEmpty() == cabe) setInputMask(cabe ? MascaraQt(mascara_) : QString());
     setText(cabe ? Q(digitos) : texto);
+  } else if (const TValidadorGuardado* guardado = Guardado(); guardado != nullptr && ValidadorNumero() == nullptr) {
+    setText(Q(guardado->Exibido(valor.DisplayText())));
   } else if (Fonte()->Editando() || formato_.empty()) {
     setText(Q(TextoDecimal(valor)));
   } else {

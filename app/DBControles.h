@@ -98,6 +98,9 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // A state registration: digits with punctuation, stored as the digits, or
   // "ISENTO" (InscricaoDigitada.h); the column's length counts the digits.
   void SetInscricaoEstadual();
+  // A CNPJ or a CPF: digits with punctuation, stored as the digits, at most
+  // 14, shown punctuated once left (DocumentoDigitado.h).
+  void SetDocumento();
   // True while an editable number shows a text that holds no value: a
   // thousands group still being typed ("1.00"), or a sign or mark alone ("-",
   // ","). A row confirmed now would go without it.

@@ -20,6 +20,8 @@ class TValidadorGuardado : public QValidator {
   // What the edit stores for `texto`; empty when it holds nothing yet,
   // nullopt when it cannot be read.
   virtual std::optional<std::string> Guardado(const QString& texto) const = 0;
+  // How the edit shows a stored value once it is left.
+  virtual std::string Exibido(const std::string& guardado) const { return guardado; }
 };
 
 // Refuses every text whose stored form passes `Limite()` characters, after

@@ -2,8 +2,23 @@
 
 #include <QLineEdit>
 
+#include "LimiteTexto.h"
 #include "Maiusculas.h"
 #include "Protecao.h"
+
+namespace {
+
+class TValidadorDigitos : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& texto, int&) const override {
+    for (const QChar c : texto)
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Invalid;
+    return Acceptable;
+  }
+};
+
+}  // namespace
 
 TDBLista::TDBLista(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::textActivated, this, Protegido([this](const QString& texto) {
@@ -18,17 +33,33 @@ void TDBLista::SetItens(const QStringList& itens, bool editavel) {
   mostrando_ = true;
   clear();
   setEditable(editavel);
-  if (editavel) lineEdit()->setValidator(new TValidadorMaiusculas(lineEdit()));
+  if (editavel) AjustarForma();
   addItems(itens);
   itensFixos_ = static_cast<int>(itens.size());
   mostrando_ = false;
   Mostrar();
 }
 
+void TDBLista::SetSoDigitos(bool valor) {
+  soDigitos_ = valor;
+  if (isEditable()) AjustarForma();
+}
+
+void TDBLista::AjustarForma() {
+  TValidadorLimite& limite = LimiteDe(*lineEdit());
+  QValidator* anterior = limite.Dentro();
+  limite.SetDentro(soDigitos_ ? static_cast<QValidator*>(new TValidadorDigitos(lineEdit()))
+                              : new TValidadorMaiusculas(lineEdit()));
+  if (anterior != nullptr && anterior->parent() == lineEdit()) delete anterior;
+}
+
 void TDBLista::Mostrar() {
   mostrando_ = true;
   while (count() > itensFixos_) removeItem(count() - 1);
   const db::TField* campo = CampoAtual();
+  // The database would refuse a longer text only when the row is saved.
+  if (isEditable() && campo != nullptr && campo->DataKind() == db::TValueKind::Text && campo->Size() > 0)
+    LimiteDe(*lineEdit()).SetLimite(campo->Size());
   const QString valor = campo != nullptr ? QString::fromStdString(campo->DisplayText()) : QString();
   if (isEditable()) {
     // A stored value the items do not hold is shown as it stands; the text

@@ -2,7 +2,8 @@
 // A list of texts bound to one text field: each item is the value it stores.
 // Pick-only, it still shows a stored value that is not among its items (that
 // value stays selectable until another row is shown); editable, what is typed
-// is stored upper-cased as it is typed.
+// is stored upper-cased as it is typed, never more characters than the text
+// column holds: a key or a paste past that is refused where it is typed.
 
 #include <QComboBox>
 #include <QStringList>
@@ -17,6 +18,8 @@ class TDBLista : public QComboBox, public TControleDados {
 
   // Replaces the items; an editable list takes typed text.
   void SetItens(const QStringList& itens, bool editavel);
+  // An editable list of codes ("020", "0102") takes digits only.
+  void SetSoDigitos(bool valor);
   void SetSomenteLeitura(bool valor) override { setEnabled(!valor); }
   // True while the list shows its field, so its changes are not the user's.
   bool Mostrando() const { return mostrando_; }
@@ -26,6 +29,10 @@ class TDBLista : public QComboBox, public TControleDados {
   QObject* Contexto() override { return this; }
 
  private:
+  // The validator of what is typed, inside the column's limit.
+  void AjustarForma();
+
   int itensFixos_ = 0;
   bool mostrando_ = false;
+  bool soDigitos_ = false;
 };

@@ -53,6 +53,8 @@ TfrmCadProdutos::TfrmCadProdutos(QWidget* parent) : QDialog(parent) {
   PrepararDados();
   MontarTela();
   PrepararEtiquetas();
+  // A tax situation is a code of digits; a typed description would only be refused by the database.
+  cbSitTributaria->SetSoDigitos(true);
   cbSitTributaria->SetItens(kSituacoes, true);
   cbSitTributaria->SetCampo(dsProdutos.get(), "SIT_TRIBUTARIA");
   Ligar();

@@ -169,7 +169,7 @@ void TfrmGerenciarNFE::btnGerarNFEClick() {
     std::vector<std::string> log{"", kFalhaValidacao};
     for (const auto alerta : std::views::split(std::string_view(nota.Alertas()), std::string_view("\r\n")))
       log.emplace_back(alerta.begin(), alerta.end());
-    MostrarErroNFe(this, kFalhaValidacao, "", log);
+    MostrarErroNFe(this, kFalhaValidacao, "", log, kTituloNaoEnviada);
     return;
   }
   // What the authority would refuse, by its schema or by its rules, is not
@@ -232,9 +232,9 @@ void TfrmGerenciarNFE::btnCarregarXMLEnviarClick() {
   }
   int status = ZetaNFe1.Servicos().ServicoRetRecepcao().cStat;
   if (StringCollection.PosicaoDe("dos dados da nota", erro, 0, false) > 0) {
-    MostrarErroNFe(this, kFalhaValidacao, "", {"", kFalhaValidacao, erro});
+    MostrarErroNFe(this, kFalhaValidacao, "", {"", kFalhaValidacao, erro}, kTituloNaoEnviada);
     // Nothing was sent: no situation query.
-    status = 1;
+    status = kNadaEnviado;
   }
   envio::ConcluirEnvio(*this, status, aguarde, erro);
 }

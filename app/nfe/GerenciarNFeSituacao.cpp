@@ -80,10 +80,10 @@ void Autorizada(TfrmGerenciarNFE& j) {
   ImprimirDANFE(j);
 }
 
-void RelatarFalha(TfrmGerenciarNFE& j, TAguarde& aguarde) {
+void RelatarFalha(TfrmGerenciarNFE& j, TAguarde& aguarde, const char* titulo = kTituloNaoAutorizada) {
   const TNFeRetRecepcao& r = Retorno(j);
   aguarde.Fechar();
-  MostrarErroNFe(&j, "Erro no.: " + std::to_string(r.cStat), r.xMotivo, RelatorioEnvioNFe(r, false));
+  MostrarErroNFe(&j, "Erro no.: " + std::to_string(r.cStat), r.xMotivo, RelatorioEnvioNFe(r, false), titulo);
   aguarde.Mostrar();
 }
 
@@ -156,7 +156,7 @@ void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde, cons
   } else if (status == kSemResposta) {
     SituacaoAposFalta(janela, aguarde, falha);
   } else {
-    RelatarFalha(janela, aguarde);
+    RelatarFalha(janela, aguarde, status == kNadaEnviado ? kTituloNaoEnviada : kTituloNaoAutorizada);
     RelatarFalhaNoLog(janela);
   }
 }

@@ -2,6 +2,7 @@
 // carrier copied from the recipient.
 
 #include "CausasBanco.h"
+#include "DocumentoDigitado.h"
 #include "Exception.h"
 #include "InscricaoDigitada.h"
 #include "Utf8.h"
@@ -37,9 +38,12 @@ void TfrmNotaEletronica::SpeedButton2Click() {
         continue;
       }
       // The carrier's columns are narrower than the recipient's: cut to fit.
-      // An IE stored with its punctuation is kept as its digits, as typed ones are.
+      // An IE or a CNPJ stored with its punctuation is kept as its digits, as typed ones are.
       const std::string lido = origem.AsString();
-      const std::string texto = std::string(para) == "TRA_IE" ? LerInscricaoDigitada(lido).value_or(lido) : lido;
+      const std::string coluna(para);
+      const std::string texto = coluna == "TRA_IE"        ? LerInscricaoDigitada(lido).value_or(lido)
+                                : coluna == "CNPJ_TRANSP" ? LerDocumentoDigitado(lido).value_or(lido)
+                                                          : lido;
       campo.SetAsString(campo.Size() > 0 ? std::string(utf8::Left(texto, static_cast<std::size_t>(campo.Size())))
                                          : texto);
     } catch (const Exception& e) {

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "DbError.h"
 #include "Dialogos.h"
+#include "DocumentoDigitado.h"
 #include "DocumentosCadastro.h"
 #include "Exception.h"
 #include "FormatosNotaEletronica.h"
@@ -126,6 +127,15 @@ bool TfrmNotaEletronica::ConferirGravacao() {
   }
   if (documento.size() > 11 && !ValidaCNPJ(documento)) {
     Informar("CNPJ do destinatário Inválido ");
+    return false;
+  }
+  // The carrier's CNPJ or CPF goes into the note as its digits: whole, with their check digits.
+  if (const std::string motivo =
+          DocumentoRecusado(SoDigitos(qrNota.FieldByName("CNPJ_TRANSP").DisplayText()), "da transportadora");
+      !motivo.empty()) {
+    Informar(motivo, "Digite o CNPJ ou o CPF da transportadora, com ou sem pontos, traços e barras");
+    PageControl1->setCurrentWidget(edCNPJTransp->parentWidget());
+    edCNPJTransp->setFocus();
     return false;
   }
   // The carrier's IE goes into the note as its digits.

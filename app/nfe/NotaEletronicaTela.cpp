@@ -215,6 +215,7 @@ QWidget* TfrmNotaEletronica::MontarFrete() {
   nome->addWidget(SpeedButton2);
   l->addRow(QStringLiteral("Transp:"), nome);
   edCNPJTransp = Campo(f, "edCNPJTransp", "CNPJ_TRANSP");
+  edCNPJTransp->SetDocumento();
   edTraIE = Campo(f, "edTraIE", "TRA_IE");
   edTraIE->SetInscricaoEstadual();
   edTraEndereco = Campo(f, "edTraEndereco", "TRA_ENDERECO");

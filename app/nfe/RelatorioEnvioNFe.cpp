@@ -33,8 +33,9 @@ void AcrescentarLinhas(QPlainTextEdit& memo, const std::vector<std::string>& lin
 }
 
 void MostrarErroNFe(QWidget* dono, const std::string& erro, const std::string& mensagem,
-                    const std::vector<std::string>& log) {
+                    const std::vector<std::string>& log, const char* titulo) {
   TfrmNFeErro janela(dono);
+  janela.lbTitulo->setText(QString::fromUtf8(titulo));
   AcrescentarLinhas(*janela.memoLog, log);
   janela.lbErro->setText(QString::fromStdString(erro));
   janela.lbMensagem->setText(QString::fromStdString(mensagem));

@@ -19,7 +19,16 @@ std::vector<std::string> RelatorioEnvioNFe(const TNFeRetRecepcao& retorno, bool 
 // Appends the lines to the memo, one paragraph each.
 void AcrescentarLinhas(QPlainTextEdit& memo, const std::vector<std::string>& linhas);
 
-// A new error window with its heading, message and log, shown modally over
-// `dono` and freed.
+// The error window's title: a note the authority refused, or one the
+// program itself refused before anything was sent.
+inline constexpr const char* kTituloNaoAutorizada = "NFe - Não autorizada";
+inline constexpr const char* kTituloNaoEnviada = "NFe - Não enviada: nada foi enviado à Sefaz";
+
+// The status a send is settled with when the note was refused before
+// anything was sent (its schema validation failed).
+inline constexpr int kNadaEnviado = 1;
+
+// A new error window with its title, heading, message and log, shown
+// modally over `dono` and freed.
 void MostrarErroNFe(QWidget* dono, const std::string& erro, const std::string& mensagem,
-                    const std::vector<std::string>& log);
+                    const std::vector<std::string>& log, const char* titulo = kTituloNaoAutorizada);

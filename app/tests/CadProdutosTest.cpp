@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <QClipboard>
+
 #include "CadProdutosTeste.h"
 #include "ParSerial.h"
 #include "PastaDados.h"
@@ -197,6 +199,58 @@ TEST_F(CadProdutos, ACodeTheListDoesNotOfferIsShownAndSavedKnowingly) {
     j->Gravar();
     EXPECT_FALSE(j->Editando());
     EXPECT_EQ(banco.Ler("select CSON || '|' || DESCRICAO from TBPRODUTOS"), "0102|ARROZ INTEGRAL");
+  }
+}
+
+// The tax situation list takes typed codes, but only digits and never more
+// than its column holds: a description typed into it by mistake leaves the
+// code, a paste that does not fit is refused whole, and the save stores the
+// code instead of meeting the database's truncation error.
+TEST_F(CadProdutos, TaxSituationListKeepsOnlyTheDigitsItsColumnHolds) {
+  const struct Caso {
+    const char* regime;
+    const char* coluna;
+    QString digitado;
+    const char* colado;
+    const char* fica;
+  } casos[] = {
+      {"crtRegimeNormal", "SIT_TRIBUTARIA", QStringLiteral("020ÓLEO DE SOJA 900 ML"), "0209", "020"},
+      {"crtRegimeNormal", "SIT_TRIBUTARIA", QStringLiteral("0,60"), "06X", "060"},
+      {"crtRegimeNormal", "SIT_TRIBUTARIA", QStringLiteral("41-1"), "", "411"},
+      {"crtSimplesNacional", "CSON", QStringLiteral("0102CAMISETA BASICA"), "01020", "0102"},
+      {"crtSimplesNacional", "CSON", QStringLiteral("01010101"), "ABC", "0101"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.coluna) + " " + c.digitado.toStdString());
+    banco.Executar(std::string("update TB_SPEDF_EMPRESA set REGIME = '") + c.regime + "'");
+    caixas->Chamadas.clear();
+    auto j = Abrir();
+    QTest::keyClick(j->edBarras, Qt::Key_F2);
+    ASSERT_TRUE(j->Inserindo());
+    Digitar(j->edDescricao, "OLEO");
+    QTest::mouseClick(j->PageControl1->tabBar(), Qt::LeftButton, {}, j->PageControl1->tabBar()->tabRect(1).center());
+    QLineEdit* situacao = j->cbSitTributaria->lineEdit();
+    QTest::mouseClick(situacao, Qt::LeftButton);
+    QTest::keyClick(situacao, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(situacao, Qt::Key_Backspace);
+    QTest::keyClicks(situacao, c.digitado);
+    EXPECT_EQ(situacao->text().toStdString(), c.fica);
+    EXPECT_EQ(Campo(*j, c.coluna), c.fica);
+    if (*c.colado != 0) {
+      QApplication::clipboard()->setText(QString::fromLatin1(c.colado));
+      QTest::keyClick(situacao, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(situacao, Qt::Key_V, Qt::ControlModifier);
+      EXPECT_EQ(situacao->text().toStdString(), c.fica);
+    }
+    // 020 reduces the ICMS base: the save asks for the share taxed.
+    QTest::mouseClick(j->edICMSRed, Qt::LeftButton);
+    Digitar(j->edICMSRed, "50");
+    QTest::keyClick(j->edICMSRed, Qt::Key_F10);
+    ASSERT_FALSE(j->Editando()) << (caixas->Chamadas.empty() ? "" : caixas->Chamadas.back().Mensagem.Linha1);
+    EXPECT_EQ(Caixas("Confirma as informações?"), 1);
+    EXPECT_EQ(banco.Ler(std::string("select ") + c.coluna + " from TBPRODUTOS where COD = '" +
+                        j->edCodigo->text().toStdString() + "'"),
+              c.fica);
   }
 }
 

@@ -44,7 +44,7 @@ class DanfePdf : public TZetaNFeDANFeRL {
 };
 
 struct JanelaErro {
-  std::string erro, mensagem, log;
+  std::string erro, mensagem, log, titulo;
 };
 
 // Every error window shown: its texts are kept and it is closed at once.
@@ -59,7 +59,7 @@ class JanelasErro : public QObject {
     auto* janela = qobject_cast<TfrmNFeErro*>(objeto);
     if (janela != nullptr && evento->type() == QEvent::Show) {
       vistas.push_back({janela->lbErro->text().toStdString(), janela->lbMensagem->text().toStdString(),
-                        janela->memoLog->toPlainText().toStdString()});
+                        janela->memoLog->toPlainText().toStdString(), janela->lbTitulo->text().toStdString()});
       QTimer::singleShot(0, janela, &QDialog::reject);
     }
     return false;

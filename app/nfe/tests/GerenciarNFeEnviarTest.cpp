@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QTest>
 #include <QTimer>
 #include <cstdint>
 #include <filesystem>
@@ -19,12 +20,14 @@
 #include "ComandoTeste.h"
 #include "ConferenciaNFe.h"
 #include "EnvioTeste.h"
+#include "NotaEletronicaTeste.h"
 #include "PastaDados.h"
 #include "PdfTeste.h"
 #include "QtTestApp.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "untGerenciarNFeMontar.h"
 #include "untNFeErro.h"
+#include "untNotaEletronica.h"
 
 namespace {
 
@@ -195,6 +198,8 @@ TEST_F(EnviarNFe, ANoteWithTheWritersAlertsIsNotSignedSavedOrMarked) {
   EXPECT_EQ(Gerar(), "");
   ASSERT_EQ(erros.vistas.size(), 1u);
   EXPECT_EQ(erros.vistas[0].erro, "Falha na validação dos dados da NFe");
+  // Nothing was sent: the authority refused nothing.
+  EXPECT_EQ(erros.vistas[0].titulo, "NFe - Não enviada: nada foi enviado à Sefaz");
   const std::string& log = erros.vistas[0].log;
   EXPECT_EQ(log.rfind("\nFalha na validação dos dados da NFe\n", 0), 0u) << log;
   EXPECT_NE(log.find("CNPJ"), std::string::npos) << log;
@@ -550,6 +555,47 @@ TEST_F(EnviarNFe, AFailingPrintLeavesTheNoteAuthorised) {
   EXPECT_TRUE(erros.vistas.empty());
 }
 
+// The carrier's CNPJ typed on "Frete" as printed on a document: the note
+// is saved with its 14 digits and "Gerar NFe" signs them.
+TEST_F(EnviarNFe, TheCarriersCnpjTypedWithItsPunctuationIsSavedAndSignedWhole) {
+  banco.Executar(
+      "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, PESSOA, CPF) values ('00000001', "
+      "'JOSE DA SILVA', 'RUA DAS FLORES 10', 'CENTRO', 'SP', 'SAO PAULO', '01001000', '1133334444', 'FISICA', "
+      "'12345678909')",
+      "update or insert into IBGE_MUNICIPIOS (COD_MUN_IBGE, COD_UF_IBGE, MUNICIPIO) values (3550308, 35, "
+      "'SAO PAULO') matching (COD_MUN_IBGE)");
+  {
+    TfrmNotaEletronica nota;
+    nota.show();
+    nota.btNovo->click();
+    notateste::Destinatario(nota, "00000001");
+    notateste::Item(nota, "00000001", 1, 10);
+    notateste::Frete(nota, 0);
+    nota.PageControl1->setCurrentWidget(nota.edCNPJTransp->parentWidget());
+    QTest::mouseClick(nota.edNomeTransp, Qt::LeftButton);
+    QTest::keyClicks(nota.edNomeTransp, "TRANSPORTES RAPIDOS LTDA");
+    QTest::mouseClick(nota.edCNPJTransp, Qt::LeftButton);
+    QTest::keyClicks(nota.edCNPJTransp, "30.241.987/0001-05");
+    QTest::keyClick(nota.edCNPJTransp, Qt::Key_Tab);
+    EXPECT_EQ(nota.edCNPJTransp->text().toStdString(), "30.241.987/0001-05");
+    caixas->Chamadas.clear();
+    caixas->Responder(6);
+    nota.btGravar->click();
+    ASSERT_FALSE(nota.Compondo()) << testing::PrintToString(Caixas());
+  }
+  EXPECT_EQ(banco.Ler("select CNPJ_TRANSP from TBNFE where ID = 1"), "30241987000105");
+
+  Abrir(1);
+  const std::string arquivo = Gerar();
+  ASSERT_NE(arquivo, "") << testing::PrintToString(Caixas());
+  const std::string xml = ReadFile(arquivo);
+  EXPECT_EQ(TextoXPath(xml, "//*[local-name()=\"transporta\"]/*[local-name()=\"CNPJ\"]"), "30241987000105");
+  const ResultadoComando assinatura = Assinatura(arquivo);
+  EXPECT_EQ(assinatura.status, 0) << assinatura.saida;
+  EXPECT_EQ(ProblemaDeEsquema("nfe_v4.00.xsd", xml), "");
+  EXPECT_TRUE(erros.vistas.empty());
+}
+
 TEST_F(EnviarNFe, ARefusalOrAnUnfinishedBatchShowsItsCodeAndChangesNothing) {
   struct Caso {
     int cStatProt;
@@ -574,6 +620,7 @@ TEST_F(EnviarNFe, ARefusalOrAnUnfinishedBatchShowsItsCodeAndChangesNothing) {
     j->btnCarregarXMLEnviar->click();
 
     ASSERT_EQ(erros.vistas.size(), 1u);
+    EXPECT_EQ(erros.vistas[0].titulo, "NFe - Não autorizada");
     EXPECT_EQ(erros.vistas[0].erro, c.erro);
     EXPECT_EQ(erros.vistas[0].mensagem, c.mensagem);
     EXPECT_NE(erros.vistas[0].log.find("Falha no envio NFe\nAmbiente : 1\n"), std::string::npos);

@@ -25,6 +25,8 @@
 #include "NotaEletronicaTeste.h"
 #include "NumerosDigitadosTeste.h"
 #include "PerguntasConfiguracao.h"
+#include "untCadClientes.h"
+#include "untCadFornecedores.h"
 #include "untListaRefernciados.h"
 #include "untPesNotas.h"
 #include "untPrincipal.h"
@@ -412,6 +414,135 @@ TEST_F(NotaEletronica, TheCarriersIeIsStoredAsItsDigitsAndCheckedAgainstItsState
   }
   ConferirInscricao = nullptr;
   EXPECT_EQ(Contar("TBNFE"), 0);
+}
+
+// The carrier's CNPJ or CPF is typed as printed on a document: the digits
+// are stored whole (the column holds 15 characters, the punctuated CNPJ 18),
+// shown punctuated once left, and checked when the note is saved.
+TEST_F(NotaEletronica, TheCarriersCnpjOrCpfIsStoredWholeAndCheckedOnSaving) {
+  const struct {
+    const char* digitado;
+    const char* guardado;
+    const char* mostrado;  // once left
+    const char* caixa;
+  } casos[] = {
+      {"30.241.987/0001-05", "30241987000105", "30.241.987/0001-05", "Gravar esta NF-e?"},
+      {"30241987000105", "30241987000105", "30.241.987/0001-05", "Gravar esta NF-e?"},
+      {"123.456.789-09", "12345678909", "123.456.789-09", "Gravar esta NF-e?"},
+      {"12345678909", "12345678909", "123.456.789-09", "Gravar esta NF-e?"},
+      // A letter and a fifteenth digit are refused as they are typed.
+      {"30.241.987/0001-05X", "30241987000105", "30.241.987/0001-05", "Gravar esta NF-e?"},
+      {"302419870001051", "30241987000105", "30.241.987/0001-05", "Gravar esta NF-e?"},
+      {"", "", "", "Gravar esta NF-e?"},
+      {"11.444.777/0001-62", "11444777000162", "11.444.777/0001-62",
+       "CNPJ da transportadora inválido: confira os dígitos"},
+      {"123.456.789-00", "12345678900", "123.456.789-00", "CPF da transportadora inválido: confira os dígitos"},
+      {"30.241.987/0001", "302419870001", "302419870001",
+       "CNPJ / CPF da transportadora incompleto: 12 dígitos (o CNPJ tem 14, o CPF tem 11)"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    auto j = Composta();
+    j->activateWindow();
+    ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == j.get(); }));
+    j->PageControl1->setCurrentWidget(j->edCNPJTransp->parentWidget());
+    QTest::mouseClick(j->edCNPJTransp, Qt::LeftButton);
+    QTest::keyClicks(j->edCNPJTransp, c.digitado);
+    EXPECT_EQ(notateste::Texto(j->qrNota, "CNPJ_TRANSP"), c.guardado);
+    QTest::keyClick(j->edCNPJTransp, Qt::Key_Tab);
+    EXPECT_EQ(j->edCNPJTransp->text().toStdString(), c.mostrado);
+    caixas->Responder(7);  // "no" to the question, when it comes
+    j->btGravar->click();
+    EXPECT_EQ(Mensagens(*caixas), Linhas{c.caixa});
+    if (std::string(c.caixa) != "Gravar esta NF-e?") {
+      EXPECT_EQ(QApplication::focusWidget(), j->edCNPJTransp);
+      EXPECT_EQ(j->PageControl1->currentWidget(), j->edCNPJTransp->parentWidget());
+    }
+    EXPECT_TRUE(j->Compondo());
+    caixas->Respostas.clear();
+  }
+  EXPECT_EQ(Contar("TBNFE"), 0);
+}
+
+// Every field of the windows that takes a CNPJ or a CPF, typed as printed on
+// a document and as bare digits: each stores the same digits, whole.
+TEST_F(NotaEletronica, EveryCnpjOrCpfFieldStoresTheSameDigitsTypedWithOrWithoutPunctuation) {
+  banco.Executar(
+      "update TBOPCOESGERAIS set PADRAO_CIDADE = 'FORTALEZA', PADRAO_UF = 'CE', PADRAO_CEP = '60125000', "
+      "IBGECIDADE = '2304400', IBGEUF = '23'",
+      // The fixture's customers took the first codes by hand.
+      "update TBCODIGOS2 set COD = '00000003' where TABELA = 'CLIENTES'");
+  NivelAcesso = 1;
+  int gravados = 0;
+  // Types `texto` into the field, saves (questions answered "Sim") and reads what was stored.
+  const auto cliente = [&](bool juridica, const QString& texto) {
+    TfrmCadClientes janela;
+    janela.show();
+    janela.btNovo->click();
+    const std::string nome = "CLIENTE " + std::to_string(++gravados);
+    janela.DBEdit2->setFocus();
+    QTest::keyClicks(janela.DBEdit2, QString::fromStdString(nome));
+    if (juridica) {
+      janela.DBComboBox3->setFocus();
+      QTest::keyClick(janela.DBComboBox3, Qt::Key_Down);
+    }
+    TDBEdit* campo = juridica ? janela.edCNPJ : janela.DBEdit21;
+    QTest::mouseClick(campo, Qt::LeftButton);
+    QTest::keyClicks(campo, texto);
+    caixas->Responder(6);
+    janela.btGravar->click();
+    EXPECT_FALSE(janela.Editando()) << (caixas->Chamadas.empty() ? std::string()
+                                                                 : caixas->Chamadas.back().Mensagem.Linha2 + " / " +
+                                                                       caixas->Chamadas.back().Mensagem.Linha3);
+    return Ler(std::string("select trim(") + (juridica ? "CNPJ" : "CPF") + ") from TBCLIENTES where NOME = '" + nome +
+               "'");
+  };
+  const auto fornecedor = [&](const QString& texto) {
+    TfrmCadFornecedores janela(nullptr, TPadraoFornecedor{"FORTALEZA", "CE", "60125000"});
+    janela.show();
+    janela.btNovo->click();
+    const std::string nome = "FORNECEDOR " + std::to_string(++gravados);
+    for (const auto& [campo, valor] : {std::pair{janela.edNOME, nome}, {janela.edENDERECO, std::string("RUA 1")}}) {
+      QTest::mouseClick(campo, Qt::LeftButton);
+      QTest::keyClicks(campo, QString::fromStdString(valor));
+    }
+    QTest::mouseClick(janela.edCNPJ, Qt::LeftButton);
+    QTest::keyClick(janela.edCNPJ, Qt::Key_Home);
+    QTest::keyClicks(janela.edCNPJ, texto);
+    caixas->Responder(6);
+    janela.btGravar->click();
+    EXPECT_FALSE(janela.Editando()) << testing::PrintToString(Mensagens(*caixas));
+    return Ler("select trim(CNPJ) from TBFORN where NOME = '" + nome + "'");
+  };
+  const auto transportadora = [&](const QString& texto) {
+    auto j = Composta();
+    j->PageControl1->setCurrentWidget(j->edCNPJTransp->parentWidget());
+    QTest::mouseClick(j->edCNPJTransp, Qt::LeftButton);
+    QTest::keyClicks(j->edCNPJTransp, texto);
+    caixas->Responder(6);
+    j->btGravar->click();
+    EXPECT_FALSE(j->Compondo()) << testing::PrintToString(Mensagens(*caixas));
+    return Ler("select trim(CNPJ_TRANSP) from TBNFE where ID = " + std::to_string(j->IdNotaAtual));
+  };
+  const struct {
+    const char* campo;
+    std::function<std::string(const QString&)> gravar;
+    bool cnpj;
+  } campos[] = {
+      {"Cadastro de Clientes: CPF", [&](const QString& t) { return cliente(false, t); }, false},
+      {"Cadastro de Clientes: CNPJ", [&](const QString& t) { return cliente(true, t); }, true},
+      {"Cadastro de Fornecedores: CNPJ / CPF", fornecedor, true},
+      {"Emissao de NF-e, Frete: CNPJ (CNPJ)", transportadora, true},
+      {"Emissao de NF-e, Frete: CNPJ (CPF)", transportadora, false},
+  };
+  for (const auto& f : campos) {
+    const std::string digitos = f.cnpj ? "30241987000105" : "52998224725";
+    for (const QString& texto :
+         f.cnpj ? QStringList{"30.241.987/0001-05", "30241987000105"} : QStringList{"529.982.247-25", "52998224725"}) {
+      SCOPED_TRACE(std::string(f.campo) + ": " + texto.toStdString());
+      EXPECT_EQ(f.gravar(texto), digitos);
+    }
+  }
 }
 
 TEST_F(NotaEletronica, CarrierTextsAreCutToTheirColumns) {
