@@ -1,6 +1,7 @@
 #pragma once
 // Walks a note's infNFe through TConferenciaLeiauteNFe as the reader of the
-// verified tree does: local names, and a group the layout does not name passed
+// verified tree does: local names, attributes as written (no entity in
+// them), and a group the layout does not name passed
 // over with all it holds. A fragment is checked for places only: its groups
 // are not whole.
 
@@ -47,6 +48,11 @@ inline std::string ConferirLeiaute(TVersaoLeiauteNFe versao, std::string_view xm
       continue;
     }
     if (std::string falha = c.Abrir(m.nome); !falha.empty()) return falha;
+    for (std::string_view resto = m.atributos; !c.Ignorar();) {
+      const auto a = xmltexto::ProximoAtributo(resto);
+      if (!a) break;
+      if (std::string falha = c.Atributo(a->nome, a->valor); !falha.empty()) return falha;
+    }
     if (!vazia) ++abertos;
     if (c.Ignorar()) {
       ignorados += " <" + std::string(m.nome) + ">";
