@@ -5,11 +5,15 @@
 // over with all it holds. A fragment is checked for places only: its groups
 // are not whole.
 
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "XmlMarcacao.h"
 #include "pcnLeiauteNFe.h"
+#include "pcnLeiauteNFeTabela.h"
 
 enum class Conferencia { Nota, Fragmento };
 
@@ -62,4 +66,26 @@ inline std::string ConferirLeiaute(TVersaoLeiauteNFe versao, std::string_view xm
     }
   }
   return ignorados.empty() ? "ok" : "ignorado" + ignorados;
+}
+
+// Each model of the table reached from infNFe's, nearest first, with the
+// names that open it from infNFe: f(model, names).
+template <class F>
+void PercorrerModelos(const leiaute_nfe::TabelaLeiaute& t, F&& f) {
+  std::map<int, std::vector<std::string_view>> caminhos = {{0, {}}};
+  std::deque<int> pendentes = {0};
+  while (!pendentes.empty()) {
+    const int modelo = pendentes.front();
+    pendentes.pop_front();
+    const leiaute_nfe::ModeloLeiaute& m = t.modelos[static_cast<std::size_t>(modelo)];
+    for (int i = 0; i < m.quantosLugares; ++i) {
+      const leiaute_nfe::LugarLeiaute& l = t.lugares[static_cast<std::size_t>(m.primeiroLugar + i)];
+      if (l.modelo < 0 || caminhos.contains(l.modelo)) continue;
+      std::vector<std::string_view> caminho = caminhos[modelo];
+      caminho.push_back(l.filho);
+      caminhos.emplace(l.modelo, std::move(caminho));
+      pendentes.push_back(l.modelo);
+    }
+    f(m, caminhos[modelo]);
+  }
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ConferenciaLeiauteTeste.h"
 #include "pcnLeiauteNFe.h"
 #include "pcnLeiauteNFeTabela.h"
 
@@ -56,22 +57,16 @@ std::map<int, Onde> LugaresDasFormas() {
   std::map<int, Onde> r;
   for (const TVersaoLeiauteNFe versao : {v400, v310, v200}) {
     const TabelaLeiaute t = Tabela(versao);
-    std::map<int, std::vector<std::string_view>> caminhos = {{0, {}}};
-    std::vector<int> pendentes = {0};
-    while (!pendentes.empty()) {
-      const int modelo = pendentes.front();
-      pendentes.erase(pendentes.begin());
-      const ModeloLeiaute& m = t.modelos[static_cast<std::size_t>(modelo)];
+    PercorrerModelos(t, [&](const ModeloLeiaute& m, const std::vector<std::string_view>& doModelo) {
       for (int i = 0; i < m.quantosAtributos; ++i) {
         const AtributoLeiaute& a = t.atributos[static_cast<std::size_t>(m.primeiroAtributo + i)];
-        r.emplace(a.forma, Onde{versao, caminhos[modelo], a.nome});
+        r.emplace(a.forma, Onde{versao, doModelo, a.nome});
       }
       for (int i = 0; i < m.quantosLugares; ++i) {
         const LugarLeiaute& l = t.lugares[static_cast<std::size_t>(m.primeiroLugar + i)];
-        std::vector<std::string_view> caminho = caminhos[modelo];
-        caminho.push_back(l.filho);
-        if (l.modelo >= 0 && caminhos.emplace(l.modelo, caminho).second) pendentes.push_back(l.modelo);
         if (l.forma < 0 || r.contains(l.forma)) continue;
+        std::vector<std::string_view> caminho = doModelo;
+        caminho.push_back(l.filho);
         // A name the outer group holds too comes there first (a referenced
         // note's mod after ide's).
         TConferenciaLeiauteNFe c(versao), depois(versao);
@@ -83,7 +78,7 @@ std::map<int, Onde> LugaresDasFormas() {
         aposOProprio.insert(aposOProprio.begin() + 1, menos.emplace_back("-" + std::string(l.filho)));
         if (Abrir(depois, aposOProprio)) r.emplace(l.forma, Onde{versao, aposOProprio, {}});
       }
-    }
+    });
   }
   return r;
 }
@@ -124,7 +119,8 @@ std::vector<std::string> Amostras(const FormaLeiaute& f) {
         }
       }
       if (f.tipo == FormaLeiaute::Lista)
-        for (int i = 0; i < f.quantas; ++i) sementes.emplace_back(kValoresFormas[static_cast<std::size_t>(f.primeira + i)]);
+        for (int i = 0; i < f.quantas; ++i)
+          sementes.emplace_back(kValoresFormas[static_cast<std::size_t>(f.primeira + i)]);
       break;
     }
     case FormaLeiaute::Data:
