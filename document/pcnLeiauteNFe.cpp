@@ -144,6 +144,7 @@ int Numero(std::string_view texto) {
 bool NasCorridas(std::string_view texto, const AlternativaForma& a) {
   const std::span<const CorridaForma> corridas(kCorridasFormas + a.primeiraCorrida,
                                                static_cast<std::size_t>(a.quantasCorridas));
+  if (corridas.empty()) return texto.empty();
   std::size_t fixos = 0;
   for (const CorridaForma& c : corridas.first(corridas.size() - 1)) fixos += static_cast<std::size_t>(c.minimo);
   const CorridaForma& ultima = corridas.back();
