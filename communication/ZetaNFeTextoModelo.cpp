@@ -95,8 +95,21 @@ void Escrever(std::string& saida, const xmlNode* no) {
   Fechamento(saida, no);
 }
 
+// The element's attributes as parsed, each as its layout types it.
+void ConferirAtributos(const xmlNode* no, TConferenciaLeiauteNFe& leiaute) {
+  for (const xmlAttr* a = no->properties; a; a = a->next) {
+    std::string partes;
+    const std::string_view valor = a->children && !a->children->next ? Texto(a->children->content) : [&] {
+      for (const xmlNode* v = a->children; v; v = v->next) partes.append(Texto(v->content));
+      return std::string_view(partes);
+    }();
+    if (std::string falha = leiaute.Atributo(Texto(a->name), valor); !falha.empty()) RecusarConteudoNFe(falha);
+  }
+}
+
 // infNFe's children, each where its layout lets it stand.
 void EscreverConferido(std::string& saida, const xmlNode* no, std::string_view ns, TConferenciaLeiauteNFe& leiaute) {
+  if (no->properties) ConferirAtributos(no, leiaute);
   Abertura(saida, no);
   // Text is written as met, in one pass; the first element makes this a group,
   // whose blanks are not written, so what was is taken back.
@@ -155,6 +168,15 @@ void EscreverInfNFe(std::string& saida, const xmlNode* infNFe, std::string_view 
   if (std::string falha = conferencia.Fechar(); !falha.empty()) RecusarConteudoNFe(falha);
 }
 
+// The reader takes the protocol's receipt date for a date and time.
+void ConferirDataDoProtocolo(xmlNode* protNFe) {
+  const std::string_view ns = Href(protNFe);
+  const xmlNode* data = xs::FilhoElemento(xs::FilhoElemento(protNFe, "infProt", ns), "dhRecbto", ns);
+  if (!data) return;
+  if (std::string falha = ConferirDataRecebimento(utf8::Trim(xs::Conteudo(data))); !falha.empty())
+    RecusarConteudoNFe(falha);
+}
+
 }  // namespace
 
 void RecusarConteudoNFe(const std::string& motivo) {
@@ -173,7 +195,10 @@ std::string TextoDoModelo(const TElementosDaNota& nota, std::size_t previsto) {
       Escrever(saida, filho);
   }
   Fechamento(saida, nota.nfe);
-  if (nota.protNFe) Escrever(saida, nota.protNFe);
+  if (nota.protNFe) {
+    ConferirDataDoProtocolo(nota.protNFe);
+    Escrever(saida, nota.protNFe);
+  }
   if (nota.proc) Fechamento(saida, nota.proc);
   return saida;
 }

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -52,6 +51,11 @@ class Leiaute {
     return p != lugares.end() && p->filho == filho ? &*p : nullptr;
   }
 
+  std::span<const AtributoLeiaute> Atributos(const ModeloLeiaute& m) const {
+    return t_.atributos.subspan(static_cast<std::size_t>(m.primeiroAtributo),
+                                static_cast<std::size_t>(m.quantosAtributos));
+  }
+
   bool Conhecido(std::string_view nome) const { return std::binary_search(t_.nomes.begin(), t_.nomes.end(), nome); }
 
   // The layout's spelling of a name written in another letter case.
@@ -95,6 +99,7 @@ struct Aberto {
   std::uint64_t vistos = 0;     // the places of its children met
   int ultimaPosicao = -1;
   std::string_view ultimoFilho;
+  unsigned atributos = 0;  // those with a form given, by index in the model's
 };
 
 std::uint64_t Bit(int lugar) { return std::uint64_t{1} << lugar; }
@@ -122,23 +127,97 @@ std::string Citado(std::string_view texto) {
                                          : std::string(" com um texto longo");
 }
 
-// Every form's pattern, compiled once for all layouts.
-const std::vector<std::regex>& Padroes() {
-  static const std::vector<std::regex> padroes = [] {
-    std::vector<std::regex> r;
-    r.reserve(std::size(kFormasLeiaute));
-    for (const FormaLeiaute& f : kFormasLeiaute) r.emplace_back("(?:" + std::string(f.padrao) + ")");
-    return r;
-  }();
-  return padroes;
+bool Algarismo(char c) { return c >= '0' && c <= '9'; }
+
+// The number written in `texto` with exactly its digits; -1 when any is not one.
+int Numero(std::string_view texto) {
+  int n = 0;
+  for (const char c : texto) {
+    if (!Algarismo(c)) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
 }
 
-// The text within the form's length (a long one is never handed to the
-// matcher) and matching its pattern whole.
+// Digits run by run: each run's digits in its set, only the last run of a
+// varying length, so each digit's run is known from its position.
+bool NasCorridas(std::string_view texto, const AlternativaForma& a) {
+  const std::span<const CorridaForma> corridas(kCorridasFormas + a.primeiraCorrida,
+                                               static_cast<std::size_t>(a.quantasCorridas));
+  if (corridas.empty()) return texto.empty();
+  std::size_t fixos = 0;
+  for (const CorridaForma& c : corridas.first(corridas.size() - 1)) fixos += static_cast<std::size_t>(c.minimo);
+  const CorridaForma& ultima = corridas.back();
+  if (texto.size() < fixos + static_cast<std::size_t>(ultima.minimo) ||
+      texto.size() > fixos + static_cast<std::size_t>(ultima.maximo))
+    return false;
+  std::size_t p = 0;
+  for (const CorridaForma& c : corridas) {
+    const std::size_t fim = &c == &ultima ? texto.size() : p + static_cast<std::size_t>(c.minimo);
+    for (; p < fim; ++p)
+      if (!Algarismo(texto[p]) || !(c.algarismos >> (texto[p] - '0') & 1u)) return false;
+  }
+  return true;
+}
+
+bool Bissexto(int ano) { return ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0); }
+
+// AAAA-MM-DD: a day that exists, in the years the layout writes (2000 to 2099).
+bool DataDoLeiaute(std::string_view t) {
+  if (t.size() != 10 || t[4] != '-' || t[7] != '-' || !t.starts_with("20")) return false;
+  const int ano = Numero(t.substr(0, 4)), mes = Numero(t.substr(5, 2)), dia = Numero(t.substr(8, 2));
+  if (ano < 0 || mes < 1 || mes > 12 || dia < 1) return false;
+  constexpr int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return dia <= kDias[mes - 1] + (mes == 2 && Bissexto(ano) ? 1 : 0);
+}
+
+// hh:mm:ss of a day.
+bool HoraDoLeiaute(std::string_view t) {
+  if (t.size() != 8 || t[2] != ':' || t[5] != ':') return false;
+  const int h = Numero(t.substr(0, 2)), m = Numero(t.substr(3, 2)), s = Numero(t.substr(6, 2));
+  return h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59;
+}
+
+bool DataHoraDoLeiaute(std::string_view t) {
+  return t.size() == 19 && t[10] == 'T' && DataDoLeiaute(t.substr(0, 10)) && HoraDoLeiaute(t.substr(11));
+}
+
+// A zone of whole hours: -11:00 to +11:00, and +12:00.
+bool FusoDoLeiaute(std::string_view t) {
+  if (t.size() != 6 || (t[0] != '-' && t[0] != '+') || t.substr(3) != ":00") return false;
+  const int h = Numero(t.substr(1, 2));
+  return (h >= 0 && h <= 11) || (h == 12 && t[0] == '+');
+}
+
+// The text within the form's length and in the form whole.
 bool NaForma(std::string_view texto, int forma) {
   const FormaLeiaute& f = kFormasLeiaute[static_cast<std::size_t>(forma)];
-  return texto.size() <= static_cast<std::size_t>(f.maximo) &&
-         std::regex_match(texto.begin(), texto.end(), Padroes()[static_cast<std::size_t>(forma)]);
+  if (texto.size() > static_cast<std::size_t>(f.maximo)) return false;
+  const auto primeira = static_cast<std::size_t>(f.primeira), quantas = static_cast<std::size_t>(f.quantas);
+  switch (f.tipo) {
+    case FormaLeiaute::Algarismos: {
+      const std::span<const AlternativaForma> alternativas(kAlternativasFormas + primeira, quantas);
+      return std::any_of(alternativas.begin(), alternativas.end(),
+                         [&](const AlternativaForma& a) { return NasCorridas(texto, a); });
+    }
+    case FormaLeiaute::Lista: {
+      const std::span<const std::string_view> valores(kValoresFormas + primeira, quantas);
+      return std::find(valores.begin(), valores.end(), texto) != valores.end();
+    }
+    case FormaLeiaute::Data:
+      return DataDoLeiaute(texto);
+    case FormaLeiaute::Hora:
+      return HoraDoLeiaute(texto);
+    case FormaLeiaute::DataHora:
+      return DataHoraDoLeiaute(texto);
+    case FormaLeiaute::DataHoraFuso:
+      return texto.size() == 25 && DataHoraDoLeiaute(texto.substr(0, 19)) && FusoDoLeiaute(texto.substr(19));
+  }
+  return false;
+}
+
+std::string Pede(int forma) {
+  return ": o leiaute pede " + std::string(kFormasLeiaute[static_cast<std::size_t>(forma)].pede);
 }
 
 }  // namespace
@@ -310,8 +389,30 @@ struct TConferenciaLeiauteNFe::Estado {
              std::to_string(a.lugar->inteiros) + " algarismos e até " + std::to_string(a.lugar->decimais) +
              " casas decimais depois do ponto";
     if (a.lugar->forma >= 0 && !NaForma(texto, a.lugar->forma))
-      return "elemento " + Tag(a.nome) + Citado(texto) + ": o leiaute pede " +
-             std::string(kFormasLeiaute[static_cast<std::size_t>(a.lugar->forma)].pede);
+      return "elemento " + Tag(a.nome) + Citado(texto) + Pede(a.lugar->forma);
+    return {};
+  }
+
+  std::string Atributo(std::string_view nome, std::string_view valor) {
+    if (abertos.empty() || !abertos.back().modelo) return {};
+    Aberto& a = abertos.back();
+    const auto atributos = leiaute.Atributos(*a.modelo);
+    for (std::size_t i = 0; i < atributos.size(); ++i) {
+      if (atributos[i].nome != nome) continue;
+      a.atributos |= 1u << i;
+      if (!NaForma(valor, atributos[i].forma))
+        return "atributo " + std::string(nome) + " de " + Tag(a.nome) + Citado(valor) + Pede(atributos[i].forma);
+    }
+    return {};
+  }
+
+  // The first attribute with a form the layout requires that the innermost
+  // open element was not given; empty when none.
+  std::string AtributoAusente(const Aberto& a) const {
+    const auto atributos = leiaute.Atributos(*a.modelo);
+    for (std::size_t i = 0; i < atributos.size(); ++i)
+      if (atributos[i].obrigatorio && !(a.atributos & 1u << i))
+        return "atributo " + std::string(atributos[i].nome) + " ausente em " + Tag(a.nome);
     return {};
   }
 
@@ -321,7 +422,9 @@ struct TConferenciaLeiauteNFe::Estado {
     std::string falha;
     if (a.modelo) {
       const ModeloLeiaute& m = *a.modelo;
-      if (((a.vistos & m.obrigatorios) != m.obrigatorios || !m.simples) && !Inteiro(a.vistos, leiaute.No(m.raiz)))
+      if (m.quantosAtributos > 0) falha = AtributoAusente(a);
+      if (falha.empty() && ((a.vistos & m.obrigatorios) != m.obrigatorios || !m.simples) &&
+          !Inteiro(a.vistos, leiaute.No(m.raiz)))
         falha = Falta(a, leiaute.No(m.raiz));
       if (m.aninha) --aninhando;
     }
@@ -353,4 +456,17 @@ bool TConferenciaLeiauteNFe::Ignorar() const { return estado_->ignorar; }
 
 std::string TConferenciaLeiauteNFe::Valor(std::string_view texto) const { return estado_->Valor(texto); }
 
+std::string TConferenciaLeiauteNFe::Atributo(std::string_view nome, std::string_view valor) {
+  return estado_->Atributo(nome, valor);
+}
+
 std::string TConferenciaLeiauteNFe::Fechar() { return estado_->Fechar(); }
+
+std::string ConferirDataRecebimento(std::string_view texto) {
+  if (DataHoraDoLeiaute(texto) ||
+      (texto.size() == 25 && DataHoraDoLeiaute(texto.substr(0, 19)) && FusoDoLeiaute(texto.substr(19))))
+    return {};
+  return "elemento <dhRecbto>" + Citado(texto) +
+         ": o leiaute pede uma data e hora que existam, no formato AAAA-MM-DDThh:mm:ss seguido do fuso horário "
+         "(como -03:00)";
+}

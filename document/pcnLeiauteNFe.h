@@ -48,18 +48,34 @@ class TConferenciaLeiauteNFe {
   // for an amount (at most the layout's digits, and after one '.' at most
   // its decimals; never a sign, a blank or an exponent) and for a field the
   // schema types with digits (a count, a code, a list of rates) or as a date
-  // (matching the schema's pattern or enumeration whole) otherwise why not,
+  // (matching the schema's pattern or enumeration whole, a date one that
+  // exists; a comma the pattern's class lets through is not taken) otherwise
+  // why not,
   // e.g. "elemento <vNF> com \"abc\": o leiaute pede um valor de até 13
   // algarismos e até 2 casas decimais depois do ponto", "elemento <CEP> com
   // \"abc\": o leiaute pede um número de 8 algarismos" (then the note is
   // refused).
   [[nodiscard]] std::string Valor(std::string_view texto) const;
+  // An attribute of the innermost open element, as parsed, right after its
+  // Abrir (not for one passed over). Empty when the layout takes it; for one it types with digits
+  // otherwise why not, e.g. "atributo nItem de <det> com \"01\": o leiaute
+  // pede um número de 1 a 990, sem zeros à esquerda" (then the note is
+  // refused). Other attributes are left to the caller.
+  [[nodiscard]] std::string Atributo(std::string_view nome, std::string_view valor);
   // The innermost open element closes; at the last, infNFe is done. Empty when
   // it holds all its layout requires; otherwise what is missing, e.g.
-  // "elemento <vNF> ausente em <ICMSTot>" (then the note is refused).
+  // "atributo nItem ausente em <det>" or "elemento <vNF> ausente em <ICMSTot>"
+  // (then the note is refused).
   [[nodiscard]] std::string Fechar();
 
  private:
   struct Estado;
   std::unique_ptr<Estado> estado_;
 };
+
+// Why the protocol's dhRecbto, which the reader takes as a date and time, is
+// refused: empty when it is a date and time that exist, "AAAA-MM-DDThh:mm:ss",
+// with or without the time zone the layout writes after it (the program's
+// processed notes of old carry none); otherwise e.g. "elemento <dhRecbto> com
+// \"abc\": o leiaute pede uma data e hora que existam, ...".
+std::string ConferirDataRecebimento(std::string_view texto);

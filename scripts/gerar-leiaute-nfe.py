@@ -2,7 +2,8 @@
 """Writes the tables of what each element of the NF-e's infNFe may hold, per
 layout: for each group's model its children (place in the model's order,
 whether one may repeat, whether it holds text only, the model it opens, the
-digits an amount may have before and after its point) and
+digits an amount may have before and after its point, the form of a field or
+attribute typed with digits or as a date) and
 the model's content as a tree of sequences, choices and elements with their
 minimum occurrences, so a reader can tell order, one branch per choice and
 the required children. Layouts 4.00 and 3.10 come from their schemas, with the
@@ -144,25 +145,39 @@ def valor_de(elemento):
     return (int(inteiros), int(ate or decimais))
 
 
-# A form is (pattern, what it asks for, its longest text): the schema's own
-# pattern, or its enumeration as one, in the syntax both the schema and
-# ECMAScript read.
+# A form is (kind, pattern, what it asks for, its longest text, description):
+# the schema's own pattern, or its enumeration as one, in the syntax both the
+# schema and ECMAScript read, kept to be quoted and tested against; and what
+# the program checks instead of it, by kind:
+#   'Algarismos'  digits: alternatives, each a run of digit sets, every set
+#                 (a mask of the digits it takes) with its least and most
+#                 count, only the last run's counts apart (see corridas)
+#   'Lista'       one of the enumeration's values, as written
+#   'Data', 'Hora', 'DataHora', 'DataHoraFuso'
+#                 a date that exists in 2000 to 2099, a time of day, both
+#                 joined by 'T', and that followed by a zone from -11:00 to
+#                 +12:00 in whole hours: the known patterns below, checked by
+#                 hand.
+# Where a pattern's class holds a comma among digits ("[1,3-9]", "[\-,\+]"),
+# the comma separates what the class takes and is not taken itself: the
+# program is stricter than such a pattern.
 _DATA = ('(((20(([02468][048])|([13579][26]))-02-29))|(20[0-9][0-9])-((((0[1-9])|(1[0-2]))-((0[1-9])|(1\\d)|'
          '(2[0-8])))|((((0[13578])|(1[02]))-31)|(((0[1,3-9])|(1[0-2]))-(29|30)))))')
 _HORA = '(([0-1][0-9])|([2][0-3])):([0-5][0-9]):([0-5][0-9])'
 # Dates by the name of their type; 2.00's kinds, which its writer writes
 # without a time zone, by the name its changes give.
 FORMAS = {
-    'TData': (_DATA, 'uma data que exista, no formato AAAA-MM-DD', 10),
-    'TDateTimeUTC': (_DATA + 'T(20|21|22|23|[0-1]\\d):[0-5]\\d:[0-5]\\d([\\-,\\+](0[0-9]|10|11):00|([\\+](12):00))',
+    'TData': ('Data', _DATA, 'uma data que exista, no formato AAAA-MM-DD', 10, ()),
+    'TDateTimeUTC': ('DataHoraFuso',
+                     _DATA + 'T(20|21|22|23|[0-1]\\d):[0-5]\\d:[0-5]\\d([\\-,\\+](0[0-9]|10|11):00|([\\+](12):00))',
                      'uma data e hora que existam, no formato AAAA-MM-DDThh:mm:ss seguido do fuso horário '
-                     '(como -03:00)', 25),
-    'TTime': (_HORA, 'uma hora no formato hh:mm:ss', 8),
+                     '(como -03:00)', 25, ()),
+    'TTime': ('Hora', _HORA, 'uma hora no formato hh:mm:ss', 8, ()),
 }
 FORMAS['data'] = FORMAS['TData']
 FORMAS['hora'] = FORMAS['TTime']
-FORMAS['dataHoraSemFuso'] = ('(' + _DATA + ')T' + _HORA, 'uma data e hora que existam, no formato '
-                             'AAAA-MM-DDThh:mm:ss', 19)
+FORMAS['dataHoraSemFuso'] = ('DataHora', '(' + _DATA + ')T' + _HORA, 'uma data e hora que existam, no formato '
+                             'AAAA-MM-DDThh:mm:ss', 19, ())
 
 
 def _arvore(padrao):
@@ -201,6 +216,95 @@ def _so_algarismos(nos):
     return True
 
 
+def _mascara(op, av, padrao):
+    """The digits a literal or a class takes, as a mask (bit d for digit d); a
+    comma in a class is passed over (see FORMAS)."""
+    import re._constants as c
+    itens = [(op, av)] if op == c.LITERAL else av
+    mascara = 0
+    for iop, iav in itens:
+        if iop == c.LITERAL and chr(iav).isdigit() and chr(iav) <= '9':
+            mascara |= 1 << int(chr(iav))
+        elif iop == c.LITERAL and chr(iav) == ',' and op == c.IN:
+            continue
+        elif iop == c.RANGE and '0' <= chr(iav[0]) <= chr(iav[1]) <= '9':
+            for d in range(int(chr(iav[0])), int(chr(iav[1])) + 1):
+                mascara |= 1 << d
+        elif iop == c.CATEGORY and iav == c.CATEGORY_DIGIT:
+            mascara |= 0x3ff
+        else:
+            raise SystemExit(f'pattern {padrao}: a class the digit matcher cannot take')
+    if not mascara:
+        raise SystemExit(f'pattern {padrao}: a class that takes no digit')
+    return mascara
+
+
+def _alternativas(nos, padrao):
+    """The parsed digits pattern as alternatives, each a list of runs (mask,
+    least, most)."""
+    import re._constants as c
+    alternativas = [[]]
+    for op, av in nos:
+        if op in (c.LITERAL, c.IN):
+            opcoes = [[(_mascara(op, av, padrao), 1, 1)]]
+        elif op == c.SUBPATTERN:
+            opcoes = _alternativas(av[-1], padrao)
+        elif op == c.BRANCH:
+            opcoes = [a for ramo in av[1] for a in _alternativas(ramo, padrao)]
+        elif op == c.MAX_REPEAT and len(av[2]) == 1 and av[2][0][0] in (c.LITERAL, c.IN):
+            opcoes = [[(_mascara(*av[2][0], padrao), av[0], av[1])]]
+        else:
+            raise SystemExit(f'pattern {padrao}: a construct the digit matcher cannot take')
+        alternativas = [a + o for a in alternativas for o in opcoes]
+    return alternativas
+
+
+def corridas(arvore, padrao):
+    """The digit matcher's description of a parsed digits pattern: a tuple of
+    alternatives, each a tuple of runs (mask, least, most). Every run but an
+    alternative's last has one count, so each digit's run is known from its
+    position; a pattern that cannot be so written fails here."""
+    r = []
+    for alternativa in _alternativas(arvore, padrao):
+        if any(minimo != maximo for _, minimo, maximo in alternativa[:-1]):
+            raise SystemExit(f'pattern {padrao}: a run of varying length before the last')
+        r.append(tuple(alternativa))
+    r = tuple(r)
+    _conferir_corridas(r, padrao)
+    return r
+
+
+def _casa(descricao, texto):
+    """The digit matcher, as the program runs it."""
+    for alternativa in descricao:
+        fixos = sum(minimo for _, minimo, _ in alternativa[:-1])
+        _, minimo, maximo = alternativa[-1] if alternativa else (0, 0, 0)
+        if not fixos + minimo <= len(texto) <= fixos + maximo:
+            continue
+        p, casou = 0, True
+        for i, (mascara, minimo, _) in enumerate(alternativa):
+            n = len(texto) - p if i == len(alternativa) - 1 else minimo
+            casou = casou and all(c in '0123456789' and mascara >> int(c) & 1 for c in texto[p:p + n])
+            p += n
+        if casou:
+            return True
+    return False
+
+
+def _conferir_corridas(descricao, padrao):
+    """The description takes what the pattern does, its classes' commas
+    apart, on every text of up to three digits or commas and on texts of
+    digits around each length it takes; otherwise the generator fails."""
+    import itertools
+    esperado = re.compile(re.sub(r'\[[^\]]*\]', lambda m: m.group(0).replace(',', ''), padrao))
+    textos = [''.join(t) for n in range(4) for t in itertools.product('0123456789,', repeat=n)]
+    for n in range(1, 47):
+        textos += [d * n for d in '0123456789'] + ['1' + '0' * (n - 1), '9' * (n - 1) + '0', ',' * n]
+    for t in textos:
+        if _casa(descricao, t) != bool(esperado.fullmatch(t)):
+            raise SystemExit(f'pattern {padrao}: the digit matcher and the pattern differ on "{t}"')
+
+
 def _tamanhos(nos):
     """The lengths of the texts the parsed pattern takes."""
     import re._constants as c
@@ -228,6 +332,22 @@ def _tamanhos(nos):
     return r
 
 
+def _faixa(padrao, maximo):
+    """(least, most) when a short digits pattern takes exactly the numbers
+    from one to the other written without leading zeros; None otherwise."""
+    if maximo > 3 or re.fullmatch(r'\[0-9\]\{\d+(,\d+)?\}', padrao):
+        return None
+    sem_virgula = re.sub(r'\[[^\]]*\]', lambda m: m.group(0).replace(',', ''), padrao)
+    aceitos = []
+    for n in range(1, maximo + 1):
+        aceitos += [t for t in (str(i).zfill(n) for i in range(10 ** n)) if re.fullmatch(sem_virgula, t)]
+    numeros = sorted(int(t) for t in aceitos)
+    if not numeros or aceitos != sorted(map(str, numeros), key=lambda t: (len(t), t)) or \
+            numeros != list(range(numeros[0], numeros[-1] + 1)):
+        return None
+    return numeros[0], numeros[-1]
+
+
 def _algarismos(tamanhos):
     t = sorted(tamanhos - {0})
     if len(t) == 1:
@@ -249,7 +369,7 @@ def forma_de(elemento, simples):
     if restricao is None:
         return None
     if tipo in FORMAS:
-        if [p.get('value') for p in restricao.findall(XS + 'pattern')] != [FORMAS[tipo][0]]:
+        if [p.get('value') for p in restricao.findall(XS + 'pattern')] != [FORMAS[tipo][1]]:
             raise SystemExit(f'{tipo} is not the date type known here')
         return FORMAS[tipo]
     numeros = [e.get('value') for e in restricao.findall(XS + 'enumeration')]
@@ -260,7 +380,8 @@ def forma_de(elemento, simples):
         pede = (('o valor ' + lista[0]) if lista and len(lista) == 1 else
                 ('um destes valores: ' + ', '.join(lista[:-1]) + ' ou ' + lista[-1]) if lista else
                 f'um dos {len(numeros)} códigos que o leiaute admite')
-        return ('|'.join(n.replace('.', '\\.') for n in numeros), pede, max(map(len, numeros)))
+        return ('Lista', '|'.join(n.replace('.', '\\.') for n in numeros), pede, max(map(len, numeros)),
+                tuple(numeros))
     base = restricao.get('base', '')
     padroes = [p.get('value') for p in restricao.findall(XS + 'pattern')]
     if not padroes or base != 'xs:string':
@@ -271,9 +392,12 @@ def forma_de(elemento, simples):
         return None
     tamanhos = _tamanhos(arvore)
     pede = _algarismos(tamanhos)
-    if not re.fullmatch(r'\[0-9\]\{\d+(,\d+)?\}', padrao):
+    faixa = _faixa(padrao, max(tamanhos))
+    if faixa:
+        pede = f'um número de {faixa[0]} a {faixa[1]}, sem zeros à esquerda'
+    elif not re.fullmatch(r'\[0-9\]\{\d+(,\d+)?\}', padrao):
         pede += ', no padrão ' + padrao
-    return (padrao, pede, max(tamanhos))
+    return ('Algarismos', padrao, pede, max(tamanhos), corridas(arvore, padrao))
 
 
 def esquema(pasta, versao):
@@ -310,8 +434,21 @@ def esquema(pasta, versao):
                 raise SystemExit('xs:all not handled')
         return r
 
+    def atributos_de(modelo):
+        """(name, form, required) of the model's attributes that have a form."""
+        r, pendentes = [], [modelo]
+        while pendentes:
+            for f in pendentes.pop(0):
+                if f.tag == XS + 'attribute':
+                    forma = forma_de(f, simples)
+                    if forma:
+                        r.append((f.get('name'), forma, f.get('use') == 'required'))
+                elif f.tag in (XS + 'complexContent', XS + 'extension', XS + 'restriction'):
+                    pendentes.append(f)
+        return tuple(r)
+
     def raiz_de(modelo):
-        return {'tipo': 'seq', 'min': 1, 'filhos': conteudo(modelo)}
+        return {'tipo': 'seq', 'min': 1, 'filhos': conteudo(modelo), 'atributos': atributos_de(modelo)}
 
     k = chave('infNFe', infNFe)
     modelos[k] = None
@@ -466,7 +603,7 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes, formas):
     aninham = {p for p, _ in pares}
     ordem = sorted(modelos, key=lambda k: (k != inicio, modelos[k][0], str(modelos[k][1])))
     indice = {k: i for i, k in enumerate(ordem)}
-    lugares, nos, escolhas, linhas = [], [], [], []
+    lugares, nos, escolhas, linhas, atributos = [], [], [], [], []
     for k in ordem:
         nome, raiz = modelos[k]
         todos = list(elementos(raiz))
@@ -534,13 +671,21 @@ def escrever(f, sufixo, origem, modelos, inicio, nomes, formas):
             for x in no['filhos']:
                 percorrer(x)
         percorrer(raiz)
+        primeiro_atributo = len(atributos)
+        for n, forma, exigido in raiz.get('atributos', ()):
+            atributos.append((n, formas.setdefault(forma, len(formas)), exigido))
         linhas.append((nome, primeiro_lugar, len(nomes_filhos), r, primeira_escolha,
-                       len(escolhas) - primeira_escolha, obrigatorios, simples, nome in aninham))
+                       len(escolhas) - primeira_escolha, obrigatorios, simples, nome in aninham, primeiro_atributo,
+                       len(atributos) - primeiro_atributo))
 
     f.write(f'// Layout {origem}.\n')
     f.write(f'inline constexpr ModeloLeiaute kModelosLeiaute{sufixo}[] = {{\n')
-    for nome, pl, ql, r, pe, qe, ob, si, an in linhas:
-        f.write(f'    {{"{nome}", {pl}, {ql}, {r}, {pe}, {qe}, 0x{ob:x}u, {b(si)}, {b(an)}}},\n')
+    for nome, pl, ql, r, pe, qe, ob, si, an, pa, qa in linhas:
+        f.write(f'    {{"{nome}", {pl}, {ql}, {r}, {pe}, {qe}, 0x{ob:x}u, {b(si)}, {b(an)}, {pa}, {qa}}},\n')
+    f.write('};\n')
+    f.write(f'inline constexpr AtributoLeiaute kAtributosLeiaute{sufixo}[] = {{\n')
+    for n, forma, exigido in atributos:
+        f.write(f'    {{"{n}", {forma}, {b(exigido)}}},\n')
     f.write('};\n')
     f.write(f'inline constexpr LugarLeiaute kLugaresLeiaute{sufixo}[] = {{\n')
     for n, pos, rep, tx, mo, inteiros, decimais, forma in lugares:
@@ -580,7 +725,9 @@ def main():
         f.write('// Generated by scripts/gerar-leiaute-nfe.py from the layouts\' schemas; do not edit.\n')
         f.write('// Per layout: each group\'s model {parent, first place, places, root node, first\n')
         f.write('// choice, choices, children required by mask, whether the mask says all, whether\n')
-        f.write('// a child may also stand deeper inside it}, the first being infNFe\'s; its places\n')
+        f.write('// a child may also stand deeper inside it, its first attribute with a form and\n')
+        f.write('// how many}, the first being infNFe\'s; those attributes {name, form, whether\n')
+        f.write('// required}; its places\n')
         f.write('// by name {child, place in the model\'s order (-1: twice in it), whether it may\n')
         f.write('// repeat, whether it holds text only, the model it opens, for an amount its\n')
         f.write('// digits before the point and at most after it, for a field typed with digits\n')
@@ -596,11 +743,40 @@ def main():
                  inicio310, nomes310, formas)
         escrever(f, '200', '2.00, layout 3.10 as changed for 2.00', modelos200, inicio310, nomes200, formas)
         c = lambda t: '"' + t.replace('\\', '\\\\').replace('"', '\\"') + '"'
-        f.write('// The forms of every layout.\n')
-        f.write('inline constexpr FormaLeiaute kFormasLeiaute[] = {\n')
-        for (padrao, pede, maximo), _ in sorted(formas.items(), key=lambda x: x[1]):
-            f.write(f'    {{{c(padrao)}, {c(pede)}, {maximo}}},\n')
+        # The forms, each kind's description in a run of its own table.
+        corridas_, alternativas, valores, linhas = [], [], [], []
+        for (tipo, padrao, pede, maximo, descricao), _ in sorted(formas.items(), key=lambda x: x[1]):
+            if tipo == 'Algarismos':
+                primeira = len(alternativas)
+                for alternativa in descricao:
+                    alternativas.append((len(corridas_), len(alternativa)))
+                    corridas_ += alternativa
+                quantas = len(alternativas) - primeira
+            elif tipo == 'Lista':
+                primeira, quantas = len(valores), len(descricao)
+                valores += descricao
+            else:
+                primeira, quantas = 0, 0
+            linhas.append((tipo, primeira, quantas, padrao, pede, maximo))
+        f.write('// The digit forms\' runs {digits taken, by bit, least and most count} and\n')
+        f.write('// alternatives {first run, runs}; the values of the lists.\n')
+        f.write('inline constexpr CorridaForma kCorridasFormas[] = {\n')
+        for mascara, minimo, maximo in corridas_:
+            f.write(f'    {{0x{mascara:03x}, {minimo}, {maximo}}},\n')
         f.write('};\n')
-
+        f.write('inline constexpr AlternativaForma kAlternativasFormas[] = {\n')
+        for primeira, quantas in alternativas:
+            f.write(f'    {{{primeira}, {quantas}}},\n')
+        f.write('};\n')
+        f.write('inline constexpr std::string_view kValoresFormas[] = {\n')
+        for v in valores:
+            f.write(f'    {c(v)},\n')
+        f.write('};\n')
+        f.write('// The forms of every layout {kind, its first alternative or value, how many,\n')
+        f.write('// the schema\'s pattern, what it asks for, its longest text}.\n')
+        f.write('inline constexpr FormaLeiaute kFormasLeiaute[] = {\n')
+        for tipo, primeira, quantas, padrao, pede, maximo in linhas:
+            f.write(f'    {{FormaLeiaute::{tipo}, {primeira}, {quantas}, {c(padrao)}, {c(pede)}, {maximo}}},\n')
+        f.write('};\n')
 
 main()

@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -117,12 +118,15 @@ class ValoresDaNota : public ::testing::Test {
     };
   }
 
-  // The writer's own note at a layout, as written before signing.
-  std::string NotaDoEscritor(TpcnVersaoDF versao, std::string& chave) {
+  // The writer's own note at a layout, as written before signing; `mais`
+  // adds to its model.
+  std::string NotaDoEscritor(TpcnVersaoDF versao, std::string& chave,
+                             const std::function<void(TNFe&)>& mais = nullptr) {
     escritor_.Configuracoes().Geral().VersaoDF = versao;
     escritor_.ListaNotas().Clear();
     NotaFiscal& nota = escritor_.ListaNotas().NovaNota();
     notas_referencia::VendaSimples(nota.NFe(), 2);
+    if (mais) mais(nota.NFe());
     nota.NFe().infNFe.Versao = VersaoDFParaNumero(versao);  // the reference note is dated 4.00
     const std::string xml = nota.MontarXML();
     chave = nota.NumeroChave();
@@ -237,6 +241,144 @@ TEST_F(ValoresDaNota, EveryFieldTypedWithDigitsOrAsADateMustHoldItsForm) {
     }
     EXPECT_TRUE(data);
     EXPECT_GT(feitos.size(), 20u);
+  }
+}
+
+// Every part of every date the writer's note carries at each layout (year,
+// month, day, hour, minute, second, the zone's sign and hours; emission,
+// exit, contingency and due dates), and the
+// attributes the layout types with digits (the item's number, a cane
+// delivery's day), each holding what its form does not take, signed by the
+// issuer: refused on every way in and by "Validar Assinatura", in Portuguese,
+// naming the element or attribute, never as a failed conversion. The note
+// with its delivery of cane loads whole on every way.
+TEST_F(ValoresDaNota, EveryDatePartAndDigitAttributeMustHoldItsForm) {
+  using namespace leiaute_nfe;
+  // Where each part stands in a date, a time or both, and what it must not hold.
+  struct Parte {
+    std::size_t inicio, tamanho;
+    std::vector<std::string> erradas;
+  };
+  const std::vector<std::string> ano = {"1999", "2,24", "20a4"}, mes = {"0,", "00", "13", "1a"},
+                                 dia = {"00", "32", "0,", "3a"}, hora = {"24", "0,", "2a"}, minuto = {"60", ",0"},
+                                 segundo = {"60", "6,"}, sinal = {",", " ", "Z"}, horasFuso = {"1,", "13", "1a"};
+  const auto partes = [&](FormaLeiaute::Tipo tipo) {
+    const std::size_t h = tipo == FormaLeiaute::Hora ? 0 : 11;
+    std::vector<Parte> r;
+    if (tipo != FormaLeiaute::Hora) r = {{0, 4, ano}, {5, 2, mes}, {8, 2, dia}};
+    if (tipo != FormaLeiaute::Data) r.insert(r.end(), {{h, 2, hora}, {h + 3, 2, minuto}, {h + 6, 2, segundo}});
+    if (tipo == FormaLeiaute::DataHoraFuso) r.insert(r.end(), {{19, 1, sinal}, {20, 2, horasFuso}});
+    return r;
+  };
+  // Every kind of date the layouts write: the exit's date and time, the
+  // contingency's, a due date; and a delivery of cane on two days.
+  const auto mais = [](TNFe& n) {
+    n.Ide.dSaiEnt = n.Ide.dEmi;
+    n.Ide.hSaiEnt = n.Ide.dEmi - static_cast<int>(n.Ide.dEmi);
+    n.Ide.dhCont = n.Ide.dEmi;
+    n.Ide.xJust = "Falha de comunicacao com a autoridade fiscal";
+    TDupCollectionItem& dup = n.Cobr.dup.NovoItem();
+    dup.nDup = "001";
+    dup.dVenc = n.Ide.dEmi + 30;
+    dup.vDup = n.Total.ICMSTot.vNF;
+    n.cana.safra = "2024/2025";
+    n.cana.ref = "05/2024";
+    for (const int d : {1, 31}) {
+      TForDiaCollectionItem& f = n.cana.forDia.NovoItem();
+      f.dia = d;
+      f.qtde = 10;
+    }
+    n.cana.qTotMes = 20;
+    n.cana.qTotGer = 20;
+  };
+  for (const TpcnVersaoDF versao : {ve200, ve310, ve400}) {
+    SCOPED_TRACE(VersaoDFParaNumero(versao));
+    std::string chave;
+    const std::string base = NotaDoEscritor(versao, chave, mais);
+    const TVersaoLeiauteNFe leiaute = *VersaoLeiauteNFe(versao == ve200 ? "2.00" : versao == ve310 ? "3.10" : "4.00");
+    const TabelaLeiaute t = Tabela(leiaute);
+    for (const auto& [caminho, lido] : PorCadaCaminho(AssinarComXmlsec(base, chave, pasta_), chave)) {
+      SCOPED_TRACE(caminho);
+      EXPECT_TRUE(caminho == "Validar Assinatura" ? lido == "válida" : lido.starts_with("vNF=")) << lido;
+    }
+    // Each variant: where its text stands in the note, what it holds, what
+    // the refusal begins with.
+    struct Variante {
+      std::size_t inicio, tamanho;
+      std::string valor, recusa;
+    };
+    std::vector<Variante> variantes;
+    std::set<std::string> datas;
+    std::size_t vez = 0;
+    for (const OcorrenciaLeiaute& o : OcorrenciasNoLeiaute(leiaute, base)) {
+      const ModeloLeiaute& m = t.modelos[static_cast<std::size_t>(o.modelo)];
+      const LugarLeiaute& l = t.lugares[static_cast<std::size_t>(m.primeiroLugar + o.lugar)];
+      if (l.forma < 0 || kFormasLeiaute[static_cast<std::size_t>(l.forma)].tipo <= FormaLeiaute::Lista ||
+          !datas.insert(o.nome).second)
+        continue;
+      const std::string atual = base.substr(o.fimAbertura, o.inicioFechamento - o.fimAbertura);
+      for (const Parte& p : partes(kFormasLeiaute[static_cast<std::size_t>(l.forma)].tipo)) {
+        std::string valor = atual;
+        valor.replace(p.inicio, p.tamanho, p.erradas[vez++ % p.erradas.size()]);
+        variantes.push_back({o.fimAbertura, atual.size(), valor,
+                             kRecusa + std::string("<") + o.nome + "> com \"" + valor + "\": o leiaute pede uma "});
+      }
+    }
+    EXPECT_EQ(datas.size(), versao == ve200 ? 5u : 4u);
+    // The first item's number and the first delivery's day.
+    const struct {
+      const char* antes;
+      const char* atributo;
+      const char* elemento;
+      std::vector<std::string> errados;
+      const char* pede;
+    } atributos[] = {
+        {"<det nItem=\"", "nItem", "det", {"abc", "0", "01", "1000", ""}, "um número de 1 a 990, sem zeros à esquerda"},
+        {"<forDia dia=\"", "dia", "forDia", {"abc", "32", "0", "01"}, "um número de 1 a 31, sem zeros à esquerda"},
+    };
+    for (const auto& a : atributos) {
+      const std::size_t inicio = base.find(a.antes);
+      ASSERT_NE(inicio, std::string::npos) << a.antes;
+      const std::size_t valor = inicio + std::strlen(a.antes);
+      for (const std::string& errado : a.errados)
+        variantes.push_back({valor, base.find('"', valor) - valor, errado,
+                             "Conteúdo não aceito na NF-e: atributo " + std::string(a.atributo) + " de <" + a.elemento +
+                                 ">" + (errado.empty() ? " vazio" : " com \"" + errado + "\"") + ": o leiaute pede " +
+                                 a.pede});
+    }
+    for (const Variante& v : variantes) {
+      SCOPED_TRACE(v.valor);
+      std::string variante = base;
+      variante.replace(v.inicio, v.tamanho, v.valor);
+      for (const auto& [caminho, lido] : PorCadaCaminho(AssinarComXmlsec(variante, chave, pasta_), chave)) {
+        SCOPED_TRACE(caminho);
+        EXPECT_NE(lido.find(v.recusa), std::string::npos) << lido;
+      }
+    }
+  }
+}
+
+// The protocol's receipt date is read as a date and time: one that is none is
+// refused in Portuguese, naming it; the honest one loads.
+TEST_F(ValoresDaNota, TheProtocolsReceiptDateMustBeADateAndTime) {
+  const std::string xml = AssinarComXmlsec(NotaTeste(1), kChaveTeste, pasta_);
+  const std::string processada = Processada(xml, Protocolo(kChaveTeste, DigestValue(xml)));
+  const std::string certa = "<dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto>";
+  ASSERT_NE(processada.find(certa), std::string::npos);
+  const auto carregar = [&](const std::string& data) {
+    return Carregar([&](TNotasFiscais& l) {
+      return l.CarregarTexto(Trocar(processada, certa, "<dhRecbto>" + data + "</dhRecbto>"));
+    });
+  };
+  for (const std::string data : {"2026-12-12T10:35:00-03:00", "2026-12-12T10:35:00"}) {
+    const std::string lido = carregar(data);
+    EXPECT_TRUE(lido.starts_with("vNF=")) << data << ": " << lido;
+  }
+  for (const std::string data :
+       {"2026-1,-12T10:35:00-03:00", "2026-12-12T10:35:00,03:00", "abc", "2026-02-30T10:35:00"}) {
+    EXPECT_EQ(carregar(data), "recusado: Conteúdo não aceito na NF-e: elemento <dhRecbto> com \"" + data +
+                                  "\": o leiaute pede uma data e hora que existam, no formato AAAA-MM-DDThh:mm:ss "
+                                  "seguido do fuso horário (como -03:00)");
   }
 }
 

@@ -512,21 +512,13 @@ TEST(LeiauteNFe, AFieldTypedWithDigitsOrAsADateMatchesTheSchemasFormWhole) {
 TEST(LeiauteNFe, EveryFieldWithAFormRefusesText) {
   using namespace leiaute_nfe;
   for (const TVersaoLeiauteNFe versao : {v200, v310, v400}) {
-    const TabelaLeiaute t = Tabela(versao);
-    // The names that open each model, from infNFe's.
-    std::map<int, std::vector<std::string_view>> caminhos = {{0, {}}};
-    std::vector<int> pendentes = {0};
     int conferidos = 0;
-    while (!pendentes.empty()) {
-      const int modelo = pendentes.front();
-      pendentes.erase(pendentes.begin());
-      const ModeloLeiaute& m = t.modelos[static_cast<std::size_t>(modelo)];
+    PercorrerModelos(Tabela(versao), [&](const ModeloLeiaute& m, const std::vector<std::string_view>& doModelo) {
       for (int i = 0; i < m.quantosLugares; ++i) {
-        const LugarLeiaute& l = t.lugares[static_cast<std::size_t>(m.primeiroLugar + i)];
-        std::vector<std::string_view> caminho = caminhos[modelo];
-        caminho.push_back(l.filho);
-        if (l.modelo >= 0 && caminhos.emplace(l.modelo, caminho).second) pendentes.push_back(l.modelo);
+        const LugarLeiaute& l = Tabela(versao).lugares[static_cast<std::size_t>(m.primeiroLugar + i)];
         if (l.forma < 0) continue;
+        std::vector<std::string_view> caminho = doModelo;
+        caminho.push_back(l.filho);
         TConferenciaLeiauteNFe conferencia(versao);
         ASSERT_EQ(conferencia.Abrir("infNFe"), "");
         bool aberto = true;
@@ -540,7 +532,7 @@ TEST(LeiauteNFe, EveryFieldWithAFormRefusesText) {
           EXPECT_EQ(vazio.rfind(tag + " vazio: o leiaute pede ", 0), 0u) << vazio;
         }
       }
-    }
+    });
     EXPECT_GT(conferidos, 100);
   }
 }

@@ -1,6 +1,7 @@
-// A note of about 50 MB (990 items, each with a few hundred batches) loaded
-// from its file by the component, beside libxml2 parsing the same file: how
-// much of loading a big note is more than parsing it. The whole road of that
+// A note of about 50 MB (990 items, each with a few hundred batches), and one
+// of about 100 KB, loaded from their files by the component, beside libxml2
+// parsing the same file, in the process and as `xmllint --noout`: how much of
+// loading a note is more than parsing it. The whole road of that
 // note (load, sign, schema, signature check) is timed beside libxml2 doing the
 // least of it: parse, canonicalise, one digest and one RSA signature, write,
 // and validate. Peak memory is the process's; run one benchmark per process
@@ -36,40 +37,64 @@ using referencias::Dono;
 
 const std::string& kEsquema = referencias::kEsquemaNFe;
 
-// The signed note of 990 items with 340 batches each. Written by the first run
-// and kept in the temporary folder, so that the peak memory of a later run is
-// its benchmark's alone (delete the file to write it again).
-const std::string& ArquivoNotaGrande() {
-  static const std::string arquivo = [] {
-    const std::string caminho = (std::filesystem::temp_directory_path() / "fiscora-bench-nota-grande.xml").string();
-    std::error_code erro;
-    if (std::filesystem::file_size(caminho, erro) > 0 && !erro) return caminho;
-    Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
-    TZetaNFe nfe;
-    referencias::ConfigurarComponente(nfe);
-    NotaFiscal& nota = nfe.ListaNotas().NovaNota();
-    notas_referencia::VendaComLotes(nota.NFe(), 990, 340);
-    nota.AssinarNota();
-    const std::string parcial = caminho + ".parcial";
-    std::ofstream(parcial, std::ios::binary) << nota.XMLAssinado();
-    std::filesystem::rename(parcial, caminho);
-    Clock::ResetNow();
-    return caminho;
-  }();
-  return arquivo;
-}
-
-// A file made from the big note by `mudar`, kept in the temporary folder as
-// the note is.
-std::string DerivadaDaNotaGrande(const std::string& nome, std::string (*mudar)(std::string)) {
+// A signed note of `itens` items with `lotes` batches each, written by the
+// first run and kept in the temporary folder as `nome`, so that the peak
+// memory of a later run is its benchmark's alone (delete the file to write
+// it again).
+std::string NotaComLotes(const std::string& nome, int itens, int lotes) {
   const std::string caminho = (std::filesystem::temp_directory_path() / nome).string();
   std::error_code erro;
   if (std::filesystem::file_size(caminho, erro) > 0 && !erro) return caminho;
-  std::ifstream entrada(ArquivoNotaGrande(), std::ios::binary);
+  Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
+  TZetaNFe nfe;
+  referencias::ConfigurarComponente(nfe);
+  NotaFiscal& nota = nfe.ListaNotas().NovaNota();
+  notas_referencia::VendaComLotes(nota.NFe(), itens, lotes);
+  nota.AssinarNota();
+  const std::string parcial = caminho + ".parcial";
+  std::ofstream(parcial, std::ios::binary) << nota.XMLAssinado();
+  std::filesystem::rename(parcial, caminho);
+  Clock::ResetNow();
+  return caminho;
+}
+
+// The signed note of 990 items with 340 batches each.
+const std::string& ArquivoNotaGrande() {
+  static const std::string arquivo = NotaComLotes("fiscora-bench-nota-grande.xml", 990, 340);
+  return arquivo;
+}
+
+// A file made from a note by `mudar`, kept in the temporary folder as the
+// note is.
+std::string Derivada(const std::string& origem, const std::string& nome, std::string (*mudar)(std::string)) {
+  const std::string caminho = (std::filesystem::temp_directory_path() / nome).string();
+  std::error_code erro;
+  if (std::filesystem::file_size(caminho, erro) > 0 && !erro) return caminho;
+  std::ifstream entrada(origem, std::ios::binary);
   std::ofstream(caminho + ".parcial", std::ios::binary)
       << mudar(std::string((std::istreambuf_iterator<char>(entrada)), std::istreambuf_iterator<char>()));
   std::filesystem::rename(caminho + ".parcial", caminho);
   return caminho;
+}
+
+std::string DerivadaDaNotaGrande(const std::string& nome, std::string (*mudar)(std::string)) {
+  return Derivada(ArquivoNotaGrande(), nome, mudar);
+}
+
+// The note processed, its namespace on nfeProc, with a comment before the
+// root, as third parties' files come.
+std::string Processada(std::string xml) {
+  const std::string ns = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">";
+  const std::string id = "Id=\"NFe";
+  const std::string chave = xml.substr(xml.find(id) + id.size(), 44);
+  const std::size_t d = xml.find("<DigestValue>") + 13;
+  const std::string digest = xml.substr(d, xml.find('<', d) - d);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- gerado por outro sistema -->"
+         "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe>" +
+         xml.substr(xml.find(ns) + ns.size()) +
+         "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" + chave +
+         "</chNFe><dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto><nProt>135260000000001</nProt><digVal>" + digest +
+         "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>";
 }
 
 // The same note with its signature's Base64 broken into lines of 76, each
@@ -90,24 +115,16 @@ const std::string& ArquivoNotaGrandeQuebrada() {
   return arquivo;
 }
 
-// The same note processed, its namespace on nfeProc, with a comment before
-// the root, as third parties' files come.
+// The big note processed (about 47 MB).
 const std::string& ArquivoNotaGrandeProcessada() {
+  static const std::string arquivo = DerivadaDaNotaGrande("fiscora-bench-nota-grande-processada-v2.xml", Processada);
+  return arquivo;
+}
+
+// A processed note of about 100 KB: 20 items of 40 batches.
+const std::string& ArquivoNota100KProcessada() {
   static const std::string arquivo =
-      DerivadaDaNotaGrande("fiscora-bench-nota-grande-processada-v2.xml", [](std::string xml) {
-        const std::string ns = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">";
-        const std::string id = "Id=\"NFe";
-        const std::string chave = xml.substr(xml.find(id) + id.size(), 44);
-        const std::size_t d = xml.find("<DigestValue>") + 13;
-        const std::string digest = xml.substr(d, xml.find('<', d) - d);
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- gerado por outro sistema -->"
-               "<nfeProc versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe>" +
-               xml.substr(xml.find(ns) + ns.size()) +
-               "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>" +
-               chave + "</chNFe><dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto><nProt>135260000000001</nProt><digVal>" +
-               digest + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>" +
-               "</nfeProc>";
-      });
+      Derivada(NotaComLotes("fiscora-bench-nota-100k.xml", 20, 40), "fiscora-bench-nota-100k-processada.xml", Processada);
   return arquivo;
 }
 
@@ -135,6 +152,24 @@ BENCHMARK(CarregarNotaGrandeQuebrada)->Unit(benchmark::kMillisecond)->Iterations
 
 void CarregarNotaGrandeProcessada(benchmark::State& state) { Carregar(state, ArquivoNotaGrandeProcessada()); }
 BENCHMARK(CarregarNotaGrandeProcessada)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void CarregarNota100KProcessada(benchmark::State& state) { Carregar(state, ArquivoNota100KProcessada()); }
+BENCHMARK(CarregarNota100KProcessada)->Unit(benchmark::kMillisecond);
+
+// The reference of loading: a whole `xmllint --noout` process on the same
+// file, which only parses it (run both on one core: taskset -c N).
+void Xmllint(benchmark::State& state, const std::string& arquivo) {
+  const std::string comando = "xmllint --noout --huge '" + arquivo + "' 2>/dev/null";
+  for (auto _ : state)
+    if (std::system(comando.c_str()) != 0) state.SkipWithError("xmllint");
+  PicoDeMemoria(state, arquivo);
+}
+
+void XmllintNotaGrandeProcessada(benchmark::State& state) { Xmllint(state, ArquivoNotaGrandeProcessada()); }
+BENCHMARK(XmllintNotaGrandeProcessada)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void XmllintNota100KProcessada(benchmark::State& state) { Xmllint(state, ArquivoNota100KProcessada()); }
+BENCHMARK(XmllintNota100KProcessada)->Unit(benchmark::kMillisecond);
 
 // The libxml2 road alone (parse, checks, signatures, the model's text), without
 // the model reader after it; the file named by FISCORA_BENCH_NOTA, or the big
