@@ -144,14 +144,6 @@ void InformarFalhaGravacao(const std::string& titulo, const std::string& subtitu
 }
 
 void InformarFalhaExclusao(const std::string& titulo, const std::exception& erro) {
-  // The save's advice (cancel, redo the change) does not fit a deletion.
-  if (dynamic_cast<const db::ERowChanged*>(&erro) != nullptr) {
-    ExibirMensagem(titulo,
-                   "Outra estação alterou ou excluiu este registro depois que ele foi aberto aqui; nada foi excluído.\n"
-                   "Confira o registro como está gravado agora e, se ainda for preciso, exclua de novo.",
-                   std::string("Detalhe: ") + erro.what(), "!", "1");
-    return;
-  }
   InformarFalha(titulo, "", erro,
                 {"O banco de dados recusou a exclusão; o registro continua gravado.",
                  "O detalhe abaixo diz o motivo; resolva-o e exclua de novo, ou mantenha o registro."},

@@ -604,6 +604,11 @@ void TfrmCadClientes::btexcluirClick() {
     exclusaoIncerta_.Lembrar("select COD from TBCLIENTES where COD = :COD", {{"COD", db::TValue::Text(codigo)}});
     (void)ExclusaoConferida();
     return;
+  } catch (const db::ERowChanged&) {
+    // Deleted by its code: no row under it means it went already.
+    ExibirMensagem("Este cliente foi excluído em outra estação", "", "", "!", "1");
+    AbrirCliente(codigo);
+    return;
   } catch (const Exception& e) {
     FalhaExclusao(tsPadrao, "Este cliente não pôde ser excluído", e);
     // The customer as stored now.

@@ -346,6 +346,10 @@ void TfrmCadFornecedores::btexcluirClick() {
     excluido_ = codigo;
     exclusaoIncerta_.Lembrar("select COD from TBFORN where COD = :COD", {{"COD", db::TValue::Text(codigo)}});
     (void)ExclusaoConferida();
+  } catch (const db::ERowChanged&) {
+    // Deleted by its code: no row under it means it went already.
+    ExibirMensagem("Este fornecedor foi excluído em outra estação", "", "", "!", "1");
+    Reabrir(codigo);
   } catch (const Exception& e) {
     FalhaExclusao(dmDados->BDTrans, "Este fornecedor não pôde ser excluído", e);
     Reabrir(codigo);

@@ -833,7 +833,7 @@ struct TCasoExclusao {
 };
 
 // The three registration windows on the records above.
-class Cadastros : public Estacoes {
+class NaRede : public Estacoes {
  protected:
   TJanelaCadastro Abrir(TJanela qual) {
     TJanelaCadastro j;
@@ -895,7 +895,7 @@ class Cadastros : public Estacoes {
   }
 };
 
-class ExclusaoIncerta : public Cadastros, public ::testing::WithParamInterface<TCasoExclusao> {};
+class ExclusaoIncerta : public NaRede, public ::testing::WithParamInterface<TCasoExclusao> {};
 
 TEST_P(ExclusaoIncerta, ADeletionWhoseAnswerWasLostSaysWhatIsStored) {
   const TCasoExclusao& caso = GetParam();
@@ -984,6 +984,27 @@ TEST_P(ExclusaoIncerta, ADeletionWhoseAnswerWasLostSaysWhatIsStored) {
   dmDados.reset();
 }
 
+// A record the other workstation deleted since it was shown here: "Excluir"
+// says so, gives no advice to save or to cancel, and shows it gone.
+TEST_F(NaRede, DeletingARecordDeletedElsewhereSaysSo) {
+  Registros();
+  for (const TJanela qual : {TJanela::Cliente, TJanela::Fornecedor}) {
+    SCOPED_TRACE(qual == TJanela::Cliente ? "cliente" : "fornecedor");
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    TJanelaCadastro j = Abrir(qual);
+    OutraEstacao("delete from " + j.Tabela + " where COD = '00000001'");
+    caixas->Chamadas.clear();
+    PressionarExcluir(qual, j.Excluir, true);
+    EXPECT_EQ(UltimaCaixa(), "Este " + utf8::Lower(j.Registro.substr(2)) + " foi excluído em outra estação||");
+    EXPECT_FALSE(j.Editando());
+    EXPECT_TRUE(j.Dados->Active());
+    EXPECT_FALSE(j.Dados->Locate("COD", "00000001"));
+    j = {};
+    janela.reset();
+    dmDados.reset();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cadastros, ExclusaoIncerta,
     ::testing::Values(
@@ -1011,7 +1032,7 @@ struct TCasoExcluidoNaOutra {
   bool GravarDeNovo;  // the answer to the box
 };
 
-class ExcluidoNaOutra : public Cadastros, public ::testing::WithParamInterface<TCasoExcluidoNaOutra> {};
+class ExcluidoNaOutra : public NaRede, public ::testing::WithParamInterface<TCasoExcluidoNaOutra> {};
 
 TEST_P(ExcluidoNaOutra, ARecordDeletedElsewhereAfterALostAnswerIsNotWrittenAgainWithoutAWord) {
   const TCasoExcluidoNaOutra& caso = GetParam();
