@@ -108,26 +108,8 @@ int IndiceChave(const std::vector<std::string>& colunas, const std::string& chav
   return chave.empty() || i == colunas.end() ? -1 : static_cast<int>(i - colunas.begin());
 }
 
-std::string Frase(std::string texto) {
-  if (!texto.empty() && texto[0] >= 'a' && texto[0] <= 'z') texto[0] = static_cast<char>(texto[0] - 'a' + 'A');
-  return texto + ".";
-}
-
-// A save found with no row under its key. A new row's absence does not say
-// whether the save ever reached the server; an edited row was there before.
-bool PerguntarGravarDeNovo(const std::string& registro, bool inserindo) {
-  const std::string linha2 =
-      inserindo ? "A comunicação com o servidor de dados caiu durante a gravação, e o servidor não tem " + registro +
-                      ": ou a gravação não chegou a ele, ou " + registro +
-                      " foi gravado e depois excluído em outra estação."
-                : "A comunicação com o servidor de dados caiu durante a gravação, e depois outra estação excluiu " +
-                      registro + ": o servidor não o tem mais.";
-  return ExibirMensagem(inserindo ? Frase(registro + " não está gravado") : Frase(registro + " foi excluído em outra estação"),
-                        linha2,
-                        "Gravar " + registro + " de novo, como novo? Respondendo Não, o que foi digitado aqui é "
-                        "abandonado.",
-                        "?", "1") == 6;
-}
+// Asks whether to write again a record found missing (see below).
+bool PerguntarGravarDeNovo(const std::string& registro, bool inserindo);
 
 }  // namespace
 
@@ -277,7 +259,8 @@ void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::functio
 
 void TGravacaoIncerta::PassarParaInclusao(db::TQuery& dados) {
   std::vector<std::pair<std::string, db::TValue>> valores;
-  for (int i = 0; i < dados.FieldCount(); ++i) valores.emplace_back(dados.Fields(i).FieldName(), dados.Fields(i).Value());
+  for (int i = 0; i < dados.FieldCount(); ++i)
+    valores.emplace_back(dados.Fields(i).FieldName(), dados.Fields(i).Value());
   dados.Cancel();
   dados.Append();
   for (const auto& [nome, valor] : valores) {
@@ -322,6 +305,33 @@ bool TGravacaoIncerta::Resolver(db::TQuery& dados, db::TDatabase& banco, const s
   Esquecer();
   return false;
 }
+
+namespace {
+
+std::string Frase(std::string texto) {
+  if (!texto.empty() && texto[0] >= 'a' && texto[0] <= 'z') texto[0] = static_cast<char>(texto[0] - 'a' + 'A');
+  return texto + ".";
+}
+
+// A save found with no row under its key. A new row's absence does not say
+// whether the save ever reached the server; an edited row was there before.
+bool PerguntarGravarDeNovo(const std::string& registro, bool inserindo) {
+  const std::string linha2 =
+      inserindo
+          ? "A comunicação com o servidor de dados caiu durante a gravação, e o servidor não tem " + registro +
+                ": ou a gravação não chegou a ele, ou " + registro + " foi gravado e depois excluído em outra estação."
+          : "A comunicação com o servidor de dados caiu durante a gravação, e depois outra estação excluiu " +
+                registro + ": o servidor não o tem mais.";
+  return ExibirMensagem(
+             inserindo ? Frase(registro + " não está gravado") : Frase(registro + " foi excluído em outra estação"),
+             linha2,
+             "Gravar " + registro +
+                 " de novo, como novo? Respondendo Não, o que foi digitado aqui é "
+                 "abandonado.",
+             "?", "1") == 6;
+}
+
+}  // namespace
 
 void InformarGravacaoNaoConfirmada(const std::string& jaGravado, const std::exception& erro) {
   ExibirMensagem("Não foi possível confirmar a gravação: a comunicação com o servidor de dados caiu durante a "
@@ -376,11 +386,12 @@ bool TExclusaoIncerta::Conferir(db::TDatabase& banco, const std::function<void()
   try {
     gravado = AindaGravado(banco);
   } catch (const Exception& e) {
-    ExibirMensagem("Não foi possível confirmar a exclusão: a comunicação com o servidor de dados caiu durante a "
-                   "exclusão.",
-                   "Quando o servidor voltar, pressione " + botao_ + " de novo: o programa verifica se " + registro_ +
-                       " foi excluído.",
-                   TextoFalha(e), "!", "1");
+    ExibirMensagem(
+        "Não foi possível confirmar a exclusão: a comunicação com o servidor de dados caiu durante a "
+        "exclusão.",
+        "Quando o servidor voltar, pressione " + botao_ + " de novo: o programa verifica se " + registro_ +
+            " foi excluído.",
+        TextoFalha(e), "!", "1");
     return false;
   }
   Esquecer();

@@ -325,8 +325,7 @@ void TfrmCadFornecedores::btCancelarClick() {
 }
 
 bool TfrmCadFornecedores::ExclusaoConferida() {
-  return !exclusaoIncerta_.Pendente() ||
-         exclusaoIncerta_.Conferir(dmDados->BDValdrin, [this] { Reabrir(excluido_); });
+  return !exclusaoIncerta_.Pendente() || exclusaoIncerta_.Conferir(dmDados->BDValdrin, [this] { Reabrir(excluido_); });
 }
 
 void TfrmCadFornecedores::btexcluirClick() {

@@ -270,7 +270,8 @@ void TfrmCadProdutos::ReligarEstoque() {
 // ---- new, change, delete
 
 void TfrmCadProdutos::Novo() {
-  if (!ExclusaoConferida() || !Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); })) return;
+  if (!ExclusaoConferida() || !Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); }))
+    return;
   qrProdutos.Append();
   MascararCustos(false);
   try {
@@ -327,8 +328,8 @@ void TfrmCadProdutos::CadastrarZeros() {
 void TfrmCadProdutos::Alterar() {
   // A window without a product has nothing to change (an edit there would
   // append a row without a code).
-  if (NivelAcesso > 1 || !ExclusaoConferida() || !Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); }) ||
-      qrProdutos.IsEmpty())
+  if (NivelAcesso > 1 || !ExclusaoConferida() ||
+      !Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); }) || qrProdutos.IsEmpty())
     return;
   // The row is edited as it stands now: a change made since it was read (the
   // grid's stock posting, a trigger) would otherwise refuse the save.

@@ -871,11 +871,13 @@ class NaRede : public Estacoes {
   // The records of every window, the product with what goes with it.
   void Registros() {
     Cafe(5);
-    OutraEstacao("insert into TBGRADE (ID, PRODUTO, DESCRICAO, QUANTIDADE) values ('00000091', '00000007', "
-                 "'TAMANHO P', 2)");
+    OutraEstacao(
+        "insert into TBGRADE (ID, PRODUTO, DESCRICAO, QUANTIDADE) values ('00000091', '00000007', "
+        "'TAMANHO P', 2)");
     OutraEstacao("insert into TBPRODCUSTO (ID, PRODUTO, DESCRICAO, VALOR) values (1, '00000007', 'FRETE', 1)");
-    OutraEstacao("insert into TBFORN (COD, NOME, ENDERECO, CIDADE, UF, CNPJ) values ('00000001', "
-                 "'DISTRIBUIDORA BETA', 'RUA UM, 1', 'CAMPINAS', 'SP', '11222333000181')");
+    OutraEstacao(
+        "insert into TBFORN (COD, NOME, ENDERECO, CIDADE, UF, CNPJ) values ('00000001', "
+        "'DISTRIBUIDORA BETA', 'RUA UM, 1', 'CAMPINAS', 'SP', '11222333000181')");
     OutraEstacao("update TBCODIGOS2 set COD = 1 where TABELA = 'FORNECEDORES'");
   }
   // Presses the window's deletion button; `confirmar` answers its question
@@ -889,8 +891,9 @@ class NaRede : public Estacoes {
     const std::string cod = j.Tabela == "TBPRODUTOS" ? "00000007" : "00000001";
     std::string sql = "select (select count(*) from " + j.Tabela + " where COD = '" + cod + "')";
     if (j.Tabela == "TBPRODUTOS")
-      sql += ", (select count(*) from TBESTOQUE_MOV), (select count(*) from TBGRADE), (select count(*) from "
-             "TBPRODCUSTO)";
+      sql +=
+          ", (select count(*) from TBESTOQUE_MOV), (select count(*) from TBGRADE), (select count(*) from "
+          "TBPRODCUSTO)";
     return Linha(sql + " from RDB$DATABASE");
   }
 };
@@ -931,10 +934,10 @@ TEST_P(ExclusaoIncerta, ADeletionWhoseAnswerWasLostSaysWhatIsStored) {
   ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
   const bool excluido = caso.Perda == EnlaceCortavel::TPerda::Resposta;
   if (caso.EnlaceCaido) {
-    EXPECT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a exclusão: a comunicação com o servidor de "
-                                          "dados caiu durante a exclusão.|Quando o servidor voltar, pressione " +
-                                          botao + " de novo: o programa verifica se " + utf8::Lower(j.Registro) +
-                                          " foi excluído.|" + kSemServidor))
+    EXPECT_TRUE(UltimaCaixa().starts_with(
+        "Não foi possível confirmar a exclusão: a comunicação com o servidor de "
+        "dados caiu durante a exclusão.|Quando o servidor voltar, pressione " +
+        botao + " de novo: o programa verifica se " + utf8::Lower(j.Registro) + " foi excluído.|" + kSemServidor))
         << UltimaCaixa();
     enlace.Derrubar(false);
     caixas->Chamadas.clear();
@@ -944,15 +947,19 @@ TEST_P(ExclusaoIncerta, ADeletionWhoseAnswerWasLostSaysWhatIsStored) {
     for (const TChamadaDialogo& c : caixas->Chamadas) EXPECT_NE(c.Tipo, TTipoDialogo::EntradaTexto);
   }
   if (excluido) {
-    EXPECT_TRUE(UltimaCaixa().starts_with(j.Registro + " foi excluído.|A comunicação com o servidor de dados caiu "
+    EXPECT_TRUE(UltimaCaixa().starts_with(j.Registro +
+                                          " foi excluído.|A comunicação com o servidor de dados caiu "
                                           "durante a exclusão, e o servidor não tem mais " +
                                           utf8::Lower(j.Registro) + ": a exclusão foi concluída.|"))
         << UltimaCaixa();
   } else {
-    EXPECT_TRUE(UltimaCaixa().starts_with(j.Registro + " NÃO foi excluído.|A comunicação com o servidor de dados "
-                                          "caiu durante a exclusão, e " + utf8::Lower(j.Registro) +
+    EXPECT_TRUE(UltimaCaixa().starts_with(j.Registro +
+                                          " NÃO foi excluído.|A comunicação com o servidor de dados "
+                                          "caiu durante a exclusão, e " +
+                                          utf8::Lower(j.Registro) +
                                           " continua gravado: a exclusão não foi feita.|Se ainda quiser excluí-lo, "
-                                          "pressione " + botao + " de novo."))
+                                          "pressione " +
+                                          botao + " de novo."))
         << UltimaCaixa();
   }
   for (const std::string& caixa : Caixas()) {
@@ -966,7 +973,7 @@ TEST_P(ExclusaoIncerta, ADeletionWhoseAnswerWasLostSaysWhatIsStored) {
   EXPECT_FALSE(j.Gravar->isEnabled());
   ASSERT_TRUE(j.Dados->Active());
   const bool mostrado = !j.Dados->IsEmpty() && j.Dados->FieldByName("COD").DisplayText() ==
-                                                    (j.Tabela == "TBPRODUTOS" ? "00000007" : "00000001");
+                                                   (j.Tabela == "TBPRODUTOS" ? "00000007" : "00000001");
   EXPECT_EQ(mostrado, !excluido);
   if (j.Produtos) {
     EXPECT_EQ(j.Produtos->edDescricao->text().toStdString(), excluido ? "" : "CAFE");
@@ -1017,8 +1024,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoExclusao{"ClienteMantidoEnlaceCaido", TJanela::Cliente, EnlaceCortavel::TPerda::Pedido, true},
         TCasoExclusao{"FornecedorExcluido", TJanela::Fornecedor, EnlaceCortavel::TPerda::Resposta, false},
         TCasoExclusao{"FornecedorMantido", TJanela::Fornecedor, EnlaceCortavel::TPerda::Pedido, false},
-        TCasoExclusao{"FornecedorExcluidoEnlaceCaido", TJanela::Fornecedor, EnlaceCortavel::TPerda::Resposta,
-                      true}),
+        TCasoExclusao{"FornecedorExcluidoEnlaceCaido", TJanela::Fornecedor, EnlaceCortavel::TPerda::Resposta, true}),
     [](const ::testing::TestParamInfo<TCasoExclusao>& i) { return std::string(i.param.Nome); });
 
 // A save whose answer was lost, the record then deleted at the other
@@ -1054,8 +1060,7 @@ TEST_P(ExcluidoNaOutra, ARecordDeletedElsewhereAfterALostAnswerIsNotWrittenAgain
   } else if (produto) {
     j.Produtos->Alterar();
   } else {
-    QTest::mouseClick(caso.Janela == TJanela::Cliente ? janela->btAlterar : j.Fornecedores->btAlterar,
-                      Qt::LeftButton);
+    QTest::mouseClick(caso.Janela == TJanela::Cliente ? janela->btAlterar : j.Fornecedores->btAlterar, Qt::LeftButton);
   }
   ASSERT_TRUE(j.Editando());
   if (produto) {
@@ -1102,19 +1107,22 @@ TEST_P(ExcluidoNaOutra, ARecordDeletedElsewhereAfterALostAnswerIsNotWrittenAgain
   const std::string registro = utf8::Lower(j.Registro);
   if (caso.Novo) {
     EXPECT_EQ(pergunta->Mensagem.Linha1, j.Registro + " não está gravado.");
-    EXPECT_EQ(pergunta->Mensagem.Linha2, "A comunicação com o servidor de dados caiu durante a gravação, e o "
-                                         "servidor não tem " + registro + ": ou a gravação não chegou a ele, ou " +
-                                         registro + " foi gravado e depois excluído em outra estação.");
+    EXPECT_EQ(pergunta->Mensagem.Linha2,
+              "A comunicação com o servidor de dados caiu durante a gravação, e o "
+              "servidor não tem " +
+                  registro + ": ou a gravação não chegou a ele, ou " + registro +
+                  " foi gravado e depois excluído em outra estação.");
   } else {
     EXPECT_EQ(pergunta->Mensagem.Linha1, j.Registro + " foi excluído em outra estação.");
   }
-  EXPECT_EQ(pergunta->Mensagem.Linha3, "Gravar " + registro + " de novo, como novo? Respondendo Não, o que foi "
-                                       "digitado aqui é abandonado.");
+  EXPECT_EQ(pergunta->Mensagem.Linha3, "Gravar " + registro +
+                                           " de novo, como novo? Respondendo Não, o que foi "
+                                           "digitado aqui é abandonado.");
   for (const std::string& caixa : Caixas()) EXPECT_FALSE(Contem(caixa, "já estava gravado")) << caixa;
   EXPECT_FALSE(j.Editando()) << UltimaCaixa();
   EXPECT_EQ(Linha(contar), caso.GravarDeNovo ? "1" : "0") << UltimaCaixa();
-  const bool mostrado = j.Dados->Active() && !j.Dados->IsEmpty() &&
-                        j.Dados->FieldByName(campoNome).DisplayText() == nome;
+  const bool mostrado =
+      j.Dados->Active() && !j.Dados->IsEmpty() && j.Dados->FieldByName(campoNome).DisplayText() == nome;
   EXPECT_EQ(mostrado, caso.GravarDeNovo);
   j = {};
   janela.reset();
