@@ -209,6 +209,19 @@ void TfrmCadastro::reject() {
 
 void TfrmCadastro::FalhaGravacao(db::TTransaction& transacao, const std::string& linha1, const std::string& linha2,
                                  const std::exception& erro) {
+  DesfazerERegistrar(transacao, erro);
+  // Rolling back undoes a row posted by this save: it is back in its editors.
+  const bool mantido = navegacao_ != nullptr && (navegacao_->State() == db::TDataSetState::dsEdit ||
+                                                 navegacao_->State() == db::TDataSetState::dsInsert);
+  InformarFalhaGravacao(linha1, linha2, erro, mantido);
+}
+
+void TfrmCadastro::FalhaExclusao(db::TTransaction& transacao, const std::string& titulo, const std::exception& erro) {
+  DesfazerERegistrar(transacao, erro);
+  InformarFalhaExclusao(titulo, erro);
+}
+
+void TfrmCadastro::DesfazerERegistrar(db::TTransaction& transacao, const std::exception& erro) {
   try {
     transacao.RollbackRetaining();
   } catch (const Exception&) {
@@ -224,10 +237,6 @@ void TfrmCadastro::FalhaGravacao(db::TTransaction& transacao, const std::string&
     // The user still hears of the failure; the log's own failure goes to the console.
     std::cerr << "fiscora: " << erro.what() << " (" << falhaLog.what() << ")\n";
   }
-  // Rolling back undoes a row posted by this save: it is back in its editors.
-  const bool mantido = navegacao_ != nullptr && (navegacao_->State() == db::TDataSetState::dsEdit ||
-                                                 navegacao_->State() == db::TDataSetState::dsInsert);
-  InformarFalhaGravacao(linha1, linha2, erro, mantido);
 }
 
 bool TfrmCadastro::TextoGravavel(db::TQuery& dados, QWidget* foco) {

@@ -107,6 +107,9 @@ class TfrmCadastro : public QDialog {
   // and logs the failure.
   void FalhaGravacao(db::TTransaction& transacao, const std::string& linha1, const std::string& linha2,
                      const std::exception& erro);
+  // A deletion failed: rolls `transacao` back with retaining, tells the user
+  // `titulo` with the cause and what to do (the record stays), and logs it.
+  void FalhaExclusao(db::TTransaction& transacao, const std::string& titulo, const std::exception& erro);
   // Refuses a row holding text Windows-1252 cannot store: tells the user which
   // field and character, focuses `foco` when given. True when the row can go.
   bool TextoGravavel(db::TQuery& dados, QWidget* foco);
@@ -148,6 +151,8 @@ class TfrmCadastro : public QDialog {
   QHBoxLayout* barra_;
   QLabel* ultimoRotulo_ = nullptr;
 
+  // Rolls `transacao` back with retaining and logs `erro`.
+  void DesfazerERegistrar(db::TTransaction& transacao, const std::exception& erro);
   void Rotular(QGridLayout* grade, int linha, int coluna, int vao, const QString& rotulo, QWidget* controle);
 
   QPushButton* Botao(const char* nome, const QString& texto, const QString& dica);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CausasBanco.h"
 #include "Database.h"
+#include "Exception.h"
 #include "Query.h"
 #include "SqlText.h"
 #include "Transaction.h"
@@ -105,6 +107,9 @@ int IndiceChave(const std::vector<std::string>& colunas, const std::string& chav
   const auto i = std::find(colunas.begin(), colunas.end(), chave);
   return chave.empty() || i == colunas.end() ? -1 : static_cast<int>(i - colunas.begin());
 }
+
+// Asks whether to write again a record found missing (see below).
+bool PerguntarGravarDeNovo(const std::string& registro, bool inserindo);
 
 }  // namespace
 
@@ -252,6 +257,17 @@ void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::functio
   }
 }
 
+void TGravacaoIncerta::PassarParaInclusao(db::TQuery& dados) {
+  std::vector<std::pair<std::string, db::TValue>> valores;
+  for (int i = 0; i < dados.FieldCount(); ++i)
+    valores.emplace_back(dados.Fields(i).FieldName(), dados.Fields(i).Value());
+  dados.Cancel();
+  dados.Append();
+  for (const auto& [nome, valor] : valores) {
+    if (db::TField* campo = dados.FindField(nome)) campo->SetValue(valor);
+  }
+}
+
 bool TGravacaoIncerta::Resolver(db::TQuery& dados, db::TDatabase& banco, const std::string& jaGravado,
                                 const std::function<void()>& mostrar, const std::function<void()>& reabrir,
                                 bool& alteradoDepois) {
@@ -259,6 +275,17 @@ bool TGravacaoIncerta::Resolver(db::TQuery& dados, db::TDatabase& banco, const s
   if (!Pendente()) return false;
   const TAchado achado = Verificar(banco);
   const bool mudouAqui = MudouDesdeOEnvio(dados);
+  if (achado == TAchado::NaoGravado && !registro_.empty()) {
+    const bool inserindo = inserindo_;
+    Esquecer();
+    if (!PerguntarGravarDeNovo(registro_, inserindo)) {
+      dados.Cancel();
+      mostrar();
+      return true;
+    }
+    if (!inserindo) PassarParaInclusao(dados);
+    return false;
+  }
   if (achado == TAchado::NaoGravado || achado == TAchado::Outro) {
     Esquecer();
     return false;
@@ -284,6 +311,24 @@ namespace {
 std::string Frase(std::string texto) {
   if (!texto.empty() && texto[0] >= 'a' && texto[0] <= 'z') texto[0] = static_cast<char>(texto[0] - 'a' + 'A');
   return texto + ".";
+}
+
+// A save found with no row under its key. A new row's absence does not say
+// whether the save ever reached the server; an edited row was there before.
+bool PerguntarGravarDeNovo(const std::string& registro, bool inserindo) {
+  const std::string linha2 =
+      inserindo
+          ? "A comunicação com o servidor de dados caiu durante a gravação, e o servidor não tem " + registro +
+                ": ou a gravação não chegou a ele, ou " + registro + " foi gravado e depois excluído em outra estação."
+          : "A comunicação com o servidor de dados caiu durante a gravação, e depois outra estação excluiu " +
+                registro + ": o servidor não o tem mais.";
+  return ExibirMensagem(
+             inserindo ? Frase(registro + " não está gravado") : Frase(registro + " foi excluído em outra estação"),
+             linha2,
+             "Gravar " + registro +
+                 " de novo, como novo? Respondendo Não, o que foi digitado aqui é "
+                 "abandonado.",
+             "?", "1") == 6;
 }
 
 }  // namespace
@@ -312,4 +357,54 @@ void InformarAlteradoEmOutra(const std::string& jaGravado, bool mudouAqui) {
         " O que foi alterado aqui depois da queda não foi gravado: confira o registro e, se ainda for preciso, "
         "use Alterar e faça de novo só essa alteração.";
   ExibirMensagem(Frase(jaGravado), linha2, "", "!", "1");
+}
+
+// ---- a deletion whose answer was lost
+
+void TExclusaoIncerta::Lembrar(std::string sqlChave, std::vector<std::pair<std::string, db::TValue>> chave) {
+  sqlChave_ = std::move(sqlChave);
+  chave_ = std::move(chave);
+}
+
+bool TExclusaoIncerta::AindaGravado(db::TDatabase& banco) const {
+  // What the server holds, read apart from the window's transactions.
+  db::TTransaction leitura;
+  leitura.SetDefaultDatabase(&banco);
+  leitura.Params = {"read_committed", "rec_version", "nowait", "read"};
+  db::TQuery gravado;
+  gravado.SetDatabase(&banco);
+  gravado.SetTransaction(&leitura);
+  gravado.SetSQL(sqlChave_);
+  for (const auto& [nome, valor] : chave_) gravado.ParamByName(nome).SetValue(valor);
+  banco.Open();
+  gravado.Open();
+  return !gravado.IsEmpty();
+}
+
+bool TExclusaoIncerta::Conferir(db::TDatabase& banco, const std::function<void()>& mostrar) {
+  bool gravado = false;
+  try {
+    gravado = AindaGravado(banco);
+  } catch (const Exception& e) {
+    ExibirMensagem(
+        "Não foi possível confirmar a exclusão: a comunicação com o servidor de dados caiu durante a "
+        "exclusão.",
+        "Quando o servidor voltar, pressione " + botao_ + " de novo: o programa verifica se " + registro_ +
+            " foi excluído.",
+        TextoFalha(e), "!", "1");
+    return false;
+  }
+  Esquecer();
+  mostrar();
+  if (gravado)
+    ExibirMensagem(Frase(registro_ + " NÃO foi excluído"),
+                   "A comunicação com o servidor de dados caiu durante a exclusão, e " + registro_ +
+                       " continua gravado: a exclusão não foi feita.",
+                   "Se ainda quiser excluí-lo, pressione " + botao_ + " de novo.", "!", "1");
+  else
+    ExibirMensagem(Frase(registro_ + " foi excluído"),
+                   "A comunicação com o servidor de dados caiu durante a exclusão, e o servidor não tem mais " +
+                       registro_ + ": a exclusão foi concluída.",
+                   "", "!", "1");
+  return true;
 }

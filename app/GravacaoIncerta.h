@@ -50,6 +50,11 @@ class TGravacaoIncerta {
   void Postado(const db::TQuery& dados);
   bool Pendente() const { return !enviado_.empty(); }
   void Esquecer() { enviado_.clear(); }
+  // The record in the user's words ("o cliente"). Given, a save whose row is
+  // found missing is not written again without a word: the program cannot
+  // tell a save that never reached the server from a row deleted at another
+  // workstation since, so the box says what it knows and asks.
+  void Registro(std::string registro) { registro_ = std::move(registro); }
 
   // What a window does before saving `dados`. With no answer lost, nothing.
   // Otherwise the row is looked up: written and unchanged since (and nothing
@@ -63,8 +68,11 @@ class TGravacaoIncerta {
   // key that this save added; otherwise the stored rows still hold every
   // change this save made), `mostrar` shows the stored row, the box says so,
   // and the result is true: nothing is written over the other workstation's
-  // save. False is a save to run. A failure of the lookup is raised, and the
-  // save stays unconfirmed.
+  // save. With Registro given and no row under the key, the user chooses:
+  // "Sim" writes the record again as a new one (false: the save runs, an
+  // edit having become an insert), "Não" gives up what was typed and
+  // `mostrar` shows what is stored (true). False is a save to run. A failure
+  // of the lookup is raised, and the save stays unconfirmed.
   bool Resolver(db::TQuery& dados, db::TDatabase& banco, const std::string& jaGravado,
                 const std::function<void()>& mostrar, const std::function<void()>& reabrir, bool& alteradoDepois);
 
@@ -93,6 +101,9 @@ class TGravacaoIncerta {
   // adding one, and leaves what the database filled in as it is stored.
   // `reabrir` opens `dados` on the stored row.
   void PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir);
+  // Puts what `dados` holds into a new row, to be inserted instead of
+  // changing a row that is no longer stored.
+  static void PassarParaInclusao(db::TQuery& dados);
 
   struct TColuna {
     std::string Nome;
@@ -106,6 +117,40 @@ class TGravacaoIncerta {
   std::vector<std::pair<std::string, db::TValue>> postado_;
   std::vector<TLinhas> linhas_;
   std::vector<std::string> deCada_;
+  std::string registro_;
+};
+
+// A deletion whose commit went out but whose answer was lost with the link:
+// the server removed the row or not. Whether it is still stored is read back
+// by its key, at once and, while the link is down, at the window's next action.
+class TExclusaoIncerta {
+ public:
+  // `registro` names the record in the user's words ("o produto"), `botao`
+  // the window's deletion button as its caption reads ("Apagar").
+  TExclusaoIncerta(std::string registro, std::string botao)
+      : registro_(std::move(registro)), botao_(std::move(botao)) {}
+
+  // `sqlChave` reads the row by its key, its parameters given by `chave`.
+  void Lembrar(std::string sqlChave, std::vector<std::pair<std::string, db::TValue>> chave);
+  bool Pendente() const { return !sqlChave_.empty(); }
+  void Esquecer() {
+    sqlChave_.clear();
+    chave_.clear();
+  }
+
+  // Looks the row up, attaching again when the link was lost, and tells the
+  // user what is stored: deleted, or still there and how to delete it;
+  // `mostrar` then shows the window's data as stored. A lookup that cannot be
+  // made yet says so and stays pending (false).
+  bool Conferir(db::TDatabase& banco, const std::function<void()>& mostrar);
+
+ private:
+  std::string registro_;
+  std::string botao_;
+  std::string sqlChave_;
+  std::vector<std::pair<std::string, db::TValue>> chave_;
+
+  bool AindaGravado(db::TDatabase& banco) const;
 };
 
 // The box of a save whose answer was lost. `jaGravado` says in the user's

@@ -149,6 +149,7 @@ TfrmCadClientes::TfrmCadClientes(QWidget* parent)
   qrPadrao.SetUpdateObject(&upPadrao);
   // A save cut off by a lost link keeps what was typed, to be saved again.
   qrPadrao.KeepEditThroughLinkLoss = true;
+  gravacaoIncerta_.Registro("o cliente");
   qrPadrao.AfterScroll = [this](db::TQuery&) { qrPadraoAfterScroll(); };
   qrConfig.SetSQL("select * from TBOPCOESGERAIS");
   qrOpcoes.SetSQL({"select * from TBOPCOES", "where caixa = :caixa"});
@@ -359,7 +360,7 @@ std::string TfrmCadClientes::Caixa() const {
 }
 
 void TfrmCadClientes::btNovoClick() {
-  if (!Religar(qrPadrao, [this] { AbrirCliente(cli_); })) return;
+  if (!ExclusaoConferida() || !Religar(qrPadrao, [this] { AbrirCliente(cli_); })) return;
   try {
     if (!NovoComPadroes()) return;
     const std::string codigo = dmDados->ProximoCodigo("Clientes", 8);
@@ -393,7 +394,7 @@ void TfrmCadClientes::btNovoClick() {
 
 void TfrmCadClientes::btAlterarClick() {
   // With no customer shown there is nothing to change.
-  if (!Religar(qrPadrao, [this] { AbrirCliente(cli_); }) || qrPadrao.IsEmpty()) return;
+  if (!ExclusaoConferida() || !Religar(qrPadrao, [this] { AbrirCliente(cli_); }) || qrPadrao.IsEmpty()) return;
   // The row is edited as it stands now, not as first read.
   try {
     AbrirCliente(qrPadrao.FieldByName("COD").AsString());
@@ -573,7 +574,21 @@ void TfrmCadClientes::DBEdit42Exit() {
 
 // ---- delete, search, refresh, municipality, photo, record sheet
 
+bool TfrmCadClientes::ExclusaoConferida() {
+  return !exclusaoIncerta_.Pendente() || exclusaoIncerta_.Conferir(dmDados->BDValdrin, [this] {
+    try {
+      AbrirCliente(cli_);
+    } catch (const Exception& e) {
+      Dialogos().Excecao(TextoFalha(e));
+    }
+  });
+}
+
 void TfrmCadClientes::btexcluirClick() {
+  if (exclusaoIncerta_.Pendente()) {
+    (void)ExclusaoConferida();
+    return;
+  }
   if (!qrPadrao.Active() || qrPadrao.IsEmpty()) return;
   const std::string resposta =
       EntreTexto("Excluir registro", "Você vai excluir um cliente. Para confirmar, digite o código do cliente", "",
@@ -583,8 +598,25 @@ void TfrmCadClientes::btexcluirClick() {
   try {
     qrPadrao.Delete();
     tsPadrao.CommitRetaining();
+  } catch (const db::ECommitUnconfirmed& e) {
+    // The server may have deleted the customer: it is looked up, not guessed.
+    cli_ = codigo;
+    exclusaoIncerta_.Lembrar("select COD from TBCLIENTES where COD = :COD", {{"COD", db::TValue::Text(codigo)}});
+    (void)ExclusaoConferida();
+    return;
+  } catch (const db::ERowChanged&) {
+    // Deleted by its code: no row under it means it went already.
+    ExibirMensagem("Este cliente foi excluído em outra estação", "", "", "!", "1");
+    AbrirCliente(codigo);
+    return;
   } catch (const Exception& e) {
-    FalhaGravacao(tsPadrao, "Atenção", "Este cliente não pôde ser excluído", e);
+    FalhaExclusao(tsPadrao, "Este cliente não pôde ser excluído", e);
+    // The customer as stored now.
+    try {
+      AbrirCliente(codigo);
+    } catch (const Exception& falha) {
+      Dialogos().Excecao(TextoFalha(falha));
+    }
     return;
   }
   try {

@@ -122,6 +122,10 @@ class TfrmCadClientes : public TfrmCadastro {
   std::string cli_;
   // The last save's answer was lost: the next one reads the customer back first.
   TGravacaoIncerta gravacaoIncerta_;
+  // The last deletion's answer was lost: the customer is looked up.
+  TExclusaoIncerta exclusaoIncerta_{"o cliente", "Excluir"};
+  // Runs a pending deletion's lookup; false while it cannot be made.
+  bool ExclusaoConferida();
   // Browse mode on the customer of `codigo`, as after a save.
   void MostrarGravado(const std::string& codigo);
 

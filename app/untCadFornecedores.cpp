@@ -58,6 +58,7 @@ TfrmCadFornecedores::TfrmCadFornecedores(QWidget* parent, TPadraoFornecedor padr
   qrPadrao.SetUpdateObject(&upPadrao);
   // A save cut off by a lost link keeps what was typed, to be saved again.
   qrPadrao.KeepEditThroughLinkLoss = true;
+  gravacaoIncerta_.Registro("o fornecedor");
   dsPadrao = std::make_unique<TDataSource>(qrPadrao, this);
   SetNavegacao(&qrPadrao);
 
@@ -188,7 +189,7 @@ bool TfrmCadFornecedores::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void TfrmCadFornecedores::btNovoClick() {
-  if (!Religar(qrPadrao, [this] { qrPadrao.Open(); })) return;
+  if (!ExclusaoConferida() || !Religar(qrPadrao, [this] { qrPadrao.Open(); })) return;
   try {
     qrPadrao.Append();
     qrPadrao.FieldByName("COD").SetAsString(dmDados->ProximoCodigo("Fornecedores", 8));
@@ -210,7 +211,7 @@ void TfrmCadFornecedores::btNovoClick() {
 
 void TfrmCadFornecedores::btAlterarClick() {
   // An empty list has no supplier to change.
-  if (!Religar(qrPadrao, [this] { qrPadrao.Open(); }) || qrPadrao.IsEmpty()) return;
+  if (!ExclusaoConferida() || !Religar(qrPadrao, [this] { qrPadrao.Open(); }) || qrPadrao.IsEmpty()) return;
   // The supplier is edited as it stands now, not as the list first read it.
   const std::string codigo = qrPadrao.FieldByName("COD").AsString();
   try {
@@ -323,16 +324,34 @@ void TfrmCadFornecedores::btCancelarClick() {
   Navegacao();
 }
 
+bool TfrmCadFornecedores::ExclusaoConferida() {
+  return !exclusaoIncerta_.Pendente() || exclusaoIncerta_.Conferir(dmDados->BDValdrin, [this] { Reabrir(excluido_); });
+}
+
 void TfrmCadFornecedores::btexcluirClick() {
+  if (exclusaoIncerta_.Pendente()) {
+    (void)ExclusaoConferida();
+    return;
+  }
   if (!qrPadrao.Active() || qrPadrao.IsEmpty()) return;
   if (ExibirMensagem("Excluir registro?", "", "", "?", "2") != 6) return;
+  const std::string codigo = qrPadrao.FieldByName("COD").DisplayText();
   try {
     qrPadrao.Delete();
     // Committed here, whatever later becomes of the connection.
     dmDados->BDTrans.CommitRetaining();
+  } catch (const db::ECommitUnconfirmed& e) {
+    // The server may have deleted the supplier: it is looked up, not guessed.
+    excluido_ = codigo;
+    exclusaoIncerta_.Lembrar("select COD from TBFORN where COD = :COD", {{"COD", db::TValue::Text(codigo)}});
+    (void)ExclusaoConferida();
+  } catch (const db::ERowChanged&) {
+    // Deleted by its code: no row under it means it went already.
+    ExibirMensagem("Este fornecedor foi excluído em outra estação", "", "", "!", "1");
+    Reabrir(codigo);
   } catch (const Exception& e) {
-    FalhaGravacao(dmDados->BDTrans, "Este fornecedor não pôde ser excluído", "", e);
-    Reabrir(qrPadrao.Active() ? qrPadrao.FieldByName("COD").DisplayText() : std::string());
+    FalhaExclusao(dmDados->BDTrans, "Este fornecedor não pôde ser excluído", e);
+    Reabrir(codigo);
   }
 }
 

@@ -70,6 +70,11 @@ class TfrmCadFornecedores : public TfrmCadastro {
  private:
   TPadraoFornecedor padrao_;
   TGravacaoIncerta gravacaoIncerta_;  // a save whose answer the link lost
+  TExclusaoIncerta exclusaoIncerta_{"o fornecedor", "Excluir"};  // a deletion whose answer the link lost
+  std::string excluido_;                                         // the supplier of that deletion
+
+  // Runs a pending deletion's lookup; false while it cannot be made.
+  bool ExclusaoConferida();
 
   void MontarPagina();
   void Reabrir(const std::string& codigo);

@@ -81,6 +81,7 @@ void TfrmCadProdutos::PrepararDados() {
   qrProdutos.SetUpdateObject(&upProdutos);
   // A save cut off by a lost link keeps what was typed, to be saved again.
   qrProdutos.KeepEditThroughLinkLoss = true;
+  gravacaoIncerta_.Registro("o produto");
   qrGrupo.SetSQL("select COD, DESCRICAO from TBGRUPO order by DESCRICAO");
   qrSubGrupo.SetSQL("select COD, DESCRICAO from TBSUBGRUPO order by DESCRICAO");
   qrOpcoesGerais.SetSQL("select * from TBOPCOESGERAIS order by ID rows 1");
@@ -271,7 +272,8 @@ void TfrmCadProdutos::ReligarEstoque() {
 // ---- new, change, delete
 
 void TfrmCadProdutos::Novo() {
-  if (!Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); })) return;
+  if (!ExclusaoConferida() || !Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); }))
+    return;
   qrProdutos.Append();
   MascararCustos(false);
   try {
@@ -328,8 +330,8 @@ void TfrmCadProdutos::CadastrarZeros() {
 void TfrmCadProdutos::Alterar() {
   // A window without a product has nothing to change (an edit there would
   // append a row without a code).
-  if (NivelAcesso > 1 || !Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); }) ||
-      qrProdutos.IsEmpty())
+  if (NivelAcesso > 1 || !ExclusaoConferida() ||
+      !Religar(qrProdutos, [this] { AbrirProduto(qrProdutos.ParamByName("PROD").AsString()); }) || qrProdutos.IsEmpty())
     return;
   // The row is edited as it stands now: a change made since it was read (the
   // grid's stock posting, a trigger) would otherwise refuse the save.
@@ -353,7 +355,21 @@ void TfrmCadProdutos::Alterar() {
   btProximo->setEnabled(false);
 }
 
+bool TfrmCadProdutos::ExclusaoConferida() {
+  return !exclusaoIncerta_.Pendente() || exclusaoIncerta_.Conferir(dmDados->BDValdrin, [this] {
+    try {
+      AbrirProduto(excluido_);
+    } catch (const Exception& e) {
+      Dialogos().Excecao(TextoFalha(e));
+    }
+  });
+}
+
 void TfrmCadProdutos::Apagar() {
+  if (exclusaoIncerta_.Pendente()) {
+    (void)ExclusaoConferida();
+    return;
+  }
   if (!qrProdutos.Active() || qrProdutos.IsEmpty()) return;
   if (!Confirmar("Excluir registro?")) return;
   const std::string cod = qrProdutos.FieldByName("COD").DisplayText();
@@ -362,6 +378,13 @@ void TfrmCadProdutos::Apagar() {
     // Committed here: a later cancel, closing the window or the program must
     // not bring the product back, nor leave its row locked for the others.
     dmDados->tsProdutos.CommitRetaining();
+  } catch (const db::ECommitUnconfirmed&) {
+    // The server may have deleted the product (and what goes with it): it is
+    // looked up, not guessed.
+    excluido_ = cod;
+    exclusaoIncerta_.Lembrar("select COD from TBPRODUTOS where COD = :COD", {{"COD", db::TValue::Text(cod)}});
+    (void)ExclusaoConferida();
+    return;
   } catch (const db::ERowChanged&) {
     // Nothing left to delete: it went already.
     Informar("Este produto foi excluído em outra estação");

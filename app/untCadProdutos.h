@@ -174,6 +174,11 @@ class TfrmCadProdutos : public QDialog {
   bool carregando_ = false;
   // The last save's answer was lost: the next one reads the product back first.
   TGravacaoIncerta gravacaoIncerta_;
+  // The last deletion's answer was lost: the product is looked up.
+  TExclusaoIncerta exclusaoIncerta_{"o produto", "Apagar"};
+  std::string excluido_;  // the product of that deletion
+  // Runs a pending deletion's lookup; false while it cannot be made.
+  bool ExclusaoConferida();
   std::unique_ptr<QSocketNotifier> notificador_;
   // A control a refusal sends the focus back to; leaving others on the way
   // there applies no rule.

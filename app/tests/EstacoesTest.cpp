@@ -4,10 +4,12 @@
 
 #include <Clock.h>
 #include <DateTime.h>
+#include <Utf8.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -736,7 +738,15 @@ TEST_P(GravacaoIncerta, ASaveWhoseAnswerWasLostIsFoundAndWrittenOnce) {
   if (*caso.UltimaCaixa != '\0') {
     EXPECT_TRUE(UltimaCaixa().starts_with(caso.UltimaCaixa)) << UltimaCaixa();
   } else {
-    EXPECT_TRUE(caixas->Chamadas.size() == 1 && caixas->Chamadas[0].Tipo == TTipoDialogo::Pergunta) << UltimaCaixa();
+    // Nothing under the key: a save that never arrived looks the same as a
+    // row deleted at another workstation since, so the program asks (the
+    // default answer, "Sim", writes it) and never says it was saved before.
+    bool perguntou = false;
+    for (const TChamadaDialogo& c : caixas->Chamadas) {
+      EXPECT_EQ(c.Tipo, TTipoDialogo::Pergunta) << c.Mensagem.Linha1 << "|" << c.Mensagem.Linha2;
+      perguntou = perguntou || c.Mensagem.Linha1.ends_with(" não está gravado.");
+    }
+    EXPECT_TRUE(perguntou) << UltimaCaixa();
   }
   for (const std::string& caixa : Caixas()) EXPECT_FALSE(Contem(caixa, "Já existe")) << caixa;
   EXPECT_EQ(Linha(contar), "1");
@@ -796,5 +806,339 @@ INSTANTIATE_TEST_SUITE_P(
                      "O fornecedor já estava gravado.|A comunicação caiu depois que o servidor gravou, e outra "
                      "estação alterou o registro"}),
     [](const ::testing::TestParamInfo<TCasoIncerto>& i) { return std::string(i.param.Nome); });
+
+// The record each case of the tests below works on, in its own window: the
+// product 00000007 with stock, a grid item and a cost line; the customer
+// 00000001 of every test; the supplier 00000001.
+struct TJanelaCadastro {
+  std::unique_ptr<TfrmCadProdutos> Produtos;
+  std::unique_ptr<TfrmCadFornecedores> Fornecedores;
+  db::TQuery* Dados = nullptr;
+  QAbstractButton* Excluir = nullptr;
+  QAbstractButton* Gravar = nullptr;
+  std::function<bool()> Editando;
+  std::string Tabela, Registro;
+};
+
+// A deletion whose commit is cut off by the link, with the answer lost (the
+// server deleted) or the request lost (it did not), and with the link up
+// again at once or still down until the next press of the deletion button.
+// The box says what is stored, names the window's own button, never gives
+// save advice; the window shows the record as stored.
+struct TCasoExclusao {
+  const char* Nome;
+  TJanela Janela;
+  EnlaceCortavel::TPerda Perda;
+  bool EnlaceCaido;  // still down right after the cut
+};
+
+// The three registration windows on the records above.
+class NaRede : public Estacoes {
+ protected:
+  TJanelaCadastro Abrir(TJanela qual) {
+    TJanelaCadastro j;
+    if (qual == TJanela::Produto) {
+      j.Produtos = std::make_unique<TfrmCadProdutos>();
+      j.Produtos->show();
+      j.Produtos->AbrirProduto("00000007");
+      j.Dados = &j.Produtos->qrProdutos;
+      j.Excluir = j.Produtos->btApagar;
+      j.Gravar = j.Produtos->btGravar;
+      j.Editando = [p = j.Produtos.get()] { return p->Editando(); };
+      j.Tabela = "TBPRODUTOS";
+      j.Registro = "O produto";
+    } else if (qual == TJanela::Cliente) {
+      AbrirClientes();
+      j.Dados = &janela->qrPadrao;
+      j.Excluir = janela->btexcluir;
+      j.Gravar = janela->btGravar;
+      j.Editando = [this] { return janela->Editando(); };
+      j.Tabela = "TBCLIENTES";
+      j.Registro = "O cliente";
+    } else {
+      j.Fornecedores = std::make_unique<TfrmCadFornecedores>();
+      j.Fornecedores->show();
+      j.Dados = &j.Fornecedores->qrPadrao;
+      EXPECT_TRUE(j.Dados->Locate("COD", "00000001"));
+      j.Excluir = j.Fornecedores->btexcluir;
+      j.Gravar = j.Fornecedores->btGravar;
+      j.Editando = [f = j.Fornecedores.get()] { return f->Editando(); };
+      j.Tabela = "TBFORN";
+      j.Registro = "O fornecedor";
+    }
+    return j;
+  }
+  // The records of every window, the product with what goes with it.
+  void Registros() {
+    Cafe(5);
+    OutraEstacao(
+        "insert into TBGRADE (ID, PRODUTO, DESCRICAO, QUANTIDADE) values ('00000091', '00000007', "
+        "'TAMANHO P', 2)");
+    OutraEstacao("insert into TBPRODCUSTO (ID, PRODUTO, DESCRICAO, VALOR) values (1, '00000007', 'FRETE', 1)");
+    OutraEstacao(
+        "insert into TBFORN (COD, NOME, ENDERECO, CIDADE, UF, CNPJ) values ('00000001', "
+        "'DISTRIBUIDORA BETA', 'RUA UM, 1', 'CAMPINAS', 'SP', '11222333000181')");
+    OutraEstacao("update TBCODIGOS2 set COD = 1 where TABELA = 'FORNECEDORES'");
+  }
+  // Presses the window's deletion button; `confirmar` answers its question
+  // ("Sim", or the customer's code typed).
+  void PressionarExcluir(TJanela qual, QAbstractButton* botao, bool confirmar) {
+    if (confirmar) qual == TJanela::Cliente ? caixas->Responder(1, "1") : caixas->Responder(6);
+    QTest::mouseClick(botao, Qt::LeftButton);
+    caixas->Respostas.clear();
+  }
+  std::string Contagens(const TJanelaCadastro& j) {
+    const std::string cod = j.Tabela == "TBPRODUTOS" ? "00000007" : "00000001";
+    std::string sql = "select (select count(*) from " + j.Tabela + " where COD = '" + cod + "')";
+    if (j.Tabela == "TBPRODUTOS")
+      sql +=
+          ", (select count(*) from TBESTOQUE_MOV), (select count(*) from TBGRADE), (select count(*) from "
+          "TBPRODCUSTO)";
+    return Linha(sql + " from RDB$DATABASE");
+  }
+};
+
+class ExclusaoIncerta : public NaRede, public ::testing::WithParamInterface<TCasoExclusao> {};
+
+TEST_P(ExclusaoIncerta, ADeletionWhoseAnswerWasLostSaysWhatIsStored) {
+  const TCasoExclusao& caso = GetParam();
+  Registros();
+  EnlaceCortavel enlace(servidor_->Porta());
+  GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
+                        TBancoTeste::kCaixa);
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  TJanelaCadastro j = Abrir(caso.Janela);
+  ASSERT_EQ(j.Dados->FieldByName("COD").DisplayText(), j.Tabela == "TBPRODUTOS" ? "00000007" : "00000001");
+  const std::string guardado = Contagens(j);
+  const std::string botao = j.Excluir->text().remove('&').toStdString();
+  // The cut comes with the commit: the row was just removed in its
+  // transaction, and the product window has read its (now empty) stock and
+  // cost lines again.
+  bool removido = false, armado = true;
+  const int ligacao = j.Dados->AddDataLink([&](db::TDataEvent evento) {
+    if (evento == db::TDataEvent::RowsChanged) removido = true;
+    // The lost link closes the window's data: the cut is behind.
+    if (evento == db::TDataEvent::Closed && !armado && caso.EnlaceCaido) enlace.Derrubar(true);
+  });
+  db::TQuery* ultima = j.Produtos ? &j.Produtos->qrCusto : j.Dados;
+  const db::TDataEvent antesDoCommit = j.Produtos ? db::TDataEvent::Opened : db::TDataEvent::RowsChanged;
+  const int ligacaoUltima = ultima->AddDataLink([&](db::TDataEvent evento) {
+    if (evento != antesDoCommit || !removido || !armado) return;
+    armado = false;
+    caso.Perda == EnlaceCortavel::TPerda::Resposta ? enlace.PerderResposta() : enlace.PerderPedido();
+  });
+  caixas->Chamadas.clear();
+  PressionarExcluir(caso.Janela, j.Excluir, true);
+  ultima->RemoveDataLink(ligacaoUltima);
+  j.Dados->RemoveDataLink(ligacao);
+  ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
+  const bool excluido = caso.Perda == EnlaceCortavel::TPerda::Resposta;
+  if (caso.EnlaceCaido) {
+    EXPECT_TRUE(UltimaCaixa().starts_with(
+        "Não foi possível confirmar a exclusão: a comunicação com o servidor de "
+        "dados caiu durante a exclusão.|Quando o servidor voltar, pressione " +
+        botao + " de novo: o programa verifica se " + utf8::Lower(j.Registro) + " foi excluído.|" + kSemServidor))
+        << UltimaCaixa();
+    enlace.Derrubar(false);
+    caixas->Chamadas.clear();
+    // The lookup comes first: no question, no deletion asked again.
+    PressionarExcluir(caso.Janela, j.Excluir, false);
+    for (const TChamadaDialogo& c : caixas->Chamadas) EXPECT_NE(c.Tipo, TTipoDialogo::Pergunta);
+    for (const TChamadaDialogo& c : caixas->Chamadas) EXPECT_NE(c.Tipo, TTipoDialogo::EntradaTexto);
+  }
+  if (excluido) {
+    EXPECT_TRUE(UltimaCaixa().starts_with(j.Registro +
+                                          " foi excluído.|A comunicação com o servidor de dados caiu "
+                                          "durante a exclusão, e o servidor não tem mais " +
+                                          utf8::Lower(j.Registro) + ": a exclusão foi concluída.|"))
+        << UltimaCaixa();
+  } else {
+    EXPECT_TRUE(UltimaCaixa().starts_with(j.Registro +
+                                          " NÃO foi excluído.|A comunicação com o servidor de dados "
+                                          "caiu durante a exclusão, e " +
+                                          utf8::Lower(j.Registro) +
+                                          " continua gravado: a exclusão não foi feita.|Se ainda quiser excluí-lo, "
+                                          "pressione " +
+                                          botao + " de novo."))
+        << UltimaCaixa();
+  }
+  for (const std::string& caixa : Caixas()) {
+    EXPECT_FALSE(Contem(caixa, "Gravar")) << caixa;
+    EXPECT_FALSE(Contem(caixa, "gravação")) << caixa;
+  }
+  const std::string nada = j.Tabela == "TBPRODUTOS" ? "0|0|0|0" : "0";
+  EXPECT_EQ(Contagens(j), excluido ? nada : guardado);
+  // The window shows what is stored, browsing.
+  EXPECT_FALSE(j.Editando());
+  EXPECT_FALSE(j.Gravar->isEnabled());
+  ASSERT_TRUE(j.Dados->Active());
+  const bool mostrado = !j.Dados->IsEmpty() && j.Dados->FieldByName("COD").DisplayText() ==
+                                                   (j.Tabela == "TBPRODUTOS" ? "00000007" : "00000001");
+  EXPECT_EQ(mostrado, !excluido);
+  if (j.Produtos) {
+    EXPECT_EQ(j.Produtos->edDescricao->text().toStdString(), excluido ? "" : "CAFE");
+  }
+
+  if (!excluido) {
+    // As the box says: the button deletes it now.
+    caixas->Chamadas.clear();
+    PressionarExcluir(caso.Janela, j.Excluir, true);
+    EXPECT_EQ(Contagens(j), nada) << UltimaCaixa();
+  }
+  // Detached while the link is there, so the server lets the file go.
+  j = {};
+  janela.reset();
+  dmDados.reset();
+}
+
+// A record the other workstation deleted since it was shown here: "Excluir"
+// says so, gives no advice to save or to cancel, and shows it gone.
+TEST_F(NaRede, DeletingARecordDeletedElsewhereSaysSo) {
+  Registros();
+  for (const TJanela qual : {TJanela::Cliente, TJanela::Fornecedor}) {
+    SCOPED_TRACE(qual == TJanela::Cliente ? "cliente" : "fornecedor");
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    TJanelaCadastro j = Abrir(qual);
+    OutraEstacao("delete from " + j.Tabela + " where COD = '00000001'");
+    caixas->Chamadas.clear();
+    PressionarExcluir(qual, j.Excluir, true);
+    EXPECT_EQ(UltimaCaixa(), "Este " + utf8::Lower(j.Registro.substr(2)) + " foi excluído em outra estação||");
+    EXPECT_FALSE(j.Editando());
+    EXPECT_TRUE(j.Dados->Active());
+    EXPECT_FALSE(j.Dados->Locate("COD", "00000001"));
+    j = {};
+    janela.reset();
+    dmDados.reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cadastros, ExclusaoIncerta,
+    ::testing::Values(
+        TCasoExclusao{"ProdutoExcluido", TJanela::Produto, EnlaceCortavel::TPerda::Resposta, false},
+        TCasoExclusao{"ProdutoMantido", TJanela::Produto, EnlaceCortavel::TPerda::Pedido, false},
+        TCasoExclusao{"ProdutoExcluidoEnlaceCaido", TJanela::Produto, EnlaceCortavel::TPerda::Resposta, true},
+        TCasoExclusao{"ProdutoMantidoEnlaceCaido", TJanela::Produto, EnlaceCortavel::TPerda::Pedido, true},
+        TCasoExclusao{"ClienteExcluido", TJanela::Cliente, EnlaceCortavel::TPerda::Resposta, false},
+        TCasoExclusao{"ClienteMantido", TJanela::Cliente, EnlaceCortavel::TPerda::Pedido, false},
+        TCasoExclusao{"ClienteMantidoEnlaceCaido", TJanela::Cliente, EnlaceCortavel::TPerda::Pedido, true},
+        TCasoExclusao{"FornecedorExcluido", TJanela::Fornecedor, EnlaceCortavel::TPerda::Resposta, false},
+        TCasoExclusao{"FornecedorMantido", TJanela::Fornecedor, EnlaceCortavel::TPerda::Pedido, false},
+        TCasoExclusao{"FornecedorExcluidoEnlaceCaido", TJanela::Fornecedor, EnlaceCortavel::TPerda::Resposta, true}),
+    [](const ::testing::TestParamInfo<TCasoExclusao>& i) { return std::string(i.param.Nome); });
+
+// A save whose answer was lost, the record then deleted at the other
+// workstation: the next "Gravar" does not write it again without a word. The
+// box says what is known and asks; "Sim" writes it once as a new record,
+// "Não" gives up what was typed and leaves none.
+struct TCasoExcluidoNaOutra {
+  const char* Nome;
+  TJanela Janela;
+  bool Novo;          // a new record; otherwise "Alterar" on the stored one
+  bool GravarDeNovo;  // the answer to the box
+};
+
+class ExcluidoNaOutra : public NaRede, public ::testing::WithParamInterface<TCasoExcluidoNaOutra> {};
+
+TEST_P(ExcluidoNaOutra, ARecordDeletedElsewhereAfterALostAnswerIsNotWrittenAgainWithoutAWord) {
+  const TCasoExcluidoNaOutra& caso = GetParam();
+  Registros();
+  EnlaceCortavel enlace(servidor_->Porta());
+  GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
+                        TBancoTeste::kCaixa);
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  TJanelaCadastro j = Abrir(caso.Janela);
+  const bool produto = caso.Janela == TJanela::Produto;
+  // What was typed: a name of its own, found by the checks below.
+  const std::string nome = produto ? "CAFE EXTRA" : caso.Janela == TJanela::Cliente ? "BRUNO" : "DISTRIBUIDORA GAMA";
+  if (caso.Novo) {
+    if (produto) {
+      j.Produtos->Novo();
+    } else {
+      QTest::mouseClick(caso.Janela == TJanela::Cliente ? janela->btNovo : j.Fornecedores->btNovo, Qt::LeftButton);
+    }
+  } else if (produto) {
+    j.Produtos->Alterar();
+  } else {
+    QTest::mouseClick(caso.Janela == TJanela::Cliente ? janela->btAlterar : j.Fornecedores->btAlterar, Qt::LeftButton);
+  }
+  ASSERT_TRUE(j.Editando());
+  if (produto) {
+    j.Produtos->edDescricao->setFocus();
+    j.Produtos->edDescricao->selectAll();
+    QTest::keyClicks(j.Produtos->edDescricao, QString::fromStdString(nome));
+  } else {
+    j.Dados->FieldByName("NOME").SetAsString(nome);
+  }
+  if (caso.Janela == TJanela::Fornecedor && caso.Novo) {
+    j.Dados->FieldByName("ENDERECO").SetAsString("RUA DOIS, 2");
+    j.Dados->FieldByName("CNPJ").SetAsString("11444777000161");
+  }
+  const std::string campoNome = produto ? "DESCRICAO" : "NOME";
+  const std::string contar = "select count(*) from " + j.Tabela + " where " + campoNome + " = '" + nome + "'";
+  bool armado = true;
+  const int ligacao = j.Dados->AddDataLink([&](db::TDataEvent evento) {
+    if (evento != db::TDataEvent::RowsChanged || !armado) return;
+    armado = false;
+    enlace.PerderResposta();
+  });
+  caixas->Responder(6);  // "Confirma as informações?"
+  QTest::mouseClick(j.Gravar, Qt::LeftButton);
+  caixas->Respostas.clear();
+  j.Dados->RemoveDataLink(ligacao);
+  ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
+  ASSERT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a gravação")) << UltimaCaixa();
+  ASSERT_EQ(Linha(contar), "1");
+  ASSERT_TRUE(j.Editando());
+
+  OutraEstacao("delete from " + j.Tabela + " where " + campoNome + " = '" + nome + "'");
+  caixas->Chamadas.clear();
+  // The box of the record not found and "Confirma as informações?", in the
+  // window's order: the product window looks the record up first.
+  if (!produto) caixas->Responder(6);
+  caixas->Responder(caso.GravarDeNovo ? 6 : 7);
+  if (produto) caixas->Responder(6);
+  QTest::mouseClick(j.Gravar, Qt::LeftButton);
+  caixas->Respostas.clear();
+  const TChamadaDialogo* pergunta = nullptr;
+  for (const TChamadaDialogo& c : caixas->Chamadas)
+    if (c.Tipo == TTipoDialogo::Pergunta && c.Mensagem.Linha1 != "Confirma as informações?") pergunta = &c;
+  ASSERT_NE(pergunta, nullptr) << UltimaCaixa();
+  const std::string registro = utf8::Lower(j.Registro);
+  if (caso.Novo) {
+    EXPECT_EQ(pergunta->Mensagem.Linha1, j.Registro + " não está gravado.");
+    EXPECT_EQ(pergunta->Mensagem.Linha2,
+              "A comunicação com o servidor de dados caiu durante a gravação, e o "
+              "servidor não tem " +
+                  registro + ": ou a gravação não chegou a ele, ou " + registro +
+                  " foi gravado e depois excluído em outra estação.");
+  } else {
+    EXPECT_EQ(pergunta->Mensagem.Linha1, j.Registro + " foi excluído em outra estação.");
+  }
+  EXPECT_EQ(pergunta->Mensagem.Linha3, "Gravar " + registro +
+                                           " de novo, como novo? Respondendo Não, o que foi "
+                                           "digitado aqui é abandonado.");
+  for (const std::string& caixa : Caixas()) EXPECT_FALSE(Contem(caixa, "já estava gravado")) << caixa;
+  EXPECT_FALSE(j.Editando()) << UltimaCaixa();
+  EXPECT_EQ(Linha(contar), caso.GravarDeNovo ? "1" : "0") << UltimaCaixa();
+  const bool mostrado =
+      j.Dados->Active() && !j.Dados->IsEmpty() && j.Dados->FieldByName(campoNome).DisplayText() == nome;
+  EXPECT_EQ(mostrado, caso.GravarDeNovo);
+  j = {};
+  janela.reset();
+  dmDados.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cadastros, ExcluidoNaOutra,
+    ::testing::Values(TCasoExcluidoNaOutra{"ClienteNovoGravadoDeNovo", TJanela::Cliente, true, true},
+                      TCasoExcluidoNaOutra{"ClienteNovoAbandonado", TJanela::Cliente, true, false},
+                      TCasoExcluidoNaOutra{"ClienteAlteradoGravadoDeNovo", TJanela::Cliente, false, true},
+                      TCasoExcluidoNaOutra{"ClienteAlteradoAbandonado", TJanela::Cliente, false, false},
+                      TCasoExcluidoNaOutra{"FornecedorNovoAbandonado", TJanela::Fornecedor, true, false},
+                      TCasoExcluidoNaOutra{"FornecedorAlteradoGravadoDeNovo", TJanela::Fornecedor, false, true},
+                      TCasoExcluidoNaOutra{"ProdutoNovoGravadoDeNovo", TJanela::Produto, true, true},
+                      TCasoExcluidoNaOutra{"ProdutoAlteradoAbandonado", TJanela::Produto, false, false}),
+    [](const ::testing::TestParamInfo<TCasoExcluidoNaOutra>& i) { return std::string(i.param.Nome); });
 
 }  // namespace
