@@ -66,8 +66,9 @@ class TGravacaoIncerta {
   // columns changed here, and `alteradoDepois` is set. Written and changed at
   // another workstation since (a new row's key comes from a counter, so a row
   // under it is the one this save wrote, and so is a row followed under such a
-  // key that this save added; otherwise the stored rows still hold every
-  // change this save made), `mostrar` shows the stored row, the box says so,
+  // key that this save added, while a row it removed under such a key still
+  // stored says it was not written; otherwise the stored rows hold changes of
+  // this save and none as it found them), `mostrar` shows the stored row, the box says so,
   // and the result is true: nothing is written over the other workstation's
   // save. An edit whose stored rows show neither its changes nor the rows
   // as they were before it (another workstation changed the same since) is
