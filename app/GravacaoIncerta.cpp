@@ -1,7 +1,6 @@
 #include "GravacaoIncerta.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "CausasBanco.h"
 #include "Database.h"
@@ -31,13 +30,40 @@ std::string SemBrancosFinais(std::string texto) {
   return texto;
 }
 
+// A column's type, as the database keeps its values.
+struct TTipo {
+  db::TValueKind Kind = db::TValueKind::Null;  // Null: not known
+  int Scale = 0;
+  int Size = 0;
+};
+
+TTipo Tipo(const db::TField* campo) {
+  if (campo == nullptr) return {};
+  return {campo->DataKind(), campo->Scale(), campo->Size()};
+}
+
+bool Numero(const db::TValue& v) {
+  return v.Kind() == db::TValueKind::Integer || v.Kind() == db::TValueKind::Float;
+}
+
 // The same value as the database keeps it: fixed-length text comes back
-// padded, and single-precision columns round what they are given.
-bool MesmoValor(const db::TValue& enviado, const db::TValue& lido) {
+// padded, a fixed-point column holds its own decimals and a single-precision
+// one rounds what it is given. Anything else that differs is a different
+// value, however small the difference.
+bool MesmoValor(const db::TValue& enviado, const db::TValue& lido, const TTipo& tipo) {
   if (enviado.IsNull() || lido.IsNull()) return enviado.IsNull() == lido.IsNull();
-  if (enviado.Kind() == db::TValueKind::Float || lido.Kind() == db::TValueKind::Float) {
-    const double a = enviado.ToFloat(""), b = lido.ToFloat("");
-    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a));
+  if (Numero(enviado) && Numero(lido)) {
+    if (tipo.Kind == db::TValueKind::Float && tipo.Size == 4)
+      return static_cast<float>(enviado.ToFloat("")) == static_cast<float>(lido.ToFloat(""));
+    if (tipo.Kind == db::TValueKind::Float ||
+        (enviado.Kind() == db::TValueKind::Float && lido.Kind() == db::TValueKind::Float))
+      return enviado.ToFloat("") == lido.ToFloat("");
+    // Scales count down: -2 holds cents. With the column unknown, the finer of the two.
+    const auto escalaDe = [](const db::TValue& v) { return v.Kind() == db::TValueKind::Integer ? v.Scale() : 0; };
+    const int escala =
+        tipo.Kind == db::TValueKind::Integer ? tipo.Scale : std::min(escalaDe(enviado), escalaDe(lido));
+    return enviado.ConvertTo(db::TValueKind::Integer, escala, "").RawInteger() ==
+           lido.ConvertTo(db::TValueKind::Integer, escala, "").RawInteger();
   }
   return SemBrancosFinais(enviado.DisplayText()) == SemBrancosFinais(lido.DisplayText());
 }
@@ -64,20 +90,28 @@ std::vector<TLinha> Copiar(db::TQuery& dados, const std::vector<std::string>& co
   return linhas;
 }
 
-bool MesmaLinha(const TLinha& a, const TLinha& b) {
+// The types of `colunas` in `dados`, in order.
+std::vector<TTipo> Tipos(const db::TQuery& dados, const std::vector<std::string>& colunas) {
+  std::vector<TTipo> tipos;
+  for (const std::string& coluna : colunas) tipos.push_back(Tipo(dados.FindField(coluna)));
+  return tipos;
+}
+
+bool MesmaLinha(const TLinha& a, const TLinha& b, const std::vector<TTipo>& tipos) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (!MesmoValor(a[i], b[i])) return false;
+    if (!MesmoValor(a[i], b[i], i < tipos.size() ? tipos[i] : TTipo{})) return false;
   return true;
 }
 
 // The partner of `linha` among `outras` not yet taken: the row under the same
 // key (column `chave`), or with no key one holding the same.
-const TLinha* Par(const TLinha& linha, const std::vector<TLinha>& outras, int chave, std::vector<bool>& tomadas) {
+const TLinha* Par(const TLinha& linha, const std::vector<TLinha>& outras, int chave, const std::vector<TTipo>& tipos,
+                  std::vector<bool>& tomadas) {
+  const auto k = static_cast<std::size_t>(chave);
   for (std::size_t j = 0; j < outras.size(); ++j) {
     if (tomadas[j]) continue;
-    if (chave < 0 ? MesmaLinha(linha, outras[j])
-                  : MesmoValor(linha[static_cast<std::size_t>(chave)], outras[j][static_cast<std::size_t>(chave)])) {
+    if (chave < 0 ? MesmaLinha(linha, outras[j], tipos) : MesmoValor(linha[k], outras[j][k], tipos[k])) {
       tomadas[j] = true;
       return &outras[j];
     }
@@ -85,22 +119,23 @@ const TLinha* Par(const TLinha& linha, const std::vector<TLinha>& outras, int ch
   return nullptr;
 }
 
-const TLinha* Par(const TLinha& linha, const std::vector<TLinha>& outras, int chave) {
+const TLinha* Par(const TLinha& linha, const std::vector<TLinha>& outras, int chave, const std::vector<TTipo>& tipos) {
   std::vector<bool> tomadas(outras.size());
-  return Par(linha, outras, chave, tomadas);
+  return Par(linha, outras, chave, tipos, tomadas);
 }
 
 // The rows of `a` with no partner in `b`.
-std::vector<const TLinha*> SemPar(const std::vector<TLinha>& a, const std::vector<TLinha>& b, int chave) {
+std::vector<const TLinha*> SemPar(const std::vector<TLinha>& a, const std::vector<TLinha>& b, int chave,
+                                  const std::vector<TTipo>& tipos) {
   std::vector<bool> tomadas(b.size());
   std::vector<const TLinha*> sem;
   for (const TLinha& linha : a)
-    if (Par(linha, b, chave, tomadas) == nullptr) sem.push_back(&linha);
+    if (Par(linha, b, chave, tipos, tomadas) == nullptr) sem.push_back(&linha);
   return sem;
 }
 
-bool MesmasLinhas(const std::vector<TLinha>& a, const std::vector<TLinha>& b) {
-  return a.size() == b.size() && SemPar(a, b, -1).empty();
+bool MesmasLinhas(const std::vector<TLinha>& a, const std::vector<TLinha>& b, const std::vector<TTipo>& tipos) {
+  return a.size() == b.size() && SemPar(a, b, -1, tipos).empty();
 }
 
 int IndiceChave(const std::vector<std::string>& colunas, const std::string& chave) {
@@ -110,6 +145,36 @@ int IndiceChave(const std::vector<std::string>& colunas, const std::string& chav
 
 // Asks whether to write again a record found missing (see below).
 bool PerguntarGravarDeNovo(const std::string& registro, bool inserindo);
+
+bool Entre(const std::vector<std::string>& nomes, const std::string& nome) {
+  return std::find(nomes.begin(), nomes.end(), nome) != nomes.end();
+}
+
+// What the stored rows say of the changes an edit made. The commit wrote all
+// of them or none; another workstation may have changed the same since.
+struct TIndicios {
+  bool Gravada = false;     // a row only this save could add is stored
+  bool NaoGravada = false;  // a row only this save could remove is still stored
+  int Mudancas = 0;
+  int Ficaram = 0;    // changes found as sent
+  int Voltaram = 0;   // changes found as they were before the save
+
+  void Mudanca(bool ficou, bool voltou) {
+    ++Mudancas;
+    Ficaram += ficou ? 1 : 0;
+    Voltaram += voltou ? 1 : 0;
+  }
+  // True: written; false: not; nothing: it cannot be told. An edit that
+  // changed nothing a row shows is written again, as it changes nothing.
+  std::optional<bool> Gravou() const {
+    if (Gravada != NaoGravada) return Gravada;
+    if (Gravada) return std::nullopt;
+    if (Mudancas == 0) return false;
+    if (Ficaram > 0 && Voltaram == 0) return true;
+    if (Voltaram > 0 && Ficaram == 0) return false;
+    return std::nullopt;
+  }
+};
 
 }  // namespace
 
@@ -182,62 +247,74 @@ TGravacaoIncerta::TAchado TGravacaoIncerta::Verificar(db::TDatabase& banco) cons
   gravado.Close();
   gravado.Open();
   if (gravado.IsEmpty()) return TAchado::NaoGravado;
-  bool comoEnviado = true, mudouAlgo = false, mudancasFicaram = true;
+  bool comoEnviado = true;
+  TIndicios indicios;
   for (const TColuna& c : enviado_) {
     const db::TField* lido = gravado.FindField(c.Nome);
+    const TTipo tipo = Tipo(lido);
+    const db::TValue guardado = lido != nullptr ? lido->Value() : db::TValue();
     // The database may have filled in or converted what was sent; a column a
     // new row was sent without may have taken the table's default.
-    const bool ficou = lido != nullptr && (MesmoValor(c.Enviado, lido->Value()) ||
-                                           (c.Armazenado && MesmoValor(*c.Armazenado, lido->Value())) ||
+    const bool ficou = lido != nullptr && (MesmoValor(c.Enviado, guardado, tipo) ||
+                                           (c.Armazenado && MesmoValor(*c.Armazenado, guardado, tipo)) ||
                                            (inserindo_ && !c.Armazenado && c.Enviado.IsNull()));
     comoEnviado = comoEnviado && ficou;
-    const bool deCada = std::find(deCada_.begin(), deCada_.end(), c.Nome) != deCada_.end();
-    if (!inserindo_ && !deCada && !MesmoValor(c.Enviado, c.Lido)) {
-      mudouAlgo = true;
-      mudancasFicaram = mudancasFicaram && ficou;
-    }
+    if (inserindo_ || Entre(deCada_, c.Nome) || Entre(somadas_, c.Nome) || MesmoValor(c.Enviado, c.Lido, tipo))
+      continue;
+    indicios.Mudanca(ficou, lido != nullptr && MesmoValor(c.Lido, guardado, tipo));
   }
-  // A row this save added under a key from a counter, found stored: only this
-  // save wrote it.
-  bool provada = false;
   for (const TLinhas& t : linhas_) {
+    const std::vector<std::string> colunas = ColunasGravadas(*t.Dados, true);
+    const std::vector<TTipo> tipos = Tipos(*t.Dados, colunas);
     const std::vector<TLinha> guardadas = LinhasGuardadas(t, banco, leitura);
-    comoEnviado = comoEnviado && MesmasLinhas(t.Enviadas, guardadas);
+    comoEnviado = comoEnviado && MesmasLinhas(t.Enviadas, guardadas, tipos);
     if (inserindo_) continue;
-    const int chave = IndiceChave(ColunasGravadas(*t.Dados, true), t.Chave);
-    for (const TLinha* nova : SemPar(t.Enviadas, t.Lidas, chave)) {
-      const bool ficou = Par(*nova, guardadas, chave) != nullptr;
-      mudouAlgo = true;
-      mudancasFicaram = mudancasFicaram && ficou;
-      provada = provada || (ficou && chave >= 0);
+    const int chave = IndiceChave(colunas, t.Chave);
+    // A key from a counter is this program's alone: a row added under one is
+    // stored only by this save, and a row removed is never stored again.
+    for (const TLinha* nova : SemPar(t.Enviadas, t.Lidas, chave, tipos)) {
+      const bool ficou = Par(*nova, guardadas, chave, tipos) != nullptr;
+      if (ficou && chave >= 0)
+        indicios.Gravada = true;
+      else
+        indicios.Mudanca(ficou, !ficou);
     }
-    for (const TLinha* tirada : SemPar(t.Lidas, t.Enviadas, chave)) {
-      mudouAlgo = true;
-      mudancasFicaram = mudancasFicaram && Par(*tirada, guardadas, chave) == nullptr;
+    for (const TLinha* tirada : SemPar(t.Lidas, t.Enviadas, chave, tipos)) {
+      const bool ficou = Par(*tirada, guardadas, chave, tipos) == nullptr;
+      if (!ficou && chave >= 0)
+        indicios.NaoGravada = true;
+      else
+        indicios.Mudanca(ficou, !ficou);
     }
     if (chave < 0) continue;
     for (const TLinha& enviada : t.Enviadas) {
-      const TLinha* lida = Par(enviada, t.Lidas, chave);
-      if (lida == nullptr || MesmaLinha(*lida, enviada)) continue;
-      const TLinha* guardada = Par(enviada, guardadas, chave);
-      mudouAlgo = true;
-      mudancasFicaram = mudancasFicaram && guardada != nullptr && MesmaLinha(*guardada, enviada);
+      const TLinha* lida = Par(enviada, t.Lidas, chave, tipos);
+      if (lida == nullptr) continue;
+      const TLinha* guardada = Par(enviada, guardadas, chave, tipos);
+      for (std::size_t i = 0; i < enviada.size(); ++i) {
+        if (MesmoValor(enviada[i], (*lida)[i], tipos[i])) continue;
+        indicios.Mudanca(guardada != nullptr && MesmoValor(enviada[i], (*guardada)[i], tipos[i]),
+                         guardada != nullptr && MesmoValor((*lida)[i], (*guardada)[i], tipos[i]));
+      }
     }
   }
   if (comoEnviado) return TAchado::ComoEnviado;
   // A new row's key came from a counter: a row under it is the one sent.
-  if (inserindo_ || provada || (mudouAlgo && mudancasFicaram)) return TAchado::AlteradoEmOutra;
-  return TAchado::Outro;
+  if (inserindo_) return TAchado::AlteradoEmOutra;
+  const std::optional<bool> gravou = indicios.Gravou();
+  if (!gravou) return TAchado::Incerto;
+  return *gravou ? TAchado::AlteradoEmOutra : TAchado::Outro;
 }
 
 bool TGravacaoIncerta::MudouDesdeOEnvio(const db::TQuery& dados) const {
   return std::any_of(enviado_.begin(), enviado_.end(),
                      [&](const TColuna& c) {
                        const db::TField* agora = dados.FindField(c.Nome);
-                       return agora == nullptr || !MesmoValor(c.Enviado, agora->Value());
+                       return agora == nullptr || !MesmoValor(c.Enviado, agora->Value(), Tipo(agora));
                      }) ||
          std::any_of(linhas_.begin(), linhas_.end(), [](const TLinhas& t) {
-           return !MesmasLinhas(Copiar(*t.Dados, ColunasGravadas(*t.Dados, true)), t.Enviadas);
+           const std::vector<std::string> colunas = ColunasGravadas(*t.Dados, true);
+           return !MesmasLinhas(Copiar(*t.Dados, colunas), t.Enviadas, Tipos(*t.Dados, colunas));
          });
 }
 
@@ -245,7 +322,8 @@ void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::functio
   std::vector<std::pair<const TColuna*, db::TValue>> mudados;
   for (const TColuna& c : enviado_) {
     const db::TField* agora = dados.FindField(c.Nome);
-    if (agora != nullptr && !MesmoValor(c.Enviado, agora->Value())) mudados.emplace_back(&c, agora->Value());
+    if (agora != nullptr && !MesmoValor(c.Enviado, agora->Value(), Tipo(agora)))
+      mudados.emplace_back(&c, agora->Value());
   }
   dados.Cancel();
   reabrir();
@@ -290,12 +368,19 @@ bool TGravacaoIncerta::Resolver(db::TQuery& dados, db::TDatabase& banco, const s
     Esquecer();
     return false;
   }
+  if (achado == TAchado::Incerto) {
+    Esquecer();
+    dados.Cancel();
+    mostrar();
+    InformarGravacaoIncerta(botaoAlterar_);
+    return true;
+  }
   if (achado == TAchado::AlteradoEmOutra || !mudouAqui) {
     Esquecer();
     dados.Cancel();
     mostrar();
     if (achado == TAchado::AlteradoEmOutra)
-      InformarAlteradoEmOutra(jaGravado, mudouAqui);
+      InformarAlteradoEmOutra(jaGravado, mudouAqui, botaoAlterar_);
     else
       InformarJaGravado(jaGravado, false);
     return true;
@@ -348,14 +433,15 @@ void InformarJaGravado(const std::string& jaGravado, bool alteradoDepois) {
                  "", "!", "1");
 }
 
-void InformarAlteradoEmOutra(const std::string& jaGravado, bool mudouAqui) {
+void InformarAlteradoEmOutra(const std::string& jaGravado, bool mudouAqui, const std::string& botaoAlterar) {
   std::string linha2 =
       "A comunicação caiu depois que o servidor gravou, e outra estação alterou o registro depois disso. A janela "
       "mostra o registro como está gravado agora; nada foi gravado de novo.";
   if (mudouAqui)
     linha2 +=
         " O que foi alterado aqui depois da queda não foi gravado: confira o registro e, se ainda for preciso, "
-        "use Alterar e faça de novo só essa alteração.";
+        "use " +
+        botaoAlterar + " e faça de novo só essa alteração.";
   ExibirMensagem(Frase(jaGravado), linha2, "", "!", "1");
 }
 
@@ -407,4 +493,13 @@ bool TExclusaoIncerta::Conferir(db::TDatabase& banco, const std::function<void()
                        registro_ + ": a exclusão foi concluída.",
                    "", "!", "1");
   return true;
+}
+
+void InformarGravacaoIncerta(const std::string& botaoAlterar) {
+  ExibirMensagem("Não foi possível saber se a gravação interrompida foi concluída.",
+                 "A comunicação caiu durante a gravação, e outra estação alterou o registro depois disso: o que está "
+                 "gravado não mostra se a alteração feita aqui chegou ao servidor. A janela mostra o registro como "
+                 "está gravado agora; nada foi gravado de novo.",
+                 "Confira o registro e, se ainda for preciso, use " + botaoAlterar + " e faça de novo a alteração.",
+                 "!", "1");
 }

@@ -26,6 +26,7 @@ class TGravacaoIncerta {
     ComoEnviado,      // the row is as sent
     AlteradoEmOutra,  // the save was written, and the row changed elsewhere since
     Outro,            // the key holds a row that is not what was sent
+    Incerto,          // an edit: what is stored does not tell whether it went through
   };
 
   // `dados` holds the row of the save (back in edit or insert, as a lost link
@@ -44,6 +45,11 @@ class TGravacaoIncerta {
   // Columns every save writes afresh (its time, marks it resets): finding
   // their value stored does not tell which save wrote it.
   void ColunasDeCadaGravacao(std::vector<std::string> colunas) { deCada_ = std::move(colunas); }
+  // Columns the window sums from the rows followed: they change with those
+  // rows, which tell an edit apart by themselves.
+  void ColunasSomadas(std::vector<std::string> colunas) { somadas_ = std::move(colunas); }
+  // The window's button that opens a stored record for changes, named in its boxes.
+  void BotaoAlterar(std::string nome) { botaoAlterar_ = std::move(nome); }
   // Called right after `dados` posted the save's row, before the commit: the
   // row as the database made it (read back, with what it filled in), which a
   // stored row found later may hold instead of what was sent.
@@ -65,14 +71,19 @@ class TGravacaoIncerta {
   // columns changed here, and `alteradoDepois` is set. Written and changed at
   // another workstation since (a new row's key comes from a counter, so a row
   // under it is the one this save wrote, and so is a row followed under such a
-  // key that this save added; otherwise the stored rows still hold every
-  // change this save made), `mostrar` shows the stored row, the box says so,
+  // key that this save added, while a row it removed under such a key still
+  // stored says it was not written; otherwise the stored rows hold changes of
+  // this save and none as it found them), `mostrar` shows the stored row, the box says so,
   // and the result is true: nothing is written over the other workstation's
   // save. With Registro given and no row under the key, the user chooses:
   // "Sim" writes the record again as a new one (false: the save runs, an
   // edit having become an insert), "Não" gives up what was typed and
-  // `mostrar` shows what is stored (true). False is a save to run. A failure
-  // of the lookup is raised, and the save stays unconfirmed.
+  // `mostrar` shows what is stored (true). An edit whose stored rows show
+  // neither its changes nor the rows as they were before it (another
+  // workstation changed the same since) is not written either: `mostrar`
+  // shows the stored row, the box says the program cannot tell, and the
+  // result is true. False is a save to run. A failure of the lookup is
+  // raised, and the save stays unconfirmed.
   bool Resolver(db::TQuery& dados, db::TDatabase& banco, const std::string& jaGravado,
                 const std::function<void()>& mostrar, const std::function<void()>& reabrir, bool& alteradoDepois);
 
@@ -118,6 +129,8 @@ class TGravacaoIncerta {
   std::vector<TLinhas> linhas_;
   std::vector<std::string> deCada_;
   std::string registro_;
+  std::vector<std::string> somadas_;
+  std::string botaoAlterar_ = "Alterar";
 };
 
 // A deletion whose commit went out but whose answer was lost with the link:
@@ -161,5 +174,8 @@ void InformarGravacaoNaoConfirmada(const std::string& jaGravado, const std::exce
 void InformarJaGravado(const std::string& jaGravado, bool alteradoDepois);
 // The box of a save found written and changed at another workstation since:
 // the window shows the row as stored. When `mudouAqui`, it says that what was
-// changed here since the save was not written.
-void InformarAlteradoEmOutra(const std::string& jaGravado, bool mudouAqui);
+// changed here since the save was not written, to be done again with `botaoAlterar`.
+void InformarAlteradoEmOutra(const std::string& jaGravado, bool mudouAqui, const std::string& botaoAlterar = "Alterar");
+// The box of an edit that cannot be told stored or not: the window shows the
+// row as stored, and the change is to be checked and done again with `botaoAlterar`.
+void InformarGravacaoIncerta(const std::string& botaoAlterar);

@@ -106,6 +106,10 @@ void TfrmNotaEletronica::Conectar() {
   gravacaoIncerta_.AcompanharLinhas(qrDetalhes, "select * from TBNFEDETS where IDNFE = :ID", "ID");
   gravacaoIncerta_.AcompanharLinhas(qrRef, "select * from TBNFE_REF where NUMNFE = :ID", "");
   gravacaoIncerta_.ColunasDeCadaGravacao({"HORAMOV", "MANDOU_EMAIL", "GEROU_NFE", "TRANSMITIDA", "IMPRIMIU_DANFE"});
+  // The totals follow the items, which tell an edit apart themselves.
+  gravacaoIncerta_.ColunasSomadas({"BC_ICMS", "VL_ICMS", "BC_ICMS_ST", "VL_ICMS_ST", "VL_IPI", "VL_ISSQN", "BC_ISSQN",
+                                   "VL_TOTAL_PRODUTOS", "VL_TOTAL_NOTA", "VL_DESPESAS", "VL_DESCONTO"});
+  gravacaoIncerta_.BotaoAlterar("Abrir para edição");
   qrCidades.SetDatabase(&dmDados->BDServer);
   qrCidades.SetTransaction(&dmDados->tsServer);
   qrCidades.SetSQL({"select * from IBGE_MUNICIPIOS", "WHERE UPPER(MUNICIPIO) = UPPER(:CD) and COD_UF_IBGE = :UF"});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "Aplicacao.h"
 #include "BancoTeste.h"
 #include "CriacaoBanco.h"
+#include "DBGrade.h"
 #include "Database.h"
 #include "DialogosRoteiro.h"
 #include "EnlaceCortavel.h"
@@ -597,7 +599,8 @@ struct TCasoEdicaoIncerta {
   const char* Itens;    // the note's items as stored at the end
 };
 
-class EdicaoIncerta : public NotaNaQueda, public ::testing::WithParamInterface<TCasoEdicaoIncerta> {
+// A stored note, its items read back by a connection of their own and as the window holds them.
+class NotaReabertaNaQueda : public NotaNaQueda {
  protected:
   std::string Itens(const std::string& id) const {
     return Ler("select list(PRODUTO || ':' || cast(QNT as integer), ',') from (select PRODUTO, QNT from TBNFEDETS "
@@ -618,6 +621,8 @@ class EdicaoIncerta : public NotaNaQueda, public ::testing::WithParamInterface<T
     return texto;
   }
 };
+
+class EdicaoIncerta : public NotaReabertaNaQueda, public ::testing::WithParamInterface<TCasoEdicaoIncerta> {};
 
 TEST_P(EdicaoIncerta, ANoteChangeWhoseAnswerWasLostIsToldApart) {
   const TCasoEdicaoIncerta& caso = GetParam();
@@ -725,5 +730,207 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoEdicaoIncerta{"ItemTrocadoNaoGravado", EnlaceCortavel::TPerda::Pedido, true, false, false, "",
                            "00000123:3,00000124:2"}),
     [](const ::testing::TestParamInfo<TCasoEdicaoIncerta>& i) { return std::string(i.param.Nome); });
+
+
+// A stored note opened again and changed without adding an item of its own
+// (an item deleted, a quantity typed over, the payment, an item's text), its
+// save cut with the commit, and another workstation saving the note between
+// the cut and the next "Gravar". A change that is stored is said to be, with
+// the other workstation's save after it, and the window shows the note as
+// stored; one that is not is refused with the reason, the other save having
+// come after the note was opened here. When both changed the same field, the
+// stored note cannot tell whether the change here went through: the box says
+// exactly that and the window shows the note as stored. Never is a stored
+// change sent back to be redone, and each item is stored once.
+enum class TAlteracaoAqui { ExcluirItem, TrocarQuantidade, Pagamento, InformacaoDoItem };
+
+struct TCasoEdicaoNaOutra {
+  const char* Nome;
+  EnlaceCortavel::TPerda Perda;
+  TAlteracaoAqui Aqui;
+  std::vector<const char*> NaOutra;  // the other workstation's save; {ID} is the note
+  const char* Caixa;                 // the start of the last box
+  const char* Itens;                 // the note's items as stored at the end
+  const char* Conferir;              // a column of the stored note, as "PAGAMENTO" or "INFADPROD"
+  const char* Guardado;              // its value at the end
+};
+
+class EdicaoNaOutra : public NotaReabertaNaQueda, public ::testing::WithParamInterface<TCasoEdicaoNaOutra> {
+ protected:
+  static std::string ComId(std::string sql, const std::string& id) {
+    for (std::size_t p; (p = sql.find("{ID}")) != std::string::npos;) sql.replace(p, 4, id);
+    return sql;
+  }
+  // A double click on the item of `produto` in the grid.
+  void ClicarDuasVezesNoItem(const char* produto) {
+    TDBGrid& grade = *janela->Itens->DBGrid1;
+    MostrarAbas(&grade);
+    const TDBGridModel& m = *grade.Modelo();
+    int coluna = 0;
+    while (coluna < m.columnCount() && m.Campo(coluna) != "PRODUTO") ++coluna;
+    ASSERT_LT(coluna, m.columnCount());
+    for (int linha = 0; linha < m.rowCount(); ++linha) {
+      const QModelIndex i = m.index(linha, coluna);
+      if (m.data(i).toString().toStdString() != produto) continue;
+      grade.scrollTo(i);
+      QTest::mouseClick(grade.viewport(), Qt::LeftButton, {}, grade.visualRect(i).center());
+      QTest::mouseDClick(grade.viewport(), Qt::LeftButton, {}, grade.visualRect(i).center());
+      return;
+    }
+    FAIL() << "sem o item " << produto;
+  }
+  void AlterarAqui(TAlteracaoAqui alteracao) {
+    switch (alteracao) {
+      case TAlteracaoAqui::ExcluirItem:
+        ASSERT_TRUE(janela->qrDetalhes.Locate("PRODUTO", "00000124"));
+        caixas->Responder(6);  // "Excluir o item selecionado?"
+        Clicar(janela->Itens->SpeedButton1);
+        break;
+      case TAlteracaoAqui::TrocarQuantidade:
+        // The item goes and comes back with the quantity typed over.
+        ASSERT_TRUE(janela->qrDetalhes.Locate("PRODUTO", "00000123"));
+        caixas->Responder(6);
+        Clicar(janela->Itens->SpeedButton1);
+        DigitarItem("123", "6");
+        break;
+      case TAlteracaoAqui::Pagamento:
+      {
+        // On the button's circle: the rest of its row is not the button.
+        QRadioButton* boleto = janela->rgPagamento->Botao(4);
+        MostrarAbas(boleto);
+        ASSERT_TRUE(boleto->isVisible() && boleto->isEnabled());
+        QTest::mouseClick(boleto, Qt::LeftButton, {}, QPoint(6, boleto->height() / 2));
+      }
+        ASSERT_EQ(Campo("PAGAMENTO"), "BOLETO");
+        break;
+      case TAlteracaoAqui::InformacaoDoItem:
+        caixas->Digitados.push_back("LOTE 7");
+        ClicarDuasVezesNoItem("00000123");
+        ASSERT_EQ(Ler("select count(*) from TBNFEDETS where INFADPROD is not null"), "0");
+        break;
+    }
+  }
+};
+
+TEST_P(EdicaoNaOutra, ANoteChangeWhoseAnswerWasLostIsToldApartAfterAnotherSave) {
+  const TCasoEdicaoNaOutra& caso = GetParam();
+  const bool gravada = caso.Perda == EnlaceCortavel::TPerda::Resposta;
+  EnlaceCortavel enlace(servidor_->Porta());
+  NotaPeloEnlace(enlace);
+  Gravar();
+  ASSERT_FALSE(janela->Compondo()) << UltimaCaixa();
+  const std::string id = std::to_string(janela->IdNotaAtual);
+  Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 48, 0, 0));
+
+  AoAbrirCaixa([](QWidget* caixa) {
+    auto* pesquisa = qobject_cast<TfrmPesNotas*>(caixa);
+    ASSERT_NE(pesquisa, nullptr);
+    QTest::mouseClick(pesquisa->BitBtn1, Qt::LeftButton);
+  });
+  Clicar(janela->btEditar);
+  ASSERT_TRUE(janela->Compondo());
+  AlterarAqui(caso.Aqui);
+  const std::string conferir = caso.Aqui == TAlteracaoAqui::InformacaoDoItem
+                                   ? "select INFADPROD from TBNFEDETS where PRODUTO = '00000123' and IDNFE = " + id
+                                   : std::string("select ") + caso.Conferir + " from TBNFE where ID = " + id;
+  const std::string antes = Ler(conferir), itensAntes = Itens(id);
+
+  GravarCortando(enlace, gravada);
+  ASSERT_TRUE(enlace.Cortou()) << UltimaCaixa();
+  ASSERT_TRUE(UltimaCaixa().starts_with("Não foi possível confirmar a gravação")) << UltimaCaixa();
+  ASSERT_TRUE(janela->Compondo());
+  EXPECT_EQ(Ler(conferir) != antes || Itens(id) != itensAntes, gravada);
+
+  for (const char* sql : caso.NaOutra) Executar(ComId(sql, id));
+  caixas->Chamadas.clear();
+  Gravar();
+  for (const TChamadaDialogo& c : caixas->Chamadas) {
+    const std::string caixa = c.Mensagem.Linha1 + "|" + c.Mensagem.Linha2 + "|" + c.Mensagem.Linha3;
+    if (gravada) {
+      EXPECT_FALSE(Contem(caixa, "refaça")) << caixa;
+    }
+    EXPECT_FALSE(Contem(caixa, "Já existe")) << caixa;
+    EXPECT_FALSE(Contem(caixa, "use Alterar")) << caixa;
+  }
+  EXPECT_TRUE(UltimaCaixa().starts_with(caso.Caixa)) << UltimaCaixa();
+  EXPECT_EQ(Itens(id), caso.Itens);
+  EXPECT_EQ(Ler("select count(*) from TBNFE"), "1");
+  EXPECT_EQ(Ler(conferir), caso.Guardado);
+  if (janela->Compondo()) {
+    // Refused: what was typed stays to be given up.
+    EXPECT_FALSE(gravada);
+    EXPECT_EQ(janela->qrNota.State(), db::TDataSetState::dsEdit);
+  } else {
+    // The window shows the note as stored, items and all.
+    EXPECT_EQ(janela->qrNota.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(ChavesNaJanela(), Chaves(id));
+    EXPECT_EQ(Campo("VL_TOTAL_NOTA"), Ler("select cast(VL_TOTAL_NOTA as integer) from TBNFE where ID = " + id));
+    if (caso.Aqui != TAlteracaoAqui::InformacaoDoItem) {
+      EXPECT_EQ(Campo(caso.Conferir), caso.Guardado);
+    }
+  }
+  janela.reset();
+  dmDados.reset();
+}
+
+constexpr const char* kRecusada = "Erro ao Gravar a nota|Outra estação alterou ou excluiu este registro";
+constexpr const char* kIncerta =
+    "Não foi possível saber se a gravação interrompida foi concluída.|A comunicação caiu durante a gravação, e "
+    "outra estação alterou o registro depois disso: o que está gravado não mostra se a alteração feita aqui chegou "
+    "ao servidor. A janela mostra o registro como está gravado agora; nada foi gravado de novo.|Confira o registro "
+    "e, se ainda for preciso, use Abrir para edição e faça de novo a alteração.";
+const std::vector<const char*> kItemNaOutra = {
+    "insert into TBNFEDETS (ID, IDNFE, PRODUTO, QNT, VL_UNT, VL_TOTAL) values (900001, {ID}, '00000124', 1, 8, 8)",
+    "update TBNFE set VL_TOTAL_PRODUTOS = VL_TOTAL_PRODUTOS + 8, VL_TOTAL_NOTA = VL_TOTAL_NOTA + 8, "
+    "HORAMOV = '11:15:00' where ID = {ID}"};
+const std::vector<const char*> kInformacoesNaOutra = {
+    "update TBNFE set INFORMACOES = 'SALVA NA OUTRA', HORAMOV = '11:15:00' where ID = {ID}"};
+const std::vector<const char*> kQuantidadeNaOutra = {
+    "update TBNFEDETS set QNT = 4, VL_TOTAL = 40 where PRODUTO = '00000123' and IDNFE = {ID}",
+    "update TBNFE set VL_TOTAL_PRODUTOS = VL_TOTAL_PRODUTOS + 10, VL_TOTAL_NOTA = VL_TOTAL_NOTA + 10, "
+    "HORAMOV = '11:15:00' where ID = {ID}"};
+const std::vector<const char*> kPagamentoNaOutra = {
+    "update TBNFE set PAGAMENTO = 'CHEQUE', HORAMOV = '11:15:00' where ID = {ID}"};
+
+INSTANTIATE_TEST_SUITE_P(
+    NotaReaberta, EdicaoNaOutra,
+    ::testing::Values(
+        TCasoEdicaoNaOutra{"ItemExcluidoGravado", EnlaceCortavel::TPerda::Resposta, TAlteracaoAqui::ExcluirItem,
+                           kItemNaOutra, kGravadaEAlteradaNaOutra, "00000123:3,00000124:1", "VL_TOTAL_NOTA", "38"},
+        TCasoEdicaoNaOutra{"ItemExcluidoNaoGravado", EnlaceCortavel::TPerda::Pedido, TAlteracaoAqui::ExcluirItem,
+                           kItemNaOutra, kRecusada, "00000123:3,00000124:1,00000124:2", "VL_TOTAL_NOTA", "54"},
+        TCasoEdicaoNaOutra{"QuantidadeGravada", EnlaceCortavel::TPerda::Resposta, TAlteracaoAqui::TrocarQuantidade,
+                           kInformacoesNaOutra, kGravadaEAlteradaNaOutra, "00000123:6,00000124:2", "INFORMACOES",
+                           "SALVA NA OUTRA"},
+        TCasoEdicaoNaOutra{"QuantidadeNaoGravada", EnlaceCortavel::TPerda::Pedido, TAlteracaoAqui::TrocarQuantidade,
+                           kInformacoesNaOutra, kRecusada, "00000123:3,00000124:2", "INFORMACOES", "SALVA NA OUTRA"},
+        TCasoEdicaoNaOutra{"PagamentoGravado", EnlaceCortavel::TPerda::Resposta, TAlteracaoAqui::Pagamento,
+                           kQuantidadeNaOutra, kGravadaEAlteradaNaOutra, "00000123:4,00000124:2", "PAGAMENTO",
+                           "BOLETO"},
+        TCasoEdicaoNaOutra{"PagamentoNaoGravado", EnlaceCortavel::TPerda::Pedido, TAlteracaoAqui::Pagamento,
+                           kQuantidadeNaOutra, kRecusada, "00000123:4,00000124:2", "PAGAMENTO", "DINHEIRO"},
+        TCasoEdicaoNaOutra{"InformacaoDoItemGravada", EnlaceCortavel::TPerda::Resposta,
+                           TAlteracaoAqui::InformacaoDoItem, kInformacoesNaOutra, kGravadaEAlteradaNaOutra,
+                           "00000123:3,00000124:2", "INFADPROD", "LOTE 7"},
+        TCasoEdicaoNaOutra{"InformacaoDoItemNaoGravada", EnlaceCortavel::TPerda::Pedido,
+                           TAlteracaoAqui::InformacaoDoItem, kInformacoesNaOutra, kRecusada, "00000123:3,00000124:2",
+                           "INFADPROD", ""},
+        TCasoEdicaoNaOutra{"PagamentoNasDuasGravado", EnlaceCortavel::TPerda::Resposta, TAlteracaoAqui::Pagamento,
+                           kPagamentoNaOutra, kIncerta, "00000123:3,00000124:2", "PAGAMENTO", "CHEQUE"},
+        TCasoEdicaoNaOutra{"PagamentoNasDuasNaoGravado", EnlaceCortavel::TPerda::Pedido, TAlteracaoAqui::Pagamento,
+                           kPagamentoNaOutra, kIncerta, "00000123:3,00000124:2", "PAGAMENTO", "CHEQUE"},
+        // Amounts as their columns keep them: an item total off by less than
+        // a cent is not the note as sent; a quantity rounded to its column's
+        // four decimals is.
+        TCasoEdicaoNaOutra{"TotalDoItemMenosDeUmCentavo", EnlaceCortavel::TPerda::Resposta, TAlteracaoAqui::Pagamento,
+                           {"update TBNFEDETS set VL_TOTAL = 30.00002 where PRODUTO = '00000123' and IDNFE = {ID}"},
+                           kGravadaEAlteradaNaOutra, "00000123:3,00000124:2", "PAGAMENTO", "BOLETO"},
+        TCasoEdicaoNaOutra{"QuantidadeNaEscalaDaColuna", EnlaceCortavel::TPerda::Resposta, TAlteracaoAqui::Pagamento,
+                           {"update TBNFEDETS set QNT = 3.00004 where PRODUTO = '00000123' and IDNFE = {ID}"},
+                           kGravadaDeNovo, "00000123:3,00000124:2", "PAGAMENTO", "BOLETO"},
+        TCasoEdicaoNaOutra{"QuantidadeAcimaDaEscala", EnlaceCortavel::TPerda::Resposta, TAlteracaoAqui::Pagamento,
+                           {"update TBNFEDETS set QNT = 3.00006 where PRODUTO = '00000123' and IDNFE = {ID}"},
+                           kGravadaEAlteradaNaOutra, "00000123:3,00000124:2", "PAGAMENTO", "BOLETO"}),
+    [](const ::testing::TestParamInfo<TCasoEdicaoNaOutra>& i) { return std::string(i.param.Nome); });
 
 }  // namespace
