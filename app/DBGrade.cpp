@@ -17,6 +17,16 @@
 #include "NumeroDigitado.h"
 #include "Protecao.h"
 
+namespace {
+
+// A cell's text that holds no number yet: a thousands group unfinished, a
+// sign or a mark alone.
+bool NumeroInacabado(const std::string& texto, int casas) {
+  return MilharIncompleto(texto) || NumeroSemValor(texto, casas);
+}
+
+}  // namespace
+
 TDBGridModel::TDBGridModel(TDataSource& fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(&fonte) {
   connect(&fonte, &TDataSource::Mudou, this, Protegido([this](db::TDataEvent e) {
     if (e == db::TDataEvent::Opened || e == db::TDataEvent::Closed) Recarregar();
@@ -142,19 +152,19 @@ std::optional<int> TDBGridModel::Casas(int coluna) const {
   return campo != nullptr ? CasasDigitadas(*campo) : std::nullopt;
 }
 
-std::optional<std::string> TDBGridModel::RecusaNumero(int coluna, const std::string& texto) const {
+bool TDBGridModel::RecusarNumero(int coluna, const std::string& texto) const {
   const std::optional<int> casas = Casas(coluna);
-  if (!casas) return std::nullopt;
+  if (!casas) return false;
   const std::string nome = headerData(coluna, Qt::Horizontal).toString().toStdString();
-  if (MilharIncompleto(texto) || NumeroSemValor(texto, *casas)) {
+  if (NumeroInacabado(texto, *casas)) {
     AvisarMilharIncompleto(nome, texto);
-    return NumeroIncompleto(nome, texto);
+    return true;
   }
   if (!LerNumeroDigitado(texto, *casas)) {
     AvisarNaoNumero(nome, texto, *casas);
-    return nome;
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -164,7 +174,7 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
   std::string texto = value.toString().toStdString();
   // A number cell reads what a number field reads; what gives no number is
   // told, naming the column, and nothing is written. Emptied, it holds none.
-  if (RecusaNumero(index.column(), texto)) return false;
+  if (RecusarNumero(index.column(), texto)) return false;
   const std::optional<int> casas = Casas(index.column());
   if (casas) texto = *LerNumeroDigitado(texto, *casas);
   const bool editava = fonte_->Editando();
@@ -357,10 +367,11 @@ std::optional<std::string> TDBGrid::ConferirEdicao() {
   const std::optional<int> casas = modelo_->Casas(currentIndex().column());
   // A text that is no number at all is refused once confirmed; the row as
   // stored may go meanwhile.
-  if (!casas || !(MilharIncompleto(texto) || NumeroSemValor(texto, *casas))) return std::nullopt;
-  std::optional<std::string> recusa = modelo_->RecusaNumero(currentIndex().column(), texto);
+  if (!casas || !NumeroInacabado(texto, *casas)) return std::nullopt;
+  modelo_->RecusarNumero(currentIndex().column(), texto);
   editor->setFocus();
-  return recusa;
+  return NumeroIncompleto(modelo_->headerData(currentIndex().column(), Qt::Horizontal).toString().toStdString(),
+                          texto);
 }
 
 bool TDBGrid::ConfirmarEdicao() {
@@ -368,7 +379,7 @@ bool TDBGrid::ConfirmarEdicao() {
   if (editor == nullptr || modelo_ == nullptr) return true;
   const QModelIndex indice = currentIndex();
   const QString texto = editor->text();
-  if (modelo_->RecusaNumero(indice.column(), texto.toStdString())) {
+  if (modelo_->RecusarNumero(indice.column(), texto.toStdString())) {
     editor->setFocus();
     return false;
   }

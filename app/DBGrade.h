@@ -4,7 +4,8 @@
 // when the view scrolls to the last of them), and a table
 // view that selects whole rows, paints alternate rows in two colours and keeps
 // its selected row and the dataset's current row the same. A column marked
-// editable takes typed values: each one is written to its row and posted. An
+// editable takes typed values: each one is written to its row and posted, and
+// the dataset posts no row while a number cell shows one unfinished. An
 // owner may colour cells by their row's values through a cell-colour function.
 // The model lets go of its source when the source is destroyed: a window frees
 // its sources before its base class hides and frees the grids, and the grid
@@ -64,9 +65,9 @@ class TDBGridModel : public QAbstractTableModel {
   // The decimals a number column takes as typed (CasasDigitadas); nothing
   // for a column of another kind.
   std::optional<int> Casas(int coluna) const;
-  // What a number cell refuses: the box's first line after telling it, or
-  // nothing when `texto` may be written to the column.
-  std::optional<std::string> RecusaNumero(int coluna, const std::string& texto) const;
+  // A number cell's text that cannot be written to its column is told,
+  // naming the column, and true returned.
+  bool RecusarNumero(int coluna, const std::string& texto) const;
 
   // Null once the source has been destroyed.
   TDataSource* Fonte() const { return fonte_; }

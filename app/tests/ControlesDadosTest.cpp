@@ -715,7 +715,7 @@ TEST_F(EditDeNumero, TheRowIsNotPostedWhileItsNumberHoldsNoValueYet) {
     EXPECT_EQ(q.RecNo(), 1);
     EXPECT_EQ(QApplication::focusWidget(), edit);
     EXPECT_EQ(edit->text().toStdString(), texto);
-    EXPECT_EQ(banco.Ler("select VALOR from TESTE where ID = 1"), "13.50");
+    EXPECT_EQ(banco.Ler("select cast(VALOR as varchar(20)) from TESTE where ID = 1"), "13.50");
     QApplication::processEvents();
   }
   // Emptied it holds no value on purpose, and goes so.
@@ -725,7 +725,7 @@ TEST_F(EditDeNumero, TheRowIsNotPostedWhileItsNumberHoldsNoValueYet) {
   q.Post();
   EXPECT_TRUE(caixas->Chamadas.empty());
   tr.Commit();
-  EXPECT_EQ(banco.Ler("select coalesce(VALOR, -1) from TESTE where ID = 1"), "-1.00");
+  EXPECT_EQ(banco.Ler("select coalesce(cast(VALOR as varchar(20)), 'nada') from TESTE where ID = 1"), "nada");
 }
 
 // Another field of the row changing at each key (as an item's total follows
