@@ -187,14 +187,20 @@ std::string TextoExibicao(const db::TValue& valor, const std::string& formato) {
 
 // ---- TControleDados
 
+TControleDados::~TControleDados() {
+  if (fonte_ != nullptr) fonte_->RemoverConferencia(conferencia_);
+}
+
 void TControleDados::SetCampo(TDataSource* fonte, std::string campo) {
   QObject::disconnect(ligacao_);
+  if (fonte_ != nullptr) fonte_->RemoverConferencia(conferencia_);
   fonte_ = fonte;
   campo_ = std::move(campo);
   if (fonte != nullptr) {
     ligacao_ = QObject::connect(fonte, &TDataSource::Mudou, Contexto(), Protegido([this](db::TDataEvent) {
                                   if (!gravando_) Mostrar();
                                 }));
+    conferencia_ = fonte->AdicionarConferencia(Contexto(), [this] { return Conferir(); });
   }
   Mostrar();
 }
@@ -359,11 +365,8 @@ void TDBEdit::focusOutEvent(QFocusEvent* evento) {
 
 bool TDBEdit::TextoSemValor() const {
   const TValidadorNumero* numero = ValidadorNumero();
-  const std::string texto = text().trimmed().toStdString();
-  if (numero == nullptr || texto.empty()) return false;
   // A value shown by the program ("1e+15") is not being typed.
-  const std::optional<std::string> valor = LerNumeroDigitado(texto, numero->Casas());
-  return valor && valor->empty();
+  return numero != nullptr && NumeroSemValor(text().trimmed().toStdString(), numero->Casas());
 }
 
 bool TDBEdit::NumeroInacabado() const {
@@ -381,6 +384,13 @@ void TDBEdit::AvisarNumeroInacabado() {
   setFocus();
 }
 
+std::optional<std::string> TDBEdit::Conferir() {
+  if (!NumeroInacabado()) return std::nullopt;
+  const std::string recusa = NumeroIncompleto(Nome(), text().toStdString());
+  AvisarNumeroInacabado();
+  return recusa;
+}
+
 bool NumerosCompletos(QWidget* raiz, const db::TQuery* linha) {
   QList<TDBEdit*> edits = raiz->findChildren<TDBEdit*>();
   // The one being typed in is the one the user means.
@@ -388,9 +398,7 @@ bool NumerosCompletos(QWidget* raiz, const db::TQuery* linha) {
     edits.prepend(foco);
   for (TDBEdit* edit : edits) {
     if (linha != nullptr && (edit->Fonte() == nullptr || &edit->Fonte()->DataSet() != linha)) continue;
-    if (!edit->NumeroInacabado()) continue;
-    edit->AvisarNumeroInacabado();
-    return false;
+    if (edit->Conferir()) return false;
   }
   return true;
 }

@@ -40,7 +40,7 @@ std::optional<int> CasasDigitadas(const db::TField& campo);
 // What every bound control shares.
 class TControleDados {
  public:
-  virtual ~TControleDados() = default;
+  virtual ~TControleDados();
 
   // Binds the control to `campo` of the source's dataset (null unbinds).
   void SetCampo(TDataSource* fonte, std::string campo);
@@ -57,6 +57,10 @@ class TControleDados {
   // edits; shows the data layer's error and the field again when it is refused.
   void Gravar(const std::string& valor);
   void GravarValor(const db::TValue& valor);
+  // Asked before any post of the source's dataset (TDataSource::
+  // AdicionarConferencia): what the user was told when the control shows
+  // what is not yet a value; nothing when it may be posted.
+  virtual std::optional<std::string> Conferir() { return std::nullopt; }
   // Shows the field of the current row.
   virtual void Mostrar() = 0;
   // The widget itself, to tie the source's signal to its lifetime.
@@ -66,6 +70,7 @@ class TControleDados {
   QPointer<TDataSource> fonte_;
   std::string campo_;
   QMetaObject::Connection ligacao_;
+  int conferencia_ = 0;
   bool gravando_ = false;
 };
 
@@ -81,7 +86,8 @@ class TControleDados {
 // refusing the rest as typed: no more decimals than it keeps, one decimal
 // mark, no letters; emptied, or with a thousands group unfinished (or a sign
 // alone), it holds no value (NULL). Left so it says what is missing and keeps
-// the focus; a save checks it first (NumerosCompletos).
+// the focus; its dataset posts no row while it shows so (Conferir), whatever
+// road the post takes.
 class TDBEdit : public QLineEdit, public TControleDados {
   Q_OBJECT
 
@@ -110,6 +116,9 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // it started (a click on "Gravar") make one box: a second call before the
   // events go on, or before a key is typed, only takes the focus back.
   void AvisarNumeroInacabado();
+  // Before a post: an unfinished number is told (AvisarNumeroInacabado) and
+  // the box's first line returned.
+  std::optional<std::string> Conferir() override;
   // The caption the user sees for the edit: its label (a buddy, else the
   // label beside it in its layout), without '&' and a closing ':'; the
   // field's name when it has none.
@@ -221,10 +230,11 @@ class TDBMemo : public QPlainTextEdit, public TControleDados {
   bool maiusculas_ = false;
 };
 
-// Before a row is posted: every number edit inside `raiz` (only those bound
+// Before a save begins: every number edit inside `raiz` (only those bound
 // to `linha`, when given) holds a value or nothing. The first that does not,
 // the focused one before the others, is told (AvisarNumeroInacabado) and
-// false returned: nothing may be written then.
+// false returned: nothing may be written then. The dataset asks its own
+// edits the same again when it posts.
 bool NumerosCompletos(QWidget* raiz, const db::TQuery* linha = nullptr);
 
 // Flips every bound control inside `raiz` between the browsing set (read-only)

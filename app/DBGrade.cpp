@@ -1,21 +1,36 @@
 #include "DBGrade.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 #include "CausasBanco.h"
 #include "DBControles.h"
+#include "DbError.h"
 #include "Dialogos.h"
 #include "Exception.h"
 #include "NumeroDigitado.h"
 #include "Protecao.h"
 
+namespace {
+
+// A cell's text that holds no number yet: a thousands group unfinished, a
+// sign or a mark alone.
+bool NumeroInacabado(const std::string& texto, int casas) {
+  return MilharIncompleto(texto) || NumeroSemValor(texto, casas);
+}
+
+}  // namespace
+
 TDBGridModel::TDBGridModel(TDataSource& fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(&fonte) {
   connect(&fonte, &TDataSource::Mudou, this, Protegido([this](db::TDataEvent e) {
-    if (e == db::TDataEvent::Opened || e == db::TDataEvent::Closed || e == db::TDataEvent::RowsChanged) Recarregar();
+    if (e == db::TDataEvent::Opened || e == db::TDataEvent::Closed) Recarregar();
+    if (e == db::TDataEvent::RowsChanged) LinhasGravadas();
     if (e == db::TDataEvent::RowsFetched) LinhasLidas();
   }));
   // The guarded pointer is already null here, so the reset shows no rows.
@@ -37,6 +52,17 @@ void TDBGridModel::Recarregar() {
     linhas_ = q->RecordCount();
   }
   endResetModel();
+}
+
+void TDBGridModel::LinhasGravadas() {
+  // A row written in place changes values only: the view keeps its current
+  // cell (and the editor it is moving from).
+  db::TQuery* q = Aberto();
+  if (q == nullptr || q->RecordCount() != linhas_ || linhas_ == 0) {
+    Recarregar();
+    return;
+  }
+  emit dataChanged(index(0, 0), index(linhas_ - 1, columnCount() - 1));
 }
 
 void TDBGridModel::LinhasLidas() {
@@ -120,6 +146,27 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const {
   return f;
 }
 
+std::optional<int> TDBGridModel::Casas(int coluna) const {
+  db::TQuery* q = Aberto();
+  const db::TField* campo = q != nullptr ? q->FindField(Campo(coluna)) : nullptr;
+  return campo != nullptr ? CasasDigitadas(*campo) : std::nullopt;
+}
+
+bool TDBGridModel::RecusarNumero(int coluna, const std::string& texto) const {
+  const std::optional<int> casas = Casas(coluna);
+  if (!casas) return false;
+  const std::string nome = headerData(coluna, Qt::Horizontal).toString().toStdString();
+  if (NumeroInacabado(texto, *casas)) {
+    AvisarMilharIncompleto(nome, texto);
+    return true;
+  }
+  if (!LerNumeroDigitado(texto, *casas)) {
+    AvisarNaoNumero(nome, texto, *casas);
+    return true;
+  }
+  return false;
+}
+
 bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   db::TQuery* q = Aberto();
   if (role != Qt::EditRole || q == nullptr || !(flags(index) & Qt::ItemIsEditable)) return false;
@@ -127,20 +174,10 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
   std::string texto = value.toString().toStdString();
   // A number cell reads what a number field reads; what gives no number is
   // told, naming the column, and nothing is written. Emptied, it holds none.
-  const std::optional<int> casas = CasasDigitadas(q->FieldByName(coluna.Campo));
-  if (casas) {
-    const std::string nome = headerData(index.column(), Qt::Horizontal).toString().toStdString();
-    if (MilharIncompleto(texto)) {
-      AvisarMilharIncompleto(nome, texto);
-      return false;
-    }
-    const std::optional<std::string> lido = LerNumeroDigitado(texto, *casas);
-    if (!lido) {
-      AvisarNaoNumero(nome, texto, *casas);
-      return false;
-    }
-    texto = *lido;
-  }
+  if (RecusarNumero(index.column(), texto)) return false;
+  const std::optional<int> casas = Casas(index.column());
+  if (casas) texto = *LerNumeroDigitado(texto, *casas);
+  const bool editava = fonte_->Editando();
   try {
     q->SetRecNo(index.row() + 1);
     q->Edit();
@@ -150,12 +187,17 @@ bool TDBGridModel::setData(const QModelIndex& index, const QVariant& value, int 
     else
       campo.SetAsString(texto);
     q->Post();
+  } catch (const db::EPostRefused&) {
+    // Another control of the row holds what is no value yet, and said so.
+    if (!editava) q->Cancel();
+    return false;
   } catch (const Exception& e) {
     q->Cancel();
     Dialogos().Excecao(TextoFalha(e));
     return false;
   }
   emit dataChanged(index, index);
+  emit CelulaGravada(index);
   return true;
 }
 
@@ -207,12 +249,19 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
   verticalHeader()->hide();
 }
 
+TDBGrid::~TDBGrid() {
+  if (fonte_ != nullptr) fonte_->RemoverConferencia(conferencia_);
+}
+
 void TDBGrid::SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas) {
   QPointer<TDBGridModel> anterior = modelo_;
   modelo_ = fonte != nullptr ? new TDBGridModel(*fonte, this) : nullptr;
   setModel(modelo_);
   if (anterior != nullptr) anterior->deleteLater();
+  if (fonte_ != nullptr) fonte_->RemoverConferencia(conferencia_);
+  fonte_ = fonte;
   if (fonte == nullptr) return;
+  conferencia_ = fonte->AdicionarConferencia(this, [this] { return ConferirEdicao(); });
   modelo_->SetColunas(std::move(colunas));
   connect(modelo_, &QAbstractItemModel::modelReset, this, Protegido([this] {
             AplicarLarguras();
@@ -273,7 +322,10 @@ void TDBGrid::SelecionarAtual() {
   const db::TQuery* q = modelo_->Aberto();
   sincronizando_ = true;
   if (q != nullptr && q->RecNo() > 0 && modelo_->columnCount() > 0) {
-    const QModelIndex indice = modelo_->index(q->RecNo() - 1, 0);
+    // The row follows the dataset; the column stays where the user put it,
+    // so a click on a cell of another row edits that cell.
+    const int coluna = std::clamp(currentIndex().column(), 0, modelo_->columnCount() - 1);
+    const QModelIndex indice = modelo_->index(q->RecNo() - 1, coluna);
     selectionModel()->setCurrentIndex(indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(indice);
   } else {
@@ -299,6 +351,43 @@ void TDBGrid::IrParaUltima() {
   if (!q->IsEmpty()) q->Last();
 }
 
+QLineEdit* TDBGrid::EditorAberto() const {
+  if (state() != QAbstractItemView::EditingState) return nullptr;
+  // The delegate makes its editor a child of the viewport.
+  for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+    if (editor->isVisible()) return editor;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> TDBGrid::ConferirEdicao() {
+  QLineEdit* editor = EditorAberto();
+  if (editor == nullptr || modelo_ == nullptr) return std::nullopt;
+  const std::string texto = editor->text().toStdString();
+  const std::optional<int> casas = modelo_->Casas(currentIndex().column());
+  // A text that is no number at all is refused once confirmed; the row as
+  // stored may go meanwhile.
+  if (!casas || !NumeroInacabado(texto, *casas)) return std::nullopt;
+  modelo_->RecusarNumero(currentIndex().column(), texto);
+  editor->setFocus();
+  return NumeroIncompleto(modelo_->headerData(currentIndex().column(), Qt::Horizontal).toString().toStdString(),
+                          texto);
+}
+
+bool TDBGrid::ConfirmarEdicao() {
+  QLineEdit* editor = EditorAberto();
+  if (editor == nullptr || modelo_ == nullptr) return true;
+  const QModelIndex indice = currentIndex();
+  const QString texto = editor->text();
+  if (modelo_->RecusarNumero(indice.column(), texto.toStdString())) {
+    editor->setFocus();
+    return false;
+  }
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
+}
+
 void TDBGrid::keyPressEvent(QKeyEvent* evento) {
   const Qt::KeyboardModifiers mods = evento->modifiers() & ~Qt::KeypadModifier;
   if (evento->key() == Qt::Key_End && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
@@ -316,6 +405,8 @@ void TDBGrid::LinhaEscolhida(const QModelIndex& atual) {
   sincronizando_ = true;
   try {
     q->SetRecNo(atual.row() + 1);
+  } catch (const db::EPostRefused&) {
+    // A control of the row holds what is no value yet, and said so.
   } catch (const std::exception& e) {
     // Leaving an edited row posts it; a refused post keeps the row.
     Dialogos().Excecao(TextoFalha(e));

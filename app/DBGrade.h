@@ -4,7 +4,8 @@
 // when the view scrolls to the last of them), and a table
 // view that selects whole rows, paints alternate rows in two colours and keeps
 // its selected row and the dataset's current row the same. A column marked
-// editable takes typed values: each one is written to its row and posted. An
+// editable takes typed values: each one is written to its row and posted, and
+// the dataset posts no row while a number cell shows one unfinished. An
 // owner may colour cells by their row's values through a cell-colour function.
 // The model lets go of its source when the source is destroyed: a window frees
 // its sources before its base class hides and frees the grids, and the grid
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "DBFonte.h"
+
+class QLineEdit;
 
 // Rows a list that fetches on demand reads at a time: more than its grid shows
 // at once, so that opening it costs one read.
@@ -55,8 +58,16 @@ class TDBGridModel : public QAbstractTableModel {
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
   // Edits the cell's row, sets the field from the text and posts; a refused
-  // value goes to the error box and leaves the row as it was.
+  // value goes to the error box and leaves the row as it was. A number cell
+  // refuses a text that holds no value yet ("1.5", "-", ","), as the fields
+  // do, naming the column.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  // The decimals a number column takes as typed (CasasDigitadas); nothing
+  // for a column of another kind.
+  std::optional<int> Casas(int coluna) const;
+  // A number cell's text that cannot be written to its column is told,
+  // naming the column, and true returned.
+  bool RecusarNumero(int coluna, const std::string& texto) const;
 
   // Null once the source has been destroyed.
   TDataSource* Fonte() const { return fonte_; }
@@ -65,6 +76,10 @@ class TDBGridModel : public QAbstractTableModel {
   // The field's value in a row (0-based) as read, without moving the current
   // row; nullptr when the dataset is closed, has no such field or no such row.
   const db::TValue* Valor(int linha, std::string_view campo) const;
+
+ signals:
+  // A value typed into the cell was written to its row and posted.
+  void CelulaGravada(const QModelIndex& indice);
 
  private:
   QPointer<TDataSource> fonte_;
@@ -75,6 +90,7 @@ class TDBGridModel : public QAbstractTableModel {
   const std::vector<TColunaGrade>& Usadas() const { return colunas_.empty() ? todas_ : colunas_; }
   void Recarregar();
   void LinhasLidas();
+  void LinhasGravadas();
 };
 
 // What a cell-colour function may change of one cell; what it leaves unset
@@ -95,6 +111,7 @@ class TDBGrid : public QTableView {
 
  public:
   explicit TDBGrid(QWidget* parent = nullptr);
+  ~TDBGrid() override;
 
   // The grid shows the source's dataset; once the source is destroyed it shows nothing.
   void SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas = {});
@@ -106,6 +123,9 @@ class TDBGrid : public QTableView {
   // Reads the rest of a list read on demand (a wait cursor meanwhile) and
   // makes its last row the current one, shown.
   void IrParaUltima();
+  // Writes what the open cell editor holds, as Enter would, and closes it:
+  // false when the cell refused it (told already), the editor then staying.
+  bool ConfirmarEdicao();
 
  protected:
   // End and Ctrl+End go to the last row of the whole list, not of the rows read so far.
@@ -113,8 +133,16 @@ class TDBGrid : public QTableView {
 
  private:
   QPointer<TDBGridModel> modelo_;
+  QPointer<TDataSource> fonte_;
+  int conferencia_ = 0;
   TCoresCelula cores_;
   bool sincronizando_ = false;
+
+  // The editor of the current cell while one is open.
+  QLineEdit* EditorAberto() const;
+  // Asked before the source's dataset posts: an editor open on a number
+  // cell with a text that holds no value yet is told and stops the post.
+  std::optional<std::string> ConferirEdicao();
 
   void SelecionarAtual();
   void LinhaEscolhida(const QModelIndex& atual);

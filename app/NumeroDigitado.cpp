@@ -81,6 +81,11 @@ std::optional<std::string> LerNumeroDigitado(std::string_view texto, int casas) 
 
 bool MilharIncompleto(std::string_view texto) { return Ler(texto, kCasasLivres).incompleto; }
 
+bool NumeroSemValor(std::string_view texto, int casas) {
+  const std::optional<std::string> valor = LerNumeroDigitado(texto, casas);
+  return !texto.empty() && valor && valor->empty();
+}
+
 std::string RegraDoNumero(int casas) {
   if (casas == 0)
     return "Este campo aceita só números inteiros; o ponto separa os milhares em grupos de três algarismos (1.500).";
@@ -100,8 +105,12 @@ std::string SemDoisPontos(std::string_view nome) {
 
 }  // namespace
 
+std::string NumeroIncompleto(std::string_view nome, std::string_view texto) {
+  return SemDoisPontos(nome) + ": \"" + std::string(texto) + "\" não é um número completo";
+}
+
 void AvisarMilharIncompleto(std::string_view nome, std::string_view texto) {
-  ExibirMensagem(SemDoisPontos(nome) + ": \"" + std::string(texto) + "\" não é um número completo",
+  ExibirMensagem(NumeroIncompleto(nome, texto),
                  MilharIncompleto(texto) ? "O ponto separa os milhares em grupos de três algarismos (1.500); para "
                                            "os decimais use a vírgula (1,5)."
                                          : "Complete o número ou apague o que foi digitado; para os decimais use "

@@ -28,6 +28,11 @@ std::optional<std::string> LerNumeroDigitado(std::string_view texto, int casas);
 // "1.000.00"): readable as typed, but no number until the group is whole.
 bool MilharIncompleto(std::string_view texto);
 
+// `texto` is being typed and holds no value yet: a thousands group unfinished,
+// or a sign or mark alone ("-", ",", "-,"). An empty text is no such thing:
+// it holds no value on purpose.
+bool NumeroSemValor(std::string_view texto, int casas);
+
 // What a number for a column of `casas` decimals takes, as told when a key or
 // a text is refused.
 std::string RegraDoNumero(int casas);
@@ -35,6 +40,8 @@ std::string RegraDoNumero(int casas);
 // The boxes every number input (field, input box, grid cell) shows, naming the
 // input by the caption the user sees: a thousands group left unfinished
 // ("2.15" is no number yet), and a text that is no number at all.
+// The first line of the box of an unfinished number.
+std::string NumeroIncompleto(std::string_view nome, std::string_view texto);
 void AvisarMilharIncompleto(std::string_view nome, std::string_view texto);
 void AvisarNaoNumero(std::string_view nome, std::string_view texto, int casas);
 

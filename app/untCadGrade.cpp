@@ -9,6 +9,7 @@
 #include "CausasBanco.h"
 #include "Clock.h"
 #include "ControleEdicao.h"
+#include "DbError.h"
 #include "Dialogos.h"
 #include "Exception.h"
 #include "LimiteTexto.h"
@@ -90,6 +91,9 @@ void TfrmCadGrade::MontarTela() {
                                     {"QUANTIDADE", QStringLiteral("QUANTIDADE"), "0.00", 110, true}});
   gdItens->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
+  // A quantity confirmed in its cell is kept at once, as the grid shows it:
+  // closing the window or losing the program does not take it back.
+  connect(gdItens->Modelo(), &TDBGridModel::CelulaGravada, this, Protegido([this] { GuardarQuantidade(); }));
   btExcluir = NovoBotao("btExcluir", QStringLiteral("&Excluir item da grade"), pnItens);
   auto* vi = new QVBoxLayout(pnItens);
   vi->addWidget(gdItens);
@@ -136,7 +140,7 @@ void TfrmCadGrade::Reabrir() {
 bool TfrmCadGrade::Incluindo() const { return qrGrade.State() == db::TDataSetState::dsInsert; }
 
 void TfrmCadGrade::NovoItem() {
-  if (!qrGrade.Active() || Incluindo()) return;
+  if (!qrGrade.Active() || Incluindo() || !gdItens->ConfirmarEdicao()) return;
   try {
     qrGrade.Append();
     // Grid items draw from the counter of the product codes.
@@ -179,14 +183,25 @@ void TfrmCadGrade::Excluir() {
   }
 }
 
+void TfrmCadGrade::GuardarQuantidade() {
+  try {
+    dmDados->BDTrans.CommitRetaining();
+  } catch (const Exception& e) {
+    Dialogos().Excecao(TextoFalha(e));
+  }
+}
+
 void TfrmCadGrade::AjustarEstoques() {
-  if (!qrGrade.Active() || Incluindo()) return;
+  // A quantity still in its cell is posted as the grid shows it, or not at all.
+  if (!qrGrade.Active() || Incluindo() || !gdItens->ConfirmarEdicao()) return;
   try {
     if (qrGrade.State() == db::TDataSetState::dsEdit) qrGrade.Post();
     // The typed quantities (and deletions) are kept first: the stock
     // transaction below then changes committed rows only.
     dmDados->BDTrans.CommitRetaining();
     LancarMovimentos();
+  } catch (const db::EPostRefused&) {
+    return;  // the control that holds no value yet said so
   } catch (const Exception& e) {
     if (tsEstoque.InTransaction()) {
       try {
@@ -232,6 +247,11 @@ void TfrmCadGrade::LancarMovimentos() {
 }
 
 void TfrmCadGrade::closeEvent(QCloseEvent* evento) {
+  // A quantity typed and not yet confirmed is kept as shown, or the window stays.
+  if (!gdItens->ConfirmarEdicao()) {
+    evento->ignore();
+    return;
+  }
   if (Incluindo()) Cancelar();
   QDialog::closeEvent(evento);
 }

@@ -2,7 +2,8 @@
 // The product's grid window: the variants of one product (TBGRADE), each with a
 // code from the product counter and a quantity to post, added, removed and
 // posted as stock movements. The items live in the data module's general
-// transaction; the movements are written in the window's own stock
+// transaction, committed as each one is added and each quantity confirmed in
+// its cell; the movements are written in the window's own stock
 // transaction, all of them or none. Opened modally by the product window and
 // freed by it.
 
@@ -63,5 +64,7 @@ class TfrmCadGrade : public QDialog {
 
   void MontarTela();
   void Reabrir();
+  // Commits the quantity the grid just posted.
+  void GuardarQuantidade();
   void LancarMovimentos();
 };

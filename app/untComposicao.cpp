@@ -10,6 +10,7 @@
 
 #include "CausasBanco.h"
 #include "ControleEdicao.h"
+#include "DbError.h"
 #include "Dialogos.h"
 #include "Exception.h"
 #include "LimiteTexto.h"
@@ -115,7 +116,10 @@ QGroupBox* TfrmComposicao::MontarInclusao() {
                              QStringLiteral("Quantidade")};
   QWidget* campos[] = {edItem, edItemDescricao, edItemUnidade, edQuant};
   for (int i = 0; i < 4; ++i) {
-    g->addWidget(new QLabel(titulos[i], pnInclusao), 0, i);
+    // The label above names its field in the boxes about it.
+    auto* rotulo = new QLabel(titulos[i], pnInclusao);
+    rotulo->setBuddy(campos[i]);
+    g->addWidget(rotulo, 0, i);
     g->addWidget(campos[i], 1, i);
   }
   g->setColumnStretch(1, 1);
@@ -207,6 +211,8 @@ void TfrmComposicao::Incluir() {
   if (!Incluindo()) return;
   try {
     qrItens.Post();
+  } catch (const db::EPostRefused&) {
+    return;  // the field that holds no value yet said so, and has the focus
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));
     return;

@@ -51,6 +51,28 @@ class CadGrade : public CadProdutos {
     return j;
   }
 
+  // Opens the editor of the QUANTIDADE cell of `linha` with a click and F2
+  // and types `texto` over what it shows, as the user does.
+  static QLineEdit* DigitarNaCelula(TfrmCadGrade& j, int linha, const char* texto) {
+    const QRect celula = j.gdItens->visualRect(j.gdItens->Modelo()->index(linha, 2));
+    QTest::mouseClick(j.gdItens->viewport(), Qt::LeftButton, {}, celula.center());
+    QTest::keyClick(j.gdItens, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (editor == nullptr) return nullptr;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, texto);
+    return editor;
+  }
+
+  std::unique_ptr<TfrmCadGrade> MostrarGrade() {
+    auto j = std::make_unique<TfrmCadGrade>();
+    j->CarregarProduto("00000100", "CAMISETA");
+    j->show();
+    j->activateWindow();
+    EXPECT_TRUE(Esperar([&] { return QApplication::activeWindow() == j.get(); }));
+    return j;
+  }
+
   std::string Movimentos() {
     return banco.Ler(
         "select coalesce(list(PRODUTO || '|' || MOVIMENTO || '|' || ENTRADA || '|' || SAIDA, ';'), '') from "
@@ -239,6 +261,92 @@ TEST_F(CadGrade, QuantidadeDigitadaNaCelulaLeComoOsCampos) {
   }
   dmDados->BDTrans.CommitRetaining();
   EXPECT_EQ(Quantidades(), "-1.00");
+}
+
+// A sign or a mark alone holds no number: confirmed with Enter it is refused
+// with the fields' box, naming the column, and the quantity stored stays.
+TEST_F(CadGrade, SinalOuMarcaSozinhosNaCelulaNaoApagamAQuantidade) {
+  auto j = MostrarGrade();
+  NovoItem(*j, "UNICO");
+  ASSERT_TRUE(Quantidade(*j, 0, "7"));
+  for (const char* texto : {"-", ",", "-,"}) {
+    SCOPED_TRACE(texto);
+    caixas->Chamadas.clear();
+    QLineEdit* editor = DigitarNaCelula(*j, 0, texto);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "QUANTIDADE: \"" + std::string(texto) + "\" não é um número completo");
+    EXPECT_EQ(j->qrGrade.State(), db::TDataSetState::dsBrowse);
+    EXPECT_EQ(j->qrGrade.FieldByName("QUANTIDADE").AsCurrency(), Currency::FromText("7"));
+    EXPECT_EQ(j->gdItens->Modelo()->index(0, 2).data().toString(), "7,00");
+    EXPECT_EQ(Quantidades(), "7.00");
+  }
+}
+
+// A quantity confirmed in its cell, or left in it when the row or the window
+// is left, is in the database at once, as the grid shows it: another
+// connection reads it, the window opened again shows it, and the posting
+// posts it.
+TEST_F(CadGrade, QuantidadeDigitadaFicaGravadaComoAGradeMostra) {
+  {
+    auto j = MostrarGrade();
+    for (const char* d : {"P AZUL", "M AZUL", "G AZUL"}) NovoItem(*j, d);
+    // Left for the row below with the arrow key, without Enter.
+    QLineEdit* editor = DigitarNaCelula(*j, 0, "12");
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(Quantidades(), "12.00;0.00;0.00");
+    EXPECT_EQ(j->gdItens->currentIndex(), j->gdItens->Modelo()->index(1, 2));
+    // Left for another row with a click.
+    ASSERT_NE(DigitarNaCelula(*j, 1, "-3"), nullptr);
+    const QRect outra = j->gdItens->visualRect(j->gdItens->Modelo()->index(2, 0));
+    QTest::mouseClick(j->gdItens->viewport(), Qt::LeftButton, {}, outra.center());
+    EXPECT_EQ(Quantidades(), "12.00;-3.00;0.00");
+    EXPECT_EQ(j->gdItens->currentIndex(), j->gdItens->Modelo()->index(2, 0));
+    // Still in its cell when the window is closed.
+    ASSERT_NE(DigitarNaCelula(*j, 2, "15"), nullptr);
+    EXPECT_TRUE(j->close());
+    EXPECT_EQ(Quantidades(), "12.00;-3.00;15.00");
+    EXPECT_TRUE(caixas->Chamadas.empty());
+  }
+  auto j = MostrarGrade();
+  TDBGridModel* m = j->gdItens->Modelo();
+  ASSERT_EQ(m->rowCount(), 3);
+  EXPECT_EQ(m->index(0, 2).data().toString(), "12,00");
+  EXPECT_EQ(m->index(1, 2).data().toString(), "-3,00");
+  EXPECT_EQ(m->index(2, 2).data().toString(), "15,00");
+  j->AjustarEstoques();
+  EXPECT_EQ(Caixas("Lançamentos realizados"), 1);
+  EXPECT_EQ(Movimentos(),
+            "00000100|00000001|12.000|0.000;00000100|00000002|0.000|3.000;00000100|00000003|15.000|0.000");
+  EXPECT_EQ(Quantidades(), "0.00;0.00;0.00");
+}
+
+// The window is not closed over a quantity its cell cannot give: it says so,
+// stays open with the text to be finished, and the stored quantity stays.
+TEST_F(CadGrade, JanelaNaoFechaSobreQuantidadeInacabada) {
+  auto j = MostrarGrade();
+  NovoItem(*j, "UNICO");
+  ASSERT_TRUE(Quantidade(*j, 0, "7"));
+  QLineEdit* editor = DigitarNaCelula(*j, 0, "2.5");
+  ASSERT_NE(editor, nullptr);
+  caixas->Chamadas.clear();
+  QTest::keyClick(j.get(), Qt::Key_F, Qt::AltModifier);
+  // A shortcut presses its button a moment later.
+  EXPECT_TRUE(Esperar([&] { return !caixas->Chamadas.empty(); }));
+  EXPECT_TRUE(j->isVisible());
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "QUANTIDADE: \"2.5\" não é um número completo");
+  EXPECT_EQ(QApplication::focusWidget(), editor);
+  EXPECT_EQ(editor->text(), "2.5");
+  EXPECT_EQ(Quantidades(), "7.00");
+  // Finished, the window closes with it kept.
+  QTest::keyClicks(editor, "00");
+  QTest::keyClick(j.get(), Qt::Key_F, Qt::AltModifier);
+  EXPECT_TRUE(Esperar([&] { return !j->isVisible(); }));
+  EXPECT_EQ(Quantidades(), "2500.00");
 }
 
 TEST_F(CadGrade, BotaoGradeDoCadastroAbreAGradeDoProdutoMostrado) {

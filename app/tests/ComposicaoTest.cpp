@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <functional>
 #include <string>
 
 #include "CadProdutosTeste.h"
@@ -102,6 +104,57 @@ TEST_F(Composicao, ItemComCodigoCompletadoIncluidoEExcluido) {
   }
   // The deletion is committed when the window goes.
   EXPECT_EQ(Itens(), "00000002|00000030|2.000|00000020");
+}
+
+// "1.5" holds no number yet ('.' groups thousands): whatever road the
+// inclusion takes, it is refused with the fields' box, naming the label the
+// user sees, once per action; nothing is stored and the cursor stays in the
+// quantity, which finished is then included.
+TEST_F(Composicao, QuantidadeInacabadaNaoEhIncluidaPorNenhumCaminho) {
+  const struct {
+    const char* caminho;
+    std::function<void(TfrmComposicao&)> incluir;
+  } caminhos[] = {
+      {"clique em Incluir",
+       [](TfrmComposicao& j) { QTest::mouseClick(j.btIncluir, Qt::LeftButton, {}, j.btIncluir->rect().center()); }},
+      {"Alt+I", [](TfrmComposicao& j) { QTest::keyClick(&j, Qt::Key_I, Qt::AltModifier); }},
+      {"Enter", [](TfrmComposicao& j) { QTest::keyClick(j.edQuant, Qt::Key_Return); }},
+  };
+  for (const auto& c : caminhos) {
+    SCOPED_TRACE(c.caminho);
+    auto j = Mostrar("00000020");
+    j->NovoItem();
+    Digitar(j->edItem, "15");
+    SairDoCodigo(*j);
+    ASSERT_EQ(QApplication::focusWidget(), j->edQuant);
+    QTest::keyClicks(j->edQuant, "1.5");
+    caixas->Chamadas.clear();
+    c.incluir(*j);
+    // A shortcut presses its button a moment later.
+    EXPECT_TRUE(Esperar([&] { return !caixas->Chamadas.empty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(Caixas("Quantidade: \"1.5\" não é um número completo"), 1);
+    EXPECT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_TRUE(j->Incluindo());
+    EXPECT_EQ(QApplication::focusWidget(), j->edQuant);
+    EXPECT_EQ(j->edQuant->text(), "1.5");
+    EXPECT_EQ(banco.Ler("select count(*) from TBPRODCOMP"), "0");
+
+    // Finished, the same road includes it.
+    QTest::keyClicks(j->edQuant, "00");
+    if (std::string(c.caminho) == "Enter") {
+      QTest::keyClick(j->edQuant, Qt::Key_Return);
+      QTest::keyClick(j.get(), Qt::Key_I, Qt::AltModifier);
+    } else {
+      c.incluir(*j);
+    }
+    EXPECT_TRUE(Esperar([&] { return !j->Incluindo(); }));
+    EXPECT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_FALSE(j->Incluindo());
+    EXPECT_NE(Itens().find("|00000015|1500.000|00000020"), std::string::npos) << Itens();
+    j.reset();
+    banco.Executar("delete from TBPRODCOMP");
+  }
 }
 
 TEST_F(Composicao, CodigoDesconhecidoAbreAPesquisaDeProdutos) {

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "ControleEdicao.h"
 #include "DBControles.h"
 #include "DBGrade.h"
+#include "DbError.h"
 #include "DialogosRoteiro.h"
 
 namespace {
@@ -692,6 +694,40 @@ TEST_F(EditDeNumero, BackSpaceToEmptyLeavesNoValue) {
   EXPECT_EQ(Guardado(), "8.9");
 }
 
+// The dataset asks its number edits before any post, whatever asks for it
+// (a window's button, a shortcut, a move to another row): a number still
+// unfinished, or a sign or mark alone, is told once, naming the label, the
+// focus goes back to it, and nothing is written.
+TEST_F(EditDeNumero, TheRowIsNotPostedWhileItsNumberHoldsNoValueYet) {
+  for (const char* texto : {"1.5", "-", ",", "-,"}) {
+    SCOPED_TRACE(texto);
+    q.FieldByName("VALOR").SetAsString("7");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, texto);
+    ASSERT_EQ(edit->text().toStdString(), texto);
+    caixas->Chamadas.clear();
+    EXPECT_THROW(q.Post(), db::EPostRefused);
+    EXPECT_THROW(q.Next(), db::EPostRefused);
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Valor: \"" + std::string(texto) + "\" não é um número completo");
+    EXPECT_EQ(q.State(), db::TDataSetState::dsEdit);
+    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->text().toStdString(), texto);
+    EXPECT_EQ(banco.Ler("select cast(VALOR as varchar(20)) from TESTE where ID = 1"), "13.50");
+    QApplication::processEvents();
+  }
+  // Emptied it holds no value on purpose, and goes so.
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  caixas->Chamadas.clear();
+  q.Post();
+  EXPECT_TRUE(caixas->Chamadas.empty());
+  tr.Commit();
+  EXPECT_EQ(banco.Ler("select coalesce(cast(VALOR as varchar(20)), 'nada') from TESTE where ID = 1"), "nada");
+}
+
 // Another field of the row changing at each key (as an item's total follows
 // its price) leaves the text being typed and its cursor alone.
 TEST_F(EditDeNumero, AnotherFieldChangingWhileTypingLeavesTheTextAlone) {
@@ -710,6 +746,38 @@ TEST_F(EditDeNumero, AnotherFieldChangingWhileTypingLeavesTheTextAlone) {
 }  // namespace
 
 namespace {
+
+// A grid cell being typed in is asked too: a post of its dataset while it
+// holds a sign alone is refused, naming the column, and the cell stays open.
+TEST_F(ControlesDados, ARowIsNotPostedWhileAGridCellHoldsANumberUnfinished) {
+  QDialog janela;
+  auto* grade = new TDBGrid(&janela);
+  (new QVBoxLayout(&janela))->addWidget(grade);
+  grade->SetFonte(fonte.get(), {{"NOME", "Nome", "", 0}, {"VALOR", "Valor", "0.00", 0, true}});
+  grade->setEditTriggers(QAbstractItemView::EditKeyPressed);
+  janela.show();
+  janela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  grade->setFocus();
+  grade->setCurrentIndex(grade->model()->index(0, 1));
+  QTest::keyClick(grade, Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, "-");
+  q.Edit();
+  q.FieldByName("NOME").SetAsString("OUTRO");
+  EXPECT_THROW(q.Post(), db::EPostRefused);
+  ASSERT_EQ(caixas->Chamadas.size(), 1u);
+  EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Valor: \"-\" não é um número completo");
+  EXPECT_EQ(QApplication::focusWidget(), editor);
+  EXPECT_EQ(editor->text(), "-");
+  // Given up with Escape, the row goes as it stands.
+  QTest::keyClick(editor, Qt::Key_Escape);
+  q.Post();
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "OUTRO");
+  EXPECT_EQ(q.FieldByName("VALOR").AsCurrency(), Currency::FromText("13.5"));
+}
 
 TEST_F(ControlesDados, MemoShowsTheFieldAndWritesWhatIsTypedWhileEditing) {
   TDBMemo memo;

@@ -63,6 +63,14 @@ class EWritesLost : public EDatabaseError {
   using EDatabaseError::EDatabaseError;
 };
 
+// A post stopped by one of the dataset's checks (TQuery::AddPostCheck) after
+// the user was told why: nothing was written and the row is still being
+// edited. Its text says what was refused, for a caller that shows it.
+class EPostRefused : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
+
 // Firebird error codes that callers test for (values of iberror.h).
 namespace errcode {
 inline constexpr std::intptr_t LockConflict = 335544345;

@@ -302,6 +302,17 @@ void TQuery::RemoveDataLink(int id) {
                links_.end());
 }
 
+int TQuery::AddPostCheck(std::function<void()> check) {
+  postChecks_.emplace_back(++nextLink_, std::move(check));
+  return nextLink_;
+}
+
+void TQuery::RemovePostCheck(int id) {
+  postChecks_.erase(
+      std::remove_if(postChecks_.begin(), postChecks_.end(), [id](const auto& c) { return c.first == id; }),
+      postChecks_.end());
+}
+
 void TQuery::Notify(TDataEvent event) {
   // A link may remove itself (or another) while it runs.
   const auto links = links_;
@@ -488,6 +499,12 @@ void TQuery::Post() {
   const std::string* sql = nullptr;
   if (update_) sql = inserting ? &update_->InsertSQL : &update_->ModifySQL;
   if (!sql || sql->empty()) throw EDatabaseError("Não é possível alterar um conjunto de dados somente leitura");
+  // A check may remove itself (or another) while it runs.
+  const auto checks = postChecks_;
+  for (const auto& [id, check] : checks) {
+    if (std::any_of(postChecks_.begin(), postChecks_.end(), [id = id](const auto& c) { return c.first == id; }))
+      check();
+  }
   RestoreUndone();
 
   std::vector<TValue> typed;

@@ -188,6 +188,13 @@ class TQuery {
   int AddDataLink(std::function<void(TDataEvent)> link);
   void RemoveDataLink(int id);
 
+  // Checks Post runs, in order, before it writes anything (the controls that
+  // show the row: a value still being typed). A check raises to stop the
+  // post, which then writes nothing and keeps the row being edited; the id
+  // removes it again.
+  int AddPostCheck(std::function<void()> check);
+  void RemovePostCheck(int id);
+
   // Opening connects the database and starts the transaction when needed.
   // A link found lost on the way (the server restarted or the network dropped
   // since the connection was last used) is attached anew and the dataset read
@@ -264,6 +271,7 @@ class TQuery {
   std::int64_t rowsAffected_ = 0;
   std::vector<std::pair<int, std::function<void(TDataEvent)>>> links_;
   int nextLink_ = 0;
+  std::vector<std::pair<int, std::function<void()>>> postChecks_;
 
   // An update object's statement, kept prepared for the text it was made from.
   struct TUpdateStatement {

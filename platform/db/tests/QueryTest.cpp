@@ -282,6 +282,45 @@ TEST_F(Queries, DataLinksHearEveryChangeInOrderAndMayLeaveWhileHearing) {
   EXPECT_EQ(ouvidos.size(), 9u);
 }
 
+TEST_F(Queries, PostChecksRunBeforeWritingAndARaisingOneStopsThePost) {
+  q.SetSQL("select * from TBCODIGOS2 order by ID");
+  q.Open();
+  const std::string tabela = q.FieldByName("TABELA").AsString();
+  const int antes = Cod(tabela);
+  std::vector<std::string> vistos;
+  bool recusar = true;
+  const int primeira = q.AddPostCheck([&] {
+    // The check sees the row as typed, before anything is written.
+    vistos.push_back(std::to_string(q.FieldByName("COD").AsInteger()) + "|" + std::to_string(Cod(tabela)));
+    if (recusar) throw db::EPostRefused("recusado");
+  });
+  int segunda = 0;
+  segunda = q.AddPostCheck([&] { q.RemovePostCheck(segunda); });  // asked once, then leaves
+  q.Edit();
+  q.FieldByName("COD").SetAsInteger(antes + 5);
+  EXPECT_THROW(q.Post(), db::EPostRefused);
+  EXPECT_EQ(q.State(), db::TDataSetState::dsEdit);
+  EXPECT_EQ(q.FieldByName("COD").AsInteger(), antes + 5);
+  EXPECT_EQ(Cod(tabela), antes);
+  // A move posts too: refused the same, the row stays where it is.
+  EXPECT_THROW(q.Next(), db::EPostRefused);
+  EXPECT_EQ(q.RecNo(), 1);
+
+  recusar = false;
+  q.Post();
+  EXPECT_EQ(q.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(Cod(tabela), antes + 5);
+  const std::string a = std::to_string(antes + 5) + "|" + std::to_string(antes);
+  EXPECT_EQ(vistos, (std::vector<std::string>{a, a, a}));
+
+  q.RemovePostCheck(primeira);
+  q.Edit();
+  q.FieldByName("COD").SetAsInteger(antes);
+  q.Post();
+  EXPECT_EQ(vistos.size(), 3u);
+  EXPECT_EQ(Cod(tabela), antes);
+}
+
 TEST_F(Queries, RowValueReadsAnyRowWithoutMovingTheCurrentOne) {
   q.SetSQL("select TABELA from TBCODIGOS2 order by ID");
   q.Open();
