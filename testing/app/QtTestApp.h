@@ -58,7 +58,13 @@ inline QWindow* JanelaDoTeclado() {
     return QGuiApplication::focusWindow() != nullptr &&
            (modal == nullptr || QGuiApplication::focusWindow() == modal->windowHandle());
   });
-  return QGuiApplication::focusWindow();
+  QWindow* janela = QGuiApplication::focusWindow();
+  if (janela == nullptr) {
+    ADD_FAILURE() << "no window holds the keyboard";
+    for (QWindow* visivel : QGuiApplication::topLevelWindows())
+      if (visivel->isVisible()) return visivel;
+  }
+  return janela;
 }
 
 // Once a box closes, the window system gives the focus back to the window
