@@ -4,6 +4,7 @@
 
 #include <Utf8.h>
 
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <functional>
@@ -110,6 +111,12 @@ void TfrmCadProdutos::Voltar(QWidget* controle) {
   voltarPara_ = controle;
   // The focus is on its way elsewhere; it comes back once that is done.
   QTimer::singleShot(0, controle, [controle] { controle->setFocus(Qt::OtherFocusReason); });
+}
+
+void TfrmCadProdutos::Focar(QWidget* controle) {
+  MostrarPagina(controle);
+  const QScopedValueRollback<QWidget*> semRegras(voltarPara_, controle);
+  controle->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmCadProdutos::SairBarras() {

@@ -1,11 +1,15 @@
 #include "CaixaMensagem.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+#include <utility>
 
 #include "FontesCaixa.h"
 
@@ -37,6 +41,10 @@ TCaixaMensagem::TCaixaMensagem(int resultadoEscape, int largura, QStyle::Standar
   Linha3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   Digitado = NovaLinha("Digitado", 11, false, this);
   Digitado->hide();
+  new TGuardaCaixa(this, [this](const QString& teclas) {
+    Digitado->setText(TextoDigitadoNaCaixa(teclas));
+    Digitado->show();
+  });
 }
 
 void TCaixaMensagem::MontarBotoes(QBoxLayout* botoes) {
@@ -69,20 +77,66 @@ void TCaixaMensagem::mousePressEvent(QMouseEvent* event) {
   QDialog::mousePressEvent(event);
 }
 
-// Enter, Escape, Space and the arrows answer the box; a character would be
-// swallowed without a word.
-void TCaixaMensagem::keyPressEvent(QKeyEvent* event) {
-  const QString texto = event->text();
-  const bool caractere = texto.size() == 1 && texto.front().isPrint() && !texto.front().isSpace() &&
-                         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0;
-  if (!caractere) {
-    QDialog::keyPressEvent(event);
-    return;
+namespace {
+
+// A key that writes text: it would have gone into the field behind the box.
+bool Caractere(const QKeyEvent& tecla) {
+  const QString texto = tecla.text();
+  if (texto.isEmpty() || (tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
+    return false;
+  return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.isPrint(); });
+}
+
+}  // namespace
+
+QString TextoDigitadoNaCaixa(const QString& teclas) {
+  // A long run of typing is told by its end, which the box has room for.
+  constexpr int kMostradas = 60;
+  const QString mostradas = teclas.size() > kMostradas ? QStringLiteral("…") + teclas.right(kMostradas) : teclas;
+  return QStringLiteral("O que foi digitado (\"%1\") não entrou no campo: feche esta mensagem e digite de novo.")
+      .arg(mostradas);
+}
+
+void EnquadrarNaTela(QWidget* janela) {
+  const QWidget* dono = janela->parentWidget() != nullptr ? janela->parentWidget()->window() : janela;
+  const QScreen* tela = dono->screen();
+  if (tela == nullptr) tela = QGuiApplication::primaryScreen();
+  if (tela == nullptr) return;
+  const QRect area = tela->availableGeometry();
+  const QRect moldura = janela->frameGeometry();
+  // Too big to fit: its top left corner stays in view, with the title and the first lines.
+  const int x = std::max(area.left(), std::min(moldura.left(), area.left() + area.width() - moldura.width()));
+  const int y = std::max(area.top(), std::min(moldura.top(), area.top() + area.height() - moldura.height()));
+  if (x != moldura.left() || y != moldura.top())
+    janela->move(janela->pos() + QPoint(x - moldura.left(), y - moldura.top()));
+}
+
+TGuardaCaixa::TGuardaCaixa(QDialog* caixa, std::function<void(const QString&)> contar)
+    : QObject(caixa), caixa_(caixa), contar_(std::move(contar)) {
+  caixa_->installEventFilter(this);
+}
+
+bool TGuardaCaixa::eventFilter(QObject* alvo, QEvent* evento) {
+  switch (evento->type()) {
+    case QEvent::Show:
+      if (alvo == caixa_) {
+        // The buttons exist now; a key reaches the one with the focus first.
+        for (QWidget* filho : caixa_->findChildren<QWidget*>()) filho->installEventFilter(this);
+        EnquadrarNaTela(caixa_);
+      }
+      return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* tecla = static_cast<QKeyEvent*>(evento);
+      if (!Caractere(*tecla)) return false;
+      if (evento->type() == QEvent::KeyPress) {
+        teclas_ += tecla->text();
+        contar_(teclas_);
+      }
+      tecla->accept();
+      return true;
+    }
+    default:
+      return false;
   }
-  teclas_ += texto;
-  Digitado->setText(QStringLiteral("O que foi digitado (\"%1\") não entrou no campo: feche esta mensagem e digite "
-                                   "de novo.")
-                        .arg(teclas_));
-  Digitado->show();
-  event->accept();
 }

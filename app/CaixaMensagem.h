@@ -6,10 +6,35 @@
 #include <QDialog>
 #include <QLabel>
 #include <QStyle>
+#include <functional>
 
 #include "BandaGradiente.h"
 
 class QBoxLayout;
+
+// What every modal box does about the keyboard and the screen. A user typing
+// on, unaware a box came up, must not answer it: only Enter, Escape (and a
+// click) do; a character, the space included, presses no button and is kept,
+// and `contar` gets all typed so far, to tell those keys went nowhere. Shown,
+// the box is put inside the free area of its parent's screen.
+class TGuardaCaixa : public QObject {
+ public:
+  TGuardaCaixa(QDialog* caixa, std::function<void(const QString&)> contar);
+
+  bool eventFilter(QObject* alvo, QEvent* evento) override;
+
+ private:
+  QDialog* caixa_;
+  std::function<void(const QString&)> contar_;
+  QString teclas_;
+};
+
+// The sentence a box shows for the keys typed into it.
+QString TextoDigitadoNaCaixa(const QString& teclas);
+
+// Moves the window `janela` so it lies whole inside the available geometry of
+// its parent's screen (its own when it has no parent), as far as it fits.
+void EnquadrarNaTela(QWidget* janela);
 
 class TCaixaMensagem : public QDialog {
   Q_OBJECT
@@ -32,9 +57,7 @@ class TCaixaMensagem : public QDialog {
   // Puts the buttons below the lines, on the right.
   void MontarBotoes(QBoxLayout* botoes);
   void mousePressEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   int resultadoEscape_;
-  QString teclas_;  // typed into the box, not into the field behind it
 };

@@ -156,19 +156,18 @@ const QLabel* RotuloAntes(QLayout* layout, const QWidget* campo, bool& achou, bo
   return nullptr;
 }
 
-// Shows the pages (of tab controls) that hold `campo`, so the focus can go there.
+}  // namespace
+
 void MostrarPagina(QWidget* campo) {
   for (QWidget* filho = campo; filho->parentWidget() != nullptr; filho = filho->parentWidget()) {
     auto* pilha = qobject_cast<QStackedWidget*>(filho->parentWidget());
     if (pilha == nullptr) continue;
-    if (auto* abas = qobject_cast<QTabWidget*>(pilha->parentWidget()))
-      abas->setCurrentWidget(filho);
-    else
-      pilha->setCurrentWidget(filho);
+    if (auto* abas = qobject_cast<QTabWidget*>(pilha->parentWidget())) abas->setCurrentWidget(filho);
+    // A page switch that a box interrupted may have left the bar on this tab
+    // and the pages on another.
+    pilha->setCurrentWidget(filho);
   }
 }
-
-}  // namespace
 
 std::string TextoExibicao(const db::TValue& valor, const std::string& formato) {
   if (formato.empty() || valor.IsNull()) return valor.DisplayText();
@@ -382,6 +381,13 @@ void TDBEdit::AvisarNumeroInacabado() {
   }
   MostrarPagina(this);
   setFocus();
+  // A box raised while the pages were switching (a click on a tab) is ended
+  // before the switch is: once it is, this page is shown again.
+  QTimer::singleShot(0, this, [this] {
+    if (!window()->isVisible() || !NumeroInacabado()) return;
+    MostrarPagina(this);
+    setFocus();
+  });
 }
 
 std::optional<std::string> TDBEdit::Conferir() {

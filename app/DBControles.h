@@ -237,6 +237,10 @@ class TDBMemo : public QPlainTextEdit, public TControleDados {
 // edits the same again when it posts.
 bool NumerosCompletos(QWidget* raiz, const db::TQuery* linha = nullptr);
 
+// Shows the pages (of tab controls) that hold `campo`, so the focus can go
+// there; the tab bar and the page shown agree afterwards.
+void MostrarPagina(QWidget* campo);
+
 // Flips every bound control inside `raiz` between the browsing set (read-only)
 // and the editing set.
 void DefinirSomenteLeitura(QWidget* raiz, bool valor);

@@ -12,6 +12,7 @@
 #include <Protecao.h>
 #include <Utf8.h>
 
+#include "CaixaMensagem.h"
 #include "CausasBanco.h"
 #include "LimiteTexto.h"
 #include "UntInformacao.h"
@@ -32,6 +33,12 @@ void Preencher(TCaixaMensagem& caixa, const TPedidoMensagem& pedido) {
   if (const QScreen* tela = QGuiApplication::primaryScreen())
     altura = std::min(altura, tela->availableGeometry().height());
   caixa.setFixedHeight(altura);
+}
+
+// The system boxes keep typed keys out of their buttons as the program's own do,
+// and tell them below their text.
+void Guardar(QMessageBox& caixa) {
+  new TGuardaCaixa(&caixa, [&caixa](const QString& teclas) { caixa.setInformativeText(TextoDigitadoNaCaixa(teclas)); });
 }
 
 // Each box is made for one call, shown modally over the active window and freed.
@@ -58,6 +65,7 @@ class TDialogosQt : public TDialogos {
   int Atencao(const std::string& texto, const std::string& tipo) override {
     QMessageBox caixa(QMessageBox::Information, QStringLiteral("Atenção"), Q(texto), QMessageBox::NoButton,
                       QApplication::activeWindow());
+    Guardar(caixa);
     if (tipo == "?") {
       caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       caixa.setDefaultButton(QMessageBox::Yes);
@@ -96,7 +104,10 @@ class TDialogosQt : public TDialogos {
     if (!texto.empty()) {
       if (utf8::CodePointAt(texto, utf8::LastCharStart(texto)) > U'.') texto += '.';
     }
-    QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), Q(texto));
+    QMessageBox caixa(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), Q(texto), QMessageBox::Ok,
+                      QApplication::activeWindow());
+    Guardar(caixa);
+    caixa.exec();
   }
 };
 

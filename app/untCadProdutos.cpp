@@ -287,7 +287,7 @@ void TfrmCadProdutos::Novo() {
   CadastrarZeros();
   Controlarbotoes();
   ControlarCampos();
-  edBarras->setFocus();
+  Focar(edBarras);
   ReligarEstoque();
   PageControl1->setCurrentIndex(0);
   btAnterior->setEnabled(false);
@@ -347,7 +347,7 @@ void TfrmCadProdutos::Alterar() {
     return;
   }
   qrProdutos.Edit();
-  edBarras->setFocus();
+  Focar(edBarras);
   ControlarCampos();
   Controlarbotoes();
   PageControl1->setCurrentIndex(0);
@@ -409,9 +409,9 @@ void TfrmCadProdutos::Apagar() {
 // ---- checking and saving
 
 bool TfrmCadProdutos::CriticarCadastro() {
-  auto recusar = [](const std::string& texto, QWidget* foco) {
+  auto recusar = [this](const std::string& texto, QWidget* foco) {
     Informar(texto);
-    foco->setFocus();
+    Focar(foco);
     return false;
   };
   if (Aparar(cbUnidadeCompra->currentText()).empty())
@@ -432,13 +432,13 @@ bool TfrmCadProdutos::CriticarCadastro() {
   pcTributacao->setCurrentIndex(0);
   switch (recusa->Foco) {
     case TRecusaTributacao::TFoco::Cfop:
-      edCFOP->setFocus();
+      Focar(edCFOP);
       break;
     case TRecusaTributacao::TFoco::Base:
-      edICMSRed->setFocus();
+      Focar(edICMSRed);
       break;
     case TRecusaTributacao::TFoco::Situacao:
-      cbSitTributaria->setFocus();
+      Focar(cbSitTributaria);
       break;
   }
   return false;
@@ -488,7 +488,7 @@ void TfrmCadProdutos::Gravar() {
     return;
   }
   if (!Confirmar("Confirma as informações?")) {
-    edBarras->setFocus();
+    Focar(edBarras);
     return;
   }
   if (Inserindo()) qrProdutos.FieldByName("USUARIO").SetAsString(frmPrincipal ? frmPrincipal->Operador : "");
@@ -508,7 +508,7 @@ void TfrmCadProdutos::Gravar() {
       // The server may hold the product: the next save looks it up first.
       gravacaoIncerta_.Lembrar(qrProdutos, "select * from TBPRODUTOS where COD = :COD");
       InformarGravacaoNaoConfirmada(kProdutoJaGravado, e);
-      edDescricao->setFocus();
+      Focar(edDescricao);
       return;
     }
     Dialogos().Excecao(TextoFalha(e));
@@ -534,7 +534,7 @@ void TfrmCadProdutos::MostrarGravado(const std::string& cod) {
 void TfrmCadProdutos::ErroAoGravar(const std::exception& erro) {
   RegistrarFalha(erro);
   InformarFalhaGravacao("Erro ao gravar produto", "", erro, Editando());
-  edDescricao->setFocus();
+  Focar(edDescricao);
 }
 
 void TfrmCadProdutos::RegistrarFalha(const std::exception& erro) {
@@ -562,7 +562,7 @@ void TfrmCadProdutos::Cancelar() {
   qrProdutos.Cancel();
   ControlarCampos();
   Controlarbotoes();
-  edBarras->setFocus();
+  Focar(edBarras);
   ReligarEstoque();
   MascararCustos(NivelAcesso > 1);
   btAnterior->setEnabled(true);

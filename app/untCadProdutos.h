@@ -185,6 +185,9 @@ class TfrmCadProdutos : public QDialog {
   QWidget* voltarPara_ = nullptr;
 
   void Voltar(QWidget* controle);
+  // The program puts the cursor in `controle` (a new product, a refusal): the
+  // page that holds it is shown, and the control left on the way applies no rule.
+  void Focar(QWidget* controle);
 
   static std::string Aparar(const QString& texto);
 

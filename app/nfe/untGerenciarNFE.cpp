@@ -200,6 +200,8 @@ void TfrmGerenciarNFE::sbtnCaminhoCertClick() {
       QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o Certificado"), Q(PastaDados().string()),
                                    QStringLiteral("Certificados A1 (*.pfx *.p12);;Todos os Arquivos (*)"));
   if (!nome.isEmpty()) edtCaminho->setText(nome);
+  // The file's password is what is typed next: left on "...", it would go nowhere.
+  edtSenha->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmGerenciarNFE::sbtnLogoMarcaClick() {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "QtTestApp.h"
 #include "FalhaTeste.h"
 #include "RtlErrors.h"
+#include "CaixaMensagem.h"
 #include "UntInformacao.h"
 #include "UntPergunta.h"
 #include "untEntreTexto.h"
@@ -52,6 +55,12 @@ std::string Repetido(const std::string& texto, int vezes) {
 
 void Digitar(QWidget* alvo, const QString& texto) {
   for (const QChar c : texto) Tecla(alvo, 0, QString(c));
+}
+
+// Keys as the system delivers them: to the window that holds the focus.
+void TeclaNaJanela(Qt::Key tecla) { QTest::keyClick(JanelaDoTeclado(), tecla); }
+void DigitarNaJanela(const QString& texto) {
+  for (const QChar c : texto) QTest::keyClick(JanelaDoTeclado(), c.toLatin1());
 }
 
 // The real Qt boxes, shown offscreen and answered by simulated keys.
@@ -103,24 +112,88 @@ TEST_F(CaixasQt, InformationBoxAnswersOkEscapeAndClose) {
   EXPECT_EQ(ExibirMensagem("a", "b", "c", "!", "1"), 2);
 }
 
-// Typing on while a box is up: what is typed never reaches the field behind
-// it, and the box says so rather than swallow it.
-TEST_F(CaixasQt, WhatIsTypedIntoABoxIsToldNotSwallowed) {
-  for (const char* tipo : {"!", "?"}) {
-    SCOPED_TRACE(tipo);
-    AoAbrirCaixa([](QWidget* caixa) {
-      auto* base = qobject_cast<TCaixaMensagem*>(caixa);
-      ASSERT_NE(base, nullptr);
-      EXPECT_FALSE(base->Digitado->isVisible());
-      QWidget* foco = caixa->focusWidget();
-      Digitar(foco != nullptr ? foco : caixa, QStringLiteral("0,5"));
-      EXPECT_TRUE(base->Digitado->isVisible());
-      EXPECT_EQ(base->Digitado->text(),
-                QStringLiteral("O que foi digitado (\"0,5\") não entrou no campo: feche esta mensagem e digite de novo."));
-      Enter(caixa);
+// Typing on while a box is up, as a user unaware of it would: every key goes
+// to the window with the focus, the box. The space presses no button and no
+// letter answers it; the box stays until Enter, and then says what was typed
+// instead of swallowing it.
+TEST_F(CaixasQt, TypingOnNeverAnswersABoxAndIsTold) {
+  const QString digitado = QStringLiteral("Óleo de Soja 900 ml");
+  const QString dito = QStringLiteral(
+      "O que foi digitado (\"Óleo de Soja 900 ml\") não entrou no campo: feche esta mensagem e digite de novo.");
+  const struct Caso {
+    const char* nome;
+    std::function<int()> mostrar;
+    int resultado;  // what Enter answers
+  } casos[] = {
+      {"information", [] { return ExibirMensagem("Valor: \"7.49\" não é um número completo", "", "", "!", "1"); }, 1},
+      {"question, yes focused", [] { return ExibirMensagem("Confirma as informações?", "", "", "?", "1"); }, 6},
+      {"question, no focused", [] { return ExibirMensagem("Remover o documento?", "", "", "?", "2"); }, 7},
+      {"system box", [] { return MsgAtencao("CPF Inválido", "!"); }, 1},
+      {"system question", [] { return MsgAtencao("Continuar?", "?"); }, 6},
+      {"error box",
+       [] {
+         Dialogos().Excecao("Falha na gravação");
+         return 0;
+       },
+       0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QString contado;
+    bool abertaDepois = false;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      DigitarNaJanela(digitado);
+      abertaDepois = caixa->isVisible();
+      if (auto* base = qobject_cast<TCaixaMensagem*>(caixa)) {
+        EXPECT_TRUE(base->Digitado->isVisible());
+        contado = base->Digitado->text();
+      } else if (auto* sistema = qobject_cast<QMessageBox*>(caixa)) {
+        contado = sistema->informativeText();
+      }
+      TeclaNaJanela(Qt::Key_Return);
     });
-    EXPECT_EQ(ExibirMensagem("Valor: \"1.00\" não é um número completo", "", "", tipo, "1"),
-              std::string(tipo) == "!" ? 1 : 6);
+    EXPECT_EQ(c.mostrar(), c.resultado);
+    EXPECT_TRUE(abertaDepois);
+    EXPECT_EQ(contado, dito);
+  }
+  // Escape still answers, and a box nothing was typed into tells nothing.
+  AoAbrirCaixa([](QWidget* caixa) {
+    EXPECT_FALSE(qobject_cast<TCaixaMensagem*>(caixa)->Digitado->isVisible());
+    TeclaNaJanela(Qt::Key_Escape);
+  });
+  EXPECT_EQ(ExibirMensagem("Finalizar os sistema?", "", "", "?", "1"), 7);
+}
+
+// A window pushed against a corner of the screen, or half out of it: its
+// boxes open whole inside what the screen leaves free, and answer.
+TEST_F(CaixasQt, ABoxOpensWholeOnTheScreenOfItsWindow) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint cantos[] = {{area.right() - 120, area.bottom() - 40},
+                           {area.left() - 200, area.top() - 150},
+                           {area.right() - 20, area.top() + 10}};
+  for (const QPoint& canto : cantos) {
+    SCOPED_TRACE(canto.x());
+    QWidget janela;
+    janela.resize(300, 200);
+    janela.move(canto);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == &janela; }));
+    for (const char* tipo : {"!", "?"}) {
+      DevolverFoco(janela);
+      QRect caixaNaTela;
+      QWidget* pai = nullptr;
+      AoAbrirCaixa([&](QWidget* caixa) {
+        caixaNaTela = caixa->frameGeometry();
+        pai = caixa->parentWidget();
+        TeclaNaJanela(Qt::Key_Return);
+      });
+      EXPECT_EQ(ExibirMensagem("NCM: o campo já está completo", "O que foi digitado a mais não foi guardado.", "",
+                               tipo, "1"),
+                std::string(tipo) == "!" ? 1 : 6);
+      EXPECT_EQ(pai, &janela);
+      EXPECT_TRUE(area.contains(caixaNaTela)) << caixaNaTela.x() << "," << caixaNaTela.y();
+    }
   }
 }
 

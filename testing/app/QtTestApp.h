@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QWindow>
 #include <functional>
 
 // Runs `acao` on the modal box as soon as one is shown. The action must end the
@@ -47,4 +48,28 @@ inline void Disparar(QTimer& timer) {
 inline bool Esperar(const std::function<bool()>& condicao) {
   for (int i = 0; i < 6000 && !condicao(); ++i) QTest::qWait(10);
   return condicao();
+}
+
+// The window a user's keys reach: the one with the focus, once the system has
+// given it (a box just shown gets it a moment later).
+inline QWindow* JanelaDoTeclado() {
+  Esperar([] {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return QGuiApplication::focusWindow() != nullptr &&
+           (modal == nullptr || QGuiApplication::focusWindow() == modal->windowHandle());
+  });
+  QWindow* janela = QGuiApplication::focusWindow();
+  if (janela == nullptr) {
+    ADD_FAILURE() << "no window holds the keyboard";
+    for (QWindow* visivel : QGuiApplication::topLevelWindows())
+      if (visivel->isVisible()) return visivel;
+  }
+  return janela;
+}
+
+// Once a box closes, the window system gives the focus back to the window
+// under it; the offscreen platform does not, so a test does it in its place.
+inline void DevolverFoco(QWidget& janela) {
+  janela.activateWindow();
+  Esperar([&] { return QApplication::activeWindow() == &janela; });
 }

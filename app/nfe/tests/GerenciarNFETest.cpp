@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <filesystem>
@@ -375,6 +376,31 @@ TEST_F(GerenciarNFE, SavingKeepsUnknownKeysAndNeverWritesPasswords) {
   EXPECT_EQ(outra->cbUF->currentText(), "RS");
   // The saved environment is not read back: the company row decides again.
   EXPECT_EQ(outra->rgTipoAmb->checkedId(), 0);
+}
+
+// The file chosen with "..." on the tab "Certificado", its password is typed
+// next: it goes into the password field, not to the button nor the path.
+TEST_F(GerenciarNFE, ThePasswordTypedRightAfterTheFileChooserIsKept) {
+  const std::string arquivo = banco.dir.File("empresa.pfx");
+  std::ofstream(arquivo, std::ios::binary) << "pfx";
+  auto j = Abrir(TModoGerenciarNFE::Configurar);
+  j->show();
+  j->activateWindow();
+  ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == j.get(); }));
+  j->pgConfiguracoes->setCurrentIndex(j->pgConfiguracoes->indexOf(j->edtCaminho->parentWidget()));
+  ASSERT_TRUE(j->sbtnCaminhoCert->isVisible());
+  AoAbrirCaixa([&](QWidget* caixa) {
+    auto* dialogo = qobject_cast<QFileDialog*>(caixa);
+    ASSERT_NE(dialogo, nullptr);
+    dialogo->selectFile(QString::fromStdString(arquivo));
+    static_cast<QDialog*>(dialogo)->accept();
+  });
+  QTest::mouseClick(j->sbtnCaminhoCert, Qt::LeftButton);
+  DevolverFoco(*j);
+  for (const char c : std::string("s3nha 1")) QTest::keyClick(JanelaDoTeclado(), c);
+  EXPECT_EQ(j->edtCaminho->text().toStdString(), arquivo);
+  EXPECT_EQ(j->edtSenha->text(), "s3nha 1");
+  j->hide();
 }
 
 }  // namespace

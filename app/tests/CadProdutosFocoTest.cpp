@@ -1,0 +1,208 @@
+// Where the cursor is in the product window, driven as a user drives it: keys
+// go to the window that holds the focus. What is typed while a box is up
+// reaches no field; each command leaves the cursor in a control the user
+// sees, on the page shown; the tab bar and the page shown always agree.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <memory>
+#include <string>
+
+#include "CadProdutosTeste.h"
+#include "CaixaMensagem.h"
+#include "Dialogos.h"
+
+namespace {
+
+// The program's own boxes for one scope, in place of the scripted ones.
+class TCaixasReais {
+ public:
+  TCaixasReais() : roteiro_(InstalarDialogos(nullptr)) {}
+  ~TCaixasReais() { InstalarDialogos(std::move(roteiro_)); }
+  TCaixasReais(const TCaixasReais&) = delete;
+  TCaixasReais& operator=(const TCaixasReais&) = delete;
+
+ private:
+  std::unique_ptr<TDialogos> roteiro_;
+};
+
+void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+  QTest::keyClick(JanelaDoTeclado(), tecla, mod);
+}
+
+void Teclar(const QString& texto) {
+  for (const QChar c : texto) QTest::keyClick(JanelaDoTeclado(), c.toLatin1());
+}
+
+// What every edit and list of the window shows.
+QStringList Textos(QWidget& janela) {
+  QStringList t;
+  for (const QLineEdit* e : janela.findChildren<QLineEdit*>()) t << e->objectName() + "=" + e->text();
+  for (const QComboBox* c : janela.findChildren<QComboBox*>()) t << c->objectName() + "=" + c->currentText();
+  return t;
+}
+
+class FocoProdutos : public CadProdutos {
+ protected:
+  // The cursor is in `esperado`, which the user sees, and the tab bar and the
+  // pages both show page `pagina`.
+  static void Conferir(TfrmCadProdutos& j, QWidget* esperado, int pagina) {
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), esperado)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    EXPECT_TRUE(esperado->isVisible()) << esperado->objectName().toStdString();
+    EXPECT_EQ(j.PageControl1->tabBar()->currentIndex(), pagina);
+    EXPECT_EQ(j.PageControl1->currentWidget(), j.PageControl1->widget(pagina));
+    EXPECT_TRUE(j.PageControl1->widget(pagina)->isVisible());
+  }
+
+  static void ClicarAba(TfrmCadProdutos& j, int aba) {
+    QTabBar* barra = j.PageControl1->tabBar();
+    QTest::mouseClick(barra, Qt::LeftButton, Qt::NoModifier, barra->tabRect(aba).center());
+  }
+};
+
+// "7.49" in the price, a click on the description, and the user types the
+// description on without looking: the box stays up through the space, no key
+// reaches the price ("7.499" would be a complete number) nor the tax list,
+// and once closed by Enter the box has said what was typed and the cursor is
+// back in the price. Finished as meant, the product is saved as typed.
+TEST_F(FocoProdutos, KeysTypedAfterABoxNeverCompleteTheNumber) {
+  auto j = Abrir();
+  Tecla(Qt::Key_F2);
+  ASSERT_TRUE(j->Inserindo());
+  QTest::mouseClick(j->DBEdit26, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), j->DBEdit26);
+  Teclar("7.49");
+  ASSERT_EQ(j->DBEdit26->text(), "7.49");
+
+  QStringList antes, durante;
+  QString dito, linha1;
+  bool abertaDepois = false;
+  {
+    TCaixasReais reais;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      auto* aviso = qobject_cast<TCaixaMensagem*>(caixa);
+      ASSERT_NE(aviso, nullptr);
+      linha1 = aviso->Linha1->text();
+      antes = Textos(*j);
+      Teclar(QStringLiteral("Óleo de Soja 900 ml"));
+      abertaDepois = caixa->isVisible();
+      durante = Textos(*j);
+      dito = aviso->Digitado->text();
+      Tecla(Qt::Key_Return);
+    });
+    QTest::mouseClick(j->edDescricao, Qt::LeftButton);
+  }
+  DevolverFoco(*j);
+  EXPECT_EQ(linha1, QStringLiteral("Preço de venda: \"7.49\" não é um número completo"));
+  EXPECT_TRUE(abertaDepois);
+  EXPECT_EQ(durante, antes);
+  EXPECT_EQ(dito, QStringLiteral("O que foi digitado (\"Óleo de Soja 900 ml\") não entrou no campo: feche esta "
+                                 "mensagem e digite de novo."));
+  Conferir(*j, j->DBEdit26, 0);
+  EXPECT_EQ(j->DBEdit26->text(), "7.49");
+  EXPECT_TRUE(j->qrProdutos.FieldByName("PRECO").IsNull());
+
+  Tecla(Qt::Key_A, Qt::ControlModifier);
+  Teclar("7,49");
+  QTest::mouseClick(j->edDescricao, Qt::LeftButton);
+  QTest::mouseClick(j->edDescricao, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), j->edDescricao);
+  Teclar(QStringLiteral("Óleo de Soja 900 ml"));
+  Tecla(Qt::Key_F10);
+  EXPECT_FALSE(j->Editando());
+  EXPECT_EQ(banco.Ler("select DESCRICAO || '|' || PRECO || '|' || SIT_TRIBUTARIA from TBPRODUTOS"),
+            "ÓLEO DE SOJA 900 ML|7.490|000");
+}
+
+// "Novo", "Alterar", "Cancelar" and a refusal, each from the price field on
+// page "Estoque" (whose leaving turns to "Tributação"): the cursor goes where
+// the window puts it, seen on the page shown, and what is typed next lands there.
+TEST_F(FocoProdutos, EachCommandPutsTheCursorWhereTheUserSeesIt) {
+  Produto("00000009", "SABAO");
+  auto j = Abrir();
+  j->AbrirProduto("00000009");
+  auto noPreco = [&] {
+    j->PageControl1->setCurrentIndex(0);
+    QTest::mouseClick(j->DBEdit26, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), j->DBEdit26);
+  };
+
+  noPreco();
+  Tecla(Qt::Key_F5);
+  ASSERT_TRUE(j->Editando());
+  Conferir(*j, j->edBarras, 0);
+
+  // A save started in the price.
+  noPreco();
+  Tecla(Qt::Key_A, Qt::ControlModifier);
+  Teclar("16,5");
+  Tecla(Qt::Key_F10);
+  ASSERT_FALSE(j->Editando());
+  EXPECT_EQ(banco.Ler("select PRECO || '' from TBPRODUTOS"), "16.500");
+
+  noPreco();
+  Tecla(Qt::Key_F2);
+  ASSERT_TRUE(j->Inserindo());
+  Conferir(*j, j->edBarras, 0);
+  Teclar("7891234567895");
+  EXPECT_EQ(j->edBarras->text(), "7891234567895");
+
+  // A refusal: no description.
+  noPreco();
+  Tecla(Qt::Key_F10);
+  EXPECT_EQ(Caixas("Informe a descrição do produto"), 1);
+  Conferir(*j, j->edDescricao, 0);
+
+  noPreco();
+  Tecla(Qt::Key_Escape);
+  EXPECT_EQ(Caixas("Abandonar alterações?"), 1);
+  ASSERT_FALSE(j->Editando());
+  Conferir(*j, j->edBarras, 0);
+  Tecla(Qt::Key_F8);
+  EXPECT_EQ(Ultima(TTipoDialogo::EntradaTexto)->Texto.Titulo, "Código do Produto");
+}
+
+// A price left unfinished and a click on the tab "Tributação": the box about
+// the price, then the cursor in the price with its page "Estoque" shown, the
+// bar on "Estoque" too. Finished, a click on either tab shows its page.
+TEST_F(FocoProdutos, ABoxRaisedByATabClickLeavesTheBarAndThePageAgreeing) {
+  Produto("00000009", "SABAO");
+  auto j = Abrir();
+  j->AbrirProduto("00000009");
+  Tecla(Qt::Key_F5);
+  ASSERT_TRUE(j->Editando());
+  QTest::mouseClick(j->DBEdit26, Qt::LeftButton);
+  Tecla(Qt::Key_A, Qt::ControlModifier);
+  Teclar("7.49");
+  QString linha1;
+  {
+    TCaixasReais reais;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      linha1 = qobject_cast<TCaixaMensagem*>(caixa)->Linha1->text();
+      Tecla(Qt::Key_Return);
+    });
+    ClicarAba(*j, 1);
+  }
+  DevolverFoco(*j);
+  EXPECT_EQ(linha1, QStringLiteral("Preço de venda: \"7.49\" não é um número completo"));
+  Conferir(*j, j->DBEdit26, 0);
+  EXPECT_EQ(j->DBEdit26->text(), "7.49");
+
+  Tecla(Qt::Key_A, Qt::ControlModifier);
+  Teclar("7,49");
+  ClicarAba(*j, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(j->PageControl1->tabBar()->currentIndex(), 1);
+  EXPECT_TRUE(j->PageControl1->widget(1)->isVisible());
+  ClicarAba(*j, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(j->PageControl1->tabBar()->currentIndex(), 0);
+  EXPECT_TRUE(j->PageControl1->widget(0)->isVisible());
+  EXPECT_FALSE(j->PageControl1->widget(1)->isVisible());
+  EXPECT_EQ(Valor(*j, "PRECO"), Currency::FromText("7.49"));
+}
+
+}  // namespace
