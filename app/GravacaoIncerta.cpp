@@ -146,6 +146,16 @@ int IndiceChave(const std::vector<std::string>& colunas, const std::string& chav
 // Asks whether to write again a record found missing (see below).
 bool PerguntarGravarDeNovo(const std::string& registro, bool inserindo);
 
+// `consulta` reads what the server holds, in a read-only transaction of its
+// own, apart from the window's transactions.
+void LerApartado(db::TTransaction& leitura, db::TQuery& consulta, db::TDatabase& banco, const std::string& sql) {
+  leitura.SetDefaultDatabase(&banco);
+  leitura.Params = {"read_committed", "rec_version", "nowait", "read"};
+  consulta.SetDatabase(&banco);
+  consulta.SetTransaction(&leitura);
+  consulta.SetSQL(sql);
+}
+
 bool Entre(const std::vector<std::string>& nomes, const std::string& nome) {
   return std::find(nomes.begin(), nomes.end(), nome) != nomes.end();
 }
@@ -235,12 +245,8 @@ std::vector<TLinha> TGravacaoIncerta::LinhasGuardadas(const TLinhas& t, db::TDat
 TGravacaoIncerta::TAchado TGravacaoIncerta::Verificar(db::TDatabase& banco) const {
   // What the server holds, not what the window's transaction wrote again since.
   db::TTransaction leitura;
-  leitura.SetDefaultDatabase(&banco);
-  leitura.Params = {"read_committed", "rec_version", "nowait", "read"};
   db::TQuery gravado;
-  gravado.SetDatabase(&banco);
-  gravado.SetTransaction(&leitura);
-  gravado.SetSQL(sqlChave_);
+  LerApartado(leitura, gravado, banco, sqlChave_);
   DarChaves(gravado);
   // A dead link found here is attached again and read once more by the data layer.
   banco.Open();
@@ -453,14 +459,9 @@ void TExclusaoIncerta::Lembrar(std::string sqlChave, std::vector<std::pair<std::
 }
 
 bool TExclusaoIncerta::AindaGravado(db::TDatabase& banco) const {
-  // What the server holds, read apart from the window's transactions.
   db::TTransaction leitura;
-  leitura.SetDefaultDatabase(&banco);
-  leitura.Params = {"read_committed", "rec_version", "nowait", "read"};
   db::TQuery gravado;
-  gravado.SetDatabase(&banco);
-  gravado.SetTransaction(&leitura);
-  gravado.SetSQL(sqlChave_);
+  LerApartado(leitura, gravado, banco, sqlChave_);
   for (const auto& [nome, valor] : chave_) gravado.ParamByName(nome).SetValue(valor);
   banco.Open();
   gravado.Open();
