@@ -120,24 +120,36 @@ void TfrmCadProdutos::Focar(QWidget* controle) {
 }
 
 void TfrmCadProdutos::SairBarras() {
-  if (!Inserindo()) return;
-  const std::string barras = Aparar(edBarras->text());
-  if (barras.empty()) return;
-  try {
-    if (!ProdutoComBarras(barras)) return;
-  } catch (const db::EDatabaseError& e) {
-    Dialogos().Excecao(TextoFalha(e));
-    return;
-  }
-  Informar("Produto ja cadastrado");
-  qrProdutos.FieldByName("BARRAS").Clear();
-  Voltar(edBarras);
+  if (RegraBarras() == TChecagem::Recusada) Voltar(edBarras);
 }
 
 void TfrmCadProdutos::SairReferencia() {
-  if (!Inserindo()) return;
+  if (RegraReferencia() == TChecagem::Recusada) Voltar(edReferencia);
+}
+
+void TfrmCadProdutos::SairBalanca() { RegraBalanca(); }
+
+void TfrmCadProdutos::SairDescricao() { RegraDescricao(); }
+
+TfrmCadProdutos::TChecagem TfrmCadProdutos::RegraBarras() {
+  if (!Inserindo()) return TChecagem::Aceita;
+  const std::string barras = Aparar(edBarras->text());
+  if (barras.empty()) return TChecagem::Aceita;
+  try {
+    if (!ProdutoComBarras(barras)) return TChecagem::Aceita;
+  } catch (const db::EDatabaseError& e) {
+    Dialogos().Excecao(TextoFalha(e));
+    return TChecagem::Falhou;
+  }
+  Informar("Produto ja cadastrado");
+  qrProdutos.FieldByName("BARRAS").Clear();
+  return TChecagem::Recusada;
+}
+
+TfrmCadProdutos::TChecagem TfrmCadProdutos::RegraReferencia() {
+  if (!Inserindo()) return TChecagem::Aceita;
   const std::string referencia = Aparar(edReferencia->text());
-  if (referencia.empty()) return;
+  if (referencia.empty()) return TChecagem::Aceita;
   db::TQuery q;
   q.SetDatabase(&dmDados->BDValdrin);
   q.SetTransaction(&dmDados->tsProdutos);
@@ -149,14 +161,14 @@ void TfrmCadProdutos::SairReferencia() {
     existe = q.Locate("REFERENCIA", edReferencia->text().toStdString());
   } catch (const db::EDatabaseError& e) {
     Dialogos().Excecao(TextoFalha(e));
-    return;
+    return TChecagem::Falhou;
   }
-  if (!existe) return;
+  if (!existe) return TChecagem::Aceita;
   Informar("Produto ja cadastrado");
-  Voltar(edReferencia);
+  return TChecagem::Recusada;
 }
 
-void TfrmCadProdutos::SairBalanca() {
+void TfrmCadProdutos::RegraBalanca() {
   if (!Editando() || Aparar(edBalanca->text()).empty()) return;
   try {
     qrProdutos.FieldByName("CODBALANCA").SetAsString(CodigoBalanca(edBalanca->text().toStdString()));
@@ -165,8 +177,82 @@ void TfrmCadProdutos::SairBalanca() {
   }
 }
 
-void TfrmCadProdutos::SairDescricao() {
-  if (Inserindo()) AbreviarDescricao();
+void TfrmCadProdutos::RegraDescricao() {
+  if (!Inserindo()) return;
+  AbreviarDescricao();
+  vistos_.Descricao = qrProdutos.FieldByName("DESCRICAO").Value();
+  vistos_.DescricaoDigitada = false;
+}
+
+// ---- the rules a save or the program's own cursor moves apply
+
+void TfrmCadProdutos::LigarRegras() {
+  // Typed, even the value the field held: leaving would run the rule.
+  connect(DBEdit26, &QLineEdit::textEdited, this, [this] {
+    vistos_.PrecoDigitado = true;
+    vistos_.MargemDigitada = false;
+  });
+  connect(DBEdit25, &QLineEdit::textEdited, this, [this] {
+    vistos_.MargemDigitada = true;
+    vistos_.PrecoDigitado = false;
+  });
+  connect(edDescricao, &QLineEdit::textEdited, this, [this] { vistos_.DescricaoDigitada = true; });
+}
+
+void TfrmCadProdutos::LembrarVistos() {
+  VistosPrecoEMargem();
+  vistos_.Descricao = qrProdutos.FieldByName("DESCRICAO").Value();
+  vistos_.DescricaoDigitada = false;
+}
+
+bool TfrmCadProdutos::MudouDesde(const char* campo, const db::TValue& visto) const {
+  return !(qrProdutos.FieldByName(campo).Value() == visto);
+}
+
+void TfrmCadProdutos::AplicarPendentes() {
+  if (!Editando()) return;
+  if (vistos_.PrecoDigitado || (!vistos_.MargemDigitada && MudouDesde("PRECO", vistos_.Preco)))
+    RegraPreco();
+  else if (vistos_.MargemDigitada || MudouDesde("MARGEM", vistos_.Margem))
+    RegraMargem();
+  if (vistos_.DescricaoDigitada || MudouDesde("DESCRICAO", vistos_.Descricao)) RegraDescricao();
+}
+
+bool TfrmCadProdutos::RegrasAntesDeGravar() {
+  AplicarPendentes();
+  RegraBalanca();
+  // The checks ask the database each time: another station may have taken
+  // the code since the field was left.
+  if (RegraBarras() != TChecagem::Aceita) {
+    Focar(edBarras);
+    return false;
+  }
+  if (RegraReferencia() != TChecagem::Aceita) {
+    Focar(edReferencia);
+    return false;
+  }
+  return true;
+}
+
+void TfrmCadProdutos::FocoSaiu(QObject* alvo) {
+  if (voltarPara_ != nullptr) {
+    // The program moves the cursor (a refusal, a box answered, a new
+    // product): no page turns and no cursor moves, but what was typed gets
+    // what its rule stores.
+    AplicarPendentes();
+    return;
+  }
+  if (alvo == edBarras) SairBarras();
+  if (alvo == edReferencia || alvo == edNumFab) SairReferencia();
+  if (alvo == edBalanca) SairBalanca();
+  if (alvo == edDescricao) SairDescricao();
+  if (alvo == DBEdit25) DBEdit25Exit();
+  if (alvo == DBEdit26) DBEdit26Exit();
+  if (alvo == edCustoValor && !edCustoDescricao->isReadOnly()) edCustoDescricao->setFocus();
+  if (alvo == cbGrupo || alvo == cbSubGrupo) {
+    Painel0->clear();
+    PageControl1->setCurrentIndex(0);
+  }
 }
 
 void TfrmCadProdutos::AbreviarDescricao() {
@@ -261,7 +347,7 @@ void TfrmCadProdutos::LeitorLeCodigo(const std::string& codigo) {
     if (Inserindo() && ProdutoComBarras(digitos)) {
       Informar("Produto ja cadastrado!");
       qrProdutos.FieldByName("BARRAS").Clear();
-      edBarras->setFocus();
+      Focar(edBarras);
     }
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));

@@ -27,7 +27,22 @@ class TEstiloMascara : public QProxyStyle {
 
 }  // namespace
 
-void TfrmCadProdutos::DBEdit25Exit() {
+void TfrmCadProdutos::DBEdit25Exit() { RegraMargem(); }
+
+void TfrmCadProdutos::DBEdit26Exit() {
+  RegraPreco();
+  PageControl1->setCurrentIndex(1);
+  pcTributacao->setCurrentIndex(0);
+  cbSitTributaria->setFocus();
+}
+
+void TfrmCadProdutos::VistosPrecoEMargem() {
+  vistos_.Preco = qrProdutos.FieldByName("PRECO").Value();
+  vistos_.Margem = qrProdutos.FieldByName("MARGEM").Value();
+  vistos_.PrecoDigitado = vistos_.MargemDigitada = false;
+}
+
+void TfrmCadProdutos::RegraMargem() {
   if (!Editando()) return;
   try {
     const std::optional<Currency> preco =
@@ -36,24 +51,22 @@ void TfrmCadProdutos::DBEdit25Exit() {
   } catch (const Exception&) {
     // A NULL value or a value out of range leaves the row as it was.
   }
+  VistosPrecoEMargem();
 }
 
-void TfrmCadProdutos::DBEdit26Exit() {
-  if (Editando()) {
-    try {
-      const std::optional<TPrecoMargem> r =
-          MargemPorPreco(qrProdutos.FieldByName("CUSTO").AsCurrency(), qrProdutos.FieldByName("PRECO").AsCurrency());
-      if (r) {
-        qrProdutos.FieldByName("PRECO").SetAsCurrency(r->Preco);
-        qrProdutos.FieldByName("MARGEM").SetAsCurrency(r->Margem);
-      }
-    } catch (const Exception&) {
-      // As above: the values stay as they were.
+void TfrmCadProdutos::RegraPreco() {
+  if (!Editando()) return;
+  try {
+    const std::optional<TPrecoMargem> r =
+        MargemPorPreco(qrProdutos.FieldByName("CUSTO").AsCurrency(), qrProdutos.FieldByName("PRECO").AsCurrency());
+    if (r) {
+      qrProdutos.FieldByName("PRECO").SetAsCurrency(r->Preco);
+      qrProdutos.FieldByName("MARGEM").SetAsCurrency(r->Margem);
     }
+  } catch (const Exception&) {
+    // As above: the values stay as they were.
   }
-  PageControl1->setCurrentIndex(1);
-  pcTributacao->setCurrentIndex(0);
-  cbSitTributaria->setFocus();
+  VistosPrecoEMargem();
 }
 
 void TfrmCadProdutos::btNCMClick() {

@@ -86,25 +86,14 @@ bool TfrmCadProdutos::eventFilter(QObject* alvo, QEvent* evento) {
   if (evento->type() == QEvent::FocusIn && (alvo == cbGrupo || alvo == cbSubGrupo))
     Painel0->setText(static_cast<QWidget*>(alvo)->toolTip());
   if (evento->type() == QEvent::FocusIn && alvo == voltarPara_) voltarPara_ = nullptr;
-  if (evento->type() == QEvent::FocusOut && voltarPara_ == nullptr) {
+  if (evento->type() == QEvent::FocusOut) {
     const Qt::FocusReason razao = static_cast<QFocusEvent*>(evento)->reason();
     // Another window taking the focus is not leaving the control; a number
     // left unfinished is told by its edit and its rules wait for its value.
     const auto* numero = qobject_cast<const TDBEdit*>(alvo);
     if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason &&
-        (numero == nullptr || !numero->NumeroInacabado())) {
-      if (alvo == edBarras) SairBarras();
-      if (alvo == edReferencia || alvo == edNumFab) SairReferencia();
-      if (alvo == edBalanca) SairBalanca();
-      if (alvo == edDescricao) SairDescricao();
-      if (alvo == DBEdit25) DBEdit25Exit();
-      if (alvo == DBEdit26) DBEdit26Exit();
-      if (alvo == edCustoValor && !edCustoDescricao->isReadOnly()) edCustoDescricao->setFocus();
-      if (alvo == cbGrupo || alvo == cbSubGrupo) {
-        Painel0->clear();
-        PageControl1->setCurrentIndex(0);
-      }
-    }
+        (numero == nullptr || !numero->NumeroInacabado()))
+      FocoSaiu(alvo);
   }
   return QDialog::eventFilter(alvo, evento);
 }

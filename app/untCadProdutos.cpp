@@ -58,6 +58,7 @@ TfrmCadProdutos::TfrmCadProdutos(QWidget* parent) : QDialog(parent) {
   cbSitTributaria->SetItens(kSituacoes, true);
   cbSitTributaria->SetCampo(dsProdutos.get(), "SIT_TRIBUTARIA");
   Ligar();
+  LigarRegras();
   Controlarbotoes();
   ControlarCampos();
   resize(980, 700);
@@ -285,6 +286,7 @@ void TfrmCadProdutos::Novo() {
   }
   DefinirPadroes();
   CadastrarZeros();
+  LembrarVistos();
   Controlarbotoes();
   ControlarCampos();
   Focar(edBarras);
@@ -347,6 +349,7 @@ void TfrmCadProdutos::Alterar() {
     return;
   }
   qrProdutos.Edit();
+  LembrarVistos();
   Focar(edBarras);
   ControlarCampos();
   Controlarbotoes();
@@ -482,7 +485,8 @@ void TfrmCadProdutos::Gravar() {
     return;
   }
   try {
-    if (!CriticarCadastro()) return;
+    // What leaving the fields would store or refuse, wherever the cursor is.
+    if (!RegrasAntesDeGravar() || !CriticarCadastro()) return;
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));
     return;

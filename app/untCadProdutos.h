@@ -120,6 +120,8 @@ class TfrmCadProdutos : public QDialog {
   static long long PosicaoQuebra(std::string_view descricao);
 
   // ---- prices, costs, taxes, stock (CadProdutosPrecos.cpp)
+  // Leaving the margin or the price: the rule, and after the price the page
+  // "Tributação" with the cursor in the tax situation.
   void DBEdit25Exit();
   void DBEdit26Exit();
   void btNCMClick();
@@ -140,6 +142,7 @@ class TfrmCadProdutos : public QDialog {
   void PesquisarBalanca();
   void Proximo();
   void Anterior();
+  // The user leaves a control: its rule, then where the rule sends the cursor.
   void SairBarras();
   void SairReferencia();
   void SairBalanca();
@@ -185,6 +188,38 @@ class TfrmCadProdutos : public QDialog {
   QWidget* voltarPara_ = nullptr;
 
   void Voltar(QWidget* controle);
+
+  // ---- the leaving rules' own part: what each stores or refuses, whoever
+  // moves the cursor. Where the cursor goes is left to the callers.
+  enum class TChecagem { Aceita, Recusada, Falhou };
+  TChecagem RegraBarras();      // a registered barcode is told and cleared
+  TChecagem RegraReferencia();  // a registered reference is told
+  void RegraBalanca();
+  void RegraDescricao();
+  void RegraMargem();
+  void RegraPreco();
+  // What the price, margin and description held when their rules last ran (or
+  // editing began), and whether the user typed in them since: a value typed
+  // or changed since is one whose rule has not run.
+  struct TVistos {
+    db::TValue Preco, Margem, Descricao;
+    bool PrecoDigitado = false, MargemDigitada = false, DescricaoDigitada = false;
+  } vistos_;
+  void LigarRegras();
+  void LembrarVistos();
+  void VistosPrecoEMargem();
+  bool MudouDesde(const char* campo, const db::TValue& visto) const;
+  // The rules of the values typed or changed since their rules ran: the last
+  // of price and margin typed gives the other (a price changed otherwise
+  // before a margin).
+  void AplicarPendentes();
+  // Before a save, whatever started it: the pending rules, the scale code's
+  // padding and the duplicate checks; false when one refused (the cursor is
+  // then on its control).
+  bool RegrasAntesDeGravar();
+  // The control `alvo` loses the focus: the user's leaving runs its whole
+  // rule, the program's own move only what the rules store.
+  void FocoSaiu(QObject* alvo);
   // The program puts the cursor in `controle` (a new product, a refusal): the
   // page that holds it is shown, and the control left on the way applies no rule.
   void Focar(QWidget* controle);

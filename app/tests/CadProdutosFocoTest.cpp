@@ -1,11 +1,14 @@
 // Where the cursor is in the product window, driven as a user drives it: keys
 // go to the window that holds the focus. What is typed while a box is up
 // reaches no field; each command leaves the cursor in a control the user
-// sees, on the page shown; the tab bar and the page shown always agree.
+// sees, on the page shown; the tab bar and the page shown always agree. A save
+// stores what the leaving rules give, whatever started it and wherever the
+// cursor was.
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -203,6 +206,163 @@ TEST_F(FocoProdutos, ABoxRaisedByATabClickLeavesTheBarAndThePageAgreeing) {
   EXPECT_TRUE(j->PageControl1->widget(0)->isVisible());
   EXPECT_FALSE(j->PageControl1->widget(1)->isVisible());
   EXPECT_EQ(Valor(*j, "PRECO"), Currency::FromText("7.49"));
+}
+
+// The roads a save takes with the cursor still in the field just typed.
+struct TCaminhoGravar {
+  const char* nome;
+  bool semDescricao;  // the description is emptied first, so that the first save is refused
+  std::function<void(TfrmCadProdutos&, TDialogosRoteiro&)> gravar;
+};
+
+const TCaminhoGravar kCaminhos[] = {
+    {"clique em Gravar", false,
+     [](TfrmCadProdutos& j, TDialogosRoteiro&) { QTest::mouseClick(j.btGravar, Qt::LeftButton); }},
+    {"F10", false, [](TfrmCadProdutos&, TDialogosRoteiro&) { Tecla(Qt::Key_F10); }},
+    // The button's shortcut presses it and clicks it a moment later.
+    {"Alt+G", false,
+     [](TfrmCadProdutos& j, TDialogosRoteiro&) {
+       Tecla(Qt::Key_G, Qt::AltModifier);
+       ASSERT_TRUE(j.btGravar->isDown());
+       ASSERT_TRUE(Esperar([&j] { return !j.btGravar->isDown(); }));
+     }},
+    // The refusal puts the cursor in the description; it is typed there and saved.
+    {"depois de uma recusa", true,
+     [](TfrmCadProdutos& j, TDialogosRoteiro&) {
+       Tecla(Qt::Key_F10);
+       QTest::mouseClick(j.edDescricao, Qt::LeftButton);
+       Teclar("ARROZ");
+       Tecla(Qt::Key_F10);
+     }},
+    // "Não" to "Confirma as informações?" puts the cursor in the barcode.
+    {"depois de um Não", false,
+     [](TfrmCadProdutos&, TDialogosRoteiro& caixas) {
+       caixas.Responder(7);
+       Tecla(Qt::Key_F10);
+       Tecla(Qt::Key_F10);
+     }},
+};
+
+// Cost 12,50: a price or a margin typed and saved from inside its field by
+// each road stores the margin and the price that leaving the field gives.
+TEST_F(FocoProdutos, EverySaveRoadStoresThePriceAndMarginTheRulesGive) {
+  Produto("00000009", "SABAO");
+  auto j = Abrir();
+  const struct {
+    TDBEdit* edit;
+    const char* digitado;
+    const char* gravado;     // PRECO|MARGEM
+    const char* custo = "";  // typed first, when given (leaving the cost has no rule)
+  } casos[] = {{j->DBEdit26, "20,00", "20.000|60.000"},
+               {j->DBEdit26, "30,00", "30.000|140.000"},
+               {j->DBEdit26, "10,00", "10.000|-20.000"},
+               {j->DBEdit25, "36", "17.000|36.000"},
+               // The price typed again as it stood, after a new cost.
+               {j->DBEdit26, "17,50", "17.500|75.000", "10"}};
+  for (const auto& caso : casos) {
+    for (const TCaminhoGravar& caminho : kCaminhos) {
+      SCOPED_TRACE(caso.edit->objectName().toStdString() + " " + caso.digitado + " (custo " + caso.custo + "), " +
+                   caminho.nome);
+      banco.Executar("update TBPRODUTOS set DESCRICAO = 'SABAO', CUSTO = 12.5, PRECO = 17.5, MARGEM = 40");
+      j->AbrirProduto("00000009");
+      caixas->Chamadas.clear();
+      Tecla(Qt::Key_F5);
+      ASSERT_TRUE(j->Editando());
+      if (caminho.semDescricao) {
+        QTest::mouseClick(j->edDescricao, Qt::LeftButton);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Tecla(Qt::Key_Backspace);
+      }
+      if (*caso.custo != '\0') {
+        QTest::mouseClick(j->edCusto, Qt::LeftButton);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Teclar(caso.custo);
+      }
+      QTest::mouseClick(caso.edit, Qt::LeftButton);
+      ASSERT_EQ(QApplication::focusWidget(), caso.edit);
+      Tecla(Qt::Key_A, Qt::ControlModifier);
+      Teclar(caso.digitado);
+      caminho.gravar(*j, *caixas);
+      EXPECT_FALSE(j->Editando());
+      EXPECT_EQ(Caixas("Confirma as informações?"), caminho.nome == std::string("depois de um Não") ? 2 : 1);
+      EXPECT_EQ(banco.Ler("select PRECO || '|' || MARGEM from TBPRODUTOS where COD = '00000009'"), caso.gravado);
+      if (j->Editando()) {
+        caixas->Responder(6);
+        j->Cancelar();
+      }
+    }
+  }
+}
+
+// A registered barcode typed in a new product and saved from inside the
+// field by each road: told as on leaving, the field cleared and the cursor
+// left there; saved again, the product goes without it. Never two products
+// with one barcode.
+TEST_F(FocoProdutos, NoSaveRoadStoresARegisteredBarcodeTwice) {
+  Produto("00000003", "LEITE", "7891000315507");
+  auto j = Abrir();
+  int novos = 0;
+  for (const TCaminhoGravar& caminho : kCaminhos) {
+    SCOPED_TRACE(caminho.nome);
+    caixas->Chamadas.clear();
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(j->Inserindo());
+    if (!caminho.semDescricao) {
+      QTest::mouseClick(j->edDescricao, Qt::LeftButton);
+      Teclar("ARROZ");
+      QTest::mouseClick(j->edBarras, Qt::LeftButton);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), j->edBarras);
+    Teclar("7891000315507");
+    caminho.gravar(*j, *caixas);
+    EXPECT_EQ(Caixas("Produto ja cadastrado"), 1);
+    if (j->Editando()) {
+      EXPECT_EQ(QApplication::focusWidget(), j->edBarras);
+      EXPECT_EQ(j->edBarras->text(), "");
+      Tecla(Qt::Key_F10);
+    }
+    ASSERT_FALSE(j->Editando());
+    ++novos;
+    EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS where BARRAS = '7891000315507'"), "1");
+    EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS where DESCRICAO = 'ARROZ' and BARRAS is null"),
+              std::to_string(novos));
+  }
+}
+
+// The other rules that store or refuse, each from inside its field by F10: the
+// fiscal description of a new product, the scale code's zeros, a registered
+// reference (refused: nothing stored, the cursor in the reference).
+TEST_F(FocoProdutos, ASaveFromInsideAFieldAppliesItsRule) {
+  Produto("00000003", "CIMENTO");
+  banco.Executar("update TBPRODUTOS set REFERENCIA = 'CP-II'");
+  auto j = Abrir();
+  Tecla(Qt::Key_F2);
+  QTest::mouseClick(j->edDescricao, Qt::LeftButton);
+  Teclar("CANETA ESFEROGRAFICA AZUL BIC");
+  QTest::mouseClick(j->edReferencia, Qt::LeftButton);
+  Teclar("CP-II");
+  Tecla(Qt::Key_F10);
+  EXPECT_EQ(Caixas("Produto ja cadastrado"), 1);
+  EXPECT_TRUE(j->Inserindo());
+  Conferir(*j, j->edReferencia, 0);
+  EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), "1");
+
+  Tecla(Qt::Key_A, Qt::ControlModifier);
+  Teclar("CP-III");
+  QTest::mouseClick(j->edDescricao, Qt::LeftButton);
+  Tecla(Qt::Key_End);
+  Teclar(" 0");
+  Tecla(Qt::Key_F10);
+  ASSERT_FALSE(j->Editando());
+  EXPECT_EQ(banco.Ler("select DESCABREV from TBPRODUTOS where REFERENCIA = 'CP-III'"), "CANE ESF AZU BIC 0");
+
+  j->AbrirProduto("00000003");
+  Tecla(Qt::Key_F5);
+  QTest::mouseClick(j->edBalanca, Qt::LeftButton);
+  Teclar("7");
+  Tecla(Qt::Key_F10);
+  ASSERT_FALSE(j->Editando());
+  EXPECT_EQ(banco.Ler("select CODBALANCA from TBPRODUTOS where COD = '00000003'"), "0007");
 }
 
 }  // namespace
