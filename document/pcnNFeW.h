@@ -209,3 +209,7 @@ bool AnvisaCodeAcceptable(std::string_view codigo);
 // text as its digits alone; none when the note carries no IE (an exempt
 // recipient, an empty IE from layout 3.00 on, blanks in an NFC-e).
 std::optional<std::string> IEDestinatarioEscrita(const TNFe& nfe);
+// The issuer's and the carrier's IE as a build writes them: "ISENTO" as it
+// stands, any other text as its digits alone.
+std::string IEEmitenteEscrita(const TNFe& nfe);
+std::string IETransportadorEscrita(const TNFe& nfe);

@@ -130,7 +130,7 @@ void TNFeW::WriteEmit() {
   gerador_.EscreverCampo(fcTexto, "C03", "xNome", 2, 60, 1, emit.xNome, "Razão Social ou Nome");
   gerador_.EscreverCampo(fcTexto, "C04", "xFant", 1, 60, 0, emit.xFant, "Nome de Fantasia");
   WriteEnderEmit();
-  const std::string ie = InscricaoEscrita(emit.IE);
+  const std::string ie = IEEmitenteEscrita(nfe_);
   gerador_.EscreverCampo(fcTexto, "C17", "IE", 0, 14, 1, ie, "Inscrição Estadual");
   // The layout requires the issuer's registration: an empty one is never silent.
   if (utf8::Trim(ie).empty())
@@ -223,6 +223,13 @@ std::optional<std::string> IEDestinatarioEscrita(const TNFe& nfe) {
   if (indicador == indiedestIsento || (dest.IE.empty() && versao >= 3.0) || (nfe.Ide.mod == 65 && soBrancos))
     return std::nullopt;
   return InscricaoEscrita(dest.IE);
+}
+
+std::string IEEmitenteEscrita(const TNFe& nfe) { return InscricaoEscrita(nfe.Emit.IE); }
+
+std::string IETransportadorEscrita(const TNFe& nfe) {
+  const std::string& ie = nfe.Transp.Transporta.IE;
+  return utf8::Trim(ie) == kIsento ? ie : KeepDigits(ie);
 }
 
 std::string TNFeW::WriteEnderDest() {

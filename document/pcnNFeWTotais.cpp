@@ -174,13 +174,9 @@ void TNFeW::WriteTransporta() {
   g.EscreverGrupo("transporta", "X03");
   if (Preenchido(t.CNPJCPF)) g.EscreverCampoCNPJCPF("X04", "X05", t.CNPJCPF);
   g.EscreverCampo(fcTexto, "X06", "xNome", 1, 60, 0, t.xNome, "Razão Social ou Nome");
-  if (utf8::Trim(t.IE) == "ISENTO") {
-    g.EscreverCampo(fcTexto, "X07", "IE", 2, 14, 0, t.IE, "Inscrição Estadual");
-  } else {
-    g.EscreverCampo(fcTexto, "X07", "IE", 2, 14, 0, KeepDigits(t.IE), "Inscrição Estadual");
-    if (opcoes_.ValidarInscricoes() && !t.IE.empty() && !IEValidaParaUF(t.IE, t.UF))
-      g.RegistrarAlerta("X07", "IE", "Inscrição Estadual", kAlertaInvalido);
-  }
+  g.EscreverCampo(fcTexto, "X07", "IE", 2, 14, 0, IETransportadorEscrita(nfe_), "Inscrição Estadual");
+  if (utf8::Trim(t.IE) != "ISENTO" && opcoes_.ValidarInscricoes() && !t.IE.empty() && !IEValidaParaUF(t.IE, t.UF))
+    g.RegistrarAlerta("X07", "IE", "Inscrição Estadual", kAlertaInvalido);
   g.EscreverCampo(fcTexto, "X08", "xEnder", 1, 60, 0, t.xEnder, "Endereço Completo");
   g.EscreverCampo(fcTexto, "X09", "xMun", 1, 60, 0, t.xMun, "Nome do Município");
   if (Preenchido(t.UF)) {

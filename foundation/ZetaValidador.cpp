@@ -480,17 +480,6 @@ std::string ConferirInscricaoEstadual(std::string_view ie, std::string_view uf) 
   return ConferirDocumento(docInscEst, ie, uf);
 }
 
-std::optional<std::string> InscricaoEstadualConferida(std::string_view ie, std::string_view uf) {
-  TZetaValidador validador;
-  validador.SetRaiseExcept(false);
-  validador.SetPermiteVazio(false);
-  validador.SetTipoDocto(docInscEst);
-  validador.DefinirDocumento(ie);
-  validador.DefinirComplemento(uf);
-  if (!validador.Validar()) return std::nullopt;
-  return validador.DocumentoLimpo();
-}
-
 std::string ConferirGTIN(std::string_view documento) { return ConferirDocumento(docGTIN, documento, ""); }
 
 std::string ConferirCNPJouCPF(std::string_view documento) {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -137,12 +136,6 @@ std::string ConferirDocumento(TZetaValTipoDocto tipo, std::string_view documento
 std::string ConferirCPF(std::string_view documento);
 std::string ConferirCNPJ(std::string_view documento);
 std::string ConferirInscricaoEstadual(std::string_view ie, std::string_view uf);
-// The registration in the form its state's check judged it, when it passes:
-// without punctuation, a Bahia number shorter than 9 digits left-filled with
-// zeros to 9, a Mato Grosso one of 9 digits to 11, "ISENTO" in upper case.
-// A document carrying the registration carries this form, so it holds what
-// was found valid. Nullopt when the check fails.
-std::optional<std::string> InscricaoEstadualConferida(std::string_view ie, std::string_view uf);
 std::string ConferirGTIN(std::string_view documento);
 // The CNPJ check when the text has more than 11 digits, else the CPF check.
 std::string ConferirCNPJouCPF(std::string_view documento);

@@ -54,13 +54,12 @@ void TTimeZoneConf::SetTimeZoneStr(const std::string& value) {
   const std::string_view sign = utf8::Copy(value, 1, 1);
   if (sign != "+" && sign != "-") throw Exception("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
   if (utf8::Copy(value, 4, 1) != ":") throw Exception("Quarto caractere deve ser \":\". Ex: -03:00");
+  // Only the zones the NF-e layout writes: a note signed with another is refused everywhere.
   int hour = 0;
-  if (!ReadInt(utf8::Copy(value, 2, 2), hour) || (sign == "-" ? -hour : hour) < -11 ||
-      (sign == "-" ? -hour : hour) > 14)
-    throw Exception("Hora deve estar entre -11 a +14. Ex: -03:00");
-  int minute = 0;
-  if (!ReadInt(utf8::Copy(value, 5, 2), minute) || minute < 0 || minute > 59)
-    throw Exception("Minuto deve estar entre 0 a 59. Ex: -03:00");
+  if (!ReadInt(utf8::Copy(value, 2, 2), hour) || hour < 0 || (sign == "-" ? -hour : hour) < -11 ||
+      (sign == "-" ? -hour : hour) > 12)
+    throw Exception("Hora deve estar entre -11 a +12. Ex: -03:00");
+  if (utf8::Copy(value, 5, 2) != "00") throw Exception("Minuto deve ser 00. Ex: -03:00");
   timeZoneStr_ = value;
 }
 
@@ -76,8 +75,19 @@ std::string FusoHorarioDoSistema() {
          ZeroPaddedInt(magnitude % 60, 2);
 }
 
+bool FusoHorarioDoLeiaute(std::string_view offset) {
+  if (offset.size() != 6 || (offset[0] != '+' && offset[0] != '-') || offset[3] != ':' || offset.substr(4) != "00")
+    return false;
+  int hour = 0;
+  if (!ReadInt(offset.substr(1, 2), hour) || hour < 0) return false;
+  return hour <= 11 || (hour == 12 && offset[0] == '+');
+}
+
 std::string UtcOffsetForState(std::string_view state, TDateTime value) {
-  const TTimeZoneConf& conf = TimeZoneConfGlobal();
+  return UtcOffsetForState(TimeZoneConfGlobal(), state, value);
+}
+
+std::string UtcOffsetForState(const TTimeZoneConf& conf, std::string_view state, TDateTime value) {
   switch (conf.ModoDeteccao()) {
     case tzSistema:
       return FusoHorarioDoSistema();

@@ -32,8 +32,13 @@ class TTimeZoneConf {
 TTimeZoneConf& TimeZoneConfGlobal();
 
 std::string UtcOffsetForState(std::string_view state, TDateTime value);
+// The same by the settings `conf` instead of the process-wide ones.
+std::string UtcOffsetForState(const TTimeZoneConf& conf, std::string_view state, TDateTime value);
 // "-03:00" style offset of the workstation at this moment.
 std::string FusoHorarioDoSistema();
+// True for a zone the NF-e layout takes after a date-time: whole hours from
+// -11:00 to +11:00, and +12:00.
+bool FusoHorarioDoLeiaute(std::string_view offset);
 bool HorarioVeraoVigente(std::string_view state, TDateTime value);
 TDateTime InicioHorarioVerao(int year);
 TDateTime FimHorarioVerao(int year);

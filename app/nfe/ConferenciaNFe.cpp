@@ -7,9 +7,12 @@
 #include <regex>
 
 #include "ErroSchemaPortugues.h"
+#include "Utf8.h"
 #include "ZetaUtilNumero.h"
 #include "ZetaUtilTexto.h"
 #include "ZetaValidador.h"
+#include "pcnAuxiliar.h"
+#include "pcnAuxiliarFusoHorario.h"
 #include "pcnConversaoNota.h"
 #include "pcnNFe.h"
 #include "pcnNFeW.h"
@@ -43,7 +46,8 @@ std::int64_t CentavosEscritos(Currency valor) {
 // A unit value in units of 10^-casas, read from the very text the writer
 // writes for it.
 Unidades UnitarioEscrito(double valor, int casas) {
-  const std::string texto = FloatToTextWithSeparator(valor, '.', "0." + std::string(static_cast<std::size_t>(casas), '0'));
+  const std::string texto =
+      FloatToTextWithSeparator(valor, '.', "0." + std::string(static_cast<std::size_t>(casas), '0'));
   Unidades unidades = 0;
   bool negativo = false;
   for (const char c : texto) {
@@ -124,9 +128,9 @@ std::optional<TRecusaConferencia> CodigosDoRegime(const TNFe& nfe) {
     const TICMS& icms = det.Imposto.ICMS;
     if (!RegimeNormal(nfe)) {
       if (CsosnDoSimples(icms.CSOSN)) continue;
-      return TRecusaConferencia{Item(det.Prod.nItem) + "CSOSN " + CSOSNParaTexto(icms.CSOSN) +
-                                    " não é um código do ICMS do Simples Nacional",
-                                kCorrigirCodigoItem};
+      return TRecusaConferencia{
+          Item(det.Prod.nItem) + "CSOSN " + CSOSNParaTexto(icms.CSOSN) + " não é um código do ICMS do Simples Nacional",
+          kCorrigirCodigoItem};
     }
     if (CstDoRegimeNormal(icms.CST)) continue;
     const std::string cst = CSTICMSParaTexto(icms.CST);
@@ -153,7 +157,8 @@ const std::array<TSoma, 10> kSomas = {{
     {532, "valor do ICMS", "vICMS", &TICMSTot::vICMS, [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vICMS; }},
     {533, "base de cálculo do ICMS-ST", "vBCST", &TICMSTot::vBCST,
      [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vBCST; }},
-    {534, "valor do ICMS-ST", "vST", &TICMSTot::vST, [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vICMSST; }},
+    {534, "valor do ICMS-ST", "vST", &TICMSTot::vST,
+     [](const TDetCollectionItem& d) { return d.Imposto.ICMS.vICMSST; }},
     {564, "valor dos produtos", "vProd", &TICMSTot::vProd, [](const TDetCollectionItem& d) { return d.Prod.vProd; },
      true},
     {535, "valor do frete", "vFrete", &TICMSTot::vFrete, [](const TDetCollectionItem& d) { return d.Prod.vFrete; }},
@@ -196,10 +201,40 @@ std::optional<TRecusaConferencia> TotalDaNota(const TNFe& nfe) {
 
 constexpr const char* kCorrigirCliente = ", escolha-o de novo na nota e grave.";
 
+// The check judges a Bahia number of fewer than 9 digits as filled with zeros
+// to 9, but Bahia's registrations have 8 or 9 digits: a shorter one is none.
+bool FormaDeInscricaoDoEstado(std::string_view digitos, std::string_view uf) {
+  return uf != "BA" || digitos.size() >= 8;
+}
+
+// The digits of a registration as the note carries them, judged for its state.
+bool InscricaoValida(const std::string& escrita, const std::string& uf) {
+  return IsAllDigits(escrita) && FormaDeInscricaoDoEstado(escrita, uf) &&
+         ConferirInscricaoEstadual(escrita, uf).empty();
+}
+
 // The IE as the note carries it, with the stored text when that differs.
-std::string IEDaNota(const TDest& dest, const std::string& escrita) {
-  if (dest.IE == escrita) return escrita;
-  return "\"" + dest.IE + "\" (na nota: " + (escrita.empty() ? "nenhum dígito" : escrita) + ")";
+std::string IEDaNota(const std::string& guardada, const std::string& escrita) {
+  if (guardada == escrita) return escrita;
+  return "\"" + guardada + "\" (na nota: " + (escrita.empty() ? "nenhum dígito" : escrita) + ")";
+}
+
+std::string NaUF(const std::string& uf) { return uf.empty() ? std::string(" sem a UF") : " para a UF " + uf; }
+
+// What to type for a registration of `uf`, with the usual punctuation.
+std::string DigitosDaIE(const std::string& uf) {
+  return "os dígitos da sua IE" + (uf.empty() ? std::string() : " de " + uf) + ", com ou sem pontos, traços e barras";
+}
+
+// The issuer's own registration, as the authority matches it against its register.
+std::optional<TRecusaConferencia> InscricaoDoEmitente(const TNFe& nfe) {
+  const TEmit& emit = nfe.Emit;
+  const std::string escrita = IEEmitenteEscrita(nfe);
+  if (escrita.empty() || escrita == "ISENTO" || InscricaoValida(escrita, emit.EnderEmit.UF)) return std::nullopt;
+  return TRecusaConferencia{"Empresa emitente " + emit.xNome + ": inscrição estadual (IE) " +
+                                IEDaNota(emit.IE, escrita) + " não é válida" + NaUF(emit.EnderEmit.UF),
+                            "Corrija a IE da empresa em \"fiscora --configurar\" (" + DigitosDaIE(emit.EnderEmit.UF) +
+                                ", ou ISENTO) e gere a nota de novo."};
 }
 
 // Both rules judge the IE as the note carries it: the writer keeps only its digits.
@@ -209,7 +244,7 @@ std::optional<TRecusaConferencia> InscricaoInformada(const TNFe& nfe) {
   if (dest.indIEDest != indiedestContribuinte || !escrita.empty()) return std::nullopt;
   return TRecusaConferencia{
       "Destinatário " + dest.xNome + ", contribuinte do ICMS (indIEDest 1), sem a inscrição estadual (IE)" +
-          (dest.IE.empty() ? std::string() : ": gravada " + IEDaNota(dest, escrita)),
+          (dest.IE.empty() ? std::string() : ": gravada " + IEDaNota(dest.IE, escrita)),
       std::string("Informe a IE no cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte)") +
           kCorrigirCliente};
 }
@@ -217,19 +252,28 @@ std::optional<TRecusaConferencia> InscricaoInformada(const TNFe& nfe) {
 std::optional<TRecusaConferencia> InscricaoDoEstado(const TNFe& nfe) {
   const TDest& dest = nfe.Dest;
   const std::string escrita = IEDestinatarioEscrita(nfe).value_or("");
-  if (escrita.empty() || (IsAllDigits(escrita) && ConferirInscricaoEstadual(escrita, dest.EnderDest.UF).empty()))
-    return std::nullopt;
-  return TRecusaConferencia{"Destinatário " + dest.xNome + ": inscrição estadual (IE) " + IEDaNota(dest, escrita) +
-                                " não é válida para a UF " + dest.EnderDest.UF,
-                            "Digite no cadastro do destinatário os dígitos da sua IE de " + dest.EnderDest.UF +
-                                ", com ou sem pontos, traços e barras (ISENTO se for isento, 00 se não for "
-                                "contribuinte)" +
-                                kCorrigirCliente};
+  if (escrita.empty() || InscricaoValida(escrita, dest.EnderDest.UF)) return std::nullopt;
+  return TRecusaConferencia{"Destinatário " + dest.xNome + ": inscrição estadual (IE) " + IEDaNota(dest.IE, escrita) +
+                                " não é válida" + NaUF(dest.EnderDest.UF),
+                            "Digite no cadastro do destinatário " + DigitosDaIE(dest.EnderDest.UF) +
+                                " (ISENTO se for isento, 00 se não for contribuinte)" + kCorrigirCliente};
+}
+
+// The carrier's registration on the note's freight.
+std::optional<TRecusaConferencia> InscricaoDoTransportador(const TNFe& nfe) {
+  const TTransporta& t = nfe.Transp.Transporta;
+  const std::string escrita = IETransportadorEscrita(nfe);
+  if (escrita.empty() || utf8::Trim(escrita) == "ISENTO" || InscricaoValida(escrita, t.UF)) return std::nullopt;
+  return TRecusaConferencia{"Transportadora " + t.xNome + ": inscrição estadual (IE) " + IEDaNota(t.IE, escrita) +
+                                " não é válida" + NaUF(t.UF),
+                            "Abra a nota e digite no Frete os dígitos da IE da transportadora" +
+                                (t.UF.empty() ? std::string() : " de " + t.UF) +
+                                ", com ou sem pontos, traços e barras (ISENTO se for isento), e grave."};
 }
 
 // The states whose authority takes no recipient exempt from the registration.
 constexpr std::array<std::string_view, 12> kUFSemIsento = {"AM", "BA", "CE", "GO", "MG", "MS",
-                                                          "MT", "PA", "PE", "RN", "SE", "SP"};
+                                                           "MT", "PA", "PE", "RN", "SE", "SP"};
 
 // An item that lets an exempt recipient through: one carrying ST or retained
 // ST, or one exempt, immune or not taxed. Only the values its group writes count.
@@ -309,7 +353,8 @@ struct TRegra {
 
 // The authority's rules, in its order. 225 is its schema failure: the layout
 // has no group for the code.
-constexpr std::array<TRegra, 8> kRegras = {{
+constexpr std::array<TRegra, 10> kRegras = {{
+    {209, InscricaoDoEmitente},
     {232, InscricaoInformada},
     {210, InscricaoDoEstado},
     {805, IsentoNoEstado},
@@ -318,6 +363,7 @@ constexpr std::array<TRegra, 8> kRegras = {{
     {528, IcmsDosItens},
     {0, SomasDosItens},
     {610, TotalDaNota},
+    {544, InscricaoDoTransportador},
 }};
 
 }  // namespace
@@ -373,6 +419,20 @@ std::optional<TRecusaConferencia> ConferirAntesDeAssinar(const TNFe& nfe) {
   return std::nullopt;
 }
 
+std::optional<TRecusaConferencia> ConferirFusoHorario(const TNFe& nfe, const TTimeZoneConf& conf) {
+  const std::string fuso = UtcOffsetForState(conf, SiglaUFDoCodigo(nfe.Ide.cUF), nfe.Ide.dEmi);
+  if (FusoHorarioDoLeiaute(fuso)) return std::nullopt;
+  const bool doSistema = conf.ModoDeteccao() == tzSistema;
+  TRecusaConferencia r;
+  r.Codigo = 225;
+  r.Linha1 = "Fuso horário " + (fuso.empty() ? std::string("vazio") : fuso) +
+             (doSistema ? " deste computador" : " da configuração da NF-e") +
+             " fora do leiaute da NF-e, que aceita só horas inteiras de -11:00 a +11:00 e +12:00";
+  r.Linha2 = doSistema ? "Acerte o fuso horário deste computador pelo do estado da empresa e gere a nota de novo."
+                       : "Corrija o fuso horário na configuração da NF-e e gere a nota de novo.";
+  return r;
+}
+
 TRecusaConferencia RecusaDoSchema(const std::string& mensagem) {
   // The schema validator's words, or the layout check's that reads the amounts first.
   static const std::regex elemento(R"(Element '(?:\{[^}]*\})?([^']+)'|elemento <([^>]+)>)");
@@ -392,8 +452,9 @@ TRecusaConferencia RecusaDoSchema(const std::string& mensagem) {
   r.Detalhe = "Detalhe: " + ErroDeSchemaEmPortugues(mensagem);
   if (valor.starts_with('-')) {
     r.Linha1 = nome + " com valor negativo: " + valor;
-    r.Linha2 = "Confira os descontos dos itens: nenhum pode passar do valor do item. Abra a nota, corrija o item e "
-               "grave de novo.";
+    r.Linha2 =
+        "Confira os descontos dos itens: nenhum pode passar do valor do item. Abra a nota, corrija o item e "
+        "grave de novo.";
     return r;
   }
   r.Linha1 = nome + " fora do formato do leiaute da NF-e";

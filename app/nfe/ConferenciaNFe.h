@@ -12,6 +12,7 @@
 #include "pcnConversaoImpostos.h"
 
 class TNFe;
+class TTimeZoneConf;
 
 // What the operator reads in the information box: the finding (naming the
 // item, the field and both values) and what to do; with the code the
@@ -26,6 +27,10 @@ struct TRecusaConferencia {
 
 // The first finding, in the authority's order; none for a note it takes.
 std::optional<TRecusaConferencia> ConferirAntesDeAssinar(const TNFe& nfe);
+
+// The zone the settings `conf` put after the note's date-times, when the
+// layout has no place for it: the box names it and where it comes from.
+std::optional<TRecusaConferencia> ConferirFusoHorario(const TNFe& nfe, const TTimeZoneConf& conf);
 
 // A note the layout's schema refuses, from the validator's message: the
 // field it names (a negative amount said as such, with what to do about the

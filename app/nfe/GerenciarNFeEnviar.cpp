@@ -174,11 +174,15 @@ void TfrmGerenciarNFE::btnGerarNFEClick() {
   }
   // What the authority would refuse, by its schema or by its rules, is not
   // signed: the operator is told what to correct before anything is saved or marked.
-  std::optional<TRecusaConferencia> recusa;
-  if (const std::string erroSchema = nota.ErroSchemaAntesDeAssinar(); !erroSchema.empty())
-    recusa = RecusaDoSchema(erroSchema);
-  else
-    recusa = ConferirAntesDeAssinar(nota.NFe());
+  // A zone the layout refuses is named before the schema would only call dhEmi malformed.
+  std::optional<TRecusaConferencia> recusa =
+      ConferirFusoHorario(nota.NFe(), ZetaNFe1.Configuracoes().WebServices().TimeZoneConf());
+  if (!recusa) {
+    if (const std::string erroSchema = nota.ErroSchemaAntesDeAssinar(); !erroSchema.empty())
+      recusa = RecusaDoSchema(erroSchema);
+    else
+      recusa = ConferirAntesDeAssinar(nota.NFe());
+  }
   if (recusa) {
     notas.Clear();
     Informar(recusa->Linha1, recusa->Linha2, recusa->Detalhe);

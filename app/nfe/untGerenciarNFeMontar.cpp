@@ -14,7 +14,6 @@
 #include "ZetaDFeUtil.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeNotasFiscais.h"
-#include "ZetaValidador.h"
 #include "pcnConversao.h"
 #include "pcnConversaoPagamento.h"
 #include "pcnNFe.h"
@@ -32,11 +31,6 @@ TInscricaoDestinatario InscricaoDoDestinatario(const std::string& documento, con
 }
 
 namespace montagem {
-
-void InscricaoJulgada(std::string& ie, const std::string& uf) {
-  if (ie.empty()) return;
-  if (std::optional<std::string> julgada = InscricaoEstadualConferida(ie, uf)) ie = std::move(*julgada);
-}
 
 Currency ValorOuZero(const db::TQuery& q, std::string_view campo) {
   Currency v;
@@ -205,7 +199,6 @@ void TMontadorNFe::Emitente() {
   (void)Guardado([&] { ender.cMun = Inteiro(e, "COD_MUNICIPIO"); });
   (void)Guardado([&] { ender.xMun = Texto(e, "NOME_CIDADE"); });
   (void)Guardado([&] { ender.UF = Texto(e, "UF"); });
-  InscricaoJulgada(emit.IE, ender.UF);
   ender.cPais = 1058;
   ender.xPais = "BRASIL";
   if (!Guardado([&] { emit.IM = Texto(e, "IM"); })) emit.IM.clear();
@@ -237,7 +230,6 @@ void TMontadorNFe::Destinatario() {
   (void)Guardado([&] { ender.cMun = Inteiro(n, "CIDADE_IBGE"); });
   (void)Guardado([&] { ender.xMun = Texto(n, "NOME_CIDADE"); });
   (void)Guardado([&] { ender.UF = Texto(n, "UF_SIGLA"); });
-  InscricaoJulgada(dest.IE, ender.UF);
   ender.cPais = 1058;
   ender.xPais = "BRASIL";
 }

@@ -44,7 +44,6 @@ void TMontadorNFe::Transporte() {
     (void)Guardado([&] { t.xEnder = Texto(n, "TRA_ENDERECO"); });
     (void)Guardado([&] { t.xMun = Texto(n, "TRA_MUNICIPIO"); });
     (void)Guardado([&] { t.UF = Texto(n, "TRA_UF"); });
-    InscricaoJulgada(t.IE, t.UF);
   });
   transp.veicTransp = TveicTransp{};
 }

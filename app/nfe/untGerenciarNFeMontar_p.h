@@ -47,11 +47,6 @@ bool Guardado(Leitura&& ler) {
   }
 }
 
-// The IE the note carries is the one the state check judged: a short Bahia
-// number left-filled with zeros, a 9-digit Mato Grosso one to 11. One the
-// check refuses stays as stored, for the checks before signing to name.
-void InscricaoJulgada(std::string& ie, const std::string& uf);
-
 // A column of the dataset's current row as the type asked; each raises the
 // conversion's error for NULL (and EDatabaseError for an unknown column).
 inline std::string Texto(const db::TQuery& q, std::string_view campo) { return q.FieldByName(campo).AsString(); }

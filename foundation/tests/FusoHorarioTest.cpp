@@ -124,20 +124,31 @@ TEST_F(FusoHorario, ConfigurationRules) {
     const char* text;
     const char* message;
   };
+  constexpr const char* kHora = "Hora deve estar entre -11 a +12. Ex: -03:00";
+  constexpr const char* kMinuto = "Minuto deve ser 00. Ex: -03:00";
   const Bad bad[] = {
       {"-0300", "Tamanho de TimeZone deve ser 6. Ex: -03:00"},
       {"03:00 ", "Primeiro caractere deve ser \"+,-\". Ex: -03:00"},
       {"-03-00", "Quarto caractere deve ser \":\". Ex: -03:00"},
-      {"-12:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
-      {"+15:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
-      {"-x1:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
-      {"-03:60", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
-      {"-03:5x", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+      // Zones the layout has no place for: beyond -11 and +12 hours, and any minutes.
+      {"-12:00", kHora},
+      {"+13:00", kHora},
+      {"+14:00", kHora},
+      {"+15:00", kHora},
+      {"-x1:00", kHora},
+      {"+-1:00", kHora},
+      {"+12:30", kMinuto},
+      {"+05:30", kMinuto},
+      {"+05:45", kMinuto},
+      {"-03:30", kMinuto},
+      {"-09:30", kMinuto},
+      {"-03:60", kMinuto},
+      {"-03:5x", kMinuto},
       // Lengths and places count characters: an accented one counts once.
       {"é03:00", "Primeiro caractere deve ser \"+,-\". Ex: -03:00"},
       {"-03é00", "Quarto caractere deve ser \":\". Ex: -03:00"},
-      {"+0é:00", "Hora deve estar entre -11 a +14. Ex: -03:00"},
-      {"-03:0é", "Minuto deve estar entre 0 a 59. Ex: -03:00"},
+      {"+0é:00", kHora},
+      {"-03:0é", kMinuto},
       {"-03:00é", "Tamanho de TimeZone deve ser 6. Ex: -03:00"},
   };
   for (const auto& b : bad) {
@@ -148,13 +159,16 @@ TEST_F(FusoHorario, ConfigurationRules) {
       EXPECT_STREQ(e.what(), b.message) << b.text;
     }
     EXPECT_EQ(conf.TimeZoneStr(), "-03:00");  // unchanged
+    EXPECT_FALSE(FusoHorarioDoLeiaute(b.text)) << b.text;
   }
-  for (const char* good : {"+14:00", "-11:00", "+05:45"}) {
+  // Every zone the layout takes is taken.
+  for (const char* good : {"+12:00", "+11:00", "+05:00", "+00:00", "-00:00", "-02:00", "-05:00", "-11:00", "+01:00"}) {
     conf.SetTimeZoneStr(good);
     EXPECT_EQ(conf.TimeZoneStr(), good);
+    EXPECT_TRUE(FusoHorarioDoLeiaute(good)) << good;
   }
   TimeZoneConfGlobal().Assign(conf);
-  EXPECT_EQ(UtcOffsetForState("SP", At(2019, 1, 1)), "+05:45");
+  EXPECT_EQ(UtcOffsetForState("SP", At(2019, 1, 1)), "+01:00");
   conf.SetModoDeteccao(tzPCN);
   EXPECT_EQ(conf.TimeZoneStr(), "");
 }

@@ -29,6 +29,7 @@ MUNICIPIOS_DV_ACEITO = {"2201919", "2202251", "2201988", "2611533", "3117836", "
 TEXTOS = {
     207: "Rejeicao: CNPJ do emitente invalido",
     208: "Rejeicao: CNPJ do destinatario invalido",
+    209: "Rejeicao: IE do emitente invalida",
     210: "Rejeicao: IE do destinatario invalida",
     232: "Rejeicao: IE do destinatario nao informada",
     237: "Rejeicao: CPF do destinatario invalido",
@@ -47,6 +48,7 @@ TEXTOS = {
     536: "Rejeicao: Total do Seguro difere do somatorio dos itens",
     537: "Rejeicao: Total do Desconto difere do somatorio dos itens",
     538: "Rejeicao: Total do IPI difere do somatorio dos itens",
+    544: "Rejeicao: IE do transportador invalida",
     564: "Rejeicao: Total do Produto / Servico difere do somatorio dos itens",
     590: "Rejeicao: Informado CST para emissor do Simples Nacional (CRT=1)",
     591: "Rejeicao: Informado CSOSN para emissor que nao e do Simples Nacional (CRT diferente de 1)",
@@ -183,7 +185,15 @@ def regra_homologacao(nota):
     return None
 
 
+def _inscricao_errada(no, caminho_uf):
+    """A registration other than ISENTO that is no registration of its state."""
+    ie = _texto(no, "IE")
+    return bool(ie) and ie != "ISENTO" and not inscricao_estadual.valida(ie, _texto(no, caminho_uf))
+
+
 def regra_inscricao(nota):
+    if _inscricao_errada(nota.emit, "enderEmit/UF"):
+        return 209
     ie = _texto(nota.dest, "IE")
     if _texto(nota.dest, "indIEDest") == "1" and not ie:
         return 232
@@ -309,6 +319,10 @@ def regra_total_nota(nota):
     return 610 if abs(vnf - partes) > CENTAVO else None
 
 
+def regra_transportador(nota):
+    return 544 if _inscricao_errada(_filho(nota.inf, "transp/transporta"), "UF") else None
+
+
 def regra_pagamentos(nota):
     vnf = _valor(nota.tot, "vNF")
     pagamentos = nota.inf.findall(NS + "pag/" + NS + "detPag")
@@ -322,7 +336,7 @@ def regra_pagamentos(nota):
 
 
 REGRAS = (regra_documentos, regra_municipios, regra_homologacao, regra_inscricao, regra_isento, regra_regime,
-          regra_valor_produto, regra_valor_icms, regra_totais, regra_total_nota, regra_pagamentos)
+          regra_valor_produto, regra_valor_icms, regra_totais, regra_total_nota, regra_transportador, regra_pagamentos)
 
 
 def rejeicao(xml):

@@ -28,7 +28,8 @@ TOTAIS = {"vBC": "40.00", "vICMS": "7.20", "vICMSDeson": "0.00", "vFCP": "0.00",
 
 CAMPOS = {"tpAmb": "2", "cMunFG": "2304400", "CNPJ_emit": "11222333000181", "UF_emit": "CE",
           "cMun_emit": "2304400", "CRT": "3", "dest_doc": "<CPF>12345678909</CPF>", "xNome": HOMOLOGACAO,
-          "cMun_dest": "3550308", "UF_dest": "SP", "tPag": "01", "vPag": "48.00", "finNFe": "1", "ie_dest": ""}
+          "cMun_dest": "3550308", "UF_dest": "SP", "tPag": "01", "vPag": "48.00", "finNFe": "1", "ie_dest": "",
+          "ie_emit": "", "transp": ""}
 
 
 def nota(itens=None, totais=None, **campos):
@@ -38,11 +39,11 @@ def nota(itens=None, totais=None, **campos):
     return ('<enviNFe xmlns="http://www.portalfiscal.inf.br/nfe"><NFe><infNFe Id="NFe1" versao="4.00">'
             "<ide><cMunFG>%(cMunFG)s</cMunFG><tpAmb>%(tpAmb)s</tpAmb><finNFe>%(finNFe)s</finNFe></ide>"
             "<emit><CNPJ>%(CNPJ_emit)s</CNPJ><enderEmit><cMun>%(cMun_emit)s</cMun><UF>%(UF_emit)s</UF>"
-            "</enderEmit><CRT>%(CRT)s</CRT></emit>"
+            "</enderEmit>%(ie_emit)s<CRT>%(CRT)s</CRT></emit>"
             "<dest>%(dest_doc)s<xNome>%(xNome)s</xNome><enderDest><cMun>%(cMun_dest)s</cMun><UF>%(UF_dest)s</UF>"
             "</enderDest>%(ie_dest)s</dest>" % c
             + det + "<total><ICMSTot>" + "".join("<%s>%s</%s>" % (k, v, k) for k, v in t.items())
-            + "</ICMSTot></total><pag><detPag><tPag>%(tPag)s</tPag><vPag>%(vPag)s</vPag></detPag></pag>"
+            + "</ICMSTot></total>%(transp)s<pag><detPag><tPag>%(tPag)s</tPag><vPag>%(vPag)s</vPag></detPag></pag>"
             "</infNFe></NFe></enviNFe>" % c)
 
 
@@ -184,6 +185,34 @@ class Regras(unittest.TestCase):
             dest = "<indIEDest>%s</indIEDest>" % ind + ("<IE>%s</IE>" % ie if ie else "")
             with self.subTest(ie=ie, uf=uf):
                 self.assertEqual(codigo(nota(ie_dest=dest, UF_dest=uf, cMun_dest=MUNICIPIO[uf])), esperado)
+
+    def test_inscricao_do_emitente_e_do_transportador(self):
+        # Bahia's registrations have 8 or 9 digits, Mato Grosso's 9 or 11.
+        casos = [
+            ("12345663", "BA", None),
+            ("012345663", "BA", None),
+            ("12345664", "BA", True),
+            ("1000054", "BA", True),  # Bahia numbers of 7 digits are none
+            ("12", "BA", True),
+            ("09990190", "BA", True),
+            ("ISENTO", "BA", None),
+            ("130000019", "MT", None),
+            ("00130000019", "MT", None),
+            ("13726317840", "MT", True),
+            ("110042490114", "SP", None),
+            ("110042490115", "SP", True),
+            ("110042490114", None, True),
+        ]
+        for ie, uf, recusada in casos:
+            uf_xml = "<UF>%s</UF>" % uf if uf else ""
+            with self.subTest(ie=ie, uf=uf):
+                transp = "<transp><transporta><IE>%s</IE>%s</transporta></transp>" % (ie, uf_xml)
+                self.assertEqual(codigo(nota(transp=transp)), 544 if recusada else None)
+                if uf is not None:
+                    emit = {"ie_emit": "<IE>%s</IE>" % ie, "UF_emit": uf, "cMunFG": MUNICIPIO[uf],
+                            "cMun_emit": MUNICIPIO[uf]}
+                    self.assertEqual(codigo(nota(**emit)), 209 if recusada else None)
+        self.assertEqual(codigo(nota(transp="<transp><modFrete>9</modFrete></transp>")), None)
 
     def test_textos(self):
         self.assertEqual(regras_nfe.rejeicao(nota(totais={"vFrete": "0.00", "vNF": "38.00"}))[1],

@@ -12,13 +12,12 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ArquivosTeste.h"
-#include "ComandoTeste.h"
+#include "AutoridadeTeste.h"
 #include "ConferenciaNFe.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -54,8 +53,12 @@ struct Item {
   Currency vBC, pICMS, vICMS, vBCST, vICMSST, vICMSSTRet;
 };
 
+// Whose IE the case holds; the other parties' are sound.
+enum class Parte { Destinatario, Emitente, Transportadora };
+
 struct Caso {
   std::string nome;
+  Parte parte = Parte::Destinatario;
   TCodigoFinNFe fin = finnfeNormal;
   Item item;
   TCodigoIndIEDest indIEDest = indiedestNaoContribuinte;
@@ -81,10 +84,23 @@ void Preencher(TNFe& nfe, const Caso& c) {
   nfe.Emit.EnderEmit.cMun = 3550308;
   nfe.Emit.EnderEmit.UF = "SP";
   nfe.Emit.CRT = simples ? crtSimplesNacional : crtRegimeNormal;
+  if (c.parte == Parte::Emitente) {
+    nfe.Ide.cUF = c.estado->municipio / 100000;
+    nfe.Ide.cMunFG = c.estado->municipio;
+    nfe.Emit.IE = c.ie;
+    nfe.Emit.EnderEmit.cMun = c.estado->municipio;
+    nfe.Emit.EnderEmit.UF = c.estado->uf;
+  } else if (c.parte == Parte::Transportadora) {
+    TTransporta& t = nfe.Transp.Transporta;
+    t.CNPJCPF = "30241987000105";
+    t.xNome = "TRANSPORTES RAPIDOS LTDA";
+    t.IE = c.ie;
+    t.UF = c.estado->uf;
+  }
   nfe.Dest.CNPJCPF = "11444777000161";
   nfe.Dest.xNome = "COMPRADORA";
   nfe.Dest.indIEDest = c.indIEDest;
-  nfe.Dest.IE = c.ie;
+  if (c.parte == Parte::Destinatario) nfe.Dest.IE = c.ie;
   nfe.Dest.EnderDest.cMun = c.estado->municipio;
   nfe.Dest.EnderDest.UF = c.estado->uf;
   TDetCollectionItem& det = nfe.Det.IncluirItem();
@@ -134,8 +150,8 @@ std::vector<Caso> Familia() {
     for (const TCodigoFinNFe fin : fins)
       for (const char* vICMS : icmsDados) {
         Caso c;
-        c.nome = "CST " + CSTICMSParaTexto(cst) + " finNFe " + std::to_string(static_cast<int>(fin) + 1) +
-                 " vICMS " + vICMS;
+        c.nome =
+            "CST " + CSTICMSParaTexto(cst) + " finNFe " + std::to_string(static_cast<int>(fin) + 1) + " vICMS " + vICMS;
         c.fin = fin;
         c.item.cst = cst;
         if (ComIcmsProprio(cst)) {
@@ -197,6 +213,14 @@ std::vector<Caso> Familia() {
       c.estado = &e;
       c.item = {csticms00, icmssnNenhum, C("100"), C("18"), C("18"), {}, {}, {}};
       casos.push_back(c);
+      // The same numbers as the company's own and as the carrier's.
+      c.indIEDest = indiedestNaoContribuinte;
+      c.parte = Parte::Emitente;
+      c.nome = "issuer " + c.nome;
+      casos.push_back(c);
+      c.parte = Parte::Transportadora;
+      c.nome = "carrier " + c.nome.substr(c.nome.find(' ') + 1);
+      casos.push_back(c);
     }
   }
   // A registration as a register stored it, typed with its punctuation, blanks
@@ -211,8 +235,10 @@ std::vector<Caso> Familia() {
   const auto pontuado = [](const std::string& digitos, char separador) {
     std::string texto;
     for (std::size_t i = 0; i < digitos.size(); ++i) {
-      if (i > 0 && i + 1 == digitos.size()) texto += separador == ' ' ? ' ' : '-';
-      else if (i > 0 && i % 3 == 0) texto += separador;
+      if (i > 0 && i + 1 == digitos.size())
+        texto += separador == ' ' ? ' ' : '-';
+      else if (i > 0 && i % 3 == 0)
+        texto += separador;
       texto += digitos[i];
     }
     return texto;
@@ -222,8 +248,8 @@ std::vector<Caso> Familia() {
     std::string errada = e.ie;
     errada.back() = static_cast<char>('0' + (errada.back() - '0' + 1) % 10);
     for (const std::string& ie : {std::string(e.ie), errada})
-      for (const std::string& texto : {pontuado(ie, '.'), pontuado(ie, '/'), pontuado(ie, ' '), " " + ie + " ",
-                                       "P" + ie, ie + "X", "IE" + ie})
+      for (const std::string& texto :
+           {pontuado(ie, '.'), pontuado(ie, '/'), pontuado(ie, ' '), " " + ie + " ", "P" + ie, ie + "X", "IE" + ie})
         guardadas.emplace_back(texto, &e);
   }
   for (const char* texto : {"ISENTO", " isento ", "Isento", "00", "0 0", "", " ", "NAO TEM", "ISENT0", "S/N"})
@@ -269,20 +295,12 @@ TEST(ConferenciaAutoridade, TheCheckAndTheAuthorityAgreeOnEveryNote) {
     const std::optional<TRecusaConferencia> r = ConferirAntesDeAssinar(nota.NFe());
     codigos.push_back(r ? r->Codigo : 0);
   }
-  const ResultadoComando autoridade = Executar(
-      kPython3 + " -c \"import sys; sys.path.insert(0, sys.argv[1]); import regras_nfe\n"
-                 "for n in range(int(sys.argv[3])):\n"
-                 "    r = regras_nfe.rejeicao(open('%s/%d.xml' % (sys.argv[2], n), encoding='utf-8').read())\n"
-                 "    print(r[0] if r else 0)\" '" +
-      std::string(FISCORA_SOURCE_DIR) + "/testing/communication' '" + pasta.Path().string() + "' " +
-      std::to_string(casos.size()));
-  ASSERT_EQ(autoridade.status, 0) << autoridade.saida;
-  std::istringstream linhas(autoridade.saida);
+  const std::vector<int> autoridade = CodigosDaAutoridade(pasta.Path(), casos.size());
+  ASSERT_EQ(autoridade.size(), casos.size());
   std::map<int, int> porCodigo;
   std::map<std::string, std::map<int, int>> porCadastro;
   for (std::size_t n = 0; n < casos.size(); ++n) {
-    int codigo = -1;
-    linhas >> codigo;
+    const int codigo = autoridade[n];
     EXPECT_EQ(codigos[n], codigo) << casos[n].nome;
     ++porCodigo[codigo];
     ++porCadastro[casos[n].nome.substr(0, casos[n].nome.find(' '))][codigo];
@@ -292,6 +310,8 @@ TEST(ConferenciaAutoridade, TheCheckAndTheAuthorityAgreeOnEveryNote) {
   for (const int codigo : {0, 210, 232, 528, 805}) EXPECT_GT(porCodigo[codigo], 0) << codigo;
   for (const char* cadastro : {"customer", "supplier"})
     for (const int codigo : {0, 210, 232, 805}) EXPECT_GT(porCadastro[cadastro][codigo], 0) << cadastro << codigo;
+  for (const auto& [parte, codigo] : {std::pair<const char*, int>{"issuer", 209}, {"carrier", 544}})
+    for (const int c : {0, codigo}) EXPECT_GT(porCadastro[parte][c], 0) << parte << c;
 }
 
 // A return that copies a purchase's CST 90 ICMS, base 100,00 at 18 % with

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "CalculosNotaEletronica.h"
+#include "Clock.h"
 #include "ComposicaoNota.h"
 #include "ConferenciaNFe.h"
+#include "pcnAuxiliarFusoHorario.h"
 #include "pcnNFe.h"
 
 namespace {
@@ -173,8 +175,7 @@ TEST(ConferenciaNFe, EachCheckedFieldMovedOffIsNamedWithBothValues) {
            kTotais,
        610},
       {"note total off its parts by a cent", [&](TNFe& n) { n.Total.ICMSTot.vNF += centavo; }, ""},
-      {"an item that does not count in vProd",
-       [](TNFe& n) { n.Det[0].Prod.indTot = indtotNaoCompoeTotal; },
+      {"an item that does not count in vProd", [](TNFe& n) { n.Det[0].Prod.indTot = indtotNaoCompoeTotal; },
        std::string("Total da nota: valor dos produtos (vProd) 42,48 difere da soma dos itens 12,48") + kTotais, 564},
   };
   for (const Caso& c : casos) {
@@ -245,12 +246,12 @@ TEST(ConferenciaNFe, ItemCodesOfEachRegime) {
     bool aceito;
   };
   const Caso casos[] = {
-      {"000", true, true},  {"110", true, true},   {"841", true, true},   {"590", true, true},
+      {"000", true, true},  {"110", true, true},    {"841", true, true},   {"590", true, true},
       {"900", true, false},  // origin 9 is none
-      {"X00", true, false}, {"045", true, false},  {"080", true, false},  {"091", true, false},
-      {"0SN", true, false}, {"00", true, false},   {"0000", true, false}, {"", true, false},
-      {"102", true, false}, {"101", false, true},  {"900", false, true},  {"500", false, true},
-      {"0", false, false},  {"", false, false},    {"000", false, false}, {"0102", false, false},
+      {"X00", true, false}, {"045", true, false},   {"080", true, false},  {"091", true, false},
+      {"0SN", true, false}, {"00", true, false},    {"0000", true, false}, {"", true, false},
+      {"102", true, false}, {"101", false, true},   {"900", false, true},  {"500", false, true},
+      {"0", false, false},  {"", false, false},     {"000", false, false}, {"0102", false, false},
       {"X1", false, false}, {"102 ", false, false},
   };
   for (const Caso& c : casos) {
@@ -367,6 +368,44 @@ TEST(ConferenciaNFe, TheRefusedRegistrationIsToldAsStoredAndAsWritten) {
     nfe.Dest.IE = c.ie;
     EXPECT_EQ(Achado(nfe), c.achado);
   }
+}
+
+// The zone the settings put after the note's date-times is judged as the
+// layout takes it, whichever way it was found; the box says where it comes from.
+TEST(ConferenciaNFe, AZoneTheLayoutHasNoPlaceForIsNamedWithWhereItComesFrom) {
+  TNFe nfe;
+  NotaConhecida(nfe);
+  nfe.Ide.cUF = 35;
+  nfe.Ide.dEmi = EncodeDateTime(2026, 12, 12, 10, 31, 0, 0);
+  const auto fuso = [&nfe](const TTimeZoneConf& conf) {
+    const std::optional<TRecusaConferencia> r = ConferirFusoHorario(nfe, conf);
+    return r ? r->Linha1 + "|" + r->Linha2 : std::string();
+  };
+  const std::string leiaute = " fora do leiaute da NF-e, que aceita só horas inteiras de -11:00 a +11:00 e +12:00|";
+  TTimeZoneConf sistema;
+  for (const int minutos : {-660, -180, 0, 60, 660, 720}) {
+    Clock::SetUtcOffsetMinutes(minutos);
+    EXPECT_EQ(fuso(sistema), "") << minutos;
+  }
+  Clock::SetUtcOffsetMinutes(330);
+  EXPECT_EQ(fuso(sistema),
+            "Fuso horário +05:30 deste computador" + leiaute +
+                "Acerte o fuso horário deste computador pelo do estado da empresa e gere a nota de novo.");
+  Clock::SetUtcOffsetMinutes(-720);
+  EXPECT_TRUE(fuso(sistema).starts_with("Fuso horário -12:00 deste computador fora")) << fuso(sistema);
+  // Manual mode entered on such a machine starts from its zone.
+  Clock::SetUtcOffsetMinutes(-210);
+  TTimeZoneConf manual;
+  manual.SetModoDeteccao(tzManual);
+  EXPECT_EQ(fuso(manual), "Fuso horário -03:30 da configuração da NF-e" + leiaute +
+                              "Corrija o fuso horário na configuração da NF-e e gere a nota de novo.");
+  manual.SetTimeZoneStr("-03:00");
+  EXPECT_EQ(fuso(manual), "");
+  // The states' table never leaves the layout.
+  TTimeZoneConf estados;
+  estados.SetModoDeteccao(tzPCN);
+  EXPECT_EQ(fuso(estados), "");
+  Clock::ResetUtcOffset();
 }
 
 // The validator's message in the operator's words: the field by its name on

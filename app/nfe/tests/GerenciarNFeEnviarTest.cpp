@@ -11,9 +11,11 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,36 +238,63 @@ TEST_F(EnviarNFe, WhatTheAuthorityWouldRefuseIsStoppedBeforeSigning) {
        {"update TBNFEDETS set QNT = 10, VL_UNT = 3.4567, VL_TOTAL = 34.60, VL_TOTAL_BRUTO = 34.60 where ID = 1002",
         "update TBNFE set VL_TOTAL_PRODUTOS = 44.60, VL_TOTAL_NOTA = 44.60 where ID = 1"},
        "Item 2: valor do produto (vProd) 34,60 difere de quantidade × valor unitário 34,57|" + corrigirItem},
-      {"unknown CSOSN", "'crtSimplesNacional'", {"update TBNFEDETS set ST = 'X1' where ID = 1002"},
+      {"unknown CSOSN",
+       "'crtSimplesNacional'",
+       {"update TBNFEDETS set ST = 'X1' where ID = 1002"},
        "CSOSN do ICMS inválida|Item 2 (produto 00000001): \"X1\" não é uma CSOSN do Simples Nacional"},
-      {"empty CSOSN", "'crtSimplesNacional'", {"update TBNFEDETS set ST = '' where ID = 1002"},
+      {"empty CSOSN",
+       "'crtSimplesNacional'",
+       {"update TBNFEDETS set ST = '' where ID = 1002"},
        "CSOSN do ICMS inválida|Item 2 (produto 00000001): sem CSOSN"},
-      {"unknown CST", "'crtRegimeNormal'", {"update TBNFEDETS set ST = '999' where ID = 1002"},
+      {"unknown CST",
+       "'crtRegimeNormal'",
+       {"update TBNFEDETS set ST = '999' where ID = 1002"},
        "CST do ICMS inválida|Item 2 (produto 00000001): situação tributária \"999\" não é um CST do regime normal"},
-      {"no CST", "'crtRegimeNormal'", {"update TBNFEDETS set ST = null where ID = 1002"},
+      {"no CST",
+       "'crtRegimeNormal'",
+       {"update TBNFEDETS set ST = null where ID = 1002"},
        "CST do ICMS inválida|Item 2 (produto 00000001): sem situação tributária (CST)"},
-      {"a company without its IE", "'crtSimplesNacional'",
+      // The company's and the carrier's IE are judged as the recipient's.
+      {"a company IE the state check refuses",
+       "'crtSimplesNacional'",
+       {"update TB_SPEDF_EMPRESA set IE = '12'"},
+       "Empresa emitente Mercearia Ação Ltda: inscrição estadual (IE) 12 não é válida para a UF SP|Corrija a IE da "
+       "empresa em \"fiscora --configurar\" (os dígitos da sua IE de SP, com ou sem pontos, traços e barras, ou "
+       "ISENTO) e gere a nota de novo."},
+      {"a carrier IE of Bahia of 7 digits, which no registration has",
+       "'crtSimplesNacional'",
+       {"update TBNFE set FRETE = 0, NOME_TRANSP = 'TRANSPORTES RAPIDOS LTDA', CNPJ_TRANSP = '30241987000105', "
+        "TRA_IE = '1000054', TRA_UF = 'BA' where ID = 1"},
+       "Transportadora TRANSPORTES RAPIDOS LTDA: inscrição estadual (IE) 1000054 não é válida para a UF BA|Abra a "
+       "nota e digite no Frete os dígitos da IE da transportadora de BA, com ou sem pontos, traços e barras (ISENTO "
+       "se for isento), e grave."},
+      {"a company without its IE",
+       "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = null where ID = 1"},
        "Destinatário JOSE DA SILVA, contribuinte do ICMS (indIEDest 1), sem a inscrição estadual (IE)|Informe a IE "
        "no cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na nota e "
        "grave."},
-      {"an exempt company in a state that takes none", "'crtSimplesNacional'",
+      {"an exempt company in a state that takes none",
+       "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = 'isento' where ID = 1"},
        "Destinatário isento de inscrição estadual (ISENTO): a Sefaz de SP não aceita contribuinte isento nesta "
        "nota|Informe no cadastro do destinatário a sua inscrição estadual (IE), ou 00 se a empresa não for "
        "contribuinte do ICMS, escolha-o de novo na nota e grave."},
-      {"an IE that is not the state's", "'crtSimplesNacional'",
+      {"an IE that is not the state's",
+       "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = '110042490115' where ID = 1"},
        "Destinatário JOSE DA SILVA: inscrição estadual (IE) 110042490115 não é válida para a UF SP|" + digitarIE},
-      {"an IE stored with a letter, whose digits the note carries", "'crtSimplesNacional'",
+      {"an IE stored with a letter, whose digits the note carries",
+       "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = 'P398259793930' where ID = 1"},
        "Destinatário JOSE DA SILVA: inscrição estadual (IE) \"P398259793930\" (na nota: 398259793930) não é válida "
-       "para a UF SP|" + digitarIE},
+       "para a UF SP|" +
+           digitarIE},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    banco.Executar("delete from TBNFEDETS", "delete from TBNFE", "update TB_SPEDF_EMPRESA set REGIME = " +
-                                                                     std::string(c.regime));
+    banco.Executar("delete from TBNFEDETS", "delete from TBNFE",
+                   "update TB_SPEDF_EMPRESA set IE = '110042490114', REGIME = " + std::string(c.regime));
     InserirNota(banco, 1, 2);
     for (const std::string& sql : c.sql) banco.Executar(sql);
     Abrir(1);
@@ -350,6 +379,52 @@ TEST_F(EnviarNFe, ANegativeTotalIsStoppedBeforeSigningNamingTheField) {
   EXPECT_TRUE(erros.vistas.empty());
   EXPECT_TRUE(j->Button1->isEnabled());
   EXPECT_TRUE(sefaz.Requisicoes().empty());
+}
+
+// A workstation at a zone the layout has no place for is refused before the
+// signature, the box naming the zone: nothing is signed, saved or marked.
+// At a zone the layout takes the note is generated with it.
+TEST_F(EnviarNFe, AWorkstationZoneOutsideTheLayoutIsRefusedBeforeSigningNamingIt) {
+  InserirNota(banco, 1);
+  const auto recusada = [this](const std::string& fuso) {
+    SCOPED_TRACE(fuso);
+    Abrir(1);
+    EXPECT_EQ(Gerar(), "");
+    EXPECT_EQ(Caixas(), std::vector<std::string>{"Fuso horário " + fuso +
+                                                 " deste computador fora do leiaute da NF-e, que aceita só horas "
+                                                 "inteiras de -11:00 a +11:00 e +12:00|Acerte o fuso horário deste "
+                                                 "computador pelo do estado da empresa e gere a nota de novo."});
+    EXPECT_EQ(Coluna("GEROU_NFE"), "nulo");
+    EXPECT_FALSE(fs::exists(pasta.File("notas")) && !fs::is_empty(pasta.File("notas")));
+    EXPECT_EQ(j->ZetaNFe1.ListaNotas().Count(), 0);
+    EXPECT_TRUE(erros.vistas.empty());
+  };
+  struct Fuso {
+    int minutos;
+    const char* texto;
+  };
+  for (const Fuso f :
+       {Fuso{330, "+05:30"}, Fuso{345, "+05:45"}, Fuso{-570, "-09:30"}, Fuso{780, "+13:00"}, Fuso{-720, "-12:00"}}) {
+    Clock::SetUtcOffsetMinutes(f.minutos);
+    recusada(f.texto);
+  }
+  // The machine's own zone, as the system reports it.
+  Clock::ResetUtcOffset();
+  const char* tz = std::getenv("TZ");
+  const std::optional<std::string> tzAntes = tz ? std::optional<std::string>(tz) : std::nullopt;
+  setenv("TZ", "Asia/Kolkata", 1);
+  recusada("+05:30");
+  if (tzAntes)
+    setenv("TZ", tzAntes->c_str(), 1);
+  else
+    unsetenv("TZ");
+
+  Clock::SetUtcOffsetMinutes(720);
+  Abrir(1);
+  const std::string xml = ReadFile(Gerar());
+  EXPECT_TRUE(TextoXPath(xml, "//*[local-name()=\"dhEmi\"]").ends_with("+12:00"));
+  EXPECT_EQ(ProblemaDeEsquema("nfe_v4.00.xsd", xml), "");
+  EXPECT_EQ(Coluna("GEROU_NFE"), "SIM");
 }
 
 // Switching to a contingency mode asks the reason (15 to 256 characters) and
