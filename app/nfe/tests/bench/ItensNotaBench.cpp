@@ -1,10 +1,11 @@
 // Typing the items of one note in the entry window, as the operator does: the
 // product's code, Tab, the quantity, Enter on the item total (each item
 // confirmed, the totals summed again and the list showing it). Timed for
-// notes of 10, 100 and 990 items; "por_item" is the time of one item, which
-// stays the same whatever the number of items before it. The last tenth of
-// the items is timed apart ("por_item_final"): those are the ones that
-// slowed when the list measured all its rows at each item.
+// notes of 10, 100 and 990 items; "por_item" is the time of one item over the
+// whole note. The last tenth of the items is timed apart ("por_item_final"):
+// those are the ones that slow down when confirming an item costs more with
+// every item before it. Instructions per item come from running it under
+// callgrind with collection toggled on TNotaEletronicaItens::ConfirmarItem().
 
 #include <benchmark/benchmark.h>
 

@@ -9,10 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <unistd.h>
 #include <QApplication>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 #include "Aplicacao.h"
 #include "BancoNaRede.h"
