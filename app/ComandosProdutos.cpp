@@ -29,3 +29,7 @@ db::TUpdateSQL ComandosProdutos() {
   MontarAtualizacao(up, "TBPRODUTOS", kColunas, "COD");
   return up;
 }
+
+std::vector<std::pair<std::string, db::TValue>> ColunasDoBancoProdutos() {
+  return {{"ESTOQUE", db::TValue::Integer(0)}};
+}

@@ -55,14 +55,31 @@ void TDBGridModel::Recarregar() {
 }
 
 void TDBGridModel::LinhasGravadas() {
-  // A row written in place changes values only: the view keeps its current
-  // cell (and the editor it is moving from).
+  // Only the row changed is told: the view keeps its current cell (and the
+  // editor it is moving from), and measures that row alone, whatever the
+  // number of rows.
   db::TQuery* q = Aberto();
-  if (q == nullptr || q->RecordCount() != linhas_ || linhas_ == 0) {
+  if (q == nullptr) {
     Recarregar();
     return;
   }
-  emit dataChanged(index(0, 0), index(linhas_ - 1, columnCount() - 1));
+  using TTipo = db::TQuery::TRowChange::TKind;
+  const db::TQuery::TRowChange& mudou = q->LastRowChange();
+  const int total = q->RecordCount();
+  const int linha = mudou.Row;
+  if (mudou.Kind == TTipo::Inserted && total == linhas_ + 1 && linha >= 0 && linha <= linhas_) {
+    beginInsertRows({}, linha, linha);
+    linhas_ = total;
+    endInsertRows();
+  } else if (mudou.Kind == TTipo::Removed && total == linhas_ - 1 && linha >= 0 && linha < linhas_) {
+    beginRemoveRows({}, linha, linha);
+    linhas_ = total;
+    endRemoveRows();
+  } else if (mudou.Kind == TTipo::Written && total == linhas_ && linha >= 0 && linha < linhas_) {
+    emit dataChanged(index(linha, 0), index(linha, columnCount() - 1));
+  } else {
+    Recarregar();
+  }
 }
 
 void TDBGridModel::LinhasLidas() {
@@ -268,12 +285,25 @@ void TDBGrid::SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas) {
             SelecionarAtual();
           }));
   connect(fonte, &TDataSource::Mudou, this, Protegido([this](db::TDataEvent e) {
-            if (e == db::TDataEvent::Scrolled) SelecionarAtual();
+            // A row added is the current one; one written in place keeps the cell the user moved to.
+            const db::TQuery* q = modelo_ != nullptr ? modelo_->Aberto() : nullptr;
+            if (e == db::TDataEvent::Scrolled || (e == db::TDataEvent::RowsChanged && q != nullptr &&
+                                                  q->LastRowChange().Kind == db::TQuery::TRowChange::TKind::Inserted))
+              SelecionarAtual();
           }));
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           Protegido([this](const QModelIndex& atual) { LinhaEscolhida(atual); }));
-  // Rows read later may be wider than the first ones; a column only grows.
-  connect(modelo_, &QAbstractItemModel::rowsInserted, this, Protegido([this] { AlargarParaLinhas(); }));
+  // Rows added or changed later may be wider than the first ones; a column
+  // only grows, measured on those rows alone.
+  connect(modelo_, &QAbstractItemModel::rowsInserted, this,
+          Protegido([this](const QModelIndex&, int primeira, int ultima) { AlargarParaLinhas(primeira, ultima); }));
+  connect(modelo_, &QAbstractItemModel::dataChanged, this,
+          Protegido([this](const QModelIndex& de, const QModelIndex& ate) { AlargarParaLinhas(de.row(), ate.row()); }));
+  // A row removed may have been the widest: measured all again, as when the rows were read.
+  connect(modelo_, &QAbstractItemModel::rowsRemoved, this, Protegido([this] {
+            AplicarLarguras();
+            SelecionarAtual();
+          }));
   AplicarLarguras();
   SelecionarAtual();
 }
@@ -308,17 +338,36 @@ int TDBGrid::LarguraInteira(std::size_t coluna) const {
   return std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
 }
 
-void TDBGrid::AlargarParaLinhas() {
-  if (modelo_ == nullptr) return;
+// What the cells of rows `primeira` to `ultima` of a column need, measured as
+// the view measures a column's rows.
+int TDBGrid::LarguraLinhas(int coluna, int primeira, int ultima) const {
+  QStyleOptionViewItem opcao;
+  initViewItemOption(&opcao);
+  int largura = 0;
+  for (int linha = std::max(primeira, 0); linha <= ultima && linha < modelo_->rowCount(); ++linha) {
+    const QModelIndex indice = modelo_->index(linha, coluna);
+    largura = std::max(largura, itemDelegateForIndex(indice)->sizeHint(opcao, indice).width());
+  }
+  return showGrid() ? largura + 1 : largura;
+}
+
+void TDBGrid::AlargarParaLinhas(int primeira, int ultima) {
+  if (modelo_ == nullptr || ultima < primeira) return;
+  ensurePolished();
   const auto& colunas = modelo_->Colunas();
   for (std::size_t i = 0; i < colunas.size(); ++i) {
     const int c = static_cast<int>(i);
-    if (const int inteira = LarguraInteira(i); columnWidth(c) < inteira) setColumnWidth(c, inteira);
+    if (const int inteira = LarguraLinhas(c, primeira, ultima); columnWidth(c) < inteira) setColumnWidth(c, inteira);
   }
 }
 
+void TDBGrid::Suspender(bool suspender) {
+  suspensa_ += suspender ? 1 : -1;
+  if (suspensa_ == 0) SelecionarAtual();
+}
+
 void TDBGrid::SelecionarAtual() {
-  if (modelo_ == nullptr || sincronizando_) return;
+  if (modelo_ == nullptr || sincronizando_ || suspensa_ > 0) return;
   const db::TQuery* q = modelo_->Aberto();
   sincronizando_ = true;
   if (q != nullptr && q->RecNo() > 0 && modelo_->columnCount() > 0) {
@@ -370,8 +419,7 @@ std::optional<std::string> TDBGrid::ConferirEdicao() {
   if (!casas || !NumeroInacabado(texto, *casas)) return std::nullopt;
   modelo_->RecusarNumero(currentIndex().column(), texto);
   editor->setFocus();
-  return NumeroIncompleto(modelo_->headerData(currentIndex().column(), Qt::Horizontal).toString().toStdString(),
-                          texto);
+  return NumeroIncompleto(modelo_->headerData(currentIndex().column(), Qt::Horizontal).toString().toStdString(), texto);
 }
 
 bool TDBGrid::ConfirmarEdicao() {

@@ -126,6 +126,10 @@ class TDBGrid : public QTableView {
   // Writes what the open cell editor holds, as Enter would, and closes it:
   // false when the cell refused it (told already), the editor then staying.
   bool ConfirmarEdicao();
+  // While suspended (calls nest), the selection does not follow the
+  // dataset's current row: a walk through every row does not scroll the grid
+  // row by row. Resumed, the grid shows the current row once.
+  void Suspender(bool suspender);
 
  protected:
   // End and Ctrl+End go to the last row of the whole list, not of the rows read so far.
@@ -137,6 +141,7 @@ class TDBGrid : public QTableView {
   int conferencia_ = 0;
   TCoresCelula cores_;
   bool sincronizando_ = false;
+  int suspensa_ = 0;
 
   // The editor of the current cell while one is open.
   QLineEdit* EditorAberto() const;
@@ -148,5 +153,22 @@ class TDBGrid : public QTableView {
   void LinhaEscolhida(const QModelIndex& atual);
   void AplicarLarguras();
   int LarguraInteira(std::size_t coluna) const;
-  void AlargarParaLinhas();
+  int LarguraLinhas(int coluna, int primeira, int ultima) const;
+  void AlargarParaLinhas(int primeira, int ultima);
+};
+
+// Suspends `grade` (may be null) for its lifetime.
+class TGradeSuspensa {
+ public:
+  explicit TGradeSuspensa(TDBGrid* grade) : grade_(grade) {
+    if (grade_ != nullptr) grade_->Suspender(true);
+  }
+  ~TGradeSuspensa() {
+    if (grade_ != nullptr) grade_->Suspender(false);
+  }
+  TGradeSuspensa(const TGradeSuspensa&) = delete;
+  TGradeSuspensa& operator=(const TGradeSuspensa&) = delete;
+
+ private:
+  QPointer<TDBGrid> grade_;
 };

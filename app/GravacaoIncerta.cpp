@@ -42,9 +42,7 @@ TTipo Tipo(const db::TField* campo) {
   return {campo->DataKind(), campo->Scale(), campo->Size()};
 }
 
-bool Numero(const db::TValue& v) {
-  return v.Kind() == db::TValueKind::Integer || v.Kind() == db::TValueKind::Float;
-}
+bool Numero(const db::TValue& v) { return v.Kind() == db::TValueKind::Integer || v.Kind() == db::TValueKind::Float; }
 
 // The same value as the database keeps it: fixed-length text comes back
 // padded, a fixed-point column holds its own decimals and a single-precision
@@ -60,8 +58,7 @@ bool MesmoValor(const db::TValue& enviado, const db::TValue& lido, const TTipo& 
       return enviado.ToFloat("") == lido.ToFloat("");
     // Scales count down: -2 holds cents. With the column unknown, the finer of the two.
     const auto escalaDe = [](const db::TValue& v) { return v.Kind() == db::TValueKind::Integer ? v.Scale() : 0; };
-    const int escala =
-        tipo.Kind == db::TValueKind::Integer ? tipo.Scale : std::min(escalaDe(enviado), escalaDe(lido));
+    const int escala = tipo.Kind == db::TValueKind::Integer ? tipo.Scale : std::min(escalaDe(enviado), escalaDe(lido));
     return enviado.ConvertTo(db::TValueKind::Integer, escala, "").RawInteger() ==
            lido.ConvertTo(db::TValueKind::Integer, escala, "").RawInteger();
   }
@@ -166,8 +163,8 @@ struct TIndicios {
   bool Gravada = false;     // a row only this save could add is stored
   bool NaoGravada = false;  // a row only this save could remove is still stored
   int Mudancas = 0;
-  int Ficaram = 0;    // changes found as sent
-  int Voltaram = 0;   // changes found as they were before the save
+  int Ficaram = 0;   // changes found as sent
+  int Voltaram = 0;  // changes found as they were before the save
 
   void Mudanca(bool ficou, bool voltou) {
     ++Mudancas;
@@ -213,8 +210,7 @@ void TGravacaoIncerta::Lembrar(db::TQuery& dados, std::string sqlChave) {
     db::TValue lido;
     if (!inserindo_ && dados.RecNo() > 0) lido = dados.RowValue(dados.RecNo(), IndiceCampo(dados, campo));
     std::optional<db::TValue> armazenado;
-    const auto p =
-        std::find_if(postado_.begin(), postado_.end(), [&](const auto& par) { return par.first == coluna; });
+    const auto p = std::find_if(postado_.begin(), postado_.end(), [&](const auto& par) { return par.first == coluna; });
     if (p != postado_.end()) armazenado = p->second;
     enviado_.push_back({coluna, campo->Value(), lido, armazenado});
   }
@@ -341,13 +337,20 @@ void TGravacaoIncerta::PassarParaAlteracao(db::TQuery& dados, const std::functio
   }
 }
 
-void TGravacaoIncerta::PassarParaInclusao(db::TQuery& dados) {
-  std::vector<std::pair<std::string, db::TValue>> valores;
-  for (int i = 0; i < dados.FieldCount(); ++i)
-    valores.emplace_back(dados.Fields(i).FieldName(), dados.Fields(i).Value());
-  dados.Cancel();
-  dados.Append();
-  for (const auto& [nome, valor] : valores) {
+void TGravacaoIncerta::PassarParaInclusao(db::TQuery& dados, bool inserindo) const {
+  if (!inserindo) {
+    std::vector<std::pair<std::string, db::TValue>> valores;
+    for (int i = 0; i < dados.FieldCount(); ++i)
+      valores.emplace_back(dados.Fields(i).FieldName(), dados.Fields(i).Value());
+    dados.Cancel();
+    dados.Append();
+    for (const auto& [nome, valor] : valores) {
+      if (db::TField* campo = dados.FindField(nome)) campo->SetValue(valor);
+    }
+  }
+  // What the database counted for the row it lost went with it: the insert
+  // counts again from what was typed (a product's stock from its initial stock).
+  for (const auto& [nome, valor] : doBanco_) {
     if (db::TField* campo = dados.FindField(nome)) campo->SetValue(valor);
   }
 }
@@ -367,7 +370,7 @@ bool TGravacaoIncerta::Resolver(db::TQuery& dados, db::TDatabase& banco, const s
       mostrar();
       return true;
     }
-    if (!inserindo) PassarParaInclusao(dados);
+    PassarParaInclusao(dados, inserindo);
     return false;
   }
   if (achado == TAchado::NaoGravado || achado == TAchado::Outro) {
@@ -425,10 +428,11 @@ bool PerguntarGravarDeNovo(const std::string& registro, bool inserindo) {
 }  // namespace
 
 void InformarGravacaoNaoConfirmada(const std::string& jaGravado, const std::exception& erro) {
-  ExibirMensagem("Não foi possível confirmar a gravação: a comunicação com o servidor de dados caiu durante a "
-                 "gravação.",
-                 "Quando o servidor voltar, pressione Gravar de novo: o programa verifica se " + jaGravado + ".",
-                 std::string("Detalhe: ") + erro.what(), "!", "1");
+  ExibirMensagem(
+      "Não foi possível confirmar a gravação: a comunicação com o servidor de dados caiu durante a "
+      "gravação.",
+      "Quando o servidor voltar, pressione Gravar de novo: o programa verifica se " + jaGravado + ".",
+      std::string("Detalhe: ") + erro.what(), "!", "1");
 }
 
 void InformarJaGravado(const std::string& jaGravado, bool alteradoDepois) {

@@ -48,6 +48,10 @@ class TGravacaoIncerta {
   // Columns the window sums from the rows followed: they change with those
   // rows, which tell an edit apart by themselves.
   void ColunasSomadas(std::vector<std::string> colunas) { somadas_ = std::move(colunas); }
+  // Columns the database keeps by itself (its triggers), with the value a
+  // new record starts them with: a record written again as new starts them
+  // so, as "Novo" would, and the database counts what was typed once.
+  void ColunasDoBanco(std::vector<std::pair<std::string, db::TValue>> colunas) { doBanco_ = std::move(colunas); }
   // The window's button that opens a stored record for changes, named in its boxes.
   void BotaoAlterar(std::string nome) { botaoAlterar_ = std::move(nome); }
   // Called right after `dados` posted the save's row, before the commit: the
@@ -113,13 +117,14 @@ class TGravacaoIncerta {
   // `reabrir` opens `dados` on the stored row.
   void PassarParaAlteracao(db::TQuery& dados, const std::function<void()>& reabrir);
   // Puts what `dados` holds into a new row, to be inserted instead of
-  // changing a row that is no longer stored.
-  static void PassarParaInclusao(db::TQuery& dados);
+  // changing a row that is no longer stored; the columns the database keeps
+  // start as a new record's.
+  void PassarParaInclusao(db::TQuery& dados, bool inserindo) const;
 
   struct TColuna {
     std::string Nome;
-    db::TValue Enviado;  // as sent
-    db::TValue Lido;     // as read before the save; NULL for a new row
+    db::TValue Enviado;                    // as sent
+    db::TValue Lido;                       // as read before the save; NULL for a new row
     std::optional<db::TValue> Armazenado;  // as the database made it, when known
   };
   std::string sqlChave_;
@@ -130,6 +135,7 @@ class TGravacaoIncerta {
   std::vector<std::string> deCada_;
   std::string registro_;
   std::vector<std::string> somadas_;
+  std::vector<std::pair<std::string, db::TValue>> doBanco_;
   std::string botaoAlterar_ = "Alterar";
 };
 

@@ -83,6 +83,7 @@ void TfrmCadProdutos::PrepararDados() {
   // A save cut off by a lost link keeps what was typed, to be saved again.
   qrProdutos.KeepEditThroughLinkLoss = true;
   gravacaoIncerta_.Registro("o produto");
+  gravacaoIncerta_.ColunasDoBanco(ColunasDoBancoProdutos());
   qrGrupo.SetSQL("select COD, DESCRICAO from TBGRUPO order by DESCRICAO");
   qrSubGrupo.SetSQL("select COD, DESCRICAO from TBSUBGRUPO order by DESCRICAO");
   qrOpcoesGerais.SetSQL("select * from TBOPCOESGERAIS order by ID rows 1");

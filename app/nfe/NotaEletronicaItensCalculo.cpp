@@ -338,7 +338,9 @@ void TNotaEletronicaItens::Recalculartotais() {
   // Walking the items would post one still being composed, unchecked; it is
   // counted once confirmed.
   if (!NotaEditando() || !d.Active() || ItemEditando()) return;
-  LigarGrade(false);
+  // The walk through the items does not scroll the list row by row, nor
+  // does the list measure its rows again: it shows the last item once.
+  const TGradeSuspensa suspensa(DBGrid1);
   try {
     db::TQuery& n = *ligacao_.Nota;
     const TTotaisNota t = SomarTotais(LerItensTotais(), DinheiroOuZero(n.FieldByName("VL_FRETE")),
@@ -359,7 +361,6 @@ void TNotaEletronicaItens::Recalculartotais() {
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));
   }
-  LigarGrade(true);
 }
 
 void TNotaEletronicaItens::SpeedButton4Click() {
@@ -370,7 +371,6 @@ void TNotaEletronicaItens::SpeedButton4Click() {
   // A cancelled box changes nothing and has nothing to complain about.
   if (texto) RatearDescontoDigitado(*texto);
   if (ligacao_.Detalhes->Active()) ligacao_.Detalhes->First();
-  LigarGrade(true);
 }
 
 // The answer reads as the note's amount fields read what is typed.
@@ -395,7 +395,7 @@ void TNotaEletronicaItens::RatearDescontoDigitado(const std::string& texto) {
 
 void TNotaEletronicaItens::RatearDesconto(double desconto) {
   db::TQuery& d = *ligacao_.Detalhes;
-  LigarGrade(false);
+  const TGradeSuspensa suspensa(DBGrid1);
   const Currency produtos = DinheiroOuZero(ligacao_.Nota->FieldByName("VL_TOTAL_PRODUTOS"));
   std::vector<TItemRateio> itens;
   for (d.First(); !d.Eof(); d.Next()) {

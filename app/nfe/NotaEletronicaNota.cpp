@@ -129,9 +129,14 @@ bool TfrmNotaEletronica::ConferirGravacao() {
     Informar("CNPJ do destinatário Inválido ");
     return false;
   }
+  // Without transport (mode 9) the note names no carrier: what its fields
+  // still hold is not written, so it is not checked either.
+  const bool comTransportadora = !frete.IsNull() && frete.AsInteger() != 9;
   // The carrier's CNPJ or CPF goes into the note as its digits: whole, with their check digits.
   if (const std::string motivo =
-          DocumentoRecusado(SoDigitos(qrNota.FieldByName("CNPJ_TRANSP").DisplayText()), "da transportadora");
+          comTransportadora
+              ? DocumentoRecusado(SoDigitos(qrNota.FieldByName("CNPJ_TRANSP").DisplayText()), "da transportadora")
+              : std::string();
       !motivo.empty()) {
     Informar(motivo, "Digite o CNPJ ou o CPF da transportadora, com ou sem pontos, traços e barras");
     PageControl1->setCurrentWidget(edCNPJTransp->parentWidget());
@@ -140,7 +145,8 @@ bool TfrmNotaEletronica::ConferirGravacao() {
   }
   // The carrier's IE goes into the note as its digits.
   const std::string ufTransportadora(utf8::Trim(qrNota.FieldByName("TRA_UF").DisplayText()));
-  if (!InscricaoAceita(qrNota.FieldByName("TRA_IE").DisplayText(), ufTransportadora, "da transportadora")) {
+  if (comTransportadora &&
+      !InscricaoAceita(qrNota.FieldByName("TRA_IE").DisplayText(), ufTransportadora, "da transportadora")) {
     PageControl1->setCurrentWidget(edTraIE->parentWidget());
     edTraIE->setFocus();
     return false;

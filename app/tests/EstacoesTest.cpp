@@ -590,8 +590,9 @@ TEST_F(Estacoes, AChangeWhoseAnswerWasLostAndThatWasChangedElsewhereIsShownAsSto
   caixas->Chamadas.clear();
   Gravar();
   EXPECT_FALSE(janela->Editando()) << UltimaCaixa();
-  EXPECT_TRUE(UltimaCaixa().starts_with("O cliente já estava gravado.|A comunicação caiu depois que o servidor "
-                                        "gravou, e outra estação alterou o registro depois disso."))
+  EXPECT_TRUE(
+      UltimaCaixa().starts_with("O cliente já estava gravado.|A comunicação caiu depois que o servidor "
+                                "gravou, e outra estação alterou o registro depois disso."))
       << UltimaCaixa();
   for (const std::string& caixa : Caixas()) EXPECT_FALSE(Contem(caixa, kAlteradoEmOutra)) << caixa;
   EXPECT_EQ(Linha("select ENDERECO, BAIRRO from TBCLIENTES where COD = '00000001'"), "AV. NOVA, 200|JARDIM");
@@ -869,8 +870,8 @@ class NaRede : public Estacoes {
     return j;
   }
   // The records of every window, the product with what goes with it.
-  void Registros() {
-    Cafe(5);
+  void Registros(int estoque = 5) {
+    Cafe(estoque);
     OutraEstacao(
         "insert into TBGRADE (ID, PRODUTO, DESCRICAO, QUANTIDADE) values ('00000091', '00000007', "
         "'TAMANHO P', 2)");
@@ -1030,19 +1031,27 @@ INSTANTIATE_TEST_SUITE_P(
 // A save whose answer was lost, the record then deleted at the other
 // workstation: the next "Gravar" does not write it again without a word. The
 // box says what is known and asks; "Sim" writes it once as a new record,
-// "Não" gives up what was typed and leaves none.
+// "Não" gives up what was typed and leaves none. A product written again
+// holds the stock its movements give: its initial stock, counted once.
 struct TCasoExcluidoNaOutra {
   const char* Nome;
   TJanela Janela;
   bool Novo;          // a new record; otherwise "Alterar" on the stored one
   bool GravarDeNovo;  // the answer to the box
+  int Estoque;        // a product's initial stock: stored, or typed into a new one
+  int Entrada;        // a stock entry posted to the stored product before it is changed
 };
 
 class ExcluidoNaOutra : public NaRede, public ::testing::WithParamInterface<TCasoExcluidoNaOutra> {};
 
 TEST_P(ExcluidoNaOutra, ARecordDeletedElsewhereAfterALostAnswerIsNotWrittenAgainWithoutAWord) {
   const TCasoExcluidoNaOutra& caso = GetParam();
-  Registros();
+  Registros(caso.Estoque);
+  if (caso.Entrada != 0)
+    OutraEstacao(
+        "insert into TBESTOQUESDET (LOJA, PRODUTO, MOVIMENTO, DATA, HORA, ENTRADA, SAIDA, HISTORICO, MD5) values "
+        "('00000000', '00000007', '00000000', '2026-03-05', '14:00:00', " +
+        std::to_string(caso.Entrada) + ", 0, 'ENTRADA', '0')");
   EnlaceCortavel enlace(servidor_->Porta());
   GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo,
                         TBancoTeste::kCaixa);
@@ -1067,6 +1076,12 @@ TEST_P(ExcluidoNaOutra, ARecordDeletedElsewhereAfterALostAnswerIsNotWrittenAgain
     j.Produtos->edDescricao->setFocus();
     j.Produtos->edDescricao->selectAll();
     QTest::keyClicks(j.Produtos->edDescricao, QString::fromStdString(nome));
+    if (caso.Novo) {
+      j.Produtos->edEstoque->setFocus();
+      j.Produtos->edEstoque->selectAll();
+      QTest::keyClicks(j.Produtos->edEstoque, QString::number(caso.Estoque));
+      ASSERT_EQ(j.Dados->FieldByName("ESTUSO").AsInteger(), caso.Estoque);
+    }
   } else {
     j.Dados->FieldByName("NOME").SetAsString(nome);
   }
@@ -1124,6 +1139,14 @@ TEST_P(ExcluidoNaOutra, ARecordDeletedElsewhereAfterALostAnswerIsNotWrittenAgain
   const bool mostrado =
       j.Dados->Active() && !j.Dados->IsEmpty() && j.Dados->FieldByName(campoNome).DisplayText() == nome;
   EXPECT_EQ(mostrado, caso.GravarDeNovo);
+  if (produto && caso.GravarDeNovo) {
+    // The stock, its movements' sum and their count; the stored one's went with it.
+    EXPECT_EQ(Linha("select cast(ESTOQUE as integer), (select cast(sum(QUANTIDADE) as integer) from TBESTOQUE_MOV "
+                    "m where m.PRODUTO = p.COD), (select count(*) from TBESTOQUE_MOV m where m.PRODUTO = p.COD) "
+                    "from TBPRODUTOS p where DESCRICAO = '" +
+                    nome + "'"),
+              std::to_string(caso.Estoque) + "|" + std::to_string(caso.Estoque) + "|1");
+  }
   j = {};
   janela.reset();
   dmDados.reset();
@@ -1131,14 +1154,17 @@ TEST_P(ExcluidoNaOutra, ARecordDeletedElsewhereAfterALostAnswerIsNotWrittenAgain
 
 INSTANTIATE_TEST_SUITE_P(
     Cadastros, ExcluidoNaOutra,
-    ::testing::Values(TCasoExcluidoNaOutra{"ClienteNovoGravadoDeNovo", TJanela::Cliente, true, true},
-                      TCasoExcluidoNaOutra{"ClienteNovoAbandonado", TJanela::Cliente, true, false},
-                      TCasoExcluidoNaOutra{"ClienteAlteradoGravadoDeNovo", TJanela::Cliente, false, true},
-                      TCasoExcluidoNaOutra{"ClienteAlteradoAbandonado", TJanela::Cliente, false, false},
-                      TCasoExcluidoNaOutra{"FornecedorNovoAbandonado", TJanela::Fornecedor, true, false},
-                      TCasoExcluidoNaOutra{"FornecedorAlteradoGravadoDeNovo", TJanela::Fornecedor, false, true},
-                      TCasoExcluidoNaOutra{"ProdutoNovoGravadoDeNovo", TJanela::Produto, true, true},
-                      TCasoExcluidoNaOutra{"ProdutoAlteradoAbandonado", TJanela::Produto, false, false}),
+    ::testing::Values(TCasoExcluidoNaOutra{"ClienteNovoGravadoDeNovo", TJanela::Cliente, true, true, 5, 0},
+                      TCasoExcluidoNaOutra{"ClienteNovoAbandonado", TJanela::Cliente, true, false, 5, 0},
+                      TCasoExcluidoNaOutra{"ClienteAlteradoGravadoDeNovo", TJanela::Cliente, false, true, 5, 0},
+                      TCasoExcluidoNaOutra{"ClienteAlteradoAbandonado", TJanela::Cliente, false, false, 5, 0},
+                      TCasoExcluidoNaOutra{"FornecedorNovoAbandonado", TJanela::Fornecedor, true, false, 5, 0},
+                      TCasoExcluidoNaOutra{"FornecedorAlteradoGravadoDeNovo", TJanela::Fornecedor, false, true, 5, 0},
+                      TCasoExcluidoNaOutra{"ProdutoNovoGravadoDeNovo", TJanela::Produto, true, true, 3, 0},
+                      TCasoExcluidoNaOutra{"ProdutoAlteradoGravadoDeNovo5", TJanela::Produto, false, true, 5, 0},
+                      TCasoExcluidoNaOutra{"ProdutoAlteradoGravadoDeNovo7", TJanela::Produto, false, true, 7, 0},
+                      TCasoExcluidoNaOutra{"ProdutoComEntradaGravadoDeNovo", TJanela::Produto, false, true, 5, 2},
+                      TCasoExcluidoNaOutra{"ProdutoAlteradoAbandonado", TJanela::Produto, false, false, 5, 0}),
     [](const ::testing::TestParamInfo<TCasoExcluidoNaOutra>& i) { return std::string(i.param.Nome); });
 
 }  // namespace

@@ -550,6 +550,7 @@ void TQuery::Post() {
   state_ = TDataSetState::dsBrowse;
   bof_ = eof_ = false;
   for (TQuery* d : details_) d->MasterChanged();
+  lastChange_ = {inserting ? TRowChange::TKind::Inserted : TRowChange::TKind::Written, static_cast<int>(row)};
   Notify(TDataEvent::RowsChanged);
 }
 
@@ -635,6 +636,7 @@ void TQuery::Delete() {
   }
   // The row after the one removed becomes current, when the result has one.
   FetchUpTo(static_cast<std::size_t>(cur_) + 2);
+  lastChange_ = {TRowChange::TKind::Removed, cur_};
   rows_.erase(rows_.begin() + cur_);
   if (static_cast<std::size_t>(cur_) < typed_.size()) typed_.erase(typed_.begin() + cur_);
   if (cur_ >= static_cast<int>(rows_.size())) cur_ = static_cast<int>(rows_.size()) - 1;

@@ -246,6 +246,15 @@ class TQuery {
   void Cancel();
   void Delete();
 
+  // The row the last RowsChanged was about (0-based, as it stood then): a row
+  // written in place, a row added there, or a row removed from there. Shown
+  // rows can follow the one change instead of being read all again.
+  struct TRowChange {
+    enum class TKind { Written, Inserted, Removed } Kind = TKind::Written;
+    int Row = -1;
+  };
+  const TRowChange& LastRowChange() const { return lastChange_; }
+
  private:
   friend class TField;
   friend class TTransaction;
@@ -265,6 +274,7 @@ class TQuery {
   std::vector<TValue> edit_;
   int cur_ = -1;
   int insertAt_ = 0;
+  TRowChange lastChange_;
   bool eof_ = true;
   bool bof_ = true;
   TDataSetState state_ = TDataSetState::dsInactive;

@@ -351,12 +351,20 @@ TEST_F(NotaEletronica, PickingAPersonAfterACompanyKeepsNothingOfTheCompany) {
   ASSERT_EQ(j->edComplemento->text(), "SALA 3");
 
   escolher("JOSE DA SILVA", "00000002");
-  const std::pair<const char*, const char*> esperado[] = {
-      {"CLIENTE", "00000002"},     {"NOME_CLIENTE", "JOSE DA SILVA"}, {"ENDERECO", "RUA B 2"},
-      {"NOME_CIDADE", "FORTALEZA"}, {"CIDADE_IBGE", "2304400"},        {"DES_FONE", "0(85) 9998-8776"},
-      {"UF", "23"},                {"UF_SIGLA", "CE"},                {"CEP", "60000000"},
-      {"BAIRRO", "CENTRO"},        {"EMAIL_CLIENTE", ""},             {"DESTINATARIO", "C"},
-      {"CPFCNPJ", "12345678909"},  {"IERG", ""}};
+  const std::pair<const char*, const char*> esperado[] = {{"CLIENTE", "00000002"},
+                                                          {"NOME_CLIENTE", "JOSE DA SILVA"},
+                                                          {"ENDERECO", "RUA B 2"},
+                                                          {"NOME_CIDADE", "FORTALEZA"},
+                                                          {"CIDADE_IBGE", "2304400"},
+                                                          {"DES_FONE", "0(85) 9998-8776"},
+                                                          {"UF", "23"},
+                                                          {"UF_SIGLA", "CE"},
+                                                          {"CEP", "60000000"},
+                                                          {"BAIRRO", "CENTRO"},
+                                                          {"EMAIL_CLIENTE", ""},
+                                                          {"DESTINATARIO", "C"},
+                                                          {"CPFCNPJ", "12345678909"},
+                                                          {"IERG", ""}};
   for (const auto& [coluna, valor] : esperado) EXPECT_EQ(notateste::Texto(n, coluna), valor) << coluna;
   EXPECT_EQ(j->edComplemento->text(), "");
 }
@@ -400,6 +408,7 @@ TEST_F(NotaEletronica, TheCarriersIeIsStoredAsItsDigitsAndCheckedAgainstItsState
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.uf) + " " + c.digitado);
     auto j = Composta();
+    notateste::Frete(*j, 0);  // a carrier is written only with transport
     j->PageControl1->setCurrentWidget(j->edTraIE->parentWidget());
     QTest::mouseClick(j->edTraUF, Qt::LeftButton);
     QTest::keyClicks(j->edTraUF, c.uf);
@@ -443,6 +452,8 @@ TEST_F(NotaEletronica, TheCarriersCnpjOrCpfIsStoredWholeAndCheckedOnSaving) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.digitado);
     auto j = Composta();
+    notateste::Frete(*j, 0);  // a carrier is written only with transport
+    caixas->Chamadas.clear();
     j->activateWindow();
     ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == j.get(); }));
     j->PageControl1->setCurrentWidget(j->edCNPJTransp->parentWidget());
@@ -462,6 +473,52 @@ TEST_F(NotaEletronica, TheCarriersCnpjOrCpfIsStoredWholeAndCheckedOnSaving) {
     caixas->Respostas.clear();
   }
   EXPECT_EQ(Contar("TBNFE"), 0);
+}
+
+// Without transport (mode 9) the note names no carrier, so what the carrier's
+// fields still hold is neither written nor checked: a cut CNPJ or an IE of
+// another state saves. With any other mode the carrier is checked.
+TEST_F(NotaEletronica, TheCarrierIsCheckedOnlyWhenTheNoteCarriesOne) {
+  RegistrarConferenciaInscricao();
+  const struct {
+    int botao;  // of the freight dialog
+    int modo;
+    const char* recusa;  // the box of the refusal; empty: saved
+  } casos[] = {
+      {5, 9, ""},
+      {0, 0, "CNPJ / CPF da transportadora incompleto: 12 dígitos (o CNPJ tem 14, o CPF tem 11)"},
+      {1, 1, "CNPJ / CPF da transportadora incompleto: 12 dígitos (o CNPJ tem 14, o CPF tem 11)"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.modo);
+    auto j = Composta();
+    notateste::Frete(*j, c.botao);
+    ASSERT_EQ(j->qrNota.FieldByName("FRETE").AsInteger(), c.modo);
+    caixas->Chamadas.clear();
+    j->PageControl1->setCurrentWidget(j->edCNPJTransp->parentWidget());
+    QTest::mouseClick(j->edCNPJTransp, Qt::LeftButton);
+    QTest::keyClicks(j->edCNPJTransp, "30.241.987/0001");
+    QTest::mouseClick(j->edTraUF, Qt::LeftButton);
+    QTest::keyClicks(j->edTraUF, "MG");
+    QTest::mouseClick(j->edTraIE, Qt::LeftButton);
+    QTest::keyClicks(j->edTraIE, "110.042.490.114");
+    const int antes = Contar("TBNFE");
+    caixas->Responder(6);
+    j->btGravar->click();
+    caixas->Respostas.clear();
+    if (*c.recusa == '\0') {
+      EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+      EXPECT_FALSE(j->Compondo());
+      EXPECT_EQ(Contar("TBNFE"), antes + 1);
+      EXPECT_EQ(Ler("select trim(CNPJ_TRANSP) || '|' || FRETE from TBNFE where ID = " + std::to_string(j->IdNotaAtual)),
+                "302419870001|9");
+    } else {
+      EXPECT_EQ(Mensagens(*caixas), Linhas{c.recusa});
+      EXPECT_TRUE(j->Compondo());
+      EXPECT_EQ(Contar("TBNFE"), antes);
+    }
+  }
+  ConferirInscricao = nullptr;
 }
 
 // Every field of the windows that takes a CNPJ or a CPF, typed as printed on
@@ -1084,9 +1141,8 @@ TEST_F(NotaEletronica, AnUnfinishedNumberStopsEveryRoadToTheSave) {
                   {"F10", [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_F10); }},
                   {"Enter", [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_Return); }},
                   {"Tab", [](QWidget* edit) { QTest::keyClick(edit, Qt::Key_Tab); }},
-                  {"clique na lista", [lista](QWidget*) {
-                     QTest::mouseClick(lista, Qt::LeftButton, {}, QPoint(lista->width() / 2, 5));
-                   }}};
+                  {"clique na lista",
+                   [lista](QWidget*) { QTest::mouseClick(lista, Qt::LeftButton, {}, QPoint(lista->width() / 2, 5)); }}};
   for (const auto& c : campos) {
     if (c.edit != j->edVlFrete && !itens.ItemEditando()) {
       itens.edProduto->setFocus(Qt::TabFocusReason);
