@@ -122,8 +122,8 @@ const QLabel* Vizinho(QLayout* layout, int indice, bool& primeiro) {
   QLayoutItem* item = layout->itemAt(indice);
   QLayoutItem* antes = nullptr;
   if (auto* form = qobject_cast<QFormLayout*>(layout)) {
-    QWidget* rotulo =
-        item->widget() != nullptr ? form->labelForField(item->widget()) : form->labelForField(item->layout());
+    QWidget* rotulo = item->widget() != nullptr ? form->labelForField(item->widget())
+                                                : form->labelForField(item->layout());
     primeiro = rotulo == nullptr;
     return qobject_cast<const QLabel*>(rotulo);
   }

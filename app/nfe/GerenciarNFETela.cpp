@@ -143,12 +143,11 @@ QWidget* TfrmGerenciarNFE::MontarGerenciar() {
   const auto largura = [this](const char* amostra, const char* titulo, int desenhada) {
     return LarguraConteudo(*RxDBGrid1, QString::fromUtf8(amostra), QString::fromUtf8(titulo), desenhada);
   };
-  RxDBGrid1->SetFonte(dsNFe.get(),
-                      {{"NUMERO", {}, "000,000,000", largura("000.000.000", "NUMERO", 69)},
-                       {"SERIE", {}, "000", largura("000", "SERIE", 36)},
-                       {"DATAEMISSAO", QStringLiteral("EMISSÃO"), {}, largura("00/00/0000", "EMISSÃO", 67)},
-                       {"NOME_CLIENTE", QStringLiteral("DESTINATARIO"), {}, 313},
-                       {"CPFCNPJ", QStringLiteral("CPF/CNPJ"), {}, largura("00.000.000/0000-00", "CPF/CNPJ", 95)}});
+  RxDBGrid1->SetFonte(dsNFe.get(), {{"NUMERO", {}, "000,000,000", largura("000.000.000", "NUMERO", 69)},
+                                    {"SERIE", {}, "000", largura("000", "SERIE", 36)},
+                                    {"DATAEMISSAO", QStringLiteral("EMISSÃO"), {}, largura("00/00/0000", "EMISSÃO", 67)},
+                                    {"NOME_CLIENTE", QStringLiteral("DESTINATARIO"), {}, 313},
+                                    {"CPFCNPJ", QStringLiteral("CPF/CNPJ"), {}, largura("00.000.000/0000-00", "CPF/CNPJ", 95)}});
   RxDBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   // The recipient's name takes whatever the list has left.
   RxDBGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);

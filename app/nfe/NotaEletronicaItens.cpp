@@ -284,7 +284,8 @@ void TNotaEletronicaItens::Focar(QPushButton* botao) {
 
 bool TNotaEletronicaItens::MudaLinhaDaLista(const QObject* objeto, const QEvent* evento) const {
   const QEvent::Type tipo = evento->type();
-  if (objeto == DBGrid1->viewport()) return tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick;
+  if (objeto == DBGrid1->viewport())
+    return tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick;
   if (objeto != DBGrid1 || tipo != QEvent::KeyPress) return false;
   const auto* tecla = static_cast<const QKeyEvent*>(evento);
   switch (tecla->key()) {

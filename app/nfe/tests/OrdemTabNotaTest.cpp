@@ -39,10 +39,7 @@ class OrdemTabNota : public ::testing::Test {
     notateste::EsvaziarEventos();
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
     banco.Executar(
-        "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, EMAIL, PESSOA, CPF, CNPJ, IE) "
-        "values ('00000001', 'PADARIA BOA ESPERANCA LTDA', 'RUA DAS FLORES 10', 'ALDEOTA', 'CE', 'Fortaleza', "
-        "'60125000', '8532210000', 'padaria@exemplo.com', 'JURIDICA', '', '11444777000161', '')",
-        "insert into IBGE_MUNICIPIOS (COD_MUN_IBGE, COD_UF_IBGE, MUNICIPIO) values (2304400, 23, 'FORTALEZA')",
+        notateste::kPadaria, notateste::kFortaleza,
         "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CSON, CFOP, PRECO, ICMS_RED, ICMS, IPI, "
         "ISSQN, NCM, CSTPIS, CSTCOFINS) values ('00000001', 'AGUA MINERAL 20L', 'UN', '000', '0102', '5102', 10, "
         "100, 18, 0, 0, '22011000', '49', '49')");
