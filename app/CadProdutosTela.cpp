@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "BotaoRapido.h"
 #include "ControleEdicao.h"
 #include "Protecao.h"
 #include "RegrasProdutos.h"
@@ -22,9 +23,8 @@ QPushButton* Botao(const char* nome, const QString& texto, QWidget* pai) {
 }
 
 QPushButton* Interrogacao(const char* nome, QWidget* pai) {
-  QPushButton* b = Botao(nome, QStringLiteral("?"), pai);
+  auto* b = new TBotaoRapido(QStringLiteral("?"), pai, nome);
   b->setFixedWidth(24);
-  b->setFocusPolicy(Qt::NoFocus);
   return b;
 }
 
@@ -101,8 +101,7 @@ QWidget* TfrmCadProdutos::MontarPrincipal() {
   edBalanca = Edit("edBalanca", p, "CODBALANCA", painel);
   btPesBalanca = Interrogacao("btPesBalanca", painel);
   edDescricao = Edit("edDescricao", p, "DESCRICAO", painel, true);
-  btPesDescricao = Botao("btPesDescricao", QStringLiteral("Pesquisar"), painel);
-  btPesDescricao->setFocusPolicy(Qt::NoFocus);
+  btPesDescricao = new TBotaoRapido(QStringLiteral("Pesquisar"), painel, "btPesDescricao");
   edDescAbrev = Edit("edDescAbrev", p, "DESCABREV", painel, true);
   edNCM = Edit("edNCM", p, "NCM", painel);
   btPesNCM = Interrogacao("btPesNCM", painel);

@@ -4,9 +4,11 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -25,6 +27,11 @@ bool EnterAvanca(const QObject* o) {
          qobject_cast<const QTextEdit*>(o) == nullptr;
 }
 
+// A check box or a radio button: Enter moves on from it as from an edit.
+bool Marcavel(const QObject* o) {
+  return qobject_cast<const QCheckBox*>(o) != nullptr || qobject_cast<const QRadioButton*>(o) != nullptr;
+}
+
 }  // namespace
 
 void PintarFundo(QWidget* controle, const QColor& cor) {
@@ -41,7 +48,7 @@ TControleEdicao* TControleEdicao::Instalar(QWidget* janela) {
     if (Pintavel(w)) {
       PintarFundo(w, kCorNormal);
       w->installEventFilter(controle);
-    } else if (qobject_cast<QCheckBox*>(w) != nullptr) {
+    } else if (Marcavel(w)) {
       w->installEventFilter(controle);
     }
   }
@@ -61,17 +68,11 @@ bool TControleEdicao::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::KeyPress: {
       const auto* tecla = static_cast<const QKeyEvent*>(evento);
       const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-      if (enter && tecla->modifiers() == Qt::NoModifier && (EnterAvanca(w) || qobject_cast<QCheckBox*>(w) != nullptr)) {
+      if (enter && tecla->modifiers() == Qt::NoModifier && (EnterAvanca(w) || Marcavel(w))) {
         if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->view()->isVisible()) break;
-        // The window's own focus chain skips what cannot take the focus.
-        if (QWidget* janela = w->window()) {
-          QWidget* atual = w;
-          do {
-            atual = atual->nextInFocusChain();
-          } while (atual != w && !((atual->focusPolicy() & Qt::TabFocus) != 0 && atual->isEnabled() &&
-                                   atual->isVisible() && atual->window() == janela));
-          atual->setFocus(Qt::TabFocusReason);
-        }
+        // Enter goes where Tab goes: one chain, the same stops.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &tab);
         return true;
       }
       break;

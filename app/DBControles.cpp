@@ -675,6 +675,8 @@ void TDBCheckBox::Mostrar() {
 // ---- TDBMemo
 
 TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  // Tab leaves the memo as it leaves every field; Enter starts a new line.
+  setTabChangesFocus(true);
   connect(this, &QPlainTextEdit::textChanged, this, Protegido([this] {
             if (!mostrando_ && !isReadOnly()) Gravar(toPlainText().toStdString());
           }));

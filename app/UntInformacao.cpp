@@ -2,15 +2,13 @@
 
 #include <QHBoxLayout>
 
+#include "BotaoRapido.h"
 #include "FontesCaixa.h"
 
 TfrmInformacao::TfrmInformacao(QWidget* parent) : TCaixaMensagem(1, 612, QStyle::SP_MessageBoxInformation, parent) {
   setObjectName("frmInformacao");
   Titulo->SetTexto(QStringLiteral("Valdrin - Atenção "));
-  sbtnFechar = new QToolButton(Titulo);
-  sbtnFechar->setObjectName("sbtnFechar");
-  sbtnFechar->setAutoRaise(true);
-  sbtnFechar->setText(QStringLiteral("X"));
+  sbtnFechar = new TBotaoRapido(QStringLiteral("X"), Titulo, "sbtnFechar");
   sbtnFechar->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
   auto* banda = new QHBoxLayout(Titulo);
   banda->setContentsMargins(0, 0, 6, 0);
@@ -30,5 +28,5 @@ TfrmInformacao::TfrmInformacao(QWidget* parent) : TCaixaMensagem(1, 612, QStyle:
   MontarBotoes(botoes);
 
   connect(btnOK, &QPushButton::clicked, this, [this] { done(1); });
-  connect(sbtnFechar, &QToolButton::clicked, this, [this] { done(2); });
+  connect(sbtnFechar, &QPushButton::clicked, this, [this] { done(2); });
 }

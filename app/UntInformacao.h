@@ -2,7 +2,6 @@
 // The information box: three lines of text and "&OK".
 
 #include <QPushButton>
-#include <QToolButton>
 
 #include "CaixaMensagem.h"
 
@@ -12,6 +11,6 @@ class TfrmInformacao : public TCaixaMensagem {
  public:
   explicit TfrmInformacao(QWidget* parent = nullptr);
 
-  QToolButton* sbtnFechar;  // in the title band, result 2
+  QPushButton* sbtnFechar;  // in the title band, result 2
   QPushButton* btnOK;       // result 1, also Escape
 };

@@ -181,7 +181,7 @@ TfrmCadClientes::TfrmCadClientes(QWidget* parent)
   connect(btAtualizar, &QPushButton::clicked, this, Protegido([this] { btAtualizarClick(); }));
   connect(btImprimir, &QPushButton::clicked, this, Protegido([this] { btImprimirClick(); }));
   connect(btFoto, &QPushButton::clicked, this, Protegido([this] { btFotoClick(); }));
-  connect(SpeedButton3, &QToolButton::clicked, this, Protegido([this] { SpeedButton3Click(); }));
+  connect(SpeedButton3, &QPushButton::clicked, this, Protegido([this] { SpeedButton3Click(); }));
   connect(DBComboBox3, &QComboBox::activated, this,
           Protegido([this](int indice) { trocaTipoCliente(DBComboBox3->itemText(indice).toStdString()); }));
   for (QWidget* w : {static_cast<QWidget*>(DBEdit2), static_cast<QWidget*>(DBEdit21), static_cast<QWidget*>(DBEdit42),

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <memory>
 #include <string>
 
@@ -50,7 +49,7 @@ class TfrmCadClientes : public TfrmCadastro {
   QPushButton* btPesquisar2;
   QPushButton* btPesquisar3;
   QPushButton* btAtualizar;   // "Atualizar F5"
-  QToolButton* SpeedButton3;  // municipality
+  QPushButton* SpeedButton3;  // municipality
   QPushButton* btFoto;
   QLabel* Image1;
 

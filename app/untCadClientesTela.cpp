@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "BotaoRapido.h"
 #include "Protecao.h"
 #include "untCadClientes.h"
 
@@ -24,10 +25,7 @@ void Colunas(QGridLayout* grade, int quantidade) {
 }  // namespace
 
 QPushButton* TfrmCadClientes::BotaoPesquisa(QWidget* pagina, const char* nome) {
-  auto* b = new QPushButton(QStringLiteral("Pesquisar F3"), pagina);
-  b->setObjectName(nome);
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
+  auto* b = new TBotaoRapido(QStringLiteral("Pesquisar F3"), pagina, nome);
   connect(b, &QPushButton::clicked, this, Protegido([this] { btPesquisarClick(); }));
   return b;
 }
@@ -65,11 +63,8 @@ QWidget* TfrmCadClientes::MontarPessoais() {
   edUF->setObjectName("edUF");
   edUF->SetCampo(f, "UF");
   edUF->setMaximumWidth(40);
-  SpeedButton3 = new QToolButton(gerais);
-  SpeedButton3->setObjectName("SpeedButton3");
-  SpeedButton3->setText(QStringLiteral("..."));
+  SpeedButton3 = new TBotaoRapido(QStringLiteral("..."), gerais, "SpeedButton3");
   SpeedButton3->setToolTip(QStringLiteral("Pesquisar Municipios - F11"));
-  SpeedButton3->setFocusPolicy(Qt::NoFocus);
   uf->addWidget(edUF);
   uf->addWidget(SpeedButton3);
   uf->addStretch();

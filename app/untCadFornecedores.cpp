@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "BotaoRapido.h"
 #include "CausasBanco.h"
 #include "ControleEdicao.h"
 #include "DbError.h"
@@ -90,7 +91,7 @@ TfrmCadFornecedores::TfrmCadFornecedores(QWidget* parent, TPadraoFornecedor padr
   connect(btCancelar, &QPushButton::clicked, this, Protegido([this] { btCancelarClick(); }));
   connect(btPesquisar, &QPushButton::clicked, this, Protegido([this] { btPesquisarClick(); }));
   connect(btAtualizar, &QPushButton::clicked, this, Protegido([this] { btAtualizarClick(); }));
-  connect(SpeedButton1, &QToolButton::clicked, this, Protegido([this] { SpeedButton1Click(); }));
+  connect(SpeedButton1, &QPushButton::clicked, this, Protegido([this] { SpeedButton1Click(); }));
 
   TControleEdicao::Instalar(this);
   AplicarCampos();  // the browsing set: every data control read-only
@@ -114,11 +115,8 @@ void TfrmCadFornecedores::MontarPagina() {
   Editor(g, 3, 0, 1, QStringLiteral("Bairro"), f, "BAIRRO");
   edCIDADE = Editor(g, 3, 1, 2, QStringLiteral("Cidade"), f, "CIDADE");
   edUF = Editor(g, 3, 3, 1, QStringLiteral("UF"), f, "UF");
-  SpeedButton1 = new QToolButton(pagina);
-  SpeedButton1->setObjectName("SpeedButton1");
-  SpeedButton1->setText(QStringLiteral("..."));
+  SpeedButton1 = new TBotaoRapido(QStringLiteral("..."), pagina, "SpeedButton1");
   SpeedButton1->setToolTip(QStringLiteral("Pesquisar Municipios - F11"));
-  SpeedButton1->setFocusPolicy(Qt::NoFocus);
   g->addWidget(SpeedButton1, 7, 4, Qt::AlignLeft);
   Editor(g, 4, 0, 1, QStringLiteral("CEP"), f, "CEP")->SetMascara("99.999-999");
   Editor(g, 4, 1, 1, QStringLiteral("Fone"), f, "FONE");
@@ -241,9 +239,7 @@ bool TfrmCadFornecedores::Recusar(const std::string& mensagem, QWidget* foco) {
 
 bool TfrmCadFornecedores::CriticarCadastro() {
   // A copy: the trimmed view would outlive the field's text.
-  auto texto = [this](const char* campo) {
-    return std::string(utf8::Trim(qrPadrao.FieldByName(campo).DisplayText()));
-  };
+  auto texto = [this](const char* campo) { return std::string(utf8::Trim(qrPadrao.FieldByName(campo).DisplayText())); };
   const std::string cnpj = SoDigitos(qrPadrao.FieldByName("CNPJ").DisplayText());
   if (texto("NOME").empty()) return Recusar("Informe o nome do fornecedor", edNOME);
   if (cnpj.empty()) return Recusar("Informe o CNPJ nome do fornecedor", edCNPJ);

@@ -6,7 +6,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <memory>
 #include <string>
 
@@ -36,7 +35,7 @@ class TfrmCadFornecedores : public TfrmCadastro {
 
   QPushButton* btPesquisar;
   QPushButton* btAtualizar;   // "Atualizar F5"
-  QToolButton* SpeedButton1;  // municipality
+  QPushButton* SpeedButton1;  // municipality
   QLabel* Label21;            // "CNPJ / CPF": double click copies the CNPJ's digits
   QLabel* Label18;            // "Inscrição Estadual": double click pastes digits into IE
   TDBEdit* edCOD;

@@ -1,4 +1,6 @@
 #include "untNFeErro.h"
+#include "BotaoRapido.h"
+#include "CaixaMensagem.h"
 #include "Protecao.h"
 
 #include <QGridLayout>
@@ -36,12 +38,9 @@ TfrmNFeErro::TfrmNFeErro(QWidget* parent)
   memoLog->setFixedSize(609, 137);
   memoLog->setFont(QFont(QStringLiteral("Lucida Console")));
   memoLog->setStyleSheet(QStringLiteral("background-color: #FFFFE1;"));
-  btFechar = new QToolButton(this);
-  btFechar->setObjectName("btFechar");
-  btFechar->setText(QStringLiteral("&Fechar [ESC]"));
+  btFechar = new TBotaoRapido(QStringLiteral("&Fechar [ESC]"), this, "btFechar");
   btFechar->setToolTip(QStringLiteral("Fechar janela - ESC"));
-  btFechar->setAutoRaise(true);
-  connect(btFechar, &QToolButton::clicked, this, Protegido([this] { btFecharClick(); }));
+  connect(btFechar, &QPushButton::clicked, this, Protegido([this] { btFecharClick(); }));
 
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(9, 9, 9, 9);
@@ -50,8 +49,17 @@ TfrmNFeErro::TfrmNFeErro(QWidget* parent)
   layout->addWidget(lbErro, 1, 1);
   layout->addWidget(lbMensagem, 2, 1);
   layout->addWidget(memoLog, 3, 0, 1, 2);
+  Digitado = new QLabel(this);
+  Digitado->setObjectName("Digitado");
+  Digitado->setWordWrap(true);
+  Digitado->hide();
+  // Like every box: typing on, unaware of it, closes nothing and is told.
+  new TGuardaCaixa(this, [this](const QString& teclas) {
+    Digitado->setText(TextoDigitadoNaCaixa(teclas));
+    Digitado->show();
+  });
   auto* botoes = new QHBoxLayout;
-  botoes->addStretch();
+  botoes->addWidget(Digitado, 1);
   botoes->addWidget(btFechar);
   layout->addLayout(botoes, 4, 0, 1, 2);
   layout->setColumnStretch(1, 1);

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QToolButton>
+#include <QPushButton>
 
 class TfrmNFeErro : public QDialog {
   Q_OBJECT
@@ -17,7 +17,9 @@ class TfrmNFeErro : public QDialog {
   QLabel* lbErro;
   QLabel* lbMensagem;
   QPlainTextEdit* memoLog;
-  QToolButton* btFechar;  // also Escape
+  QPushButton* btFechar;  // also Escape
+  // Hidden until a character is typed: those keys went nowhere.
+  QLabel* Digitado;
 
   void btFecharClick();
 };

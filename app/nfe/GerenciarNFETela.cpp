@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "BotaoRapido.h"
 #include "CamposEmitente_p.h"
 #include "ComandosGerenciarNFe_p.h"
 #include "LarguraCampo.h"
@@ -131,8 +132,10 @@ QWidget* TfrmGerenciarNFE::MontarGerenciar() {
   di->setCalendarPopup(true);
   di->setDisplayFormat("dd/MM/yyyy");
   filtro->addWidget(di);
-  SpeedButton1 = Botao(pagina, filtro, "SpeedButton1", QStringLiteral("Mostrar"));
-  connect(SpeedButton1, &QPushButton::clicked, this, [this] { comandos_nfe::Executar([this] { SpeedButton1Click(); }); });
+  SpeedButton1 = new TBotaoRapido(QStringLiteral("Mostrar"), pagina, "SpeedButton1");
+  filtro->addWidget(SpeedButton1);
+  connect(SpeedButton1, &QPushButton::clicked, this,
+          [this] { comandos_nfe::Executar([this] { SpeedButton1Click(); }); });
   filtro->addStretch();
   l->addLayout(filtro);
 
@@ -284,16 +287,14 @@ QWidget* TfrmGerenciarNFE::MontarCertificado() {
   auto* l = new QGridLayout(p);
   lblCaminho = Nomeado(new QLabel(QStringLiteral("Caminho"), p), "lblCaminho");
   edtCaminho = Linha(p, "edtCaminho");
-  sbtnCaminhoCert = Nomeado(new QToolButton(p), "sbtnCaminhoCert");
-  sbtnCaminhoCert->setText("...");
-  connect(sbtnCaminhoCert, &QToolButton::clicked, this, Protegido([this] { sbtnCaminhoCertClick(); }));
+  sbtnCaminhoCert = new TBotaoRapido("...", p, "sbtnCaminhoCert");
+  connect(sbtnCaminhoCert, &QPushButton::clicked, this, Protegido([this] { sbtnCaminhoCertClick(); }));
   lblSenha = Nomeado(new QLabel(QStringLiteral("Senha"), p), "lblSenha");
   edtSenha = Linha(p, "edtSenha");
   edtSenha->setEchoMode(QLineEdit::Password);
   edtSenha->setStyleSheet("lineedit-password-character: 42;");
   edtNumSerie = Linha(p, "edtNumSerie");
-  sbtnGetCert = Nomeado(new QToolButton(p), "sbtnGetCert");
-  sbtnGetCert->setText("...");
+  sbtnGetCert = new TBotaoRapido("...", p, "sbtnGetCert");
   btnImportarCert =
       Nomeado(new QPushButton(QStringLiteral("Importar o arquivo para o repositório"), p), "btnImportarCert");
   connect(btnImportarCert, &QPushButton::clicked, this, Protegido([this] { btnImportarCertClick(); }));
@@ -325,9 +326,8 @@ QWidget* TfrmGerenciarNFE::MontarGeral() {
   l->addWidget(new QLabel(QStringLiteral("Logo Marca"), p), 2, 0);
   auto* logo = new QHBoxLayout;
   edtLogoMarca = Linha(p, "edtLogoMarca");
-  sbtnLogoMarca = Nomeado(new QToolButton(p), "sbtnLogoMarca");
-  sbtnLogoMarca->setText("...");
-  connect(sbtnLogoMarca, &QToolButton::clicked, this, Protegido([this] { sbtnLogoMarcaClick(); }));
+  sbtnLogoMarca = new TBotaoRapido("...", p, "sbtnLogoMarca");
+  connect(sbtnLogoMarca, &QPushButton::clicked, this, Protegido([this] { sbtnLogoMarcaClick(); }));
   logo->addWidget(edtLogoMarca);
   logo->addWidget(sbtnLogoMarca);
   l->addLayout(logo, 3, 0, 1, 2);
@@ -335,9 +335,8 @@ QWidget* TfrmGerenciarNFE::MontarGeral() {
   l->addWidget(ckSalvar, 4, 0, 1, 2);
   auto* pasta = new QHBoxLayout;
   edtPathLogs = Linha(p, "edtPathLogs");
-  sbtnPathSalvar = Nomeado(new QToolButton(p), "sbtnPathSalvar");
-  sbtnPathSalvar->setText("...");
-  connect(sbtnPathSalvar, &QToolButton::clicked, this, Protegido([this] { sbtnPathSalvarClick(); }));
+  sbtnPathSalvar = new TBotaoRapido("...", p, "sbtnPathSalvar");
+  connect(sbtnPathSalvar, &QPushButton::clicked, this, Protegido([this] { sbtnPathSalvarClick(); }));
   pasta->addWidget(edtPathLogs);
   pasta->addWidget(sbtnPathSalvar);
   l->addLayout(pasta, 5, 0, 1, 2);
@@ -377,7 +376,7 @@ QWidget* TfrmGerenciarNFE::MontarWebService() {
     const char* rotulo;
     const char* nome;
     QLineEdit*& campo;
-    QToolButton*& botao;
+    QPushButton*& botao;
     const char* filtro;
   } const linhas[] = {
       {"Certificados das autoridades (CA, PEM)", "edtArquivoCA", edtArquivoCA, sbtnArquivoCA,
@@ -389,11 +388,10 @@ QWidget* TfrmGerenciarNFE::MontarWebService() {
   for (const auto& item : linhas) {
     a->addWidget(new QLabel(QString::fromUtf8(item.rotulo), arquivos), linha++, 0, 1, 2);
     item.campo = Linha(arquivos, item.nome);
-    item.botao = Nomeado(new QToolButton(arquivos), (std::string("sbtn") + (item.nome + 3)).c_str());
-    item.botao->setText("...");
+    item.botao = new TBotaoRapido("...", arquivos, (std::string("sbtn") + (item.nome + 3)).c_str());
     QLineEdit* campo = item.campo;
     const QString filtro = QString::fromUtf8(item.filtro);
-    connect(item.botao, &QToolButton::clicked, this, Protegido([this, campo, filtro] {
+    connect(item.botao, &QPushButton::clicked, this, Protegido([this, campo, filtro] {
               const QString nome =
                   QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o arquivo"), campo->text(), filtro);
               if (!nome.isEmpty()) campo->setText(nome);
@@ -428,6 +426,7 @@ QWidget* TfrmGerenciarNFE::MontarEmail() {
   edtEmailAssunto = Linha(p, "edtEmailAssunto");
   cbEmailSSL = Nomeado(new QCheckBox(QStringLiteral("SMTP exige conexão segura"), p), "cbEmailSSL");
   mmEmailMsg = Nomeado(new QPlainTextEdit(p), "mmEmailMsg");
+  mmEmailMsg->setTabChangesFocus(true);
   f->addRow(QStringLiteral("Servidor SMTP"), edtSmtpHost);
   f->addRow(QStringLiteral("Porta"), edtSmtpPort);
   f->addRow(QStringLiteral("Usuário"), edtSmtpUser);

@@ -2,6 +2,7 @@
 // calls, the barcode reader and the focus events that run the handlers.
 #include "NotaEletronicaItens.h"
 
+#include "BotaoRapido.h"
 #include "Dialogos.h"
 #include "LarguraCampo.h"
 #include "RtlErrors.h"
@@ -96,8 +97,7 @@ void TNotaEletronicaItens::Montar() {
   produto->addWidget(edProduto, 1, 0);
   DBEdit81Descricao = Editor("DBEdit81Descricao", "Descrição", produto, 1);
   edCodProdNFe = Editor("edCodProdNFe", "Cód. prod NFE", produto, 2);
-  btCadProdutos = new QPushButton("Produtos", this);
-  btCadProdutos->setObjectName("btCadProdutos");
+  btCadProdutos = new TBotaoRapido("Produtos", this, "btCadProdutos");
   produto->addWidget(btCadProdutos, 1, 3);
   connect(btCadProdutos, &QPushButton::clicked, this, Protegido([this] { AbrirCadastroProdutos(); }));
 
@@ -132,8 +132,7 @@ void TNotaEletronicaItens::MontarEditores(QGridLayout* g) {
   cbST = new QCheckBox("Destacar ST", this);
   cbST->setObjectName("cbST");
   g->addWidget(cbST, 1, coluna++);
-  SpeedButton1 = new QPushButton("Excluir Item", this);
-  SpeedButton1->setObjectName("SpeedButton1");
+  SpeedButton1 = new TBotaoRapido("Excluir Item", this, "SpeedButton1");
   SpeedButton1->setEnabled(false);
   connect(SpeedButton1, &QPushButton::clicked, this, Protegido([this] { SpeedButton1Click(); }));
 }
@@ -187,8 +186,7 @@ void TNotaEletronicaItens::MontarTotais(QVBoxLayout* raiz) {
   edQtdItens->setObjectName("edQtdItens");
   edQtdItens->setReadOnly(true);
   g->addWidget(edQtdItens, 1, coluna++);
-  SpeedButton4 = new QPushButton("+", this);
-  SpeedButton4->setObjectName("SpeedButton4");
+  SpeedButton4 = new TBotaoRapido("+", this, "SpeedButton4");
   g->addWidget(SpeedButton4, 1, coluna);
   connect(SpeedButton4, &QPushButton::clicked, this, Protegido([this] { SpeedButton4Click(); }));
 }
@@ -318,7 +316,13 @@ bool TNotaEletronicaItens::eventFilter(QObject* objeto, QEvent* evento) {
   const bool inacabado = (numero != nullptr && numero->NumeroInacabado()) ||
                          (destino != nullptr && destino != objeto && destino->NumeroInacabado());
   if (tipo == QEvent::FocusOut && SaidaReal(evento) && !inacabado) {
-    if (objeto == edProduto) DBEdit81Exit(static_cast<QFocusEvent*>(evento)->reason());
+    if (objeto == edProduto) {
+      const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+      DBEdit81Exit(motivo);
+      // The editors open only now, after Tab chose past them: it goes on into the item.
+      if (motivo == Qt::TabFocusReason && ItemEditando() && pnEditores_->isEnabled())
+        (BaseAlcancavel() ? static_cast<QWidget*>(DBEdit81Descricao) : edQuantidade)->setFocus(Qt::TabFocusReason);
+    }
     if (objeto == edQuantidade || objeto == edValorUnitario) edQuantidadeExit();
     if (objeto == DBEdit48) DBEdit48Exit();
     if (objeto == DBEdit15) DBEdit15Exit();

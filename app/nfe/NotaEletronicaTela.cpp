@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "BotaoRapido.h"
 #include "LimiteTexto.h"
 #include "NotaEletronicaItens.h"
 #include "untNotaEletronica.h"
@@ -208,7 +209,7 @@ QWidget* TfrmNotaEletronica::MontarFrete() {
   auto* l = new QFormLayout(pagina);
   const QString dica = QStringLiteral("Usar dados do destinatário ( Tipos 1 e 4) ");
   edNomeTransp = Campo(f, "edNomeTransp", "NOME_TRANSP");
-  SpeedButton2 = Botao("SpeedButton2", QStringLiteral("?"));
+  SpeedButton2 = new TBotaoRapido(QStringLiteral("?"), pagina, "SpeedButton2");
   SpeedButton2->setToolTip(dica);
   auto* nome = new QHBoxLayout;
   nome->addWidget(edNomeTransp, 1);
@@ -232,7 +233,7 @@ QWidget* TfrmNotaEletronica::MontarFrete() {
   edFrete->setToolTip(QStringLiteral("Digite o código (0 a 4, ou 9) ou escolha no botão \"?\""));
   edTextoFrete = Nomeado(new QLineEdit, "edTextoFrete");
   edTextoFrete->setEnabled(false);
-  SpeedButton3 = Botao("SpeedButton3", QStringLiteral("?"));
+  SpeedButton3 = new TBotaoRapido(QStringLiteral("?"), pagina, "SpeedButton3");
   SpeedButton3->setToolTip(dica);
   auto* tipo = new QHBoxLayout;
   tipo->addWidget(edFrete);

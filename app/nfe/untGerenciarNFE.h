@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,19 +163,19 @@ class TfrmGerenciarNFE : public QDialog {
   QTabWidget* pgConfiguracoes;
   QLabel* lblCaminho;
   QLineEdit* edtCaminho;
-  QToolButton* sbtnCaminhoCert;
+  QPushButton* sbtnCaminhoCert;
   QLabel* lblSenha;
   QLineEdit* edtSenha;
   QLineEdit* edtNumSerie;
-  QToolButton* sbtnGetCert;
+  QPushButton* sbtnGetCert;
   QPushButton* btnImportarCert;  // puts the file above into the user's store
   QButtonGroup* rgTipoDanfe;
   QButtonGroup* rgFormaEmissao;
   QLineEdit* edtLogoMarca;
-  QToolButton* sbtnLogoMarca;
+  QPushButton* sbtnLogoMarca;
   QCheckBox* ckSalvar;
   QLineEdit* edtPathLogs;
-  QToolButton* sbtnPathSalvar;
+  QPushButton* sbtnPathSalvar;
   QComboBox* cbUF;
   QButtonGroup* rgTipoAmb;
   QCheckBox* ckVisualizar;
@@ -187,9 +186,9 @@ class TfrmGerenciarNFE : public QDialog {
   // The authorities' CA certificates (a PEM file added to the system's) and
   // the address table of the services (an INI file replacing the built-in one).
   QLineEdit* edtArquivoCA;
-  QToolButton* sbtnArquivoCA;
+  QPushButton* sbtnArquivoCA;
   QLineEdit* edtTabelaServicos;
-  QToolButton* sbtnTabelaServicos;
+  QPushButton* sbtnTabelaServicos;
   QLineEdit* edtEmitCNPJ;
   QLineEdit* edtEmitIE;
   QLineEdit* edtEmitRazao;

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
+#include "CaixaMensagem.h"
 #include "QtTestApp.h"
 #include "ufrmStatus.h"
 #include "untAguarde.h"
@@ -62,6 +64,40 @@ TEST(Janelas, ErrorWindowShowsCodeReasonAndLogAndClosesOnEscape) {
         janela->btFechar->click();
     });
     erro.exec();
+    EXPECT_FALSE(erro.isVisible());
+  }
+}
+
+// The operator typing on, unaware the error window came up: Tab then a
+// space, or a word, answer nothing; the window says what was typed and stays
+// until Escape or a click on "Fechar".
+TEST(Janelas, ErrorWindowIgnoresTypingAndTellsIt) {
+  const struct {
+    const char* nome;
+    std::vector<Qt::Key> teclas;
+    QString dito;
+  } casos[] = {
+      {"Tab, space", {Qt::Key_Tab, Qt::Key_Space}, TextoDigitadoNaCaixa(" ")},
+      {"Tab, Tab, space", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}, TextoDigitadoNaCaixa(" ")},
+      {"a word", {Qt::Key_O, Qt::Key_K, Qt::Key_Space}, TextoDigitadoNaCaixa("ok ")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TfrmNFeErro erro;
+    bool abertaDepois = false;
+    QString dito;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      auto* janela = qobject_cast<TfrmNFeErro*>(caixa);
+      ASSERT_NE(janela, nullptr);
+      EXPECT_FALSE(janela->Digitado->isVisible());
+      for (const Qt::Key tecla : c.teclas) QTest::keyClick(JanelaDoTeclado(), tecla);
+      abertaDepois = janela->isVisible();
+      dito = janela->Digitado->isVisible() ? janela->Digitado->text() : QString();
+      QTest::keyClick(JanelaDoTeclado(), Qt::Key_Escape);
+    });
+    erro.exec();
+    EXPECT_TRUE(abertaDepois);
+    EXPECT_EQ(dito, c.dito);
     EXPECT_FALSE(erro.isVisible());
   }
 }

@@ -48,15 +48,13 @@ class NotaEletronica : public ::testing::Test {
     notateste::EsvaziarEventos();
     Clock::SetNow(EncodeDateTime(2026, 12, 12, 10, 31, 0, 0));
     banco.Executar(
-        "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, EMAIL, PESSOA, CPF, CNPJ, IE) "
-        "values ('00000001', 'PADARIA BOA ESPERANCA LTDA', 'RUA DAS FLORES 10', 'ALDEOTA', 'CE', 'Fortaleza', "
-        "'60125000', '8532210000', 'padaria@exemplo.com', 'JURIDICA', '', '11444777000161', '')",
+        notateste::kPadaria,
         "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, PESSOA, CPF, CNPJ) "
         "values ('00000002', 'JOSE DA SILVA', 'RUA B 2', 'CENTRO', 'CE', 'FORTALEZA', '60000000', '08599988776', "
         "'FÍSICA', '12345678909', '11444777000161')",
         "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, PESSOA, CNPJ) "
         "values ('00000003', 'SEM BAIRRO', 'RUA C', '', 'XX', 'LUGAR NENHUM', '60000001', '', '11444777000161')",
-        "insert into IBGE_MUNICIPIOS (COD_MUN_IBGE, COD_UF_IBGE, MUNICIPIO) values (2304400, 23, 'FORTALEZA')");
+        notateste::kFortaleza);
     dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
   }
   void TearDown() override {
@@ -871,9 +869,11 @@ TEST_F(NotaEletronica, AnotherProductConfirmsTheItemInTheEditorsFirst) {
   notateste::Destinatario(*j, "00000001");
   TNotaEletronicaItens& itens = *j->Itens;
   db::TQuery& d = j->qrDetalhes;
+  // The product edit is left by a click on the note's number: Tab would go on
+  // into the item's quantity, whose own rule refuses to be left empty.
   itens.edProduto->setFocus(Qt::TabFocusReason);
   QTest::keyClicks(itens.edProduto, "1");
-  QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  QTest::mouseClick(j->edNota, Qt::LeftButton);
   ASSERT_EQ(d.State(), db::TDataSetState::dsInsert);
   caixas->Chamadas.clear();
   const auto voltarAoProduto = [&](const char* codigo) {
@@ -882,7 +882,7 @@ TEST_F(NotaEletronica, AnotherProductConfirmsTheItemInTheEditorsFirst) {
       QTest::keyClick(itens.edProduto, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(itens.edProduto, codigo);
     }
-    QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+    QTest::mouseClick(j->edNota, Qt::LeftButton);
   };
 
   voltarAoProduto(nullptr);  // the item's own code

@@ -21,6 +21,14 @@
 
 namespace notateste {
 
+// Recipient 1, a company in Fortaleza, and its municipality.
+inline constexpr const char* kPadaria =
+    "insert into TBCLIENTES (COD, NOME, ENDERECO, BAIRRO, UF, CIDADE, CEP, FONE, EMAIL, PESSOA, CPF, CNPJ, IE) "
+    "values ('00000001', 'PADARIA BOA ESPERANCA LTDA', 'RUA DAS FLORES 10', 'ALDEOTA', 'CE', 'Fortaleza', "
+    "'60125000', '8532210000', 'padaria@exemplo.com', 'JURIDICA', '', '11444777000161', '')";
+inline constexpr const char* kFortaleza =
+    "insert into IBGE_MUNICIPIOS (COD_MUN_IBGE, COD_UF_IBGE, MUNICIPIO) values (2304400, 23, 'FORTALEZA')";
+
 // Runs out box actions an earlier test left queued, so none of them answers
 // one of this test's dialogs.
 inline void EsvaziarEventos() {
