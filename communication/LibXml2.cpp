@@ -87,7 +87,8 @@ int LerAosPedacos(void* contexto, char* destino, int tamanho) {
   return static_cast<int>(n);
 }
 
-DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
+// The tree, a DTD and all.
+DocPtr LerArvore(std::string_view xml, std::string& erro, int opcoes) {
   Preparar();
   erro.clear();
   if (xml.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -100,8 +101,26 @@ DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
   if (!doc) {
     erro = std::string(utf8::TrimRight(captura.Mensagem()));
     if (erro.empty()) erro = "documento mal formado";
-    return nullptr;
   }
+  return doc;
+}
+
+// A DTD, or an entity it declares, whose text lies outside the document.
+bool ApontaParaFora(const xmlDtd* dtd) {
+  if (dtd->ExternalID || dtd->SystemID) return true;
+  for (const xmlNode* no = dtd->children; no; no = no->next) {
+    if (no->type != XML_ENTITY_DECL) continue;
+    const auto tipo = reinterpret_cast<const xmlEntity*>(no)->etype;
+    if (tipo != XML_INTERNAL_GENERAL_ENTITY && tipo != XML_INTERNAL_PARAMETER_ENTITY &&
+        tipo != XML_INTERNAL_PREDEFINED_ENTITY)
+      return true;
+  }
+  return false;
+}
+
+DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
+  DocPtr doc = LerArvore(xml, erro, opcoes);
+  if (!doc) return nullptr;
   // A DTD could declare entities, so what a reader sees would not be what was
   // written; fiscal documents never carry one.
   if (doc->intSubset || doc->extSubset) {
@@ -175,6 +194,18 @@ class LinhaDaArvore {
 };
 
 DocPtr LerDocumento(std::string_view xml, std::string& erro) { return Ler(xml, erro, 0); }
+
+DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro) {
+  DocPtr doc = LerArvore(xml, erro, 0);
+  if (!doc || !doc->intSubset) return doc;
+  if (ApontaParaFora(doc->intSubset)) {
+    erro = "a DTD (DOCTYPE) aponta para um texto fora do documento";
+    return nullptr;
+  }
+  // Its own entities and default attributes are part of what was signed;
+  // libxml2 stops an entity that multiplies itself.
+  return LerArvore(xml, erro, XML_PARSE_NOENT | XML_PARSE_DTDATTR);
+}
 
 ArvorePtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro) {
   if (xml.size() >= kArvoreGrande) {

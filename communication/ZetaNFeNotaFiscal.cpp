@@ -251,8 +251,7 @@ void NotaFiscal::ValidarNota() {
     // The note signed here is checked on the tree it was written from.
     TDFeSSL& ssl = *componente_.SSL();
     if (arvoreAssinada_ ? ssl.ValidarArvore(*arvoreAssinada_, schema, mensagem)
-                        : ssl.Validar(IsolarElementoNFe(TextoParaValidar()),
-                                      schema, mensagem))
+                        : ssl.Validar(IsolarElementoNFe(TextoParaValidar()), schema, mensagem))
       return;
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();
@@ -273,6 +272,24 @@ void NotaFiscal::JulgarAssinante(const TNFeLida& lida, const std::string& raizes
                                                                    : TVeredictoAssinatura::CadeiaNaoConfiavel;
 }
 
+// A text refused for how it is written: its signature judged as a verifier
+// reads the text. `mensagem` (the refusal) gets why it does not match.
+void NotaFiscal::JulgarComoEscrita(std::string& mensagem, const std::string& raizes) {
+  TNFeLida lida;
+  try {
+    lida = LerAssinaturaComoEscrita(TextoParaValidar());
+  } catch (const EZetaNFeException&) {
+    return;  // no verifier reads it either: the refusal says why
+  }
+  if (!lida.AssinaturaConfere) {
+    mensagem = (lida.Assinada ? lida.FalhaAssinatura : "a NF-e não está assinada") + "\r\n" + mensagem;
+    return;
+  }
+  veredictoAssinatura_ = TVeredictoAssinatura::EstruturaRecusada;
+  assinanteNota_ = DescreverAssinante(lida.Certificado);
+  avisoAssinatura_ = ConferirAssinante(lida.Certificado, lida.Emitente, raizes);
+}
+
 bool NotaFiscal::ConferirAssinatura(bool conteudo) {
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
@@ -284,8 +301,8 @@ bool NotaFiscal::ConferirAssinatura(bool conteudo) {
   try {
     // The emitter, the key and the digests compared come from the parsed tree.
     const std::string& raizes = componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis();
-    const TNFeLida lida = conteudo ? LerNFeSegura(TextoParaValidar(), true, raizes)
-                                   : LerAssinaturaNFe(TextoParaValidar(), raizes);
+    const TNFeLida lida =
+        conteudo ? LerNFeSegura(TextoParaValidar(), true, raizes) : LerAssinaturaNFe(TextoParaValidar(), raizes);
     if (lida.AssinaturaConfere) JulgarAssinante(lida, raizes);
     // The read verified the signature (reference, digest, SignatureValue) more
     // strictly than the signing library would; only a failure is asked again,
@@ -306,6 +323,7 @@ bool NotaFiscal::ConferirAssinatura(bool conteudo) {
     }
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();
+    if (!conteudo) JulgarComoEscrita(mensagem, componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
   }
   if (!valida)
     erroValidacao_ = "Falha na validação da assinatura da nota: " + std::to_string(nfe_->Ide.nNF) + "\r\n" + mensagem;

@@ -122,9 +122,9 @@ bool ValorDoLeiaute(std::string_view texto, const LugarLeiaute& l) {
 constexpr std::size_t kValorCitado = 40;
 
 std::string Citado(std::string_view texto) {
-  return texto.empty()                   ? std::string(" vazio")
+  return texto.empty()                  ? std::string(" vazio")
          : texto.size() <= kValorCitado ? " com \"" + std::string(texto) + "\""
-                                         : std::string(" com um texto longo");
+                                        : std::string(" com um texto longo");
 }
 
 bool Algarismo(char c) { return c >= '0' && c <= '9'; }
@@ -260,8 +260,7 @@ struct TConferenciaLeiauteNFe::Estado {
       if (!(escolha.mascara & bit)) continue;
       const std::uint64_t juntos = (pai.vistos | bit) & escolha.mascara;
       const auto ramos = leiaute.Filhos(escolha);
-      if (std::any_of(ramos.begin(), ramos.end(), [&](const NoLeiaute& r) { return !(juntos & ~r.mascara); }))
-        continue;
+      if (std::any_of(ramos.begin(), ramos.end(), [&](const NoLeiaute& r) { return !(juntos & ~r.mascara); })) continue;
       // One met before that no branch of this child holds.
       const std::uint64_t antes = pai.vistos & escolha.mascara;
       std::uint64_t outros = antes;
@@ -299,7 +298,8 @@ struct TConferenciaLeiauteNFe::Estado {
         return presentes != 0;
       case NoLeiaute::Sequencia:
         for (const NoLeiaute& f : leiaute.Filhos(no))
-          if (f.tipo == NoLeiaute::Elemento ? f.obrigatorio && !(vistos & f.mascara) : !Inteiro(vistos, f)) return false;
+          if (f.tipo == NoLeiaute::Elemento ? f.obrigatorio && !(vistos & f.mascara) : !Inteiro(vistos, f))
+            return false;
         return true;
       case NoLeiaute::Escolha:
         break;
@@ -317,7 +317,8 @@ struct TConferenciaLeiauteNFe::Estado {
     if (!presentes && !no.obrigatorio) return {};
     switch (no.tipo) {
       case NoLeiaute::Elemento:
-        return presentes ? std::string() : "elemento " + Tag(NomeDoLugar(a, no.primeiro)) + " ausente em " + Tag(a.nome);
+        return presentes ? std::string()
+                         : "elemento " + Tag(NomeDoLugar(a, no.primeiro)) + " ausente em " + Tag(a.nome);
       case NoLeiaute::Sequencia:
         for (const NoLeiaute& f : leiaute.Filhos(no))
           if (std::string falta = Falta(a, f); !falta.empty()) return falta;
@@ -462,9 +463,10 @@ std::string TConferenciaLeiauteNFe::Atributo(std::string_view nome, std::string_
 
 std::string TConferenciaLeiauteNFe::Fechar() { return estado_->Fechar(); }
 
-std::string ConferirDataRecebimento(std::string_view texto) {
-  if (DataHoraDoLeiaute(texto) ||
-      (texto.size() == 25 && DataHoraDoLeiaute(texto.substr(0, 19)) && FusoDoLeiaute(texto.substr(19))))
+std::string ConferirDataRecebimento(std::string_view texto, TVersaoLeiauteNFe versao) {
+  const std::string_view data = versao == TVersaoLeiauteNFe::v200 ? utf8::Trim(texto) : texto;
+  if ((versao == TVersaoLeiauteNFe::v200 && DataHoraDoLeiaute(data)) ||
+      (data.size() == 25 && DataHoraDoLeiaute(data.substr(0, 19)) && FusoDoLeiaute(data.substr(19))))
     return {};
   return "elemento <dhRecbto>" + Citado(texto) +
          ": o leiaute pede uma data e hora que existam, no formato AAAA-MM-DDThh:mm:ss seguido do fuso horário "

@@ -27,6 +27,8 @@ const char* Nome(TVeredictoAssinatura v) {
       return "CadeiaNaoConfiavel";
     case TVeredictoAssinatura::AssinanteNaoEmitente:
       return "AssinanteNaoEmitente";
+    case TVeredictoAssinatura::EstruturaRecusada:
+      return "EstruturaRecusada";
     case TVeredictoAssinatura::NaoConfere:
       return "NaoConfere";
   }
