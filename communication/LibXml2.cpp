@@ -105,19 +105,6 @@ DocPtr LerArvore(std::string_view xml, std::string& erro, int opcoes) {
   return doc;
 }
 
-// A DTD, or an entity it declares, whose text lies outside the document.
-bool ApontaParaFora(const xmlDtd* dtd) {
-  if (dtd->ExternalID || dtd->SystemID) return true;
-  for (const xmlNode* no = dtd->children; no; no = no->next) {
-    if (no->type != XML_ENTITY_DECL) continue;
-    const auto tipo = reinterpret_cast<const xmlEntity*>(no)->etype;
-    if (tipo != XML_INTERNAL_GENERAL_ENTITY && tipo != XML_INTERNAL_PARAMETER_ENTITY &&
-        tipo != XML_INTERNAL_PREDEFINED_ENTITY)
-      return true;
-  }
-  return false;
-}
-
 DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
   DocPtr doc = LerArvore(xml, erro, opcoes);
   if (!doc) return nullptr;
@@ -195,17 +182,7 @@ class LinhaDaArvore {
 
 DocPtr LerDocumento(std::string_view xml, std::string& erro) { return Ler(xml, erro, 0); }
 
-DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro) {
-  DocPtr doc = LerArvore(xml, erro, 0);
-  if (!doc || !doc->intSubset) return doc;
-  if (ApontaParaFora(doc->intSubset)) {
-    erro = "a DTD (DOCTYPE) aponta para um texto fora do documento";
-    return nullptr;
-  }
-  // Its own entities and default attributes are part of what was signed;
-  // libxml2 stops an entity that multiplies itself.
-  return LerArvore(xml, erro, XML_PARSE_NOENT | XML_PARSE_DTDATTR);
-}
+DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro) { return LerArvore(xml, erro, 0); }
 
 ArvorePtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro) {
   if (xml.size() >= kArvoreGrande) {

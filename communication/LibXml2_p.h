@@ -80,10 +80,11 @@ class CapturaErros {
 DocPtr LerDocumento(std::string_view xml);
 // The same, with libxml2's reason in `erro` when null.
 DocPtr LerDocumento(std::string_view xml, std::string& erro);
-// The text as an XML-DSig verifier reads it: a DTD of its own is taken, its
-// entities replaced and its default attributes filled in; one that points to
-// a text outside (an external DTD or entity) is refused, nothing fetched, as
-// is a text that is not well-formed. Only for judging a signature of a text no reader takes.
+// The text as an XML-DSig verifier reads it: a DTD is taken, but nothing it
+// declares is used (no entity replaced, no default attribute filled in, no
+// external subset fetched), so a reference to an entity stays one, which no
+// canonical form takes. Null when not well-formed. Only for judging the
+// signature of a text no reader takes.
 DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro);
 class LinhaDaArvore;
 // Frees a tree: a big one on the thread that parsed it (see

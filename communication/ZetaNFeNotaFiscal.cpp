@@ -278,8 +278,9 @@ void NotaFiscal::JulgarComoEscrita(std::string& mensagem, const std::string& rai
   TNFeLida lida;
   try {
     lida = LerAssinaturaComoEscrita(TextoParaValidar());
-  } catch (const EZetaNFeException&) {
-    return;  // no verifier reads it either: the refusal says why
+  } catch (const EZetaNFeException& e) {
+    mensagem = std::string("a assinatura não pôde ser conferida: ") + e.what() + "\r\n" + mensagem;
+    return;
   }
   if (!lida.AssinaturaConfere) {
     mensagem = (lida.Assinada ? lida.FalhaAssinatura : "a NF-e não está assinada") + "\r\n" + mensagem;

@@ -275,14 +275,19 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   EXPECT_GT(erro[0].find("DigestValue não confere"), erro[0].find("\nDetalhe: ")) << erro[0];
   EXPECT_TRUE(j->MemoDados->toPlainText().startsWith("Erro: Falha na validação da assinatura da nota: 123"));
 
-  // A group added outside the signed element fails both.
+  // A group added outside the signed element: the file is refused for it,
+  // though the signature still matches what it signs.
   caixas->Chamadas.clear();
   Escolher(acrescida);
   j->btnValidarAssinatura->click();
   const Textos fora = Caixas(TTipoDialogo::Atencao);
   ASSERT_EQ(fora.size(), 1u);
-  EXPECT_NE(fora[0].find("<infAdic> em <NFe>, fora do elemento assinado"), std::string::npos) << fora[0];
-  EXPECT_NE(fora[0].find("\nNota Fiscal Eletrônica Inválida"), std::string::npos) << fora[0];
+  EXPECT_NE(fora[0].find("<infAdic> em <NFe>, fora do elemento assinado\nA assinatura digital deste arquivo confere "
+                         "com o que ela assina"),
+            std::string::npos)
+      << fora[0];
+  EXPECT_EQ(fora[0].find("não confere"), std::string::npos) << fora[0];
+  EXPECT_EQ(fora[0].find("Valida"), std::string::npos) << fora[0];
 
   caixas->Chamadas.clear();
   Escolher("");
@@ -385,7 +390,6 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaAEstruturaRecusadaDeUmArquivoBemAssi
   const std::string prefixada =
       std::regex_replace(adulteracao::Trocar(nota, ns, "xmlns:n=\"" + std::string(kNamespaceNFe) + "\""),
                          std::regex("<(/?)([A-Za-z])"), "<$1n:$2");
-  const std::string assinada = adulteracao::AssinarComXmlsec(nota, kChaveTeste, pasta);
   const struct {
     const char* nome;
     std::string xml;
@@ -393,17 +397,14 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaAEstruturaRecusadaDeUmArquivoBemAssi
   } casos[] = {
       {"a prefix on the note", adulteracao::AssinarComXmlsec(prefixada, kChaveTeste, pasta, "</n:NFe>"),
        "Conteúdo não aceito na NF-e: Uso de prefixo de namespace não permitido: <n:NFe>"},
-      {"a prefix on the signature",
-       adulteracao::TrocarTodos(adulteracao::TrocarTodos(assinada, "<Signature xmlns=", "<ds:Signature xmlns:ds="),
-                                "</Signature>", "</ds:Signature>"),
-       "?"},
+      {"a prefix on the signature", adulteracao::AssinarComXmlsecComPrefixo(nota, kChaveTeste, pasta),
+       "Conteúdo não aceito na NF-e: Uso de prefixo de namespace não permitido: <ds:Signature>"},
       {"a DTD naming the Id",
        adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe Id ID #IMPLIED>]>" + nota, kChaveTeste, pasta),
        "XML inválido: DTD (DOCTYPE) não é aceita"},
-      {"a DTD whose entity holds the emitter's name",
-       adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ENTITY empresa \"EMPRESA TESTE LTDA\">]>" +
-                                         adulteracao::Trocar(nota, "<xNome>EMPRESA TESTE LTDA<", "<xNome>&empresa;<"),
-                                     kChaveTeste, pasta),
+      {"a DTD with a default attribute",
+       adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe origem CDATA \"fora\">]>" + nota, kChaveTeste,
+                                     pasta),
        "XML inválido: DTD (DOCTYPE) não é aceita"},
       {"xsi:schemaLocation",
        adulteracao::AssinarComXmlsec(
@@ -411,12 +412,12 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaAEstruturaRecusadaDeUmArquivoBemAssi
                                ns + " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                                     "xsi:schemaLocation=\"http://www.portalfiscal.inf.br/nfe nfe_v4.00.xsd\""),
            kChaveTeste, pasta),
-       "?"},
+       "Conteúdo não aceito na NF-e: Uso de prefixo de namespace não permitido: atributo xsi:schemaLocation em <NFe>"},
       {"an attribute in a namespace",
        adulteracao::AssinarComXmlsec(
            adulteracao::Trocar(nota, "<infNFe versao", "<infNFe xmlns:x=\"urn:x\" x:origem=\"1\" versao"), kChaveTeste,
            pasta),
-       "?"},
+       "Conteúdo não aceito na NF-e: Uso de prefixo de namespace não permitido: atributo x:origem em <infNFe>"},
   };
   auto j = Abrir();
   for (const auto& c : casos) {
