@@ -251,7 +251,8 @@ void NotaFiscal::ValidarNota() {
     // The note signed here is checked on the tree it was written from.
     TDFeSSL& ssl = *componente_.SSL();
     if (arvoreAssinada_ ? ssl.ValidarArvore(*arvoreAssinada_, schema, mensagem)
-                        : ssl.Validar(IsolarElementoNFe(TextoParaValidar()), schema, mensagem))
+                        : ssl.Validar(IsolarElementoNFe(TextoParaValidar()),
+                                      schema, mensagem))
       return;
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();
@@ -302,8 +303,8 @@ bool NotaFiscal::ConferirAssinatura(bool conteudo) {
   try {
     // The emitter, the key and the digests compared come from the parsed tree.
     const std::string& raizes = componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis();
-    const TNFeLida lida =
-        conteudo ? LerNFeSegura(TextoParaValidar(), true, raizes) : LerAssinaturaNFe(TextoParaValidar(), raizes);
+    const TNFeLida lida = conteudo ? LerNFeSegura(TextoParaValidar(), true, raizes)
+                                   : LerAssinaturaNFe(TextoParaValidar(), raizes);
     if (lida.AssinaturaConfere) JulgarAssinante(lida, raizes);
     // The read verified the signature (reference, digest, SignatureValue) more
     // strictly than the signing library would; only a failure is asked again,

@@ -218,3 +218,4 @@ class TNotasFiscais : public TZetaObjectList<NotaFiscal> {
  private:
   TZetaNFe& componente_;
 };
+

@@ -122,9 +122,9 @@ bool ValorDoLeiaute(std::string_view texto, const LugarLeiaute& l) {
 constexpr std::size_t kValorCitado = 40;
 
 std::string Citado(std::string_view texto) {
-  return texto.empty()                  ? std::string(" vazio")
+  return texto.empty()                   ? std::string(" vazio")
          : texto.size() <= kValorCitado ? " com \"" + std::string(texto) + "\""
-                                        : std::string(" com um texto longo");
+                                         : std::string(" com um texto longo");
 }
 
 bool Algarismo(char c) { return c >= '0' && c <= '9'; }
@@ -260,7 +260,8 @@ struct TConferenciaLeiauteNFe::Estado {
       if (!(escolha.mascara & bit)) continue;
       const std::uint64_t juntos = (pai.vistos | bit) & escolha.mascara;
       const auto ramos = leiaute.Filhos(escolha);
-      if (std::any_of(ramos.begin(), ramos.end(), [&](const NoLeiaute& r) { return !(juntos & ~r.mascara); })) continue;
+      if (std::any_of(ramos.begin(), ramos.end(), [&](const NoLeiaute& r) { return !(juntos & ~r.mascara); }))
+        continue;
       // One met before that no branch of this child holds.
       const std::uint64_t antes = pai.vistos & escolha.mascara;
       std::uint64_t outros = antes;
@@ -298,8 +299,7 @@ struct TConferenciaLeiauteNFe::Estado {
         return presentes != 0;
       case NoLeiaute::Sequencia:
         for (const NoLeiaute& f : leiaute.Filhos(no))
-          if (f.tipo == NoLeiaute::Elemento ? f.obrigatorio && !(vistos & f.mascara) : !Inteiro(vistos, f))
-            return false;
+          if (f.tipo == NoLeiaute::Elemento ? f.obrigatorio && !(vistos & f.mascara) : !Inteiro(vistos, f)) return false;
         return true;
       case NoLeiaute::Escolha:
         break;
@@ -317,8 +317,7 @@ struct TConferenciaLeiauteNFe::Estado {
     if (!presentes && !no.obrigatorio) return {};
     switch (no.tipo) {
       case NoLeiaute::Elemento:
-        return presentes ? std::string()
-                         : "elemento " + Tag(NomeDoLugar(a, no.primeiro)) + " ausente em " + Tag(a.nome);
+        return presentes ? std::string() : "elemento " + Tag(NomeDoLugar(a, no.primeiro)) + " ausente em " + Tag(a.nome);
       case NoLeiaute::Sequencia:
         for (const NoLeiaute& f : leiaute.Filhos(no))
           if (std::string falta = Falta(a, f); !falta.empty()) return falta;

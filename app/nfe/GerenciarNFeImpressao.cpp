@@ -167,9 +167,8 @@ void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
   if (esquemaAceita)
     esquema = "O schema aceita o conteúdo da nota, mas ela não é válida sem uma assinatura que a garanta";
   if (!recusa.empty() && nota.ConferirAssinatura(false)) {
-    MsgAtencao(recusa +
-                   "\nA assinatura digital deste arquivo é válida, mas a nota não é aceita: o programa não a "
-                   "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede.",
+    MsgAtencao(recusa + "\nA assinatura digital deste arquivo é válida, mas a nota não é aceita: o programa não a "
+                        "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede.",
                "!");
     return;
   }

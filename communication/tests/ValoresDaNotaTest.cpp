@@ -39,9 +39,8 @@ constexpr const char* kRecusa = "Conteúdo não aceito na NF-e: elemento ";
 // What the authority's schema refuses in any amount; a decimal and a digit
 // before the point past the element's own format are added to them (Hostis).
 const std::vector<std::string> kHostis = {
-    "abc",       "",       "500.00abc", "quinhentos", "-5.00", "+5.00", "5,00", " 5.00",
-    "5.00 ",     "5.00\n", "1e3",       ".50",        "5.",    "1.2.3", "0x1A", "\xEF\xBC\x95.00" /* a fullwidth 5 */,
-    "5&#46;00x", "-0",
+    "abc", "", "500.00abc", "quinhentos", "-5.00", "+5.00", "5,00", " 5.00", "5.00 ", "5.00\n", "1e3",
+    ".50", "5.", "1.2.3", "0x1A", "\xEF\xBC\x95.00" /* a fullwidth 5 */, "5&#46;00x", "-0",
 };
 
 // Every leaf of the note, in order: its name and where its text stands.
@@ -244,8 +243,8 @@ TEST_F(ValoresDaNota, EveryFieldTypedWithDigitsOrAsADateMustHoldItsForm) {
         const std::string recusa = kRecusa + std::string("<") + o.nome + ">";
         for (const auto& [caminho, lido] : PorCadaCaminho(AssinarComXmlsec(variante, chave, pasta_), chave)) {
           SCOPED_TRACE(caminho);
-          EXPECT_NE(lido.find(recusa +
-                              (valor.empty() ? " vazio: o leiaute pede " : " com \"" + valor + "\": o leiaute pede ")),
+          EXPECT_NE(lido.find(recusa + (valor.empty() ? " vazio: o leiaute pede " : " com \"" + valor +
+                                                                                         "\": o leiaute pede ")),
                     std::string::npos)
               << lido;
         }
@@ -472,9 +471,8 @@ TEST_F(ValoresDaNota, HonestAmountsLoadAsTheirNumber) {
     }
     // The biggest the layout writes, where a whole share of it has room in
     // the model's four places (a rate is at most 100).
-    if (decimais <= 4)
-      valores.push_back(std::string(static_cast<std::size_t>(inteiros), '9') + "." +
-                        std::string(static_cast<std::size_t>(decimais), '9'));
+    if (decimais <= 4) valores.push_back(std::string(static_cast<std::size_t>(inteiros), '9') + "." +
+                                         std::string(static_cast<std::size_t>(decimais), '9'));
     valores.push_back("1" + std::string(static_cast<std::size_t>(inteiros - 1), '0'));
     for (const std::string& valor : valores) {
       SCOPED_TRACE(std::string(c.nome) + " = \"" + valor + "\"");
@@ -507,8 +505,7 @@ TEST_F(ValoresDaNota, A200NoteIsDatedByItsDEmiWhateverForeignDateItCarries) {
   // dEmi in the key's month or another; beside it no dhEmi, or one naming
   // the key's month or another.
   for (const std::string& dEmi : {doMes, data(ano, mes + 1), data(ano + 1, mes), data(ano - 1, mes + 11)}) {
-    for (const std::string& dhEmi :
-         {std::string(), doMes + "T10:00:00-03:00", data(ano, mes + 1) + "T10:00:00-03:00"}) {
+    for (const std::string& dhEmi : {std::string(), doMes + "T10:00:00-03:00", data(ano, mes + 1) + "T10:00:00-03:00"}) {
       SCOPED_TRACE("dEmi " + dEmi + " dhEmi " + dhEmi);
       const std::string datas = "<dEmi>" + dEmi + "</dEmi>" + (dhEmi.empty() ? "" : "<dhEmi>" + dhEmi + "</dhEmi>");
       const std::string xml = AssinarComXmlsec(Trocar(base, propria, datas), chave, pasta_);

@@ -230,10 +230,10 @@ TEST(FormasLeiaute, ADatePartIsARealOne) {
     const std::string falha = Conferir(c.onde, c.texto);
     EXPECT_EQ(falha.empty(), c.aceito) << falha;
     if (!c.aceito) {
-      EXPECT_EQ(
-          falha.rfind(
-              "elemento <" + std::string(c.onde.caminho.back()) + "> com \"" + c.texto + "\": o leiaute pede uma ", 0),
-          0u)
+      EXPECT_EQ(falha.rfind("elemento <" + std::string(c.onde.caminho.back()) + "> com \"" + c.texto +
+                                "\": o leiaute pede uma ",
+                            0),
+                0u)
           << falha;
     }
   }

@@ -95,8 +95,8 @@ inline std::string Protocolo(const std::string& chave, const std::string& digVal
 // The text of a processed note: the namespace on nfeProc only, as the tax
 // authority's own files have it.
 inline std::string Processada(const std::string& assinada, const std::string& protocolo) {
-  const std::string nfe =
-      Trocar(TextBetween(assinada, "<NFe", "</NFe>", true), std::string("<NFe xmlns=\"") + kNs + "\"", "<NFe");
+  const std::string nfe = Trocar(TextBetween(assinada, "<NFe", "</NFe>", true),
+                                 std::string("<NFe xmlns=\"") + kNs + "\"", "<NFe");
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" xmlns=\"") + kNs + "\">" +
          nfe + protocolo + "</nfeProc>";
 }
@@ -173,17 +173,18 @@ inline std::string CertificadoAutoAssinado(TempDir& pasta) {
 // The protocol of Protocolo (infProt Id "ID135260000000001") signed by xmlsec1
 // with the test certificate named ("servidor" is the fake authority's), its
 // namespace left to nfeProc.
-inline std::string AssinarProtocolo(const std::string& chave, const std::string& digVal, const std::string& certificado,
-                                    TempDir& pasta) {
+inline std::string AssinarProtocolo(const std::string& chave, const std::string& digVal,
+                                    const std::string& certificado, TempDir& pasta) {
   const std::string id = "ID135260000000001";
   std::string modelo = Protocolo(chave, digVal, "", id);
   modelo = Trocar(modelo, "<protNFe versao=\"4.00\"", std::string("<protNFe versao=\"4.00\" xmlns=\"") + kNs + "\"");
   modelo = Trocar(modelo, "</protNFe>", TrocarTodos(kModeloAssinatura, "#NFe%CHAVE%", "#" + id) + "</protNFe>");
   const std::string entrada = pasta.File("prot.xml"), saida = pasta.File("prot-assinado.xml");
   std::ofstream(entrada, std::ios::binary | std::ios::trunc) << modelo;
-  const ResultadoComando r = Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste(certificado + ".key") + "," +
-                                      CertificadoTeste(certificado + ".pem") + "' --id-attr:Id infProt --output '" +
-                                      saida + "' '" + entrada + "' 2>&1");
+  const ResultadoComando r =
+      Executar("xmlsec1 --sign --privkey-pem '" + CertificadoTeste(certificado + ".key") + "," +
+               CertificadoTeste(certificado + ".pem") + "' --id-attr:Id infProt --output '" + saida + "' '" + entrada +
+               "' 2>&1");
   EXPECT_EQ(r.status, 0) << r.saida;
   const std::string assinado = TextBetween(ReadFile(saida), "<protNFe", "</protNFe>", true);
   return Trocar(assinado, std::string(" xmlns=\"") + kNs + "\"", "");

@@ -236,49 +236,36 @@ TEST_F(EnviarNFe, WhatTheAuthorityWouldRefuseIsStoppedBeforeSigning) {
        {"update TBNFEDETS set QNT = 10, VL_UNT = 3.4567, VL_TOTAL = 34.60, VL_TOTAL_BRUTO = 34.60 where ID = 1002",
         "update TBNFE set VL_TOTAL_PRODUTOS = 44.60, VL_TOTAL_NOTA = 44.60 where ID = 1"},
        "Item 2: valor do produto (vProd) 34,60 difere de quantidade × valor unitário 34,57|" + corrigirItem},
-      {"unknown CSOSN",
-       "'crtSimplesNacional'",
-       {"update TBNFEDETS set ST = 'X1' where ID = 1002"},
+      {"unknown CSOSN", "'crtSimplesNacional'", {"update TBNFEDETS set ST = 'X1' where ID = 1002"},
        "CSOSN do ICMS inválida|Item 2 (produto 00000001): \"X1\" não é uma CSOSN do Simples Nacional"},
-      {"empty CSOSN",
-       "'crtSimplesNacional'",
-       {"update TBNFEDETS set ST = '' where ID = 1002"},
+      {"empty CSOSN", "'crtSimplesNacional'", {"update TBNFEDETS set ST = '' where ID = 1002"},
        "CSOSN do ICMS inválida|Item 2 (produto 00000001): sem CSOSN"},
-      {"unknown CST",
-       "'crtRegimeNormal'",
-       {"update TBNFEDETS set ST = '999' where ID = 1002"},
+      {"unknown CST", "'crtRegimeNormal'", {"update TBNFEDETS set ST = '999' where ID = 1002"},
        "CST do ICMS inválida|Item 2 (produto 00000001): situação tributária \"999\" não é um CST do regime normal"},
-      {"no CST",
-       "'crtRegimeNormal'",
-       {"update TBNFEDETS set ST = null where ID = 1002"},
+      {"no CST", "'crtRegimeNormal'", {"update TBNFEDETS set ST = null where ID = 1002"},
        "CST do ICMS inválida|Item 2 (produto 00000001): sem situação tributária (CST)"},
-      {"a company without its IE",
-       "'crtSimplesNacional'",
+      {"a company without its IE", "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = null where ID = 1"},
        "Destinatário JOSE DA SILVA, contribuinte do ICMS (indIEDest 1), sem a inscrição estadual (IE)|Informe a IE "
        "no cadastro do destinatário (ISENTO se for isento, 00 se não for contribuinte), escolha-o de novo na nota e "
        "grave."},
-      {"an exempt company in a state that takes none",
-       "'crtSimplesNacional'",
+      {"an exempt company in a state that takes none", "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = 'isento' where ID = 1"},
        "Destinatário isento de inscrição estadual (ISENTO): a Sefaz de SP não aceita contribuinte isento nesta "
        "nota|Informe no cadastro do destinatário a sua inscrição estadual (IE), ou 00 se a empresa não for "
        "contribuinte do ICMS, escolha-o de novo na nota e grave."},
-      {"an IE that is not the state's",
-       "'crtSimplesNacional'",
+      {"an IE that is not the state's", "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = '110042490115' where ID = 1"},
        "Destinatário JOSE DA SILVA: inscrição estadual (IE) 110042490115 não é válida para a UF SP|" + digitarIE},
-      {"an IE stored with a letter, whose digits the note carries",
-       "'crtSimplesNacional'",
+      {"an IE stored with a letter, whose digits the note carries", "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = 'P398259793930' where ID = 1"},
        "Destinatário JOSE DA SILVA: inscrição estadual (IE) \"P398259793930\" (na nota: 398259793930) não é válida "
-       "para a UF SP|" +
-           digitarIE},
+       "para a UF SP|" + digitarIE},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    banco.Executar("delete from TBNFEDETS", "delete from TBNFE",
-                   "update TB_SPEDF_EMPRESA set REGIME = " + std::string(c.regime));
+    banco.Executar("delete from TBNFEDETS", "delete from TBNFE", "update TB_SPEDF_EMPRESA set REGIME = " +
+                                                                     std::string(c.regime));
     InserirNota(banco, 1, 2);
     for (const std::string& sql : c.sql) banco.Executar(sql);
     Abrir(1);

@@ -182,8 +182,8 @@ TEST_F(ImpressaoNFe, GerarPDFEscreveODaChaveSoDelaESubstituiNaSegundaVez) {
   auto j = Abrir();
   // A list left loaded by an earlier command holds another note.
   const std::string outraChave = "35240511222333000181550010000009991123456787";
-  const std::string outra =
-      Trocar(Trocar(Trocar(NotaTeste(1), kChaveTeste, outraChave), "<nNF>123<", "<nNF>999<"), "<cDV>5<", "<cDV>7<");
+  const std::string outra = Trocar(Trocar(Trocar(NotaTeste(1), kChaveTeste, outraChave), "<nNF>123<", "<nNF>999<"),
+                                   "<cDV>5<", "<cDV>7<");
   ASSERT_TRUE(j->ZetaNFe1.ListaNotas().CarregarArquivo(Gravar("outra-nfe.xml", outra)));
 
   const fs::path pasta = banco.dir.Path() / "pdf";
@@ -350,7 +350,8 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaOConteudoRecusadoDeUmaNotaBemAssinad
   auto j = Abrir();
   for (const auto& c : casos) {
     SCOPED_TRACE(c.para);
-    const std::string assinada = adulteracao::AssinarComXmlsec(Trocar(NotaTeste(1), c.de, c.para), kChaveTeste, pasta);
+    const std::string assinada =
+        adulteracao::AssinarComXmlsec(Trocar(NotaTeste(1), c.de, c.para), kChaveTeste, pasta);
     caixas->Chamadas.clear();
     Escolher(Gravar("conteudo-nfe.xml", assinada));
     j->btnValidarAssinatura->click();
