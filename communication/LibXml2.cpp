@@ -87,7 +87,8 @@ int LerAosPedacos(void* contexto, char* destino, int tamanho) {
   return static_cast<int>(n);
 }
 
-DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
+// The tree, a DTD and all.
+DocPtr LerArvore(std::string_view xml, std::string& erro, int opcoes) {
   Preparar();
   erro.clear();
   if (xml.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -100,8 +101,13 @@ DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
   if (!doc) {
     erro = std::string(utf8::TrimRight(captura.Mensagem()));
     if (erro.empty()) erro = "documento mal formado";
-    return nullptr;
   }
+  return doc;
+}
+
+DocPtr Ler(std::string_view xml, std::string& erro, int opcoes) {
+  DocPtr doc = LerArvore(xml, erro, opcoes);
+  if (!doc) return nullptr;
   // A DTD could declare entities, so what a reader sees would not be what was
   // written; fiscal documents never carry one.
   if (doc->intSubset || doc->extSubset) {
@@ -175,6 +181,8 @@ class LinhaDaArvore {
 };
 
 DocPtr LerDocumento(std::string_view xml, std::string& erro) { return Ler(xml, erro, 0); }
+
+DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro) { return LerArvore(xml, erro, 0); }
 
 ArvorePtr LerDocumentoSoLeitura(std::string_view xml, std::string& erro) {
   if (xml.size() >= kArvoreGrande) {

@@ -80,6 +80,12 @@ class CapturaErros {
 DocPtr LerDocumento(std::string_view xml);
 // The same, with libxml2's reason in `erro` when null.
 DocPtr LerDocumento(std::string_view xml, std::string& erro);
+// The text as an XML-DSig verifier reads it: a DTD is taken, but nothing it
+// declares is used (no entity replaced, no default attribute filled in, no
+// external subset fetched), so a reference to an entity stays one, which no
+// canonical form takes. Null when not well-formed. Only for judging the
+// signature of a text no reader takes.
+DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro);
 class LinhaDaArvore;
 // Frees a tree: a big one on the thread that parsed it (see
 // LerDocumentoSoLeitura), any other here.

@@ -414,6 +414,51 @@ TNFeLida LerAssinaturaNFe(std::string_view xml, const std::string& raizes) {
   return Ler(xml, true, raizes, nullptr, false);
 }
 
+namespace {
+
+// The elements whose Id is `id`, in document order.
+void ComId(xmlNode* no, const std::string& id, std::vector<xmlNode*>& achados) {
+  for (; no; no = no->next) {
+    if (no->type != XML_ELEMENT_NODE) continue;
+    if (xs::Atributo(no, "Id") == id) achados.push_back(no);
+    ComId(no->children, id, achados);
+  }
+}
+
+}  // namespace
+
+TNFeLida LerAssinaturaComoEscrita(std::string_view xml) {
+  ConferirCodificacao(xml);
+  std::string erro;
+  const xs::DocPtr doc = xs::LerDocumentoComoEscrito(xml, erro);
+  if (!doc) throw EZetaNFeException("XML inválido: " + erro);
+  TNFeLida r;
+  xmlNode* nfe = xs::LocalizarElemento(xmlDocGetRootElement(doc.get()), "NFe");
+  xmlNode* assinatura = xs::FilhoElemento(nfe, "Signature", xmldsig::kNamespace);
+  r.Assinada = assinatura && !ConteudoDsig(assinatura, "SignatureValue").empty();
+  if (!r.Assinada) return r;
+  r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(assinatura, "X509Certificate", xmldsig::kNamespace)));
+  // What the signature names, as a verifier finds it by its Id: it must be
+  // the note's infNFe, the only element so named.
+  xmlNode* referencia = xs::FilhoElemento(xs::FilhoElemento(assinatura, "SignedInfo", xmldsig::kNamespace), "Reference",
+                                          xmldsig::kNamespace);
+  const std::string uri = referencia ? xs::Atributo(referencia, "URI") : std::string();
+  std::vector<xmlNode*> achados;
+  if (uri.size() > 1 && uri.starts_with("#")) ComId(xmlDocGetRootElement(doc.get()), uri.substr(1), achados);
+  xmlNode* inf = achados.size() == 1 ? achados.front() : nullptr;
+  if (!inf || inf->parent != nfe || !xs::NoConfere(inf, "infNFe", Href(nfe))) {
+    r.FalhaAssinatura = "a assinatura não se refere ao elemento infNFe da nota";
+    return r;
+  }
+  xmlNode* emit = xs::FilhoElemento(inf, "emit", Href(inf));
+  r.Emitente = TextoDe(emit, "CNPJ", Href(inf));
+  if (r.Emitente.empty()) r.Emitente = TextoDe(emit, "CPF", Href(inf));
+  crypto::Certificate certificado;
+  r.FalhaAssinatura = ConferirAssinaturaDe(doc.get(), assinatura, inf, certificado);
+  r.AssinaturaConfere = r.FalhaAssinatura.empty();
+  return r;
+}
+
 std::string ElementoNFeCanonico(std::string_view xml) {
   std::string elemento;
   Ler(xml, false, {}, &elemento);

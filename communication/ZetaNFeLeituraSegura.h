@@ -75,6 +75,16 @@ TNFeLida LerNFeSegura(std::string_view xml, bool conferir = false, const std::st
 // takes.
 TNFeLida LerAssinaturaNFe(std::string_view xml, const std::string& raizes);
 
+// For a text that LerAssinaturaNFe refuses for how it is written (a DTD, a
+// namespace prefix, an attribute in a namespace, a group the note does not
+// hold): whether the note's own signature matches what it signs all the same,
+// judged as an XML-DSig verifier judges the text (see
+// xs::LerDocumentoComoEscrito). Fills Assinada, Certificado, Emitente,
+// AssinaturaConfere and FalhaAssinatura (its reference, digest and
+// SignatureValue; the signer is not judged). Raises EZetaNFeException "XML
+// inválido: ..." for a text no verifier reads.
+TNFeLida LerAssinaturaComoEscrita(std::string_view xml);
+
 // The canonical NFe element of a note, with its namespace declared on it, for
 // the schema and signature checks; raises what LerNFeSegura raises. Apart,
 // since a load that is never checked against the schema does not need it.

@@ -273,6 +273,25 @@ void NotaFiscal::JulgarAssinante(const TNFeLida& lida, const std::string& raizes
                                                                    : TVeredictoAssinatura::CadeiaNaoConfiavel;
 }
 
+// A text refused for how it is written: its signature judged as a verifier
+// reads the text. `mensagem` (the refusal) gets why it does not match.
+void NotaFiscal::JulgarComoEscrita(std::string& mensagem, const std::string& raizes) {
+  TNFeLida lida;
+  try {
+    lida = LerAssinaturaComoEscrita(TextoParaValidar());
+  } catch (const EZetaNFeException& e) {
+    mensagem = std::string("a assinatura não pôde ser conferida: ") + e.what() + "\r\n" + mensagem;
+    return;
+  }
+  if (!lida.AssinaturaConfere) {
+    mensagem = (lida.Assinada ? lida.FalhaAssinatura : "a NF-e não está assinada") + "\r\n" + mensagem;
+    return;
+  }
+  veredictoAssinatura_ = TVeredictoAssinatura::EstruturaRecusada;
+  assinanteNota_ = DescreverAssinante(lida.Certificado);
+  avisoAssinatura_ = ConferirAssinante(lida.Certificado, lida.Emitente, raizes);
+}
+
 bool NotaFiscal::ConferirAssinatura(bool conteudo) {
   erroValidacao_.clear();
   erroValidacaoCompleto_.clear();
@@ -306,6 +325,7 @@ bool NotaFiscal::ConferirAssinatura(bool conteudo) {
     }
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();
+    if (!conteudo) JulgarComoEscrita(mensagem, componente_.Configuracoes().Certificados().ArquivoRaizesConfiaveis());
   }
   if (!valida)
     erroValidacao_ = "Falha na validação da assinatura da nota: " + std::to_string(nfe_->Ide.nNF) + "\r\n" + mensagem;

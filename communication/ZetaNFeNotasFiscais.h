@@ -28,6 +28,7 @@ enum class TVeredictoAssinatura {
   Confere,               // it matches the note, made by the emitter under a trusted chain
   CadeiaNaoConfiavel,    // it matches the note, made by the emitter, but under a chain not trusted
   AssinanteNaoEmitente,  // it matches the note, but its certificate is not the emitter's
+  EstruturaRecusada,     // it matches what it signs, but the text is written as no reader takes a note
   NaoConfere,            // none, or one that does not match the note
 };
 
@@ -94,9 +95,13 @@ class NotaFiscal {
   // counts: who signed it, or that nobody did, and that only a query to the
   // authority confirms it. Without `conteudo` what the note says is left
   // unjudged (see LerAssinaturaNFe): for a note loading refuses, whether its
-  // signature is right all the same.
+  // signature is right all the same; a text refused for how it is written is
+  // then judged as a signature verifier reads it (see
+  // LerAssinaturaComoEscrita): false, with the verdict EstruturaRecusada when
+  // the signature matches all the same.
   bool ConferirAssinatura(bool conteudo = true);
-  // What a true ConferirAssinatura could not vouch for; empty when nothing.
+  // What a true ConferirAssinatura could not vouch for, or why the signer of a
+  // text refused for its structure is not accepted; empty when nothing.
   const std::string& AvisoAssinatura() const { return avisoAssinatura_; }
   // The last ConferirAssinatura's verdict on the note's own signature, apart
   // from its protocol; and, for a signature that matches, its signer: "NAME"
@@ -160,6 +165,7 @@ class NotaFiscal {
   void LerModelo(std::string xml);
   // Fills the verdict and signer of a signature that matches the note.
   void JulgarAssinante(const TNFeLida& lida, const std::string& raizes);
+  void JulgarComoEscrita(std::string& mensagem, const std::string& raizes);
 
   TZetaNFe& componente_;
   std::unique_ptr<TNFe> nfe_;

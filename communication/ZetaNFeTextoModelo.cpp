@@ -168,12 +168,16 @@ void EscreverInfNFe(std::string& saida, const xmlNode* infNFe, std::string_view 
   if (std::string falha = conferencia.Fechar(); !falha.empty()) RecusarConteudoNFe(falha);
 }
 
-// The reader takes the protocol's receipt date for a date and time.
-void ConferirDataDoProtocolo(xmlNode* protNFe) {
+// The reader takes the protocol's receipt date for a date and time, in the
+// form of the note's own layout (a note without a version is judged by the
+// newest one).
+void ConferirDataDoProtocolo(xmlNode* protNFe, const xmlNode* infNFe) {
   const std::string_view ns = Href(protNFe);
   const xmlNode* data = xs::FilhoElemento(xs::FilhoElemento(protNFe, "infProt", ns), "dhRecbto", ns);
   if (!data) return;
-  if (std::string falha = ConferirDataRecebimento(utf8::Trim(xs::Conteudo(data))); !falha.empty())
+  const TVersaoLeiauteNFe leiaute =
+      VersaoLeiauteNFe(utf8::Trim(xs::Atributo(infNFe, "versao"))).value_or(TVersaoLeiauteNFe::v400);
+  if (std::string falha = ConferirDataRecebimento(xs::Conteudo(data), leiaute); !falha.empty())
     RecusarConteudoNFe(falha);
 }
 
@@ -196,7 +200,7 @@ std::string TextoDoModelo(const TElementosDaNota& nota, std::size_t previsto) {
   }
   Fechamento(saida, nota.nfe);
   if (nota.protNFe) {
-    ConferirDataDoProtocolo(nota.protNFe);
+    ConferirDataDoProtocolo(nota.protNFe, nota.infNFe);
     Escrever(saida, nota.protNFe);
   }
   if (nota.proc) Fechamento(saida, nota.proc);

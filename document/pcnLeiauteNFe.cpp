@@ -462,9 +462,10 @@ std::string TConferenciaLeiauteNFe::Atributo(std::string_view nome, std::string_
 
 std::string TConferenciaLeiauteNFe::Fechar() { return estado_->Fechar(); }
 
-std::string ConferirDataRecebimento(std::string_view texto) {
-  if (DataHoraDoLeiaute(texto) ||
-      (texto.size() == 25 && DataHoraDoLeiaute(texto.substr(0, 19)) && FusoDoLeiaute(texto.substr(19))))
+std::string ConferirDataRecebimento(std::string_view texto, TVersaoLeiauteNFe versao) {
+  const std::string_view data = versao == TVersaoLeiauteNFe::v200 ? utf8::Trim(texto) : texto;
+  if ((versao == TVersaoLeiauteNFe::v200 && DataHoraDoLeiaute(data)) ||
+      (data.size() == 25 && DataHoraDoLeiaute(data.substr(0, 19)) && FusoDoLeiaute(data.substr(19))))
     return {};
   return "elemento <dhRecbto>" + Citado(texto) +
          ": o leiaute pede uma data e hora que existam, no formato AAAA-MM-DDThh:mm:ss seguido do fuso horário "

@@ -74,8 +74,10 @@ class TConferenciaLeiauteNFe {
 };
 
 // Why the protocol's dhRecbto, which the reader takes as a date and time, is
-// refused: empty when it is a date and time that exist, "AAAA-MM-DDThh:mm:ss",
-// with or without the time zone the layout writes after it (the program's
-// processed notes of old carry none); otherwise e.g. "elemento <dhRecbto> com
-// \"abc\": o leiaute pede uma data e hora que existam, ...".
-std::string ConferirDataRecebimento(std::string_view texto);
+// refused: empty when it is a date and time that exist, "AAAA-MM-DDThh:mm:ss"
+// followed by one of the layout's zones, exactly so (no blank around it), as
+// the processed note's schema of 3.10 and 4.00 types it; a 2.00 note's, typed
+// then as any date and time, may also come without the zone and between
+// blanks. Otherwise e.g. "elemento <dhRecbto> com \"abc\": o leiaute pede
+// uma data e hora que existam, ...".
+std::string ConferirDataRecebimento(std::string_view texto, TVersaoLeiauteNFe versao);

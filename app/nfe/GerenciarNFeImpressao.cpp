@@ -50,6 +50,12 @@ std::string VeredictoDaAssinatura(const NotaFiscal& nota, bool recusada) {
       return "A assinatura digital da nota confere, mas o protocolo de autorização deste arquivo não: ele não "
              "vale como autorização da nota." +
              naoAceita;
+    case TVeredictoAssinatura::EstruturaRecusada:
+      // Not altered: written in a way no reader of the program takes.
+      return "A assinatura digital deste arquivo confere com o que ela assina: ele não foi alterado depois de "
+             "assinado, mas não está escrito como o leiaute da NF-e pede, e a nota não é aceita: o programa não a "
+             "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede." +
+             (nota.AvisoAssinatura().empty() ? std::string() : "\nAlém disso: " + nota.AvisoAssinatura() + ".");
     case TVeredictoAssinatura::NaoConfere:
       break;
   }
@@ -168,6 +174,11 @@ void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
   }
   if (!recusa.empty()) erro = nota.ErroValidacao() + "\r\n" + recusa;
   MemoDados->appendPlainText(QString::fromStdString("Erro: " + erro));
+  // The structure refused comes first: it is what is wrong with the file.
+  if (nota.VeredictoAssinatura() == TVeredictoAssinatura::EstruturaRecusada) {
+    MsgAtencao(recusa + "\n" + VeredictoDaAssinatura(nota, true), "!");
+    return;
+  }
   // The memo's tab is hidden: the operator must see the verdict, one only.
   MsgAtencao(VeredictoDaAssinatura(nota, !recusa.empty()) + "\n" + esquema + "\nDetalhe: " + erro, "!");
 }

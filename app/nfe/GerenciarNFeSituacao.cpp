@@ -111,17 +111,19 @@ int ConsultarComTentativas(TfrmGerenciarNFE& j, TAguarde& aguarde) {
   return consulta.cStat;
 }
 
+// The send itself went unanswered: every window here reports that send (its
+// status 0), so none is titled as the authority's refusal.
 void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde, const std::string& falha) {
   const int status = ConsultarComTentativas(j, aguarde);
   if (status == kAutorizada && AutorizadaNaNota(j)) {
     GravarAutorizacao(j, Retorno(j).NumeroRecibo, j.ZetaNFe1.Servicos().ServicoConsulta().NumeroProtocolo, true);
   } else if (status == kAutorizada) {
     MarcarFalhaEnvio(j, "SIM");
-    RelatarFalha(j, aguarde);
+    RelatarFalha(j, aguarde, kTituloSemResposta);
     RelatarFalhaNoLog(j);
   } else if (status == kNaoConsta) {
     MarcarFalhaEnvio(j, "NAO");
-    RelatarFalha(j, aguarde);
+    RelatarFalha(j, aguarde, kTituloSemResposta);
   } else if (status == kSemResposta) {
     MarcarFalhaEnvio(j, "SIM");
     // The send's own failure says why (TLS, certificate, the address it
@@ -133,11 +135,11 @@ void SituacaoAposFalta(TfrmGerenciarNFE& j, TAguarde& aguarde, const std::string
     MostrarErroNFe(&j, "Não foi possível comunicação com a sefaz",
                    "Realize uma consulta CARREGANDO XML antes de enviar novamente" +
                        (detalhe.empty() ? std::string() : "\n" + detalhe),
-                   relatorio);
+                   relatorio, kTituloSemResposta);
     if (!detalhe.empty()) j.memoLog->appendPlainText(QString::fromStdString(detalhe));
     RelatarFalhaNoLog(j);
   } else {
-    RelatarFalha(j, aguarde);
+    RelatarFalha(j, aguarde, kTituloSemResposta);
     RelatarFalhaNoLog(j);
   }
 }

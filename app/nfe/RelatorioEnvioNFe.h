@@ -19,10 +19,12 @@ std::vector<std::string> RelatorioEnvioNFe(const TNFeRetRecepcao& retorno, bool 
 // Appends the lines to the memo, one paragraph each.
 void AcrescentarLinhas(QPlainTextEdit& memo, const std::vector<std::string>& linhas);
 
-// The error window's title: a note the authority refused, or one the
-// program itself refused before anything was sent.
+// The error window's title: a note the authority refused, one the program
+// itself refused before anything was sent, or a send the authority never
+// answered (the note may have reached it all the same).
 inline constexpr const char* kTituloNaoAutorizada = "NFe - Não autorizada";
 inline constexpr const char* kTituloNaoEnviada = "NFe - Não enviada: nada foi enviado à Sefaz";
+inline constexpr const char* kTituloSemResposta = "NFe - Sem resposta: a Sefaz não respondeu ao envio";
 
 // The status a send is settled with when the note was refused before
 // anything was sent (its schema validation failed).

@@ -4,6 +4,7 @@
 // would; every honest amount loads as its number. The emission date the key
 // repeats is read under the name of the note's own layout, and "Validar
 // Assinatura" gives its verdict on a 2.00 note, whose schema is not shipped.
+// A protocol's receipt date takes the form its schema gives it.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "NotaTeste.h"
 #include "NotasReferenciaTeste.h"
 #include "OcorrenciasLeiauteTeste.h"
+#include "XmlTeste.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeNotasFiscais.h"
@@ -104,16 +106,25 @@ class ValoresDaNota : public ::testing::Test {
   // sending it, a text, one note, processed with its protocol; and "Validar
   // Assinatura". What each gave.
   std::vector<std::pair<std::string, std::string>> PorCadaCaminho(const std::string& xml, const std::string& chave) {
+    const std::string processada = Processada(xml, Protocolo(chave, DigestValue(xml)));
+    std::vector<std::pair<std::string, std::string>> caminhos = PeloTexto(xml);
+    caminhos.insert(caminhos.end() - 1,
+                    std::pair<std::string, std::string>{
+                        "processed", Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(processada); })});
+    return caminhos;
+  }
+
+  // The same ways in for the text as it stands (a processed note's too),
+  // but for its processed form.
+  std::vector<std::pair<std::string, std::string>> PeloTexto(const std::string& xml) {
     const std::string arquivo = pasta_.File("nota.xml");
     std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << xml;
-    const std::string processada = Processada(xml, Protocolo(chave, DigestValue(xml)));
     const std::string validacao = Validar(xml);
     return {
         {"open", Carregar([&](TNotasFiscais& l) { return l.CarregarArquivo(arquivo); })},
         {"send", Carregar([&](TNotasFiscais& l) { return l.CarregarArquivo(arquivo, false); })},
         {"text", Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(xml); })},
         {"note", Carregar([&](TNotasFiscais& l) { return l.NovaNota().CarregarXML(xml); })},
-        {"processed", Carregar([&](TNotasFiscais& l) { return l.CarregarTexto(processada); })},
         {"Validar Assinatura", validacao.empty() ? "válida" : "recusado: " + validacao},
     };
   }
@@ -358,27 +369,75 @@ TEST_F(ValoresDaNota, EveryDatePartAndDigitAttributeMustHoldItsForm) {
   }
 }
 
-// The protocol's receipt date is read as a date and time: one that is none is
-// refused in Portuguese, naming it; the honest one loads.
-TEST_F(ValoresDaNota, TheProtocolsReceiptDateMustBeADateAndTime) {
-  const std::string xml = AssinarComXmlsec(NotaTeste(1), kChaveTeste, pasta_);
-  const std::string processada = Processada(xml, Protocolo(kChaveTeste, DigestValue(xml)));
+// The protocol's receipt date is read as the processed note's schema types
+// it: from 3.10 on a date and time with one of the layout's zones and nothing
+// around it, so one without a zone or with a blank is refused in Portuguese on
+// every way in, naming it, as the shipped schema refuses it; every zone the
+// layout writes loads. A 2.00 note's, typed then as any date and time, may
+// still come without its zone.
+TEST_F(ValoresDaNota, TheProtocolsReceiptDateMustBeADateAndTimeWithItsZone) {
   const std::string certa = "<dhRecbto>2026-12-12T10:35:00-03:00</dhRecbto>";
-  ASSERT_NE(processada.find(certa), std::string::npos);
-  const auto carregar = [&](const std::string& data) {
-    return Carregar([&](TNotasFiscais& l) {
-      return l.CarregarTexto(Trocar(processada, certa, "<dhRecbto>" + data + "</dhRecbto>"));
-    });
-  };
-  for (const std::string data : {"2026-12-12T10:35:00-03:00", "2026-12-12T10:35:00"}) {
-    const std::string lido = carregar(data);
-    EXPECT_TRUE(lido.starts_with("vNF=")) << data << ": " << lido;
-  }
-  for (const std::string data :
-       {"2026-1,-12T10:35:00-03:00", "2026-12-12T10:35:00,03:00", "abc", "2026-02-30T10:35:00"}) {
-    EXPECT_EQ(carregar(data), "recusado: Conteúdo não aceito na NF-e: elemento <dhRecbto> com \"" + data +
-                                  "\": o leiaute pede uma data e hora que existam, no formato AAAA-MM-DDThh:mm:ss "
-                                  "seguido do fuso horário (como -03:00)");
+  const std::vector<std::string> honestas = {"2026-12-12T10:35:00-03:00", "2026-12-12T10:35:00-00:00",
+                                             "2026-12-12T10:35:00+00:00", "2026-12-12T10:35:00-11:00",
+                                             "2026-12-12T10:35:00+11:00", "2026-12-12T10:35:00+12:00",
+                                             "2026-12-12T10:35:00+05:00"};
+  // Refused from 3.10 on; what a 2.00 note's protocol may hold.
+  const std::vector<std::string> semFuso = {"2026-12-12T10:35:00", " 2026-12-12T10:35:00-03:00",
+                                            "2026-12-12T10:35:00-03:00 ", "\n2026-12-12T10:35:00-03:00",
+                                            " 2026-12-12T10:35:00"};
+  const std::vector<std::string> erradas = {
+      "2026-1,-12T10:35:00-03:00", "2026-12-12T10:35:00,03:00", "abc", "2026-02-30T10:35:00",
+      "2026-12-12T10:35:00+05:30", "2026-12-12T10:35:00-12:00", ""};
+  for (const TpcnVersaoDF versao : {ve200, ve310, ve400}) {
+    const std::string numero = versao == ve200 ? "2.00" : versao == ve310 ? "3.10" : "4.00";
+    SCOPED_TRACE(numero);
+    std::string chave;
+    const std::string xml = AssinarComXmlsec(NotaDoEscritor(versao, chave), chave, pasta_);
+    // The processed note and its protocol of the note's own layout.
+    const std::string processada = TrocarTodos(Processada(xml, Protocolo(chave, DigestValue(xml))), "versao=\"4.00\"",
+                                               "versao=\"" + numero + "\"");
+    ASSERT_NE(processada.find(certa), std::string::npos);
+    const auto comData = [&](const std::string& data) {
+      return Trocar(processada, certa, "<dhRecbto>" + data + "</dhRecbto>");
+    };
+    const std::string esquema = std::string(FISCORA_SOURCE_DIR) + "/resources/schemas/procNFe_v" + numero + ".xsd";
+    const bool comEsquema = versao != ve200;  // 2.00's is not shipped
+    // Whether the shipped schema refuses the receipt date; what else it says
+    // of the writer's note is no matter here.
+    const auto esquemaRecusaData = [&](const std::string& texto) {
+      return Xmllint("--noout --nonet --schema '" + esquema + "'", texto).saida.find("dhRecbto") != std::string::npos;
+    };
+    std::vector<std::string> aceitas = honestas, recusadas = erradas;
+    std::vector<std::string>& antigas = versao == ve200 ? aceitas : recusadas;
+    antigas.insert(antigas.end(), semFuso.begin(), semFuso.end());
+    for (const std::string& data : aceitas) {
+      SCOPED_TRACE("\"" + data + "\"");
+      const std::string texto = comData(data);
+      if (comEsquema) {
+        EXPECT_FALSE(esquemaRecusaData(texto));
+      }
+      for (const auto& [caminho, lido] : PeloTexto(texto)) {
+        SCOPED_TRACE(caminho);
+        EXPECT_TRUE(caminho == "Validar Assinatura" ? lido == "válida" : lido.starts_with("vNF=")) << lido;
+      }
+    }
+    for (const std::string& data : recusadas) {
+      SCOPED_TRACE("\"" + data + "\"");
+      const std::string texto = comData(data);
+      // The pattern's class lets a comma stand for the zone's sign; no zone is written so.
+      if (comEsquema && data != "2026-12-12T10:35:00,03:00") {
+        EXPECT_TRUE(esquemaRecusaData(texto));
+      }
+      const std::string recusa = "Conteúdo não aceito na NF-e: elemento <dhRecbto>" +
+                                 (data.empty() ? std::string(" vazio") : " com \"" + data + "\"") +
+                                 ": o leiaute pede uma data e hora que existam, no formato AAAA-MM-DDThh:mm:ss "
+                                 "seguido do fuso horário (como -03:00)";
+      for (const auto& [caminho, lido] : PeloTexto(texto)) {
+        SCOPED_TRACE(caminho);
+        EXPECT_TRUE(lido.starts_with("recusado: ")) << lido;
+        EXPECT_NE(lido.find(recusa), std::string::npos) << lido;
+      }
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "AdulteracaoTeste.h"
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
@@ -27,6 +29,8 @@ const char* Nome(TVeredictoAssinatura v) {
       return "CadeiaNaoConfiavel";
     case TVeredictoAssinatura::AssinanteNaoEmitente:
       return "AssinanteNaoEmitente";
+    case TVeredictoAssinatura::EstruturaRecusada:
+      return "EstruturaRecusada";
     case TVeredictoAssinatura::NaoConfere:
       return "NaoConfere";
   }
@@ -89,4 +93,69 @@ TEST_F(VeredictoAssinatura, TellsAMatchingSignatureByItsSignerFromOneThatDoesNot
     EXPECT_EQ(lida.ConferirAssinatura(false), c.dito == nullptr) << lida.ErroValidacao();
     EXPECT_STREQ(Nome(lida.VeredictoAssinatura()), Nome(c.veredicto));
   }
+}
+
+// A file refused for how it is written is judged as a signature verifier
+// (xmlsec1) reads it: a signature that matches what it signs is told apart
+// from one that does not. A DTD is read but nothing it declares is used: an
+// entity, kept inside or in another file, is not replaced (so no canonical
+// form, and no match), and one that multiplies itself is not multiplied.
+TEST_F(VeredictoAssinatura, AFileRefusedForHowItIsWrittenIsJudgedAsAVerifierReadsIt) {
+  const std::string nota = NotaTeste(1);
+  const std::string comDtd =
+      AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe Id ID #IMPLIED>]>" + nota, kChaveTeste, pasta_);
+  const std::string padrao =
+      AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe origem CDATA \"fora\">]>" + nota, kChaveTeste, pasta_);
+  const std::string prefixada = AssinarComXmlsecComPrefixo(nota, kChaveTeste, pasta_);
+  // The emitter's name taken from an entity, the signature left as it was.
+  const auto comEntidade = [&](const std::string& declaracoes, const std::string& referencia) {
+    return Trocar(Trocar(comDtd, "<!ATTLIST infNFe Id ID #IMPLIED>", declaracoes), "<xNome>EMPRESA TESTE LTDA<",
+                  "<xNome>" + referencia + "<");
+  };
+  const std::string fora = pasta_.File("fora.txt");
+  std::ofstream(fora) << "EMPRESA TESTE LTDA";
+  std::string bomba = "<!ENTITY e0 \"EMPRESA TESTE LTDA\">";
+  for (int i = 1; i <= 12; ++i) {
+    std::string dez;
+    for (int n = 0; n < 10; ++n) dez += "&e" + std::to_string(i - 1) + ";";
+    bomba += "<!ENTITY e" + std::to_string(i) + " \"" + dez + "\">";
+  }
+  const struct {
+    const char* nome;
+    std::string xml;
+    TVeredictoAssinatura veredicto;
+    const char* dito;  // part of the error text
+  } casos[] = {
+      {"a DTD naming the Id", comDtd, TVeredictoAssinatura::EstruturaRecusada, "DTD (DOCTYPE) não é aceita"},
+      {"a DTD with a default attribute", padrao, TVeredictoAssinatura::EstruturaRecusada, "DTD (DOCTYPE) não é aceita"},
+      {"a prefix on the signature", prefixada, TVeredictoAssinatura::EstruturaRecusada,
+       "Uso de prefixo de namespace não permitido: <ds:Signature>"},
+      {"a prefix, altered after signing", Trocar(prefixada, "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9"),
+       TVeredictoAssinatura::NaoConfere, "DigestValue não confere"},
+      {"an entity for the emitter's name", comEntidade("<!ENTITY e \"EMPRESA TESTE LTDA\">", "&e;"),
+       TVeredictoAssinatura::NaoConfere, "C14N"},
+      {"an entity kept in a file", comEntidade("<!ENTITY e SYSTEM \"" + fora + "\">", "&e;"),
+       TVeredictoAssinatura::NaoConfere, "C14N"},
+      {"an entity multiplying itself", comEntidade(bomba, "&e12;"), TVeredictoAssinatura::NaoConfere, ""},
+      {"not well-formed", Trocar(prefixada, "</ds:Signature>", "</Signature>"), TVeredictoAssinatura::NaoConfere,
+       "a assinatura não pôde ser conferida: XML inválido: "},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // The independent verifier agrees on each.
+    EXPECT_EQ(VerificarComXmlsec(c.xml, pasta_), c.veredicto == TVeredictoAssinatura::EstruturaRecusada);
+    TZetaNFe nfe;
+    ConfigurarCarga(nfe);
+    NotaFiscal& lida = nfe.ListaNotas().NovaNota();
+    lida.DefinirXMLOriginal(c.xml);
+    EXPECT_FALSE(lida.ConferirAssinatura(false));
+    EXPECT_STREQ(Nome(lida.VeredictoAssinatura()), Nome(c.veredicto));
+    EXPECT_NE(lida.ErroValidacao().find(c.dito), std::string::npos) << lida.ErroValidacao();
+    // The signer is named, and vouched for here (the emitter, the test CA trusted).
+    const bool confere = c.veredicto == TVeredictoAssinatura::EstruturaRecusada;
+    EXPECT_EQ(lida.AssinanteNota(),
+              confere ? std::string("\"EMPRESA TESTE LTDA\" (CNPJ ") + kCnpjEmpresaTeste + ")" : std::string());
+    EXPECT_EQ(lida.AvisoAssinatura(), "");
+  }
+  EXPECT_EQ(ReadFile(fora), "EMPRESA TESTE LTDA");
 }

@@ -299,15 +299,38 @@ TEST(FormasLeiaute, AnElementWithoutTheAttributeItsLayoutRequiresIsRefusedWhenIt
   EXPECT_EQ(c.Fechar(), "atributo nItem ausente em <det>");
 }
 
-// A protocol's receipt date, with or without its zone.
+// A protocol's receipt date: from 3.10 on with one of the layout's zones and
+// nothing around it; a 2.00 note's also without the zone.
 TEST(FormasLeiaute, TheProtocolsReceiptDateIsADateAndTimeThatExist) {
-  for (const char* certa : {"2024-05-10T10:30:00-03:00", "2024-05-10T10:30:00", "2024-02-29T23:59:59+12:00"})
-    EXPECT_EQ(ConferirDataRecebimento(certa), "") << certa;
-  for (const char* errada : {"abc", "", "2024-0,-30T10:30:00-03:00", "2024-05-10T10:30:00,03:00", "2023-02-29T10:30:00",
-                             "2024-05-10", "2024-05-10T10:30:00-03", "2024-05-10T10:30:00Z"})
-    EXPECT_EQ(ConferirDataRecebimento(errada).rfind("elemento <dhRecbto>", 0), 0u) << errada;
-  EXPECT_EQ(ConferirDataRecebimento("2024-13-10T10:30:00-03:00"),
+  const char* const comFuso[] = {"2024-05-10T10:30:00-03:00", "2024-02-29T23:59:59+12:00", "2024-05-10T10:30:00-00:00",
+                                 "2024-05-10T10:30:00+00:00", "2024-05-10T10:30:00-11:00", "2024-05-10T10:30:00+11:00"};
+  const char* const erradas[] = {"abc",
+                                 "",
+                                 "2024-0,-30T10:30:00-03:00",
+                                 "2024-05-10T10:30:00,03:00",
+                                 "2023-02-29T10:30:00",
+                                 "2024-05-10",
+                                 "2024-05-10T10:30:00-03",
+                                 "2024-05-10T10:30:00Z",
+                                 "2024-05-10T10:30:00-12:00",
+                                 "2024-05-10T10:30:00+05:30",
+                                 "2024-05-10T10:30:00+13:00"};
+  for (const TVersaoLeiauteNFe versao : {TVersaoLeiauteNFe::v200, TVersaoLeiauteNFe::v310, TVersaoLeiauteNFe::v400}) {
+    SCOPED_TRACE(static_cast<int>(versao));
+    for (const char* certa : comFuso) EXPECT_EQ(ConferirDataRecebimento(certa, versao), "") << certa;
+    for (const char* errada : erradas)
+      EXPECT_EQ(ConferirDataRecebimento(errada, versao).rfind("elemento <dhRecbto>", 0), 0u) << errada;
+    // What the schema of 3.10 and 4.00 refuses, and 2.00's took.
+    const bool antigo = versao == TVersaoLeiauteNFe::v200;
+    for (const char* antiga :
+         {"2024-05-10T10:30:00", " 2024-05-10T10:30:00-03:00", "2024-05-10T10:30:00-03:00 ", "\n2024-05-10T10:30:00"})
+      EXPECT_EQ(ConferirDataRecebimento(antiga, versao).empty(), antigo) << antiga;
+  }
+  EXPECT_EQ(ConferirDataRecebimento("2024-13-10T10:30:00-03:00", TVersaoLeiauteNFe::v400),
             "elemento <dhRecbto> com \"2024-13-10T10:30:00-03:00\": o leiaute pede uma data e hora que existam, no "
+            "formato AAAA-MM-DDThh:mm:ss seguido do fuso horário (como -03:00)");
+  EXPECT_EQ(ConferirDataRecebimento(" 2024-05-10T10:30:00-03:00", TVersaoLeiauteNFe::v310),
+            "elemento <dhRecbto> com \" 2024-05-10T10:30:00-03:00\": o leiaute pede uma data e hora que existam, no "
             "formato AAAA-MM-DDThh:mm:ss seguido do fuso horário (como -03:00)");
 }
 

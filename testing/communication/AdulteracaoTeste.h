@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "ArquivosTeste.h"
@@ -126,12 +127,14 @@ inline std::string PelaArvore(std::string xml) {
 // The note (an NFe element with infNFe's Id `NFe` + `chave`) signed by
 // xmlsec1 with the private key and certificate (PEM files) given; the
 // signature goes before `fimNFe`, the NFe's end tag.
+// `assinatura`: the template filled.
 inline std::string AssinarComXmlsecPor(const std::string& chavePrivada, const std::string& certificado,
                                        const std::string& nfe, const std::string& chave, TempDir& pasta,
-                                       const std::string& fimNFe = "</NFe>") {
+                                       const std::string& fimNFe = "</NFe>",
+                                       const std::string& assinatura = kModeloAssinatura) {
   const std::string modelo = pasta.File("modelo.xml"), assinado = pasta.File("assinado.xml");
   std::ofstream(modelo, std::ios::binary | std::ios::trunc)
-      << Trocar(nfe, fimNFe, TrocarTodos(kModeloAssinatura, "%CHAVE%", chave) + fimNFe);
+      << Trocar(nfe, fimNFe, TrocarTodos(assinatura, "%CHAVE%", chave) + fimNFe);
   const ResultadoComando r = Executar("xmlsec1 --sign --privkey-pem '" + chavePrivada + "," + certificado +
                                       "' --id-attr:Id infNFe --output '" + assinado + "' '" + modelo + "' 2>&1");
   EXPECT_EQ(r.status, 0) << r.saida;
@@ -143,6 +146,17 @@ inline std::string AssinarComXmlsec(const std::string& nfe, const std::string& c
                                     const std::string& fimNFe = "</NFe>") {
   return AssinarComXmlsecPor(CertificadoTeste("empresa.key"), CertificadoTeste("empresa.pem"), nfe, chave, pasta,
                              fimNFe);
+}
+
+// The same with the signature's elements under the prefix "ds".
+inline std::string AssinarComXmlsecComPrefixo(const std::string& nfe, const std::string& chave, TempDir& pasta) {
+  static const std::regex elemento(
+      "<(/?)(Signature|SignedInfo|CanonicalizationMethod|SignatureMethod|Reference|Transforms|Transform|DigestMethod|"
+      "DigestValue|SignatureValue|KeyInfo|X509Data)([ />])");
+  const std::string modelo = Trocar(std::regex_replace(std::string(kModeloAssinatura), elemento, "<$1ds:$2$3"),
+                                    "<ds:Signature xmlns=", "<ds:Signature xmlns:ds=");
+  return AssinarComXmlsecPor(CertificadoTeste("empresa.key"), CertificadoTeste("empresa.pem"), nfe, chave, pasta,
+                             "</NFe>", modelo);
 }
 
 // A certificate of the test company's name and key signed by that key alone,

@@ -761,6 +761,7 @@ TEST_F(EnviarNFe, AnUntrustedServerCertificateIsTheCauseShown) {
   j->btnCarregarXMLEnviar->click();
   EXPECT_TRUE(sefaz.Requisicoes().empty());
   ASSERT_EQ(erros.vistas.size(), 1u);
+  EXPECT_EQ(erros.vistas[0].titulo, "NFe - Sem resposta: a Sefaz não respondeu ao envio");
   EXPECT_EQ(erros.vistas[0].erro, "Não foi possível comunicação com a sefaz");
   const QString mensagem = QString::fromStdString(erros.vistas[0].mensagem);
   EXPECT_TRUE(mensagem.contains("certific", Qt::CaseInsensitive)) << erros.vistas[0].mensagem;
@@ -779,7 +780,9 @@ TEST_F(EnviarNFe, WithoutAnyAnswerThreeQueriesFiveSecondsApartThenTheNoteIsLocke
   EXPECT_EQ(esperas, (std::vector<std::uint32_t>{5000, 5000, 5000}));
   EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), "SIM");
   EXPECT_EQ(Coluna("TRANSMITIDA"), "nulo");
+  // Nothing was refused: the window says the send went unanswered.
   ASSERT_EQ(erros.vistas.size(), 1u);
+  EXPECT_EQ(erros.vistas[0].titulo, "NFe - Sem resposta: a Sefaz não respondeu ao envio");
   EXPECT_EQ(erros.vistas[0].erro, "Não foi possível comunicação com a sefaz");
   // What to do first; the transport's own text, the send's and naming the
   // address the send used (not the queries'), only as the detail.
@@ -847,7 +850,11 @@ TEST_F(EnviarNFe, AQueryAfterALostAnswerSettlesTheRowByItsStatus) {
     EXPECT_EQ(esperas, std::vector<std::uint32_t>(c.consultas, 5000));
     EXPECT_EQ(Coluna("IMPRIMIU_DANFE"), c.falha);
     std::vector<std::string> janelas;
-    for (const JanelaErro& e : erros.vistas) janelas.push_back(e.erro);
+    for (const JanelaErro& e : erros.vistas) {
+      janelas.push_back(e.erro);
+      // Each reports the send, which went unanswered, not a refusal of it.
+      EXPECT_EQ(e.titulo, "NFe - Sem resposta: a Sefaz não respondeu ao envio");
+    }
     EXPECT_EQ(janelas, c.janelas);
     EXPECT_EQ(danfe.impressoes, 0);
     if (!c.autorizada) {

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
+#include <regex>
 
 #include "AdulteracaoTeste.h"
 #include "DanfeFalso.h"
@@ -274,14 +275,19 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   EXPECT_GT(erro[0].find("DigestValue não confere"), erro[0].find("\nDetalhe: ")) << erro[0];
   EXPECT_TRUE(j->MemoDados->toPlainText().startsWith("Erro: Falha na validação da assinatura da nota: 123"));
 
-  // A group added outside the signed element fails both.
+  // A group added outside the signed element: the file is refused for it,
+  // though the signature still matches what it signs.
   caixas->Chamadas.clear();
   Escolher(acrescida);
   j->btnValidarAssinatura->click();
   const Textos fora = Caixas(TTipoDialogo::Atencao);
   ASSERT_EQ(fora.size(), 1u);
-  EXPECT_NE(fora[0].find("<infAdic> em <NFe>, fora do elemento assinado"), std::string::npos) << fora[0];
-  EXPECT_NE(fora[0].find("\nNota Fiscal Eletrônica Inválida"), std::string::npos) << fora[0];
+  EXPECT_NE(fora[0].find("<infAdic> em <NFe>, fora do elemento assinado\nA assinatura digital deste arquivo confere "
+                         "com o que ela assina"),
+            std::string::npos)
+      << fora[0];
+  EXPECT_EQ(fora[0].find("não confere"), std::string::npos) << fora[0];
+  EXPECT_EQ(fora[0].find("Valida"), std::string::npos) << fora[0];
 
   caixas->Chamadas.clear();
   Escolher("");
@@ -368,6 +374,82 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaOConteudoRecusadoDeUmaNotaBemAssinad
     EXPECT_NE(alterada[0].find("DigestValue não confere"), std::string::npos) << alterada[0];
     EXPECT_NE(alterada[0].find(c.recusa), std::string::npos) << alterada[0];
     EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
+  }
+}
+
+// A file written in a way the program does not read, but whose signature
+// matches what it signs (xmlsec1 accepts it): the box names how it is written
+// and says the signature matches, never "não confere"; the same file altered
+// after signing still "não confere".
+TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaAEstruturaRecusadaDeUmArquivoBemAssinado) {
+  std::filesystem::copy_file(CertificadoTeste("ca.pem"), PastaDados() / "ICP-Brasil.pem",
+                             std::filesystem::copy_options::overwrite_existing);
+  TempDir pasta("validar-estrutura");
+  const std::string nota = NotaTeste(1);
+  const std::string ns = std::string("xmlns=\"") + kNamespaceNFe + "\"";
+  // Every element of the note under the prefix "n".
+  const std::string prefixada =
+      std::regex_replace(adulteracao::Trocar(nota, ns, "xmlns:n=\"" + std::string(kNamespaceNFe) + "\""),
+                         std::regex("<(/?)([A-Za-z])"), "<$1n:$2");
+  const struct {
+    const char* nome;
+    std::string xml;
+    const char* recusa;  // the beginning of the box
+  } casos[] = {
+      {"a prefix on the note", adulteracao::AssinarComXmlsec(prefixada, kChaveTeste, pasta, "</n:NFe>"),
+       "Conteúdo não aceito na NF-e: Uso de prefixo de namespace não permitido: <n:NFe>"},
+      {"a prefix on the signature", adulteracao::AssinarComXmlsecComPrefixo(nota, kChaveTeste, pasta),
+       "Conteúdo não aceito na NF-e: Uso de prefixo de namespace não permitido: <ds:Signature>"},
+      {"a DTD naming the Id",
+       adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe Id ID #IMPLIED>]>" + nota, kChaveTeste, pasta),
+       "XML inválido: DTD (DOCTYPE) não é aceita"},
+      {"a DTD with a default attribute",
+       adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe origem CDATA \"fora\">]>" + nota, kChaveTeste,
+                                     pasta),
+       "XML inválido: DTD (DOCTYPE) não é aceita"},
+      {"xsi:schemaLocation",
+       adulteracao::AssinarComXmlsec(
+           adulteracao::Trocar(nota, ns,
+                               ns + " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                    "xsi:schemaLocation=\"http://www.portalfiscal.inf.br/nfe nfe_v4.00.xsd\""),
+           kChaveTeste, pasta),
+       "Conteúdo não aceito na NF-e: Uso de prefixo de namespace não permitido: atributo xsi:schemaLocation em <NFe>"},
+      {"an attribute in a namespace",
+       adulteracao::AssinarComXmlsec(
+           adulteracao::Trocar(nota, "<infNFe versao", "<infNFe xmlns:x=\"urn:x\" x:origem=\"1\" versao"), kChaveTeste,
+           pasta),
+       "Conteúdo não aceito na NF-e: Uso de prefixo de namespace não permitido: atributo x:origem em <infNFe>"},
+  };
+  auto j = Abrir();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ASSERT_TRUE(adulteracao::VerificarComXmlsec(c.xml, pasta));
+    caixas->Chamadas.clear();
+    Escolher(Gravar("estrutura-nfe.xml", c.xml));
+    j->btnValidarAssinatura->click();
+    const Textos caixa = Caixas(TTipoDialogo::Atencao);
+    ASSERT_EQ(caixa.size(), 1u);
+    EXPECT_TRUE(caixa[0].starts_with(c.recusa)) << caixa[0];
+    EXPECT_NE(caixa[0].find("\nA assinatura digital deste arquivo confere com o que ela assina: ele não foi alterado "
+                            "depois de assinado, mas não está escrito como o leiaute da NF-e pede"),
+              std::string::npos)
+        << caixa[0];
+    EXPECT_EQ(caixa[0].find("não confere"), std::string::npos) << caixa[0];
+    EXPECT_EQ(caixa[0].find("Válida"), std::string::npos) << caixa[0];
+    EXPECT_TRUE(Caixas(TTipoDialogo::Excecao).empty());
+
+    // Altered after signing: the signature does not match, whatever the structure.
+    const std::string alterada = adulteracao::Trocar(c.xml, "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9");
+    ASSERT_FALSE(adulteracao::VerificarComXmlsec(alterada, pasta));
+    caixas->Chamadas.clear();
+    Escolher(Gravar("estrutura-alterada-nfe.xml", alterada));
+    j->btnValidarAssinatura->click();
+    const Textos outra = Caixas(TTipoDialogo::Atencao);
+    ASSERT_EQ(outra.size(), 1u);
+    EXPECT_TRUE(outra[0].starts_with(kAssinaturaNaoConfere)) << outra[0];
+    EXPECT_NE(outra[0].find("DigestValue não confere"), std::string::npos) << outra[0];
+    EXPECT_NE(outra[0].find(c.recusa), std::string::npos) << outra[0];
+    EXPECT_EQ(outra[0].find("confere com o que ela assina"), std::string::npos) << outra[0];
   }
 }
 
