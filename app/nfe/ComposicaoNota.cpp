@@ -157,10 +157,12 @@ bool TemST(const std::string& codigo, const TRegraNota& regra) {
 TComposicao ComporNota(const std::vector<TItemComposicao>& itens, Currency frete, Currency seguro,
                        const TRegraNota& regra) {
   std::vector<Currency> pesos;
+  pesos.reserve(itens.size());
   for (const TItemComposicao& i : itens) pesos.push_back(i.VlProd);
   const std::vector<Currency> fretes = RatearCentavos(frete, pesos);
   const std::vector<Currency> seguros = RatearCentavos(seguro, pesos);
   TComposicao c;
+  c.Itens.reserve(itens.size());
   for (std::size_t n = 0; n < itens.size(); ++n) {
     const TItemComposicao& i = itens[n];
     TFiscalItem f;

@@ -255,7 +255,11 @@ bool TNotaEletronicaItens::GravarItem() {
     Dialogos().Excecao(TextoFalha(e));
     return false;
   }
+  // Disabled, the item total lets the focus go, and leaving it sums the
+  // totals: they are summed once, just below.
+  totaisAdiante_ = true;
   HabilitarEditores(false);
+  totaisAdiante_ = false;
   // The edit showed the item's code; one typed since for the next item stays.
   if (utf8::Trim(edProduto->text().toStdString()) == produto) edProduto->clear();
   Recalculartotais();
@@ -336,7 +340,8 @@ std::vector<TItemTotais> TNotaEletronicaItens::LerItensTotais() {
     TItemTotais i;
     i.Fiscal = colunas.Linha(linha);
     i.VlIssqn = DinheiroOuZero(d.RowValue(linha, issqn), issqn.Name());
-    i.VlTotal = Centavos(RealOuZero(d.RowValue(linha, total), total.Name()));
+    // Only the ISSQN base takes the item's total.
+    if (i.VlIssqn > Currency()) i.VlTotal = Centavos(RealOuZero(d.RowValue(linha, total), total.Name()));
     itens.push_back(std::move(i));
   }
   return itens;
