@@ -95,6 +95,7 @@ TValoresST CalcularST(Currency valorItem, Currency vlIcms) {
 TTotaisNota SomarTotais(const std::vector<TItemTotais>& itens, Currency frete, Currency seguro,
                         const TRegraNota& regra) {
   std::vector<TItemComposicao> fiscais;
+  fiscais.reserve(itens.size());
   TTotaisNota t;
   for (const TItemTotais& i : itens) {
     fiscais.push_back(i.Fiscal);

@@ -60,7 +60,7 @@ TValoresST CalcularST(Currency valorItem, Currency vlIcms);
 struct TItemTotais {
   TItemComposicao Fiscal;
   Currency VlIssqn;
-  Currency VlTotal;
+  Currency VlTotal;  // taken only with ISSQN, as its base
 };
 
 // The note totals recomputed from the items: the fiscal ones exactly as the

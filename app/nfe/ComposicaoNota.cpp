@@ -55,25 +55,58 @@ void IcmsProprio(TFiscalItem& f, const TItemComposicao& i, const std::string& co
   f.vICMS = Centavos(f.vBC * i.AlIcms / Currency(100));
 }
 
-Currency DinheiroOuZero(const db::TField& campo) { return campo.IsNull() ? Currency() : campo.AsCurrency(); }
-
 }  // namespace
 
-TItemComposicao LerItemComposicao(const db::TQuery& d) {
+Currency DinheiroOuZero(const db::TValue& valor, std::string_view coluna) {
+  return valor.IsNull() ? Currency() : valor.ToCurrency(coluna);
+}
+
+double RealOuZero(const db::TValue& valor, std::string_view coluna) {
+  return valor.IsNull() ? 0 : valor.ToFloat(coluna);
+}
+
+TColunasItem::TColunasItem(const db::TQuery& d)
+    : d_(d),
+      st_(d.FieldByName("ST")),
+      bruto_(d.FieldByName("VL_TOTAL_BRUTO")),
+      desconto_(d.FieldByName("VL_DESCONTO")),
+      outro_(d.FieldByName("VL_OUTRO")),
+      ipi_(d.FieldByName("VL_IPI")),
+      bcIcms_(d.FieldByName("BC_ICMS")),
+      alIcms_(d.FieldByName("AL_ICMS")),
+      vlIcms_(d.FieldByName("VL_ICMS")),
+      bcSt_(d.FieldByName("BC_ICMS_ST")),
+      alSt_(d.FieldByName("AL_ICMS_ST")),
+      vlSt_(d.FieldByName("VL_ICMS_ST")) {}
+
+template <class Valor>
+TItemComposicao TColunasItem::Ler(const Valor& valor) const {
+  const auto dinheiro = [&valor](const db::TField& campo) { return DinheiroOuZero(valor(campo), campo.Name()); };
   TItemComposicao i;
-  i.St = d.FieldByName("ST").IsNull() ? std::string() : d.FieldByName("ST").AsString();
-  i.VlProd = DinheiroOuZero(d.FieldByName("VL_TOTAL_BRUTO"));
-  i.VlDesconto = DinheiroOuZero(d.FieldByName("VL_DESCONTO"));
-  i.VlOutro = DinheiroOuZero(d.FieldByName("VL_OUTRO"));
-  i.VlIpi = DinheiroOuZero(d.FieldByName("VL_IPI"));
-  i.BcIcms = d.FieldByName("BC_ICMS").IsNull() ? 0 : d.FieldByName("BC_ICMS").AsFloat();
-  i.AlIcms = DinheiroOuZero(d.FieldByName("AL_ICMS"));
-  i.VlIcms = DinheiroOuZero(d.FieldByName("VL_ICMS"));
-  i.BcIcmsSt = DinheiroOuZero(d.FieldByName("BC_ICMS_ST"));
-  i.AlIcmsSt = DinheiroOuZero(d.FieldByName("AL_ICMS_ST"));
-  i.VlIcmsSt = DinheiroOuZero(d.FieldByName("VL_ICMS_ST"));
+  const db::TValue& st = valor(st_);
+  i.St = st.IsNull() ? std::string() : st.ToText(st_.Name());
+  i.VlProd = dinheiro(bruto_);
+  i.VlDesconto = dinheiro(desconto_);
+  i.VlOutro = dinheiro(outro_);
+  i.VlIpi = dinheiro(ipi_);
+  i.BcIcms = RealOuZero(valor(bcIcms_), bcIcms_.Name());
+  i.AlIcms = dinheiro(alIcms_);
+  i.VlIcms = dinheiro(vlIcms_);
+  i.BcIcmsSt = dinheiro(bcSt_);
+  i.AlIcmsSt = dinheiro(alSt_);
+  i.VlIcmsSt = dinheiro(vlSt_);
   return i;
 }
+
+TItemComposicao TColunasItem::Atual() const {
+  return Ler([](const db::TField& campo) -> const db::TValue& { return campo.Value(); });
+}
+
+TItemComposicao TColunasItem::Linha(int recNo) const {
+  return Ler([this, recNo](const db::TField& campo) -> const db::TValue& { return d_.RowValue(recNo, campo); });
+}
+
+TItemComposicao LerItemComposicao(const db::TQuery& d) { return TColunasItem(d).Atual(); }
 
 bool TRegraNota::SimplesComDestaque() const {
   return !RegimeNormal && (Devolucao() || Natureza.find("REMESSA") != std::string::npos);
@@ -124,10 +157,12 @@ bool TemST(const std::string& codigo, const TRegraNota& regra) {
 TComposicao ComporNota(const std::vector<TItemComposicao>& itens, Currency frete, Currency seguro,
                        const TRegraNota& regra) {
   std::vector<Currency> pesos;
+  pesos.reserve(itens.size());
   for (const TItemComposicao& i : itens) pesos.push_back(i.VlProd);
   const std::vector<Currency> fretes = RatearCentavos(frete, pesos);
   const std::vector<Currency> seguros = RatearCentavos(seguro, pesos);
   TComposicao c;
+  c.Itens.reserve(itens.size());
   for (std::size_t n = 0; n < itens.size(); ++n) {
     const TItemComposicao& i = itens[n];
     TFiscalItem f;

@@ -6,14 +6,17 @@
 // the builder writes the same figures into the note, so the two always agree.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Currency.h"
 
 struct TICMSTot;
 namespace db {
+class TField;
 class TQuery;
-}
+class TValue;
+}  // namespace db
 
 // What decides the items' ICMS groups.
 struct TRegraNota {
@@ -33,6 +36,29 @@ struct TItemComposicao {
   Currency AlIcms;
   Currency VlIcms;  // as typed (return notes)
   Currency BcIcmsSt, AlIcmsSt, VlIcmsSt;
+};
+
+// A column's value as the sums take it: NULL is no amount; `coluna` names it
+// when the value does not convert.
+Currency DinheiroOuZero(const db::TValue& valor, std::string_view coluna);
+double RealOuZero(const db::TValue& valor, std::string_view coluna);
+
+// The item columns of a dataset over TBNFEDETS, looked up once: a walk over
+// every row reads them without searching the fields by name on each row.
+class TColunasItem {
+ public:
+  explicit TColunasItem(const db::TQuery& d);
+  // The current row (the one being edited included); NULL amounts read as 0.
+  TItemComposicao Atual() const;
+  // Row `recNo` (1-based) as read, without moving the current row.
+  TItemComposicao Linha(int recNo) const;
+
+ private:
+  const db::TQuery& d_;
+  const db::TField &st_, &bruto_, &desconto_, &outro_, &ipi_, &bcIcms_, &alIcms_, &vlIcms_, &bcSt_, &alSt_, &vlSt_;
+
+  template <class Valor>
+  TItemComposicao Ler(const Valor& valor) const;
 };
 
 // The current item row of a dataset over TBNFEDETS; NULL amounts read as 0.

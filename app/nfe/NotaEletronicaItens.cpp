@@ -328,7 +328,7 @@ bool TNotaEletronicaItens::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == DBEdit15) DBEdit15Exit();
     if (objeto == DBEdit6) DBEdit6Exit();
     if (objeto == DBEdit12) DBEdit12Exit();
-    if (objeto == DBEdit10) Recalculartotais();
+    if (objeto == DBEdit10 && !totaisAdiante_) Recalculartotais();
   } else if (tipo == QEvent::FocusIn && objeto == edCFOP && SaidaReal(evento)) {
     edCFOPEnter();
   } else if (tipo == QEvent::KeyPress && objeto == DBEdit10) {

@@ -160,7 +160,8 @@ class TNotaEletronicaItens : public QWidget {
   std::unique_ptr<QSocketNotifier> notificador_;
   QGroupBox* pnEditores_ = nullptr;
   int linkStatus_ = -1;
-  bool seguindo_ = false;  // SeguirValoresItem is writing
+  bool seguindo_ = false;       // SeguirValoresItem is writing
+  bool totaisAdiante_ = false;  // GravarItem sums the totals right after the focus moves
 
   TDBEdit* Editor(const char* nome, const QString& legenda, QGridLayout* grade, int coluna);
   void Montar();

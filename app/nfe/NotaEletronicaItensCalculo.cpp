@@ -2,11 +2,13 @@
 // item, the note totals and the note discount. The amounts come from
 // CalculosNotaEletronica.h; here they are read from and written to the rows.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "NotaEletronicaItens.h"
 
 #include "CausasBanco.h"
+#include "ComposicaoNota.h"
 #include "Dialogos.h"
 #include "FormatoNumero.h"
 #include "NumeroDigitado.h"
@@ -253,7 +255,11 @@ bool TNotaEletronicaItens::GravarItem() {
     Dialogos().Excecao(TextoFalha(e));
     return false;
   }
+  // Disabled, the item total lets the focus go, and leaving it sums the
+  // totals: they are summed once, just below.
+  totaisAdiante_ = true;
   HabilitarEditores(false);
+  totaisAdiante_ = false;
   // The edit showed the item's code; one typed since for the next item stays.
   if (utf8::Trim(edProduto->text().toStdString()) == produto) edProduto->clear();
   Recalculartotais();
@@ -320,15 +326,23 @@ void TNotaEletronicaItens::DBGrid1DblClick() {
   Recalculartotais();
 }
 
+// The rows are read where they are: moving the current row through every
+// item would have each control showing it follow, at every confirmation.
 std::vector<TItemTotais> TNotaEletronicaItens::LerItensTotais() {
   db::TQuery& d = *ligacao_.Detalhes;
+  if (d.CanFetchMore()) d.FetchAll();
+  const TColunasItem colunas(d);
+  const db::TField& issqn = d.FieldByName("VL_ISSQN");
+  const db::TField& total = d.FieldByName("VL_TOTAL");
   std::vector<TItemTotais> itens;
-  for (d.First(); !d.Eof(); d.Next()) {
+  itens.reserve(static_cast<std::size_t>(d.RecordCount()));
+  for (int linha = 1; linha <= d.RecordCount(); ++linha) {
     TItemTotais i;
-    i.Fiscal = LerItemComposicao(d);
-    i.VlIssqn = DinheiroOuZero(d.FieldByName("VL_ISSQN"));
-    i.VlTotal = Centavos(RealOuZero(d.FieldByName("VL_TOTAL")));
-    itens.push_back(i);
+    i.Fiscal = colunas.Linha(linha);
+    i.VlIssqn = DinheiroOuZero(d.RowValue(linha, issqn), issqn.Name());
+    // Only the ISSQN base takes the item's total.
+    if (i.VlIssqn > Currency()) i.VlTotal = Centavos(RealOuZero(d.RowValue(linha, total), total.Name()));
+    itens.push_back(std::move(i));
   }
   return itens;
 }
@@ -338,9 +352,6 @@ void TNotaEletronicaItens::Recalculartotais() {
   // Walking the items would post one still being composed, unchecked; it is
   // counted once confirmed.
   if (!NotaEditando() || !d.Active() || ItemEditando()) return;
-  // The walk through the items does not scroll the list row by row, nor
-  // does the list measure its rows again: it shows the last item once.
-  const TGradeSuspensa suspensa(DBGrid1);
   try {
     db::TQuery& n = *ligacao_.Nota;
     const TTotaisNota t = SomarTotais(LerItensTotais(), DinheiroOuZero(n.FieldByName("VL_FRETE")),

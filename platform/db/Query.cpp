@@ -323,12 +323,18 @@ void TQuery::Notify(TDataEvent event) {
 
 const TValue& TQuery::RowValue(int recNo, int fieldIndex) const {
   CheckActive();
-  if (recNo < 1 || recNo > static_cast<int>(rows_.size()) || fieldIndex < 0 ||
-      fieldIndex >= static_cast<int>(bound_.size())) {
+  if (fieldIndex < 0 || fieldIndex >= static_cast<int>(bound_.size())) {
     throw EDatabaseError("Registro ou campo fora do conjunto de dados");
   }
-  return rows_[static_cast<std::size_t>(recNo - 1)]
-              [static_cast<std::size_t>(bound_[static_cast<std::size_t>(fieldIndex)]->index_)];
+  return RowValue(recNo, *bound_[static_cast<std::size_t>(fieldIndex)]);
+}
+
+const TValue& TQuery::RowValue(int recNo, const TField& field) const {
+  CheckActive();
+  if (recNo < 1 || recNo > static_cast<int>(rows_.size()) || field.ds_ != this || field.index_ < 0) {
+    throw EDatabaseError("Registro ou campo fora do conjunto de dados");
+  }
+  return rows_[static_cast<std::size_t>(recNo - 1)][static_cast<std::size_t>(field.index_)];
 }
 
 void TQuery::MasterChanged() {

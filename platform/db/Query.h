@@ -228,6 +228,9 @@ class TQuery {
   // The value of a field in any row as read (1-based row, field index as in
   // Fields), without moving the current row; raises for a row or field out of range.
   const TValue& RowValue(int recNo, int fieldIndex) const;
+  // The same for one of this dataset's fields: a walk over every row looks
+  // the field up once, not by name on each row.
+  const TValue& RowValue(int recNo, const TField& field) const;
 
   int FieldCount() const { return static_cast<int>(bound_.size()); }
   TField& Fields(int index) { return *bound_.at(static_cast<std::size_t>(index)); }

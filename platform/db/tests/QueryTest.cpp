@@ -336,6 +336,18 @@ TEST_F(Queries, RowValueReadsAnyRowWithoutMovingTheCurrentOne) {
   EXPECT_THROW(q.RowValue(0, 0), db::EDatabaseError);
   EXPECT_THROW(q.RowValue(q.RecordCount() + 1, 0), db::EDatabaseError);
   EXPECT_THROW(q.RowValue(1, 1), db::EDatabaseError);
+
+  // By field: the same values; a field of another dataset is not one of its columns.
+  const db::TField& tabela = q.FieldByName("TABELA");
+  EXPECT_EQ(q.RowValue(1, tabela).ToText("TABELA"), primeira);
+  EXPECT_EQ(q.RowValue(q.RecordCount(), tabela).ToText("TABELA"), ultima);
+  EXPECT_EQ(q.RecNo(), 2);
+  EXPECT_THROW(q.RowValue(q.RecordCount() + 1, tabela), db::EDatabaseError);
+  db::TQuery outra;
+  outra.SetDatabase(&database);
+  outra.SetSQL("select TABELA from TBCODIGOS2 order by ID");
+  outra.Open();
+  EXPECT_THROW(q.RowValue(1, outra.FieldByName("TABELA")), db::EDatabaseError);
 }
 
 // The nine counters, in ID order, as an independent full read gives them.
