@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "SelecaoEntrada.h"
+
 namespace {
 
 bool Pintavel(const QObject* o) {
@@ -44,6 +46,7 @@ TControleEdicao::TControleEdicao(QWidget* janela) : QObject(janela) {}
 
 TControleEdicao* TControleEdicao::Instalar(QWidget* janela) {
   auto* controle = new TControleEdicao(janela);
+  TSelecaoEntrada::Instalar(janela);
   for (QWidget* w : janela->findChildren<QWidget*>()) {
     if (Pintavel(w)) {
       PintarFundo(w, kCorNormal);

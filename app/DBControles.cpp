@@ -12,11 +12,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -33,6 +30,7 @@
 #include "InscricaoDigitada.h"
 #include "LimiteTexto.h"
 #include "Maiusculas.h"
+#include "NomeCampo.h"
 #include "NumeroDigitado.h"
 #include "Protecao.h"
 #include "StrCon.h"
@@ -104,56 +102,6 @@ std::string TextoDecimal(const db::TValue& valor) {
   const int casas = valor.Scale() < 0 ? -valor.Scale() : valor.Scale();
   const std::string mascara = "0.00" + std::string(casas > 2 ? static_cast<std::size_t>(casas - 2) : 0, '#');
   return FormatWithMask(valor.ToFloat(""), mascara, ',', 0);
-}
-
-// A label's text as a field's name: without its shortcut mark and the ':'
-// that closes it ("Valor:" names the field "Valor").
-QString Legenda(QString texto) {
-  texto.remove(QLatin1Char('&'));
-  texto = texto.trimmed();
-  while (texto.endsWith(QLatin1Char(':'))) texto.chop(1);
-  return texto.trimmed();
-}
-
-// The item placed just before the one at `indice` of `layout`: to its left in
-// a grid, before it in a row or column, its label in a form. `primeiro`: none
-// stands before it there.
-const QLabel* Vizinho(QLayout* layout, int indice, bool& primeiro) {
-  QLayoutItem* item = layout->itemAt(indice);
-  QLayoutItem* antes = nullptr;
-  if (auto* form = qobject_cast<QFormLayout*>(layout)) {
-    QWidget* rotulo = item->widget() != nullptr ? form->labelForField(item->widget())
-                                                : form->labelForField(item->layout());
-    primeiro = rotulo == nullptr;
-    return qobject_cast<const QLabel*>(rotulo);
-  }
-  if (auto* grade = qobject_cast<QGridLayout*>(layout)) {
-    int linha = 0, coluna = 0, linhas = 0, colunas = 0;
-    grade->getItemPosition(indice, &linha, &coluna, &linhas, &colunas);
-    if (coluna > 0) antes = grade->itemAtPosition(linha, coluna - 1);
-  } else if (indice > 0) {
-    antes = layout->itemAt(indice - 1);
-  }
-  primeiro = antes == nullptr;
-  return antes == nullptr ? nullptr : qobject_cast<const QLabel*>(antes->widget());
-}
-
-// Looks for `campo` in `layout` at any depth (`achou`): the label before it,
-// null when something else stands there or, with `primeiro`, nothing does. A
-// field first in a nested row takes the label before that row.
-const QLabel* RotuloAntes(QLayout* layout, const QWidget* campo, bool& achou, bool& primeiro) {
-  for (int i = 0; i < layout->count(); ++i) {
-    QLayoutItem* item = layout->itemAt(i);
-    if (item->widget() != campo) {
-      if (item->layout() == nullptr) continue;
-      const QLabel* rotulo = RotuloAntes(item->layout(), campo, achou, primeiro);
-      if (!achou) continue;
-      if (!primeiro) return rotulo;
-    }
-    achou = true;
-    return Vizinho(layout, i, primeiro);
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -563,32 +511,14 @@ void TDBEdit::Compactar() {
   setCursorPosition(std::min(cursor, PrimeiraVaga()));
 }
 
-void TDBEdit::AvisarRecusa(bool colado) {
-  ExibirMensagem(Nome() + ": o campo já está completo",
-                 colado ? "O texto colado não cabe no campo e nada dele foi colado."
-                        : "O que foi digitado a mais não foi guardado.",
-                 "", "!", "1");
-}
+void TDBEdit::AvisarRecusa(bool colado) { AvisarCampoCompleto(Nome(), colado); }
 
 void TDBEdit::AvisarNumeroRecusado(const TValidadorNumero& numero) {
   ExibirMensagem(Nome() + ": a tecla \"" + teclaNumero_.toStdString() + "\" não foi aceita",
                  RegraDoNumero(numero.Casas()), "", "!", "1");
 }
 
-std::string TDBEdit::Nome() const {
-  if (parentWidget() == nullptr) return Campo();
-  const QLabel* rotulo = nullptr;
-  for (const QLabel* l : parentWidget()->findChildren<QLabel*>()) {
-    if (l->buddy() == this) rotulo = l;
-  }
-  if (rotulo == nullptr && parentWidget()->layout() != nullptr) {
-    bool achou = false;
-    bool primeiro = false;
-    rotulo = RotuloAntes(parentWidget()->layout(), this, achou, primeiro);
-  }
-  const QString texto = rotulo == nullptr ? QString() : Legenda(rotulo->text());
-  return texto.isEmpty() ? Campo() : texto.toStdString();
-}
+std::string TDBEdit::Nome() const { return NomeDoCampo(*this, Campo()); }
 
 std::optional<int> CasasDigitadas(const db::TField& campo) {
   switch (campo.DataKind()) {

@@ -15,6 +15,7 @@
 #include "CaixaMensagem.h"
 #include "CausasBanco.h"
 #include "LimiteTexto.h"
+#include "SelecaoEntrada.h"
 #include "UntInformacao.h"
 #include "UntPergunta.h"
 #include "untEntreTexto.h"
@@ -83,7 +84,6 @@ class TDialogosQt : public TDialogos {
     caixa.setWindowTitle(Q(pedido.Legenda));
     caixa.lbTexto->setText(Q(pedido.Rotulo));
     caixa.edTexto->setText(Q(utf8::Upper(pedido.Padrao)));
-    caixa.edTexto->end(false);
     const int resultado = caixa.exec();
     return {resultado, caixa.edTexto->text().toStdString()};
   }
@@ -94,6 +94,7 @@ class TDialogosQt : public TDialogos {
     caixa.setLabelText(Q(pedido.Rotulo));
     caixa.setTextValue(Q(pedido.Padrao));
     if (pedido.Senha) caixa.setTextEchoMode(QLineEdit::Password);
+    TSelecaoEntrada::Instalar(&caixa);
     if (caixa.exec() != QDialog::Accepted) return {2, {}};
     return {1, caixa.textValue().toStdString()};
   }

@@ -2,7 +2,14 @@
 
 #include <Utf8.h>
 
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+
+#include <Protecao.h>
+
+#include "NomeCampo.h"
+#include "untFuncoes.h"
 
 QValidator::State TValidadorLimite::validate(QString& texto, int& posicao) const {
   excedeu_ = false;
@@ -21,7 +28,40 @@ TValidadorLimite& LimiteDe(QLineEdit& campo) {
   auto* limite = new TValidadorLimite(&campo);
   limite->SetDentro(const_cast<QValidator*>(campo.validator()));
   campo.setValidator(limite);
+  // A list's own edit gets its keys through the list, which holds the focus.
+  campo.installEventFilter(limite);
+  if (QWidget* foco = campo.focusProxy()) foco->installEventFilter(limite);
+  QObject::connect(&campo, &QLineEdit::inputRejected, limite, Protegido([&campo, limite] {
+                     if (!limite->Excedeu()) return;
+                     QWidget* lista = qobject_cast<QComboBox*>(campo.parentWidget());
+                     const QWidget& nomeado = lista != nullptr ? *lista : static_cast<QWidget&>(campo);
+                     AvisarCampoCompleto(NomeDoCampo(nomeado, nomeado.objectName().toStdString()),
+                                         !limite->Teclado());
+                   }));
   return *limite;
+}
+
+bool TValidadorLimite::eventFilter(QObject*, QEvent* evento) {
+  switch (evento->type()) {
+    case QEvent::KeyPress:
+      teclando_ = !static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Paste);
+      break;
+    case QEvent::MouseButtonPress:  // the selection pasted by the middle button
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+      teclando_ = false;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void AvisarCampoCompleto(const std::string& nome, bool colado) {
+  ExibirMensagem(nome + ": o campo já está completo",
+                 colado ? "O texto colado não cabe no campo e nada dele foi colado."
+                        : "O que foi digitado a mais não foi guardado.",
+                 "", "!", "1");
 }
 
 void LimitarSemCortar(QLineEdit& campo, int limite) { LimiteDe(campo).SetLimite(limite); }

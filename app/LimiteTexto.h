@@ -26,6 +26,8 @@ class TValidadorGuardado : public QValidator {
 
 // Refuses every text whose stored form passes `Limite()` characters, after
 // the validator inside (case, number, document) had its say. No limit at 0.
+// Put on an edit by LimiteDe, it also tells a key or a paste refused for the
+// length (AvisarCampoCompleto).
 class TValidadorLimite : public QValidator {
  public:
   explicit TValidadorLimite(QObject* pai) : QValidator(pai) {}
@@ -38,14 +40,25 @@ class TValidadorLimite : public QValidator {
   void SetDentro(QValidator* dentro) { dentro_ = dentro; }
   // The last text refused was refused for its length.
   bool Excedeu() const { return excedeu_; }
+  // The last input into the edit was a key, not a paste or a drop.
+  bool Teclado() const { return teclando_; }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   int limite_ = 0;
   QPointer<QValidator> dentro_;
   mutable bool excedeu_ = false;
+  bool teclando_ = false;
 };
 
 // The limit of `campo`, put around the validator it had when there was none.
+// A key refused because the field is full, or a paste that does not fit, is
+// told, naming the field by its label.
 TValidadorLimite& LimiteDe(QLineEdit& campo);
 // `campo` takes at most `limite` characters, without cutting anything.
 void LimitarSemCortar(QLineEdit& campo, int limite);
+
+// The box of a field that took no more: "<name>: o campo já está completo".
+void AvisarCampoCompleto(const std::string& nome, bool colado);

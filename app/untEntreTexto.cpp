@@ -5,6 +5,7 @@
 
 #include "FontesCaixa.h"
 #include "Maiusculas.h"
+#include "SelecaoEntrada.h"
 
 TFrmEntreTexto::TFrmEntreTexto(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
@@ -48,6 +49,7 @@ TFrmEntreTexto::TFrmEntreTexto(QWidget* parent)
 
   connect(btnOk, &QPushButton::clicked, this, [this] { done(1); });
   connect(btnCancelar, &QPushButton::clicked, this, [this] { done(2); });
+  TSelecaoEntrada::Instalar(this);
 }
 
 void TFrmEntreTexto::reject() { done(2); }

@@ -18,6 +18,7 @@
 #include "ComandosGerenciarNFe_p.h"
 #include "LarguraCampo.h"
 #include "Protecao.h"
+#include "SelecaoEntrada.h"
 #include "untGerenciarNFE.h"
 
 namespace {
@@ -120,6 +121,7 @@ void TfrmGerenciarNFE::MontarTela() {
   OpenDialog1->setDefaultSuffix("-nfe.XML");
   OpenDialog1->setNameFilters({QStringLiteral("Arquivos NFE (*-nfe.XML)"), QStringLiteral("Arquivos XML (*.XML)"),
                                QStringLiteral("Todos os Arquivos (*)")});
+  TSelecaoEntrada::Instalar(this);
 }
 
 QWidget* TfrmGerenciarNFE::MontarGerenciar() {

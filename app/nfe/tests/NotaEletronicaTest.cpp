@@ -852,6 +852,44 @@ TEST_F(NotaEletronica, TheClickAfterAnItemGoesWhereItWasAimed) {
   EXPECT_EQ(Ler("select cast(VL_FRETE as numeric(18, 2)) from TBNFE"), "15");
 }
 
+// The item's fields reached by Tab, and the quantity given back after the box
+// asking for it, take what is typed in place of what they showed: the item
+// is saved with the quantity and the value typed, not with them added to the
+// old ones.
+TEST_F(NotaEletronica, ItemFieldsEnteredWithoutAClickTakeWhatIsTyped) {
+  ProdutoAgua(banco);
+  auto j = Abrir();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  j->btNovo->click();
+  notateste::Destinatario(*j, "00000001");
+  TNotaEletronicaItens& itens = *j->Itens;
+  itens.edProduto->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(itens.edProduto, "1");
+  QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), itens.edQuantidade);
+  // Emptied and left: the box brings the cursor back.
+  QTest::keyClick(itens.edQuantidade, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(itens.edQuantidade, Qt::Key_Delete);
+  QTest::keyClick(itens.edQuantidade, Qt::Key_Tab);
+  QApplication::processEvents();
+  ASSERT_EQ(Mensagens(*caixas), Linhas{"Informe a quantidade"});
+  ASSERT_EQ(QApplication::focusWidget(), itens.edQuantidade);
+  QTest::keyClicks(itens.edQuantidade, "3");
+  QTest::keyClick(itens.edQuantidade, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), itens.edUnidade);
+  QTest::keyClick(itens.edUnidade, Qt::Key_Tab);
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), itens.edValorUnitario);
+  ASSERT_EQ(itens.edValorUnitario->text(), "10,00");
+  QTest::keyClicks(itens.edValorUnitario, "12");
+  QTest::mouseClick(itens.DBEdit10, Qt::LeftButton);
+  QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
+  EXPECT_EQ(Mensagens(*caixas), Linhas{});
+  QTest::mouseClick(j->btGravar, Qt::LeftButton);
+  EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+  EXPECT_EQ(Ler("select cast(QNT as integer) || ':' || cast(VL_UNT as numeric(18, 2)) from TBNFEDETS"), "3:12.00");
+}
+
 // A second product typed while the first item is still in the editors: the
 // first is confirmed with the checks of Enter on its total, or stays there
 // with the code typed for the next one. Leaving the edit on the item's own
