@@ -33,6 +33,7 @@
 #include "NomeCampo.h"
 #include "NumeroDigitado.h"
 #include "Protecao.h"
+#include "SelecaoEntrada.h"
 #include "StrCon.h"
 #include "untFuncoes.h"
 
@@ -328,12 +329,15 @@ void TDBEdit::AvisarNumeroInacabado() {
     QTimer::singleShot(0, this, [this] { avisado_ = false; });
   }
   MostrarPagina(this);
+  // Back to be finished: the cursor stays after what was typed.
+  ManterCursorAoVoltar(this);
   setFocus();
   // A box raised while the pages were switching (a click on a tab) is ended
   // before the switch is: once it is, this page is shown again.
   QTimer::singleShot(0, this, [this] {
     if (!window()->isVisible() || !NumeroInacabado()) return;
     MostrarPagina(this);
+    ManterCursorAoVoltar(this);
     setFocus();
   });
 }

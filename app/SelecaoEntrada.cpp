@@ -7,9 +7,12 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
+
+constexpr const char* kManterCursor = "manterCursorAoVoltar";
 
 // The field a widget belongs to: a list's or a spin box's own line edit
 // stands for the list or the spin box, which holds the focus.
@@ -42,6 +45,10 @@ void SelecionarTexto(QWidget* campo) {
   } else if (auto* edit = qobject_cast<QLineEdit*>(campo)) {
     edit->selectAll();
   }
+}
+
+void ManterCursorAoVoltar(QWidget* campo) {
+  if (!campo->hasFocus()) campo->setProperty(kManterCursor, true);
 }
 
 TSelecaoEntrada::TSelecaoEntrada(QWidget* janela) : QObject(janela) {}
@@ -111,6 +118,10 @@ void TSelecaoEntrada::Entrou(QWidget* campo, Qt::FocusReason razao) {
       break;
   }
   deixado_ = nullptr;
+  if (campo->property(kManterCursor).toBool()) {
+    campo->setProperty(kManterCursor, QVariant());
+    selecionar = false;
+  }
   if (!selecionar) return;
   SelecionarTexto(campo);
   // A mask or a date puts its cursor once the focus has arrived; the

@@ -149,18 +149,17 @@ std::vector<TCaso> Casos() {
        },
        "80", [](BaseSelecao& t) { t.GravarProduto(); }, "select cast(ICMS_RED as numeric(18,2)) from TBPRODUTOS",
        "80"},
-      {"sale price given back after the box on an unfinished number",
+      {"ICMS base given back after the box refusing the save",
        [](BaseSelecao& t) -> QWidget* {
+         t.banco.Executar("update TBPRODUTOS set SIT_TRIBUTARIA = '020', ICMS_RED = 100");
          TfrmCadProdutos& j = t.Produtos();
-         QTest::mouseClick(j.DBEdit26, Qt::LeftButton);
-         Tecla(Qt::Key_A, Qt::ControlModifier);
-         Teclar("7.49");
-         Tecla(Qt::Key_Tab);
-         EXPECT_EQ(t.Caixas("Preço de venda: \"7.49\" não é um número completo"), 1);
-         return j.DBEdit26;
+         Tecla(Qt::Key_F10);
+         EXPECT_EQ(t.Caixas("A CST 20 reduz a base do ICMS: a \"Base de cálculo do ICMS (%)\" deve ser maior que 0 e "
+                            "menor que 100"),
+                   1);
+         return j.edICMSRed;
        },
-       "8,25", [](BaseSelecao& t) { t.GravarProduto(); },
-       "select '' || PRECO from TBPRODUTOS", "8.250"},
+       "60", [](BaseSelecao& t) { t.GravarProduto(); }, "select '' || ICMS_RED from TBPRODUTOS", "60.00"},
       {"barcode where \"Alterar\" puts the cursor",
        [](BaseSelecao& t) -> QWidget* { return t.Produtos().edBarras; }, "222",
        [](BaseSelecao& t) { t.GravarProduto(); }, "select BARRAS from TBPRODUTOS", "222"},
