@@ -12,7 +12,7 @@ constexpr int kMaximoNotasLote = 50;
 
 bool TZetaNFe::TransmitirLote(const std::string& numeroLote, bool imprimir, bool sincrono, bool zipado) {
   Servicos().ServicoRecepcao().Limpar();
-  Servicos().ServicoRetRecepcao().Limpar();
+  Servicos().ServicoRetRecepcao().LimparLote();
   TNotasFiscais& notas = ListaNotas();
   // A refusal a log handler marks handled does not raise: nothing is sent then.
   if (notas.Count() == 0) {

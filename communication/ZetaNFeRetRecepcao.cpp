@@ -90,8 +90,15 @@ bool TNFeRecibo::TratarResposta() {
 void TNFeRetRecepcao::Limpar() {
   TNFeWebService::Limpar();
   LimparResultados(stNFeRetRecepcao);
+  ChaveNFe.clear();
+  NumeroProtocolo.clear();
   if (retornoRecibo_) DesfazerProtocolos();
   retornoRecibo_ = std::make_unique<TRetConsReciDFe>("NFe");
+}
+
+void TNFeRetRecepcao::LimparLote() {
+  Limpar();
+  NumeroRecibo.clear();
 }
 
 void TNFeRetRecepcao::DesfazerProtocolos() {

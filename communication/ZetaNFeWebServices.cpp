@@ -25,7 +25,7 @@ TWebServices::~TWebServices() = default;
 
 bool TWebServices::ProcessarLote(const std::string& numeroLote, bool sincrono, bool compactado) {
   recepcao_->Limpar();
-  retRecepcao_->Limpar();
+  retRecepcao_->LimparLote();
   recepcao_->NumeroLote = numeroLote;
   recepcao_->ModoSincrono = sincrono;
   recepcao_->CompactarLote = compactado;

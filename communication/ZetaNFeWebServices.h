@@ -242,6 +242,9 @@ class TNFeRetRecepcao : public TNFeConsultaRecibo {
   using TNFeConsultaRecibo::TNFeConsultaRecibo;
   // Undoes the protocols merged from the last reply, then clears.
   void Limpar() override;
+  // Limpar, and the receipt of the last batch forgotten: a batch whose
+  // reception went unanswered has no receipt.
+  void LimparLote();
   // True when at least one note of the list ended processed.
   bool Processar() override;
   bool AplicarProtocolos();

@@ -75,14 +75,13 @@ std::string DataHora(TDateTime valor) { return FormatarDataHora(valor, "c"); }
 // either (217, for one) still carries its own receipt time.
 TDateTime RecebimentoConsulta(const TNFeConsulta& c) { return c.dhRecbto != 0 ? c.dhRecbto : c.Retorno().dhRecbto; }
 
-// Lines 2 to 6 of the query report.
+// Lines 2 to 6 of the query report. The query brings no receipt, and the
+// window's last send may have been of another note: the receipt line stays empty.
 void RelatorioConsulta(TfrmGerenciarNFE& j) {
-  TWebServices& ws = j.ZetaNFe1.Servicos();
-  const TNFeConsulta& c = ws.ServicoConsulta();
+  const TNFeConsulta& c = j.ZetaNFe1.Servicos().ServicoConsulta();
   AcrescentarLinhas(
       *j.memoLog, {"Status   : " + std::to_string(c.cStat) + " - " + c.xMotivo, "Ambiente : " + TpAmbParaTexto(c.tpAmb),
-                   "Versão   : " + c.verAplic, "Data/hora: " + DataHora(RecebimentoConsulta(c)),
-                   "Recibo   : " + ws.ServicoRetRecepcao().NumeroRecibo});
+                   "Versão   : " + c.verAplic, "Data/hora: " + DataHora(RecebimentoConsulta(c)), "Recibo   : "});
 }
 
 bool SemTexto(const db::TField& campo) { return utf8::Trim(campo.DisplayText()).empty(); }

@@ -185,6 +185,45 @@ TEST_F(WebServicesNFe, ReceiptOutcomesThatConfirmNothing) {
   }
 }
 
+// A batch after an authorised one: whatever became of it, the polling holds
+// only what this batch got, never the receipt or protocol of the one before.
+TEST_F(WebServicesNFe, ABatchAfterAnAuthorisedOneHoldsOnlyItsOwnReceiptAndProtocol) {
+  const std::string reciboAnterior = "351000000000011", protocoloAnterior = "135000000000011";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> autorizacao, recibo;  // the second batch's steps
+    std::string numeroRecibo;
+    int cStat;
+  };
+  const std::vector<Caso> casos = {
+      {"reception unanswered", {"tipo=derrubar"}, {}, "", 0},
+      {"receipt query unanswered", {"nRec=351000000000022"}, {"tipo=derrubar"}, "351000000000022", 0},
+      {"still processing", {"nRec=351000000000022"}, {"cStat=105"}, "351000000000022", 105},
+  };
+  TNFeRetRecepcao& ret = nfe_.Servicos().ServicoRetRecepcao();
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    nfe_.ListaNotas().Clear();
+    NotaFiscal& anterior = NotaAssinada(1);
+    sefaz_.Cenario(kAutorizacao, {"nRec=" + reciboAnterior});
+    sefaz_.Cenario(kRecibo, {"cStat=104,chNFe=" + anterior.NumeroChave() + ",digVal=" + Digest(anterior) +
+                             ",nProt=" + protocoloAnterior});
+    ASSERT_TRUE(nfe_.TransmitirLote("1", false, false, false));
+    ASSERT_EQ(ret.NumeroRecibo + "/" + ret.NumeroProtocolo, reciboAnterior + "/" + protocoloAnterior);
+
+    nfe_.ListaNotas().Clear();
+    (void)NotaAssinada(2);
+    sefaz_.Cenario(kAutorizacao, caso.autorizacao);
+    sefaz_.Cenario(kRecibo, caso.recibo);
+    EXPECT_THROW(nfe_.TransmitirLote("2", false, false, false), EZetaDFeException);
+
+    EXPECT_EQ(ret.NumeroRecibo, caso.numeroRecibo);
+    EXPECT_EQ(ret.NumeroProtocolo, "");
+    EXPECT_EQ(ret.ChaveNFe, "");
+    EXPECT_EQ(ret.cStat, caso.cStat);
+  }
+}
+
 TEST_F(WebServicesNFe, DigestThatDiffersOrIsMissingMergesNothing) {
   for (const char* digVal : {"AAAAAAAAAAAAAAAAAAAAAAAAAAA=", ""}) {
     SCOPED_TRACE(digVal);

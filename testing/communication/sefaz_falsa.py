@@ -25,6 +25,8 @@ Scenarios: the file named by --cenarios is read at every request; each line is
   tipo=enorme    status 200 with a 9 MiB body
   chNFe=...      the key of the receipt reply's protocol (default: the test note's)
   digVal=...     the digest of the protocols (default: a fixed one)
+  nProt=...      the number of the protocols (default 135000000000001)
+  nRec=...       the receipt number of a received batch (default 351000000000001)
   tMed=3         the mean time of the status reply (default 1; none unless 107)
   cStatProt=539  the status of the receipt's or synchronous protocol (default 100)
   cStatEvento=135/573  the status of each event of an event batch, in order (default 135)
@@ -114,12 +116,13 @@ def comuns(req, cstat, com_uf=True):
 
 
 def protocolo(chave, cstat, tp_amb, passo):
-    return ('<protNFe versao="4.00"><infProt Id="ID135000000000001"><tpAmb>%s</tpAmb>'
+    numero = escape(passo.get("nProt", "135000000000001"))
+    return ('<protNFe versao="4.00"><infProt Id="ID%s"><tpAmb>%s</tpAmb>'
             "<verAplic>SEFAZ-TESTE_1.0</verAplic><chNFe>%s</chNFe><dhRecbto>%s</dhRecbto>"
-            "<nProt>135000000000001</nProt><digVal>%s</digVal>"
+            "<nProt>%s</nProt><digVal>%s</digVal>"
             "<cStat>%d</cStat><xMotivo>%s</xMotivo></infProt></protNFe>"
-            % (tp_amb, chave, agora(), escape(passo.get("digVal", "AAAAAAAAAAAAAAAAAAAAAAAAAAA=")), cstat,
-               escape(motivo(cstat))))
+            % (numero, tp_amb, chave, agora(), numero, escape(passo.get("digVal", "AAAAAAAAAAAAAAAAAAAAAAAAAAA=")),
+               cstat, escape(motivo(cstat))))
 
 
 def resposta_status(req, cstat, passo):
@@ -162,7 +165,7 @@ def resposta_autorizacao(req, cstat, passo):
         cstat = 103
         corpo = comuns(req, cstat) + "<dhRecbto>%s</dhRecbto>" % agora()
     if cstat == 103:
-        corpo += "<infRec><nRec>351000000000001</nRec><tMed>1</tMed></infRec>"
+        corpo += "<infRec><nRec>%s</nRec><tMed>1</tMed></infRec>" % escape(passo.get("nRec", "351000000000001"))
     return corpo
 
 

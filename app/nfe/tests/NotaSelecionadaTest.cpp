@@ -51,6 +51,10 @@ class NotaSelecionada : public ::testing::Test {
     PrepararEmpresa(banco);
     for (int id = 1; id <= 3; ++id) InserirNota(banco, id);
     dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    Abrir();
+  }
+  // The window shown on the notes of the database.
+  void Abrir() {
     j = std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{});
     ApontarParaSefazFalsa(*j, sefaz, pasta, danfe, taProducao);
     j->show();
@@ -99,6 +103,27 @@ class NotaSelecionada : public ::testing::Test {
     Clicar(j->btnCarregarXMLEnviar);
     ASSERT_EQ(Coluna(id, "TRANSMITIDA"), "SIM");
   }
+  // The digest of the note's generated file, as a protocol of it carries it.
+  std::string Digest(int id) const {
+    return TextoXPath(ReadFile(Coluna(id, "XMLPATH")), "//*[local-name()=\"DigestValue\"]");
+  }
+  // "Enviar" of the selected note, the authority's answers to it given per
+  // service; "{d}" in a step stands for the note's digest.
+  void Enviar(int id, const std::vector<std::string>& autorizacao, const std::vector<std::string>& recibo,
+              const std::vector<std::string>& consulta) {
+    const std::string digest = Digest(id);
+    const auto completar = [&digest](std::vector<std::string> passos) {
+      for (std::string& passo : passos)
+        if (const std::size_t d = passo.find("{d}"); d != std::string::npos) passo.replace(d, 3, digest);
+      return passos;
+    };
+    sefaz.Cenario(kAutorizacao, completar(autorizacao));
+    sefaz.Cenario(kRecibo, completar(recibo));
+    sefaz.Cenario(kConsulta, completar(consulta));
+    Selecionar(id);
+    Clicar(j->btnCarregarXMLEnviar);
+  }
+  std::string Log() const { return j->memoLog->toPlainText().toStdString(); }
   // The event batches the authority received, in order.
   std::vector<std::string> Eventos() const {
     std::vector<std::string> corpos;
@@ -161,6 +186,125 @@ TEST_F(NotaSelecionada, EventsOfTheSelectedNoteGoOutForItsKeyAfterAnotherNote) {
   ASSERT_TRUE(fs::exists(arquivoCancelamento)) << arquivoCancelamento;
   EXPECT_EQ(Elemento(ReadFile(arquivoCancelamento), "chNFe"), chave);
   for (const int outra : {2, 3}) EXPECT_EQ(Coluna(outra, "CANCELADA"), "<null>") << outra;
+}
+
+// The receipt and protocol of a note authorised first, and of the note sent after it.
+constexpr const char* kReciboAnterior = "351000000000011";
+constexpr const char* kProtocoloAnterior = "135000000000011";
+constexpr const char* kReciboSeguinte = "351000000000022";
+constexpr const char* kProtocoloSeguinte = "135000000000022";
+
+// A note authorised, then another one sent whose answer goes astray: every
+// window and report of that send, and its row, hold only what that send got,
+// never the receipt or protocol of the note before.
+TEST_F(NotaSelecionada, WhatASendShowsAndStoresIsOnlyWhatThatSendGot) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> autorizacao, recibo, consulta;  // the answers to the second note's send
+    std::vector<std::string> janelas;                        // the error windows, by their heading
+    std::string reciboRelatorio;                             // the send report's receipt; its protocol is none
+    std::string reciboColuna, protocoloColuna;               // the second note's row afterwards
+  };
+  const std::string reciboSeguinte = std::string("nRec=") + kReciboSeguinte;
+  const std::string autorizadaNaConsulta = std::string("cStat=100,digVal={d},nProt=") + kProtocoloSeguinte;
+  const std::string semComunicacao = "Não foi possível comunicação com a sefaz";
+  const std::vector<Caso> casos = {
+      {"send unanswered", {"tipo=derrubar"}, {}, {"tipo=derrubar"}, {semComunicacao}, "", "<null>", "<null>"},
+      {"send unanswered, found authorised by the query",
+       {"tipo=derrubar"},
+       {},
+       {autorizadaNaConsulta},
+       {},
+       "",
+       "",
+       kProtocoloSeguinte},
+      {"receipt query lost",
+       {reciboSeguinte},
+       {"tipo=derrubar"},
+       {"tipo=derrubar"},
+       {semComunicacao},
+       kReciboSeguinte,
+       "<null>",
+       "<null>"},
+      {"receipt query lost, found authorised by the query",
+       {reciboSeguinte},
+       {"tipo=derrubar"},
+       {autorizadaNaConsulta},
+       {},
+       "",
+       kReciboSeguinte,
+       kProtocoloSeguinte},
+      {"answer late: still in processing", {reciboSeguinte}, {"cStat=105"}, {}, {"Erro no.: 105"}, kReciboSeguinte,
+       "<null>", "<null>"},
+  };
+  const int notas = 2 * static_cast<int>(casos.size());
+  for (int id = 4; id <= notas; ++id) InserirNota(banco, id);
+  Abrir();
+  int anterior = 1;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const int seguinte = anterior + 1;
+    Gerar(anterior, false);
+    Enviar(anterior, {std::string("nRec=") + kReciboAnterior},
+           {"cStat=104,chNFe=" + Coluna(anterior, "CHAVE") + ",digVal={d},nProt=" + kProtocoloAnterior}, {});
+    ASSERT_EQ(Coluna(anterior, "RECIBO") + "/" + Coluna(anterior, "PROTOCOLO"),
+              std::string(kReciboAnterior) + "/" + kProtocoloAnterior);
+    Gerar(seguinte, false);
+    erros.vistas.clear();
+    const std::size_t inicioLog = Log().size();
+
+    Enviar(seguinte, c.autorizacao, c.recibo, c.consulta);
+
+    const std::string relatorio = "Recibo   : " + c.reciboRelatorio + "\nProtocolo: ";
+    std::vector<std::string> janelas;
+    for (const JanelaErro& e : erros.vistas) {
+      janelas.push_back(e.erro);
+      EXPECT_TRUE(e.log.ends_with(relatorio)) << e.log;
+      for (const std::string& texto : {e.log, e.mensagem})
+        for (const char* numero : {kReciboAnterior, kProtocoloAnterior})
+          EXPECT_EQ(texto.find(numero), std::string::npos) << numero << " in " << texto;
+    }
+    EXPECT_EQ(janelas, c.janelas);
+    const std::string log = Log().substr(inicioLog);
+    if (!c.janelas.empty()) {
+      EXPECT_TRUE(log.ends_with(relatorio)) << log;
+    }
+    for (const char* numero : {kReciboAnterior, kProtocoloAnterior})
+      EXPECT_EQ(log.find(numero), std::string::npos) << numero << " in " << log;
+    EXPECT_EQ(Coluna(seguinte, "RECIBO"), c.reciboColuna);
+    EXPECT_EQ(Coluna(seguinte, "PROTOCOLO"), c.protocoloColuna);
+    EXPECT_EQ(Coluna(anterior, "RECIBO") + "/" + Coluna(anterior, "PROTOCOLO"),
+              std::string(kReciboAnterior) + "/" + kProtocoloAnterior);
+    anterior += 2;
+  }
+}
+
+// A note whose authorisation came late, settled by the situation queries
+// after another note was sent and authorised: neither query reports the
+// other note's receipt, and the row takes the query's protocol alone.
+TEST_F(NotaSelecionada, ASituationQueryAfterAnotherSendReportsOnlyItsOwnAnswer) {
+  Gerar(1, false);
+  Enviar(1, {std::string("nRec=") + kReciboAnterior}, {"cStat=105"}, {});
+  ASSERT_EQ(Erros(), std::vector<std::string>{"Erro no.: 105 Lote em processamento"});
+  Gerar(2, false);
+  Enviar(2, {std::string("nRec=") + kReciboSeguinte},
+         {"cStat=104,chNFe=" + Coluna(2, "CHAVE") + ",digVal={d},nProt=" + kProtocoloSeguinte}, {});
+  ASSERT_EQ(Coluna(2, "RECIBO"), kReciboSeguinte);
+
+  sefaz.Cenario(kConsulta, {"cStat=100,digVal=" + Digest(1) + ",nProt=" + kProtocoloAnterior});
+  Selecionar(1);
+  std::size_t inicioLog = Log().size();
+  Clicar(j->btnConsultar);
+  std::string log = Log().substr(inicioLog);
+  EXPECT_TRUE(log.ends_with(std::string("\nRecibo   : \nprotocolo: ") + kProtocoloAnterior)) << log;
+  EXPECT_EQ(Coluna(1, "TRANSMITIDA") + "/" + Coluna(1, "PROTOCOLO") + "/" + Coluna(1, "RECIBO"),
+            std::string("SIM/") + kProtocoloAnterior + "/<null>");
+
+  inicioLog = Log().size();
+  Clicar(j->btnConsultarChave);
+  log = Log().substr(inicioLog);
+  EXPECT_TRUE(log.ends_with("\nRecibo   : ")) << log;
+  EXPECT_EQ(Erros().size(), 1u);
 }
 
 }  // namespace
