@@ -1,11 +1,13 @@
 #pragma once
-// What the registration and entry windows share in their edits: Enter moves to
-// the next control (in tab order) instead of pressing the default button, and
-// the edit being typed in is painted light green, the others light yellow.
+// What the registration and entry windows share in their edits: Enter (the
+// main key or the keypad's) moves to the next control in tab order and never
+// presses a default button; on a button the typist went to it presses that
+// button. The edit being typed in is painted light green, the others light yellow.
 
 #include <QColor>
 #include <QObject>
 
+class QKeyEvent;
 class QWidget;
 
 // The colour of the edit that has the focus (red 193, green 231, blue 191) and
@@ -26,6 +28,29 @@ class TControleEdicao : public QObject {
 
  private:
   explicit TControleEdicao(QWidget* janela);
+};
+
+// Enter without a modifier, from the main keyboard or the keypad.
+bool TeclaEnter(const QKeyEvent& tecla);
+
+// No push button inside `janela` is its dialog's default, nor becomes it when
+// the dialog is shown or the button takes the focus: Enter in a field then
+// never presses a button nobody aimed at.
+void SemBotaoPadrao(QWidget* janela);
+
+// Enter moving on as Tab does in the fields inside `area`, without the colours
+// of TControleEdicao; on a button there it presses that button.
+class TEnterComoTab : public QObject {
+  Q_OBJECT
+
+ public:
+  static void Instalar(QWidget* area);
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+ private:
+  explicit TEnterComoTab(QWidget* area);
 };
 
 // Paints the background of an edit-like control.

@@ -89,9 +89,7 @@ TfrmSenha::TfrmSenha(TfrmPrincipal& principal)
   tudo->addWidget(StatusBar1);
   setFixedWidth(380);
 
-  // Enter moves through the edits; the buttons answer only when they hold the focus.
-  BitBtn2->setAutoDefault(true);
-  BitBtn1->setAutoDefault(true);
+  // Enter moves through the edits; the buttons answer it only when they hold the focus.
   TControleEdicao::Instalar(this);
   connect(BitBtn2, &QPushButton::clicked, this, Protegido([this] { BitBtn2Click(); }));
   connect(BitBtn1, &QPushButton::clicked, this, Protegido([this] { BitBtn1Click(); }));

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "BotaoRapido.h"
 #include "CamposEmitente_p.h"
 #include "ComandosGerenciarNFe_p.h"
+#include "ControleEdicao.h"
 #include "LarguraCampo.h"
 #include "Protecao.h"
 #include "SelecaoEntrada.h"
@@ -161,6 +163,16 @@ QWidget* TfrmGerenciarNFE::MontarGerenciar() {
   baixo->addWidget(MontarRespostas(), 1);
   l->addLayout(baixo, 2);
   return pagina;
+}
+
+bool TfrmGerenciarNFE::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == di && evento->type() == QEvent::KeyPress && TeclaEnter(*static_cast<QKeyEvent*>(evento))) {
+    // What was typed counts, even before the field is left.
+    di->interpretText();
+    comandos_nfe::Executar([this] { SpeedButton1Click(); });
+    return true;
+  }
+  return QDialog::eventFilter(objeto, evento);
 }
 
 QWidget* TfrmGerenciarNFE::MontarAbaNFe() {

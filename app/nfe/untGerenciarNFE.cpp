@@ -10,6 +10,7 @@
 
 #include "CausasBanco.h"
 #include "CausasFiscais.h"
+#include "ControleEdicao.h"
 #include "DbError.h"
 #include "PastaDados.h"
 #include "TabelasNFe.h"
@@ -42,6 +43,11 @@ TfrmGerenciarNFE::TfrmGerenciarNFE(TModoGerenciarNFE modo, QWidget* parent, TCon
   ConectarConsultas();
   ConectarCCe();
   ConectarImpressao();
+  // Enter runs no command on a note: no button here is a default, and in the
+  // settings it moves from field to field.
+  SemBotaoPadrao(this);
+  TEnterComoTab::Instalar(tsConfiguracoes);
+  di->installEventFilter(this);
   const bool gerenciar = modo_ == TModoGerenciarNFE::Gerenciar;
   PageControl1->setTabVisible(PageControl1->indexOf(tsGerenciar), gerenciar);
   PageControl1->setTabVisible(PageControl1->indexOf(tsConfiguracoes), !gerenciar);

@@ -279,6 +279,8 @@ class TfrmGerenciarNFE : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Enter in the date field shows the list from that date, as "Mostrar" does.
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   TModoGerenciarNFE modo_;

@@ -16,6 +16,7 @@
 
 #include "Appex.h"
 #include "ArquivoAtomico.h"
+#include "CadeiaTabTeste.h"
 #include "CausasBanco.h"
 #include "Currency.h"
 #include "DateTime.h"
@@ -217,6 +218,30 @@ TEST_F(CaixasQt, InputBoxTurnsTypingIntoUpperCase) {
 
   AoAbrirCaixa([](QWidget* caixa) { qobject_cast<TFrmEntreTexto*>(caixa)->btnCancelar->click(); });
   EXPECT_EQ(EntreTexto("T", "R", "ABC", "L"), "");
+}
+
+// Enter from the main keyboard or the keypad, sent as the system sends it to
+// the window that holds the focus: every box answers with its default.
+TEST_F(CaixasQt, EitherEnterAnswersEachBoxWithItsDefault) {
+  const struct {
+    const char* nome;
+    std::function<std::string()> mostrar;
+    std::string resposta;
+  } casos[] = {
+      {"information", [] { return std::to_string(ExibirMensagem("Gravado", "", "", "!", "1")); }, "1"},
+      {"question on Sim", [] { return std::to_string(ExibirMensagem("Gravar esta NF-e?", "", "", "?", "1")); }, "6"},
+      {"question on Nao", [] { return std::to_string(ExibirMensagem("Remover o documento?", "", "", "?", "2")); },
+       "7"},
+      {"input box", [] { return EntreTexto("Pesquisa de produtos", "Descricao", "agua", "Valdrin - Pesquisa"); },
+       "AGUA"},
+      {"system box", [] { return std::to_string(MsgAtencao("Senha Incorreta", "!")); }, "1"},
+  };
+  for (const auto& c : casos)
+    for (const TTeclaCadeia& tecla : kTeclasEnter) {
+      SCOPED_TRACE(std::string(c.nome) + " by " + tecla.Nome);
+      AoAbrirCaixa([&](QWidget*) { QTest::keyClick(JanelaDoTeclado(), tecla.Tecla, tecla.Modificadores); });
+      EXPECT_EQ(c.mostrar(), c.resposta);
+    }
 }
 
 TEST_F(CaixasQt, InputBoxForBarcodesTakes13Characters) {

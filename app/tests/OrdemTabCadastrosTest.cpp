@@ -1,6 +1,7 @@
-// Tab and Enter in the registration windows, as a typist uses them: field to
-// field in the order the window lists them, never a stop on a flat button
-// ("?", "...", the search buttons), which the mouse or a key presses.
+// Tab and Enter (main or keypad) in the registration windows, as a typist
+// uses them: field to field in the order the window lists them, never a stop
+// on a flat button ("?", "...", the search buttons), which the mouse or a key
+// presses; and Enter in a field never presses a button.
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,35 @@ void Mostrar(QWidget& janela) {
   ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == &janela; }));
 }
 
-// `cadeia` walked from its first control by Tab, then by Enter.
+// `cadeia` walked from its first control by Tab, by Enter and by the keypad's Enter.
 void ConferirCadeia(QWidget& janela, const QStringList& cadeia) {
-  for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return}) {
-    SCOPED_TRACE(tecla == Qt::Key_Tab ? "by Tab" : "by Enter");
+  for (const TTeclaCadeia& tecla : kTeclasCadeia) {
+    SCOPED_TRACE(std::string("by ") + tecla.Nome);
     QWidget* primeiro = janela.findChild<QWidget*>(cadeia.front());
     ASSERT_NE(primeiro, nullptr) << cadeia.front().toStdString();
     EXPECT_EQ(Nomes(PercorrerCadeia(primeiro, static_cast<int>(cadeia.size()) - 1, tecla)), Nomes(cadeia));
   }
+}
+
+// What Enter did in every field of `janela`, browsing and then on a new row;
+// the new row is dropped afterwards.
+template <class TJanela>
+void ConferirEnter(TJanela& janela, TDialogosRoteiro& caixas) {
+  EXPECT_EQ(BotoesPadrao(janela), QStringList{});
+  {
+    SCOPED_TRACE("browsing");
+    EXPECT_EQ(EnterEmCadaCampo(janela), QStringList{});
+  }
+  janela.btNovo->click();
+  ASSERT_TRUE(janela.Editando());
+  {
+    SCOPED_TRACE("new row");
+    EXPECT_EQ(EnterEmCadaCampo(janela), QStringList{});
+  }
+  EXPECT_TRUE(janela.Editando());
+  caixas.Responder(6);
+  janela.btCancelar->click();
+  EXPECT_FALSE(janela.Editando());
 }
 
 using OrdemTabProdutos = CadProdutos;
@@ -50,8 +72,8 @@ TEST_F(OrdemTabProdutos, NewProductGoesFieldToFieldInTheOrderListed) {
                               "ckImobilizado",   "cbGrupo",      "cbSubGrupo"};
   const QStringList estoque{"edEstoqueMin", "edEstoqueIdeal", "edCusto",        "edCustoMedio",
                             "DBEdit25",     "DBEdit26",       "cbSitTributaria"};
-  for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return}) {
-    SCOPED_TRACE(tecla == Qt::Key_Tab ? "by Tab" : "by Enter");
+  for (const TTeclaCadeia& tecla : kTeclasCadeia) {
+    SCOPED_TRACE(std::string("by ") + tecla.Nome);
     auto j = Abrir();
     QTest::keyClick(JanelaDoTeclado(), Qt::Key_F2);
     ASSERT_TRUE(j->Inserindo());
@@ -62,6 +84,14 @@ TEST_F(OrdemTabProdutos, NewProductGoesFieldToFieldInTheOrderListed) {
     QTest::keyClick(JanelaDoTeclado(), Qt::Key_Escape);
     ASSERT_FALSE(j->Editando());
   }
+}
+
+// Enter, main or keypad, in every field, browsing and on a new product,
+// presses no button: no "Gravar", "Apagar" or search answers it.
+TEST_F(OrdemTabProdutos, EnterInEveryFieldPressesNoButton) {
+  auto j = Abrir();
+  ConferirEnter(*j, *caixas);
+  EXPECT_EQ(banco.Ler("select count(*) from TBPRODUTOS"), "0");
 }
 
 class OrdemTabCadastros : public Cadastro {
@@ -115,6 +145,22 @@ TEST_F(OrdemTabCadastros, NewSupplierGoesFieldToFieldInTheOrderListed) {
   ConferirBotoesRapidos(j);
   caixas->Responder(6);
   j.btCancelar->click();
+}
+
+// Enter, main or keypad, in every customer and supplier field, browsing and
+// on a new row, presses no button.
+TEST_F(OrdemTabCadastros, EnterInEveryCustomerFieldPressesNoButton) {
+  TfrmCadClientes j;
+  ASSERT_NO_FATAL_FAILURE(Mostrar(j));
+  ConferirEnter(j, *caixas);
+  EXPECT_EQ(banco.Ler("select count(*) from TBCLIENTES"), "0");
+}
+
+TEST_F(OrdemTabCadastros, EnterInEverySupplierFieldPressesNoButton) {
+  TfrmCadFornecedores j;
+  ASSERT_NO_FATAL_FAILURE(Mostrar(j));
+  ConferirEnter(j, *caixas);
+  EXPECT_EQ(banco.Ler("select count(*) from TBFORN"), "0");
 }
 
 // The small windows' flat buttons are the same kind.

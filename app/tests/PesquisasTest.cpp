@@ -12,6 +12,7 @@
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
+#include "CadeiaTabTeste.h"
 #include "DialogosRoteiro.h"
 #include "FonemaClientes.h"
 #include "QtTestApp.h"
@@ -383,6 +384,24 @@ TEST_F(Pesquisas, CstListIsFixedAndOpensOnShow) {
   EXPECT_EQ(janela.qrPadrao.FieldByName("ID").AsString(), "49");
 }
 
+// Enter in the list, from the main keyboard or the keypad, is "OK": the
+// current row goes to the caller.
+TEST_F(Pesquisas, EitherEnterInTheListIsOk) {
+  for (const TTeclaCadeia& tecla : kTeclasEnter) {
+    SCOPED_TRACE(tecla.Nome);
+    TfrmPesCST janela;
+    AoAbrirCaixa([&](QWidget*) {
+      ASSERT_TRUE(Esperar([&] { return !janela.Timer1->isActive(); }));
+      QCoreApplication::processEvents();
+      janela.qrPadrao.Last();
+      ASSERT_EQ(QApplication::focusWidget(), janela.DBGrid1);
+      QTest::keyClick(JanelaDoTeclado(), tecla.Tecla, tecla.Modificadores);
+    });
+    EXPECT_EQ(janela.exec(), 1);
+    EXPECT_EQ(janela.qrPadrao.FieldByName("ID").AsString(), "49");
+  }
+}
+
 // ---- recipients and notes
 
 TEST_F(Pesquisas, RecipientFilterListsOneKindOrEveryone) {
@@ -752,7 +771,8 @@ std::vector<std::string> ColunasCortadas(const TDBGrid& grade) {
   const QAbstractItemModel* m = grade.model();
   for (int c = 0; m != nullptr && c < m->columnCount(); ++c) {
     if (grade.isColumnHidden(c)) continue;
-    const int precisa = std::max(grade.horizontalHeader()->sectionSizeHint(c), static_cast<const QAbstractItemView&>(grade).sizeHintForColumn(c));
+    const int precisa = std::max(grade.horizontalHeader()->sectionSizeHint(c),
+                                 static_cast<const QAbstractItemView&>(grade).sizeHintForColumn(c));
     if (precisa > grade.columnWidth(c)) cortadas.push_back(m->headerData(c, Qt::Horizontal).toString().toStdString());
   }
   return cortadas;

@@ -15,6 +15,7 @@
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
+#include "CadeiaTabTeste.h"
 #include "DialogosRoteiro.h"
 #include "Encerramento.h"
 #include "QtTestApp.h"
@@ -103,6 +104,35 @@ TEST_F(Programa, RightPasswordShowsOperatorAccessCompanyAndVersion) {
   EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Pergunta);
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1, "Finalizar os sistema?");
   EXPECT_EQ(caixas->Chamadas[0].Mensagem.Botao, "1");
+}
+
+// The login typed as a typist does, with the main Enter or the keypad's:
+// from the operator to the password, to the button, and in.
+TEST_F(Programa, EitherEnterWalksTheLoginBoxAndLogsIn) {
+  for (const TTeclaCadeia& tecla : kTeclasEnter) {
+    SCOPED_TRACE(tecla.Nome);
+    std::string operador;
+    const int codigo = Executar([&](TfrmSenha& senha) {
+      const auto enter = [&] {
+        QTest::keyClick(JanelaDoTeclado(), tecla.Tecla, tecla.Modificadores);
+        QApplication::processEvents();
+      };
+      ASSERT_TRUE(Esperar([&] { return QApplication::focusWidget() == senha.Edit1; }));
+      QTest::keyClicks(senha.Edit1, TBancoTeste::kOperador);
+      enter();
+      EXPECT_EQ(QApplication::focusWidget(), senha.Edit2);
+      QTest::keyClicks(senha.Edit2, TBancoTeste::kSenha);
+      enter();
+      EXPECT_EQ(QApplication::focusWidget(), senha.BitBtn2);
+      enter();
+      Depois([&](TfrmPrincipal& j) {
+        operador = j.Operador;
+        Sair(j);
+      });
+    });
+    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(operador, TBancoTeste::kOperador);
+  }
 }
 
 TEST_F(Programa, AccessLevelOfTheUserReachesTheStatusBar) {

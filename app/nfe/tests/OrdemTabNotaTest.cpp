@@ -1,7 +1,8 @@
-// Tab and Enter in the entry window and in the NF-e settings, as a typist
-// uses them: each page goes field to field in the order its controls are
-// listed, the flat buttons beside the fields ("?", "...", "Produtos") are
-// never a stop, and what is typed after each Tab lands in its own column.
+// Tab and Enter (main or keypad) in the entry window and in the NF-e
+// settings, as a typist uses them: each page goes field to field in the order
+// its controls are listed, the flat buttons beside the fields ("?", "...",
+// "Produtos") are never a stop, what is typed after each Tab lands in its own
+// column, and Enter in a field presses no button.
 
 #include <Clock.h>
 #include <DateTime.h>
@@ -29,6 +30,10 @@ void Teclar(const QString& texto) {
   for (const QChar c : texto) QTest::keyClick(JanelaDoTeclado(), c.toLatin1());
 }
 void Tecla(Qt::Key tecla) { QTest::keyClick(JanelaDoTeclado(), tecla); }
+void Tecla(const TTeclaCadeia& tecla) {
+  QTest::keyClick(JanelaDoTeclado(), tecla.Tecla, tecla.Modificadores);
+  QApplication::processEvents();
+}
 
 class OrdemTabNota : public ::testing::Test {
  protected:
@@ -86,10 +91,10 @@ TEST_F(OrdemTabNota, EveryPageGoesFieldToFieldThenToTheItemRow) {
       {"Pagamento", {"rgPagamento", "edProduto"}},
   };
   for (const auto& p : paginas) {
-    for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return}) {
-      SCOPED_TRACE(std::string(p.aba) + (tecla == Qt::Key_Tab ? " by Tab" : " by Enter"));
+    for (const TTeclaCadeia& tecla : kTeclasCadeia) {
+      SCOPED_TRACE(std::string(p.aba) + " by " + tecla.Nome);
       QStringList cadeia = p.cadeia;
-      if (tecla == Qt::Key_Return) {
+      if (tecla.Enter()) {
         // Enter presses the button it reaches: the walk starts after a button and ends on one.
         if (cadeia.front().startsWith("bt")) cadeia.removeFirst();
         for (qsizetype i = 0; i < cadeia.size(); ++i)
@@ -115,8 +120,8 @@ TEST_F(OrdemTabNota, EveryPageGoesFieldToFieldThenToTheItemRow) {
 }
 
 // The item row of a sale and of a return: from the product edit to "Destacar
-// ST" by Tab, "Produtos" never a stop; a sale's ICMS fields, description and
-// note code are typed over only on a return.
+// ST" by Tab, to the item total by Enter, "Produtos" never a stop; a sale's
+// ICMS fields, description and note code are typed over only on a return.
 TEST_F(OrdemTabNota, TheItemRowGoesFieldToFieldAndNeverStopsOnProdutos) {
   const struct {
     const char* natureza;
@@ -130,27 +135,30 @@ TEST_F(OrdemTabNota, TheItemRowGoesFieldToFieldAndNeverStopsOnProdutos) {
         "edCFOP", "DBEdit15", "DBEdit6", "DBEdit12", "edValorICMS", "edOutros", "edISSQN", "edIPI", "DBEdit10",
         "cbST"}},
   };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.natureza);
-    auto j = Nova();
-    // The nature chosen by its first letter, and left.
-    j->edNatureza->setFocus(Qt::MouseFocusReason);
-    Teclar(QString(QLatin1Char(c.natureza[0])));
-    Tecla(Qt::Key_Tab);
-    ASSERT_EQ(j->edNatureza->currentText(), c.natureza);
-    TNotaEletronicaItens& itens = *j->Itens;
-    // The product's code and, once in it, the quantity, as a typist gives them.
-    QTest::mouseClick(itens.edProduto, Qt::LeftButton);
-    Teclar("1");
-    Tecla(Qt::Key_Tab);
-    ASSERT_TRUE(itens.ItemEditando());
-    EXPECT_EQ(NomeDoFoco(), c.cadeia[1]);
-    itens.edQuantidade->setFocus(Qt::MouseFocusReason);
-    Teclar("3");
-    EXPECT_EQ(Nomes(PercorrerCadeia(itens.edProduto, static_cast<int>(c.cadeia.size()) - 1)), Nomes(c.cadeia));
-    EXPECT_EQ(j->qrDetalhes.FieldByName("PRODUTO").AsString(), "00000001");
-    EXPECT_FALSE(itens.btCadProdutos->focusPolicy() & Qt::TabFocus);
-  }
+  for (const auto& c : casos)
+    for (const TTeclaCadeia& tecla : kTeclasCadeia) {
+      SCOPED_TRACE(std::string(c.natureza) + " by " + tecla.Nome);
+      auto j = Nova();
+      // The nature chosen by its first letter, and left.
+      j->edNatureza->setFocus(Qt::MouseFocusReason);
+      Teclar(QString(QLatin1Char(c.natureza[0])));
+      Tecla(Qt::Key_Tab);
+      ASSERT_EQ(j->edNatureza->currentText(), c.natureza);
+      TNotaEletronicaItens& itens = *j->Itens;
+      // The product's code and, once in it, the quantity, as a typist gives them.
+      QTest::mouseClick(itens.edProduto, Qt::LeftButton);
+      Teclar("1");
+      Tecla(Qt::Key_Tab);
+      ASSERT_TRUE(itens.ItemEditando());
+      EXPECT_EQ(NomeDoFoco(), c.cadeia[1]);
+      itens.edQuantidade->setFocus(Qt::MouseFocusReason);
+      Teclar("3");
+      // Enter on the item total confirms the item: the walk by Enter ends there.
+      const QStringList cadeia = tecla.Enter() ? c.cadeia.mid(0, c.cadeia.size() - 1) : c.cadeia;
+      EXPECT_EQ(Nomes(PercorrerCadeia(itens.edProduto, static_cast<int>(cadeia.size()) - 1, tecla)), Nomes(cadeia));
+      EXPECT_EQ(j->qrDetalhes.FieldByName("PRODUTO").AsString(), "00000001");
+      EXPECT_FALSE(itens.btCadProdutos->focusPolicy() & Qt::TabFocus);
+    }
 }
 
 // The typist on "Frete": the carrier's name, Tab, its CNPJ or CPF as printed,
@@ -199,8 +207,41 @@ TEST_F(OrdemTabNota, FreteTypedWithTabStoresEachValueInItsColumn) {
   }
 }
 
+// A new note with an item being typed: Enter in every field of every page and
+// of the item row presses no button (a search, "Gravar", "Cancelar" never
+// answer it); the one thing it does beyond moving on is confirm the item
+// from the item total.
+TEST_F(OrdemTabNota, EnterInEveryFieldOfTheNotePressesNoButton) {
+  auto j = Nova();
+  EXPECT_EQ(BotoesPadrao(*j), QStringList{});
+  TNotaEletronicaItens& itens = *j->Itens;
+  QTest::mouseClick(itens.edProduto, Qt::LeftButton);
+  QTest::keyClick(JanelaDoTeclado(), Qt::Key_1);
+  QTest::keyClick(JanelaDoTeclado(), Qt::Key_Tab);
+  ASSERT_TRUE(itens.ItemEditando());
+  EXPECT_EQ(EnterEmCadaCampo(*j), QStringList{});
+  EXPECT_TRUE(j->Compondo());
+}
+
+// The memo of "Outras inf" takes either Enter as a new line and keeps the focus.
+TEST_F(OrdemTabNota, EitherEnterStartsANewLineInTheMemo) {
+  auto j = Nova();
+  for (const TTeclaCadeia& tecla : kTeclasEnter) {
+    SCOPED_TRACE(tecla.Nome);
+    MostrarPagina(j->mmInformacoes);
+    QTest::mouseClick(j->mmInformacoes->viewport(), Qt::LeftButton);
+    j->mmInformacoes->clear();
+    QTest::keyClicks(j->mmInformacoes, "A");
+    Tecla(tecla);
+    QTest::keyClicks(j->mmInformacoes, "B");
+    EXPECT_EQ(j->mmInformacoes->toPlainText(), "A\nB");
+    EXPECT_EQ(QApplication::focusWidget(), j->mmInformacoes);
+  }
+}
+
 // The settings window, page by page: its fields in the order they are listed,
-// the "..." buttons never a stop, then "Salvar Configurações".
+// the "..." buttons never a stop, then "Salvar Configurações"; Enter goes the
+// same way as Tab.
 TEST(OrdemTabConfiguracao, EveryPageGoesFieldToFieldThenToSave) {
   TBancoTeste banco;
   TRoteiroDialogos caixas;
@@ -232,11 +273,20 @@ TEST(OrdemTabConfiguracao, EveryPageGoesFieldToFieldThenToSave) {
       int indice = 0;
       while (j.pgConfiguracoes->tabText(indice) != QString::fromUtf8(p.aba)) ++indice;
       j.pgConfiguracoes->setCurrentIndex(indice);
-      QWidget* primeiro = j.findChild<QWidget*>(p.cadeia.front());
-      if (primeiro == nullptr)  // a radio group: its checked button
-        if (auto* grupo = j.findChild<QButtonGroup*>(p.cadeia.front())) primeiro = grupo->checkedButton();
-      ASSERT_NE(primeiro, nullptr);
-      EXPECT_EQ(Nomes(PercorrerCadeia(primeiro, static_cast<int>(p.cadeia.size()) - 1)), Nomes(p.cadeia));
+      for (const TTeclaCadeia& tecla : kTeclasCadeia) {
+        SCOPED_TRACE(std::string("by ") + tecla.Nome);
+        QStringList cadeia = p.cadeia;
+        // Enter presses the button it reaches and starts a new line in the
+        // message: the walk ends on the first of either.
+        if (tecla.Enter())
+          for (qsizetype i = 0; i < cadeia.size(); ++i)
+            if (cadeia[i].startsWith("btn") || cadeia[i].startsWith("mm")) cadeia = cadeia.mid(0, i + 1);
+        QWidget* primeiro = j.findChild<QWidget*>(cadeia.front());
+        if (primeiro == nullptr)  // a radio group: its checked button
+          if (auto* grupo = j.findChild<QButtonGroup*>(cadeia.front())) primeiro = grupo->checkedButton();
+        ASSERT_NE(primeiro, nullptr);
+        EXPECT_EQ(Nomes(PercorrerCadeia(primeiro, static_cast<int>(cadeia.size()) - 1, tecla)), Nomes(cadeia));
+      }
     }
     ConferirBotoesRapidos(j);
   }
