@@ -1,5 +1,8 @@
 #include "CausasBanco.h"
 
+#include <regex>
+#include <utility>
+
 #include "DbError.h"
 #include "Exception.h"
 #include "Query.h"
@@ -46,6 +49,28 @@ std::optional<TCausaFalha> CausaGeral(const std::exception& erro) {
 }
 
 }  // namespace
+
+std::string DetalheFalha(const std::exception& erro) {
+  const std::string texto = erro.what();
+  if (!Eh<EConvertError>(erro) && !Eh<EOverflow>(erro)) return texto;
+  static const std::pair<std::regex, const char*> kTextos[] = {
+      {std::regex("'(.*)' is not a valid date and time"), "\"$1\" não é uma data ou hora válida"},
+      {std::regex("'(.*)' is not a valid integer value"), "\"$1\" não é um número inteiro"},
+      {std::regex("'(.*)' is not a valid floating point value"), "\"$1\" não é um número"},
+      {std::regex("'(.*)' is not a valid boolean value"), "\"$1\" não é um valor lógico (verdadeiro ou falso)"},
+      {std::regex("Invalid argument to date encode"), "a data não existe no calendário"},
+      {std::regex("Invalid argument to time encode"), "a hora não existe"},
+      {std::regex("Could not convert variant '(.*)' into type \\((.*)\\)"),
+       "\"$1\" não pode ser convertido para o tipo $2"},
+      {std::regex("Currency overflow: (.*) is out of range"), "$1 passa do limite de um valor em dinheiro"},
+      {std::regex("Currency overflow: (.*)"), "a conta passa do limite de um valor em dinheiro: $1"},
+  };
+  for (const auto& [padrao, traducao] : kTextos) {
+    std::smatch partes;
+    if (std::regex_match(texto, partes, padrao)) return partes.format(traducao);
+  }
+  return texto;
+}
 
 namespace {
 TCausasFiscais causasFiscais = nullptr;
@@ -114,7 +139,7 @@ TPartesFalha PartesFalha(const std::exception& erro) {
     else
       return {erro.what(), {}};
   }
-  return {causa, std::string("Detalhe: ") + erro.what()};
+  return {causa, "Detalhe: " + DetalheFalha(erro)};
 }
 
 std::string TextoFalha(const std::exception& erro) {
@@ -129,7 +154,7 @@ void InformarFalha(const std::string& titulo, const std::string& subtitulo, cons
   const TCausaFalha causa = CausaConhecida(erro).value_or(recusa);
   std::string linha2 = causa.Causa + "\n" + causa.OQueFazer + acrescimo;
   if (!subtitulo.empty()) linha2 = subtitulo + "\n" + linha2;
-  ExibirMensagem(titulo, linha2, std::string("Detalhe: ") + erro.what(), "!", "1");
+  ExibirMensagem(titulo, linha2, "Detalhe: " + DetalheFalha(erro), "!", "1");
 }
 
 }  // namespace

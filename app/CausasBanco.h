@@ -47,6 +47,11 @@ struct TPartesFalha {
 };
 TPartesFalha PartesFalha(const std::exception& erro);
 
+// The failure's own text as the detail shows it: the run-time library's
+// conversion and overflow texts (English, kept so for the callers that
+// compare them) in Portuguese, any other as it stands.
+std::string DetalheFalha(const std::exception& erro);
+
 // The two parts on two lines (the cause alone when there is no detail).
 std::string TextoFalha(const std::exception& erro);
 

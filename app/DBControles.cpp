@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include "CausasBanco.h"
+#include "DataDigitada.h"
 #include "Dialogos.h"
 #include "DocumentoDigitado.h"
 #include "DocumentosCadastro.h"
@@ -195,6 +196,11 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), limite_(new TValidadorLim
   setValidator(limite_);
   connect(this, &QLineEdit::textEdited, this, Protegido([this](const QString& texto) {
             avisado_ = false;  // typed again: the next leaving tells what it holds then
+            // A date being typed is no date yet ("1"): it is stored once left.
+            if (ValidadorData() != nullptr) {
+              dataDigitada_ = true;
+              return;
+            }
             const TValidadorGuardado* guardado = Guardado();
             if (!mascara_.empty()) {
               Gravar(SoDigitos(texto));
@@ -252,6 +258,10 @@ const TValidadorNumero* TDBEdit::ValidadorNumero() const {
   return dynamic_cast<const TValidadorNumero*>(limite_->Dentro());
 }
 
+const TValidadorData* TDBEdit::ValidadorData() const {
+  return dynamic_cast<const TValidadorData*>(limite_->Dentro());
+}
+
 const TValidadorGuardado* TDBEdit::Guardado() const {
   return dynamic_cast<const TValidadorGuardado*>(limite_->Dentro());
 }
@@ -267,6 +277,10 @@ void TDBEdit::Mostrar() {
     limite_->SetLimite(campo->Size());
   const db::TValue& valor = campo->Value();
   AjustarDecimais(*campo);
+  AjustarData(*campo);
+  // A date typed and not yet stored stays as typed while the row is edited.
+  if (dataDigitada_ && Fonte()->Editando()) return;
+  dataDigitada_ = false;
   // Another field of the row changing while this one is typed into: writing
   // the same value again would reformat the text and put the cursor in front
   // of what is being typed. A number left unfinished, which holds no value,
@@ -302,9 +316,9 @@ void TDBEdit::focusOutEvent(QFocusEvent* evento) {
   if (Guardado() == nullptr) return;
   // A box opened here takes the focus too; only a real move counts.
   const bool saida = evento->reason() != Qt::ActiveWindowFocusReason && evento->reason() != Qt::PopupFocusReason;
-  if (saida && NumeroInacabado()) {
+  if (saida && (NumeroInacabado() || !GuardarData())) {
     // Left as typed, to be finished: it holds no value meanwhile.
-    AvisarNumeroInacabado();
+    AvisarInacabado();
     return;
   }
   // "1.234,56" or "110.042.490.114" as typed: shown as stored once left.
@@ -321,9 +335,26 @@ bool TDBEdit::NumeroInacabado() const {
   return !isReadOnly() && Fonte() != nullptr && Fonte()->Editando() && TextoSemValor();
 }
 
-void TDBEdit::AvisarNumeroInacabado() {
+bool TDBEdit::DataInacabada() const {
+  return dataDigitada_ && !isReadOnly() && Fonte() != nullptr && Fonte()->Editando() &&
+         !text().trimmed().isEmpty() && !LerDataDigitada(text().toStdString());
+}
+
+bool TDBEdit::GuardarData() {
+  if (!dataDigitada_ || isReadOnly() || Fonte() == nullptr || !Fonte()->Editando()) return true;
+  if (DataInacabada()) return false;
+  const std::optional<TDateTime> dia = LerDataDigitada(text().toStdString());
+  dataDigitada_ = false;
+  GravarValor(dia ? db::TValue::Date(*dia) : db::TValue());
+  return true;
+}
+
+void TDBEdit::AvisarInacabado() {
   if (!avisado_) {
-    AvisarMilharIncompleto(Nome(), text().toStdString());
+    if (DataInacabada())
+      AvisarDataInvalida(Nome(), text().toStdString());
+    else
+      AvisarMilharIncompleto(Nome(), text().toStdString());
     // Set once the box is gone: its own event loop would clear it at once.
     avisado_ = true;
     QTimer::singleShot(0, this, [this] { avisado_ = false; });
@@ -335,7 +366,7 @@ void TDBEdit::AvisarNumeroInacabado() {
   // A box raised while the pages were switching (a click on a tab) is ended
   // before the switch is: once it is, this page is shown again.
   QTimer::singleShot(0, this, [this] {
-    if (!window()->isVisible() || !NumeroInacabado()) return;
+    if (!window()->isVisible() || !(NumeroInacabado() || DataInacabada())) return;
     MostrarPagina(this);
     ManterCursorAoVoltar(this);
     setFocus();
@@ -343,9 +374,10 @@ void TDBEdit::AvisarNumeroInacabado() {
 }
 
 std::optional<std::string> TDBEdit::Conferir() {
-  if (!NumeroInacabado()) return std::nullopt;
-  const std::string recusa = NumeroIncompleto(Nome(), text().toStdString());
-  AvisarNumeroInacabado();
+  if (!NumeroInacabado() && GuardarData()) return std::nullopt;
+  const std::string recusa = DataInacabada() ? DataInvalida(Nome(), text().toStdString())
+                                             : NumeroIncompleto(Nome(), text().toStdString());
+  AvisarInacabado();
   return recusa;
 }
 
@@ -543,6 +575,14 @@ void TDBEdit::AjustarDecimais(const db::TField& campo) {
   if (atual != nullptr && casas && atual->Casas() == *casas) return;
   if (atual == nullptr && !casas) return;
   TrocarForma(casas ? new TValidadorNumero(*casas, this) : nullptr);
+}
+
+void TDBEdit::AjustarData(const db::TField& campo) {
+  const bool ehData = campo.DataKind() == db::TValueKind::Date;
+  // An edit that validates otherwise (a mask, upper case) keeps its validator.
+  if (!mascara_.empty() || ehData == (ValidadorData() != nullptr)) return;
+  if (ehData && limite_->Dentro() != nullptr) return;
+  TrocarForma(ehData ? new TValidadorData(this) : nullptr);
 }
 
 void TDBEdit::mouseReleaseEvent(QMouseEvent* evento) {

@@ -19,6 +19,7 @@
 
 class QWidget;
 class TValidadorGuardado;
+class TValidadorData;
 class TValidadorLimite;
 class TValidadorNumero;
 
@@ -87,7 +88,10 @@ class TControleDados {
 // mark, no letters; emptied, or with a thousands group unfinished (or a sign
 // alone), it holds no value (NULL). Left so it says what is missing and keeps
 // the focus; its dataset posts no row while it shows so (Conferir), whatever
-// road the post takes.
+// road the post takes. A date column takes what DataDigitada.h reads and
+// stores it only once it is whole: when the edit is left or its row is
+// posted; emptied, it holds no date (NULL); a date that does not exist is
+// told and kept on screen as a number unfinished is.
 class TDBEdit : public QLineEdit, public TControleDados {
   Q_OBJECT
 
@@ -111,13 +115,16 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // thousands group still being typed ("1.00"), or a sign or mark alone ("-",
   // ","). A row confirmed now would go without it.
   bool NumeroInacabado() const;
+  // True while an editable date shows what was typed and is no date: it
+  // cannot be stored.
+  bool DataInacabada() const;
   // Says what is missing in a box, naming the field by its label, and puts
   // the focus back here (on its page). One leaving of the field and the save
   // it started (a click on "Gravar") make one box: a second call before the
   // events go on, or before a key is typed, only takes the focus back.
-  void AvisarNumeroInacabado();
-  // Before a post: an unfinished number is told (AvisarNumeroInacabado) and
-  // the box's first line returned.
+  void AvisarInacabado();
+  // Before a post: a date typed is stored; an unfinished number or a date
+  // that is none is told (AvisarInacabado) and the box's first line returned.
   std::optional<std::string> Conferir() override;
   // The caption the user sees for the edit: its label (a buddy, else the
   // label beside it in its layout), without '&' and a closing ':'; the
@@ -150,9 +157,13 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // The validator of what the edit takes (case, number, IE), inside the limit.
   void TrocarForma(QValidator* forma);
   const TValidadorGuardado* Guardado() const;
-  // A number column gets its number validator.
+  // A number column gets its number validator, a date column its date one.
   void AjustarDecimais(const db::TField& campo);
+  void AjustarData(const db::TField& campo);
   const TValidadorNumero* ValidadorNumero() const;
+  const TValidadorData* ValidadorData() const;
+  // Stores the date typed; false when what was typed is no date.
+  bool GuardarData();
   // A number shows a text that holds no value yet ("1.5", "-", ",").
   bool TextoSemValor() const;
   // The text shown already reads as the field's value.
@@ -169,6 +180,7 @@ class TDBEdit : public QLineEdit, public TControleDados {
   bool colando_ = false;
   bool recusado_ = false;
   bool avisado_ = false;  // the unfinished number was just told
+  bool dataDigitada_ = false;  // a date typed and not yet stored
 };
 
 // Combo box whose items stand for stored values ("Sim" for "S", "Não" for "N").
@@ -230,10 +242,10 @@ class TDBMemo : public QPlainTextEdit, public TControleDados {
   bool maiusculas_ = false;
 };
 
-// Before a save begins: every number edit inside `raiz` (only those bound
-// to `linha`, when given) holds a value or nothing. The first that does not,
-// the focused one before the others, is told (AvisarNumeroInacabado) and
-// false returned: nothing may be written then. The dataset asks its own
+// Before a save begins: every number or date edit inside `raiz` (only those
+// bound to `linha`, when given) holds a value or nothing, and the dates typed
+// are stored. The first that does not, the focused one before the others, is
+// told (AvisarInacabado) and false returned: nothing may be written then. The dataset asks its own
 // edits the same again when it posts.
 bool NumerosCompletos(QWidget* raiz, const db::TQuery* linha = nullptr);
 

@@ -257,7 +257,8 @@ bool TfrmCadFornecedores::CriticarCadastro() {
 
 void TfrmCadFornecedores::btGravarClick() {
   edCNPJ->SetSomenteLeitura(false);
-  if (!CriticarCadastro()) return;
+  // "&Gravar" takes no focus: a date still being typed is stored, or told, first.
+  if (!NumerosCompletos(this, &qrPadrao) || !CriticarCadastro()) return;
   const std::string codigo = qrPadrao.FieldByName("COD").DisplayText();
   bool alteradoDepois = false;
   try {

@@ -30,6 +30,7 @@
 #include "CaixaMensagem.h"
 #include "UntInformacao.h"
 #include "UntPergunta.h"
+#include "Value.h"
 #include "untEntreTexto.h"
 #include "untFuncoes.h"
 
@@ -398,14 +399,21 @@ TEST_F(CaixasQt, FailuresGiveTheCauseInPortugueseAndTheEnginesTextOnlyAsADetail)
        "O banco de dados não conseguiu fazer a operação", "arithmetic exception, numeric overflow, or string truncation"},
       {"a library's failure", [] { throw std::out_of_range("basic_string::substr"); }, "Ocorreu um erro inesperado",
        "basic_string::substr"},
-      // The run-time library's own failures, raised by its own functions.
+      // The run-time library's own failures, raised by its own functions:
+      // their texts (English) are told in Portuguese.
       {"a text that is no integer", [] { RaiseInvalidInteger("xx"); }, "Um valor está em falta ou não é válido",
-       "'xx' is not a valid integer value"},
+       "\"xx\" não é um número inteiro"},
+      {"a text that is no number", [] { RaiseInvalidFloat("1,2,3"); }, "Um valor está em falta ou não é válido",
+       "\"1,2,3\" não é um número"},
+      {"a text that is no date", [] { (void)db::TValue::Text("1").ToDateTime("DATA_CAD"); },
+       "Um valor está em falta ou não é válido", "\"1\" não é uma data ou hora válida"},
       {"a date that does not exist", [] { (void)EncodeDate(2026, 2, 30); }, "Um valor está em falta ou não é válido",
-       "Invalid argument to date encode"},
+       "a data não existe no calendário"},
+      {"a time that does not exist", [] { (void)EncodeTime(25, 0, 0, 0); }, "Um valor está em falta ou não é válido",
+       "a hora não existe"},
       {"an amount past what money holds", [] { (void)Currency::FromDouble(1e20); },
        "Um valor passou do limite que o programa consegue calcular ou guardar",
-       "Currency overflow: 1e+20 is out of range"},
+       "1e+20 passa do limite de um valor em dinheiro"},
       {"a file that cannot be read", [] { (void)LerArquivoInteiro("/"); }, "Não foi possível ler ou gravar um arquivo",
        std::string("Cannot open file \"/\". ") + std::strerror(EISDIR)},
       {"the program's own text", [] { throw Exception("Informe o nome do Cliente"); }, "Informe o nome do Cliente", ""},

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -96,6 +97,28 @@ TEST_F(GerenciarNFE, ListsModel55NotesOfTheLast30DaysAndMostrarWidensTheList) {
   j->di->setDate(QDate(2026, 1, 1));
   j->SpeedButton1->click();
   EXPECT_EQ(Numeros(*j), (Linhas{"000.000.005", "000.000.011", "000.000.012"}));
+}
+
+// The date of the list typed over key by key, with or without its slashes,
+// then "Mostrar": the notes from that day on.
+TEST_F(GerenciarNFE, TheListsDateIsTypedWithOrWithoutItsSlashes) {
+  Nota(1, 12, "2005-03-10");
+  Nota(2, 11, "2005-03-09");
+  Nota(3, 13, "2026-03-05");
+  auto j = Abrir();
+  j->show();
+  j->activateWindow();
+  ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == j.get(); }));
+  for (const char* digitado : {"10/03/2005", "10032005"}) {
+    SCOPED_TRACE(digitado);
+    j->di->setDate(QDate(2026, 2, 3));
+    j->di->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(j->di, digitado);
+    EXPECT_EQ(j->di->date(), QDate(2005, 3, 10));
+    QTest::mouseClick(j->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(Numeros(*j), (Linhas{"000.000.012", "000.000.013"}));
+  }
+  EXPECT_EQ(Excecoes(), Linhas{});
 }
 
 // Measured with Qt's own hints in the fonts the tests run with: the number,

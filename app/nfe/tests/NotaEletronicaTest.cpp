@@ -25,6 +25,7 @@
 #include "NotaEletronicaTeste.h"
 #include "NumerosDigitadosTeste.h"
 #include "PerguntasConfiguracao.h"
+#include "QtTestApp.h"
 #include "untCadClientes.h"
 #include "untCadFornecedores.h"
 #include "untListaRefernciados.h"
@@ -1225,6 +1226,61 @@ TEST_F(NotaEletronica, AnUnfinishedNumberStopsEveryRoadToTheSave) {
   EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
   EXPECT_EQ(Ler("select '' || cast(VL_FRETE as numeric(18, 2)) from TBNFE"), "15.00");
   EXPECT_EQ(Contar("TBNFEDETS"), 2);
+}
+
+// The emission date typed over, key by key, with or without its slashes,
+// then saved: the note holds the date typed; one that does not exist is told
+// naming the field and no note is written; emptied, the note has none.
+TEST_F(NotaEletronica, TheEmissionDateIsTypedKeyByKeyAndSavedWhole) {
+  const struct {
+    const char* digitado;
+    const char* gravado;  // null: refused
+  } entradas[] = {{"10/03/2005", "2005-03-10"}, {"10032005", "2005-03-10"}, {"", "nulo"}, {"31/02/2026", nullptr}};
+  const struct {
+    const char* nome;
+    std::function<void(TfrmNotaEletronica&)> gravar;
+  } caminhos[] = {
+      {"clique em Gravar", [](TfrmNotaEletronica& j) { QTest::mouseClick(j.btGravar, Qt::LeftButton); }},
+      {"F10", [](TfrmNotaEletronica& j) { QTest::keyClick(j.edEmissao, Qt::Key_F10); }},
+      {"Enter e F10",
+       [](TfrmNotaEletronica& j) {
+         QTest::keyClick(j.edEmissao, Qt::Key_Return);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+       }},
+  };
+  for (const auto& entrada : entradas) {
+    for (const auto& caminho : caminhos) {
+      SCOPED_TRACE(std::string(entrada.digitado) + " " + caminho.nome);
+      banco.Executar("delete from TBNFEDETS", "delete from TBNFE");
+      auto j = Composta();
+      j->activateWindow();
+      ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == j.get(); }));
+      j->edEmissao->setFocus(Qt::TabFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), j->edEmissao);
+      QTest::keyClick(j->edEmissao, Qt::Key_A, Qt::ControlModifier);
+      if (*entrada.digitado == '\0')
+        QTest::keyClick(j->edEmissao, Qt::Key_Backspace);
+      else
+        QTest::keyClicks(j->edEmissao, entrada.digitado);
+      EXPECT_EQ(Mensagens(*caixas), Linhas{});
+      caminho.gravar(*j);
+      QApplication::processEvents();
+      if (entrada.gravado != nullptr) {
+        EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+        EXPECT_EQ(Ler("select coalesce(cast(DATAEMISSAO as varchar(10)), 'nulo') from TBNFE"), entrada.gravado);
+      } else {
+        EXPECT_EQ(Mensagens(*caixas), Linhas{"Data: \"31/02/2026\" não é uma data válida"});
+        EXPECT_EQ(QApplication::focusWidget(), j->edEmissao);
+        EXPECT_EQ(j->edEmissao->text(), "31/02/2026");
+        EXPECT_TRUE(j->Compondo());
+        EXPECT_EQ(Contar("TBNFE"), 0);
+        caixas->Responder(6);
+        j->btCancelar->click();
+      }
+      caixas->Respostas.clear();
+      caixas->Chamadas.clear();
+    }
+  }
 }
 
 }  // namespace
