@@ -2,6 +2,8 @@
 
 #include <Utf8.h>
 
+#include "CausasBanco.h"
+#include "Dialogos.h"
 #include "untCadGrade.h"
 #include "untCadProdutos.h"
 #include "untComposicao.h"
@@ -10,6 +12,14 @@ void TfrmCadProdutos::AbrirGrade() {
   const std::string cod = Aparar(edCodigo->text());
   if (cod.empty()) return;
   TfrmCadGrade janela(this);
+  // The link the grid lost took this window's product too.
+  janela.AoReler = [this, cod] {
+    try {
+      if (!qrProdutos.Active()) AbrirProduto(cod);
+    } catch (const Exception& e) {
+      Dialogos().Excecao(TextoFalha(e));
+    }
+  };
   janela.CarregarProduto(cod, Aparar(edDescricao->text()));
   janela.exec();
 }

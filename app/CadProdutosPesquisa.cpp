@@ -55,8 +55,10 @@ bool TfrmCadProdutos::ProdutoComBarras(const std::string& barras) {
   db::TQuery q;
   q.SetDatabase(&dmDados->BDValdrin);
   q.SetTransaction(&dmDados->tsProdutos);
-  q.SetSQL("select first 1 COD from TBPRODUTOS where BARRAS = :V");
+  q.SetSQL("select first 1 COD from TBPRODUTOS where BARRAS = :V and COD <> :COD");
   q.ParamByName("V").SetAsString(barras);
+  const db::TField* cod = qrProdutos.Active() ? qrProdutos.FindField("COD") : nullptr;
+  q.ParamByName("COD").SetAsString(cod != nullptr ? cod->DisplayText() : std::string());
   q.Open();
   return !q.IsEmpty();
 }
@@ -131,10 +133,13 @@ void TfrmCadProdutos::SairBalanca() { RegraBalanca(); }
 
 void TfrmCadProdutos::SairDescricao() { RegraDescricao(); }
 
+bool TfrmCadProdutos::BarrasAChecar(const std::string& barras) const {
+  return !barras.empty() && (Inserindo() || (Editando() && barras != barrasLidas_));
+}
+
 TfrmCadProdutos::TChecagem TfrmCadProdutos::RegraBarras() {
-  if (!Inserindo()) return TChecagem::Aceita;
   const std::string barras = Aparar(edBarras->text());
-  if (barras.empty()) return TChecagem::Aceita;
+  if (!BarrasAChecar(barras)) return TChecagem::Aceita;
   try {
     if (!ProdutoComBarras(barras)) return TChecagem::Aceita;
   } catch (const db::EDatabaseError& e) {
@@ -223,6 +228,12 @@ bool TfrmCadProdutos::RegrasAntesDeGravar() {
   RegraBalanca();
   // The checks ask the database each time: another station may have taken
   // the code since the field was left.
+  return SemDuplicadosAoGravar();
+}
+
+bool TfrmCadProdutos::SemDuplicadosAoGravar() {
+  // Read committed in the transaction the row is written in: a product
+  // another workstation saved while the question was up is seen here.
   if (RegraBarras() != TChecagem::Aceita) {
     Focar(edBarras);
     return false;
@@ -344,7 +355,7 @@ void TfrmCadProdutos::LeitorLeCodigo(const std::string& codigo) {
   }
   try {
     qrProdutos.FieldByName("BARRAS").SetAsString(digitos);
-    if (Inserindo() && ProdutoComBarras(digitos)) {
+    if (BarrasAChecar(digitos) && ProdutoComBarras(digitos)) {
       Informar("Produto ja cadastrado!");
       qrProdutos.FieldByName("BARRAS").Clear();
       Focar(edBarras);

@@ -455,14 +455,14 @@ void InformarAlteradoEmOutra(const std::string& jaGravado, bool mudouAqui, const
   ExibirMensagem(Frase(jaGravado), linha2, "", "!", "1");
 }
 
-// ---- a deletion whose answer was lost
+// ---- a row looked up by its key
 
-void TExclusaoIncerta::Lembrar(std::string sqlChave, std::vector<std::pair<std::string, db::TValue>> chave) {
+void TBuscaPorChave::Lembrar(std::string sqlChave, std::vector<std::pair<std::string, db::TValue>> chave) {
   sqlChave_ = std::move(sqlChave);
   chave_ = std::move(chave);
 }
 
-bool TExclusaoIncerta::AindaGravado(db::TDatabase& banco) const {
+bool TBuscaPorChave::Guardado(db::TDatabase& banco) const {
   db::TTransaction leitura;
   db::TQuery gravado;
   LerApartado(leitura, gravado, banco, sqlChave_);
@@ -472,22 +472,33 @@ bool TExclusaoIncerta::AindaGravado(db::TDatabase& banco) const {
   return !gravado.IsEmpty();
 }
 
-bool TExclusaoIncerta::Conferir(db::TDatabase& banco, const std::function<void()>& mostrar) {
-  bool gravado = false;
+bool TBuscaPorChave::Conferir(db::TDatabase& banco, const std::function<void()>& mostrar) {
+  bool guardado = false;
   try {
-    gravado = AindaGravado(banco);
+    guardado = Guardado(banco);
   } catch (const Exception& e) {
-    ExibirMensagem(
-        "Não foi possível confirmar a exclusão: a comunicação com o servidor de dados caiu durante a "
-        "exclusão.",
-        "Quando o servidor voltar, pressione " + botao_ + " de novo: o programa verifica se " + registro_ +
-            " foi excluído.",
-        TextoFalha(e), "!", "1");
+    SemResposta(e);
     return false;
   }
   Esquecer();
   mostrar();
-  if (gravado)
+  Achado(guardado);
+  return true;
+}
+
+// ---- a deletion whose answer was lost
+
+void TExclusaoIncerta::SemResposta(const std::exception& erro) const {
+  ExibirMensagem(
+      "Não foi possível confirmar a exclusão: a comunicação com o servidor de dados caiu durante a "
+      "exclusão.",
+      "Quando o servidor voltar, pressione " + botao_ + " de novo: o programa verifica se " + registro_ +
+          " foi excluído.",
+      TextoFalha(erro), "!", "1");
+}
+
+void TExclusaoIncerta::Achado(bool guardado) const {
+  if (guardado)
     ExibirMensagem(Frase(registro_ + " NÃO foi excluído"),
                    "A comunicação com o servidor de dados caiu durante a exclusão, e " + registro_ +
                        " continua gravado: a exclusão não foi feita.",
@@ -497,7 +508,6 @@ bool TExclusaoIncerta::Conferir(db::TDatabase& banco, const std::function<void()
                    "A comunicação com o servidor de dados caiu durante a exclusão, e o servidor não tem mais " +
                        registro_ + ": a exclusão foi concluída.",
                    "", "!", "1");
-  return true;
 }
 
 void InformarGravacaoIncerta(const std::string& botaoAlterar) {
@@ -507,4 +517,28 @@ void InformarGravacaoIncerta(const std::string& botaoAlterar) {
                  "está gravado agora; nada foi gravado de novo.",
                  "Confira o registro e, se ainda for preciso, use " + botaoAlterar + " e faça de novo a alteração.",
                  "!", "1");
+}
+
+// ---- stock postings whose answer was lost
+
+void TLancamentoIncerto::SemResposta(const std::exception& erro) const {
+  ExibirMensagem(
+      "Não foi possível confirmar os lançamentos: a comunicação com o servidor de dados caiu durante a "
+      "gravação.",
+      "Quando o servidor voltar, pressione " + botao_ +
+          " de novo: o programa verifica primeiro se os lançamentos foram gravados, e nada é lançado duas vezes.",
+      TextoFalha(erro), "!", "1");
+}
+
+void TLancamentoIncerto::Achado(bool guardado) const {
+  if (guardado)
+    ExibirMensagem("Lançamentos realizados.",
+                   "A comunicação com o servidor de dados caiu durante a gravação, mas o servidor gravou os "
+                   "lançamentos: o estoque foi ajustado e as quantidades da grade foram zeradas.",
+                   "Nada foi lançado de novo.", "!", "1");
+  else
+    ExibirMensagem("Os lançamentos NÃO foram realizados.",
+                   "A comunicação com o servidor de dados caiu durante a gravação, e o servidor não gravou os "
+                   "lançamentos: o estoque não foi alterado e as quantidades da grade continuam como estavam.",
+                   "Para lançá-las, pressione " + botao_ + " de novo.", "!", "1");
 }

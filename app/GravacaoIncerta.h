@@ -139,16 +139,11 @@ class TGravacaoIncerta {
   std::string botaoAlterar_ = "Alterar";
 };
 
-// A deletion whose commit went out but whose answer was lost with the link:
-// the server removed the row or not. Whether it is still stored is read back
-// by its key, at once and, while the link is down, at the window's next action.
-class TExclusaoIncerta {
+// A row looked up by its key, in a read of its own that attaches again when
+// the link was lost: what a write whose answer was lost left behind.
+class TBuscaPorChave {
  public:
-  // `registro` names the record in the user's words ("o produto"), `botao`
-  // the window's deletion button as its caption reads ("Apagar").
-  TExclusaoIncerta(std::string registro, std::string botao)
-      : registro_(std::move(registro)), botao_(std::move(botao)) {}
-
+  virtual ~TBuscaPorChave() = default;
   // `sqlChave` reads the row by its key, its parameters given by `chave`.
   void Lembrar(std::string sqlChave, std::vector<std::pair<std::string, db::TValue>> chave);
   bool Pendente() const { return !sqlChave_.empty(); }
@@ -157,19 +152,57 @@ class TExclusaoIncerta {
     chave_.clear();
   }
 
-  // Looks the row up, attaching again when the link was lost, and tells the
-  // user what is stored: deleted, or still there and how to delete it;
-  // `mostrar` then shows the window's data as stored. A lookup that cannot be
-  // made yet says so and stays pending (false).
+  // Looks the row up, attaching again when the link was lost; `mostrar` then
+  // shows the window's data as stored, and the box says what was found. A
+  // lookup that cannot be made yet says so and stays pending (false).
   bool Conferir(db::TDatabase& banco, const std::function<void()>& mostrar);
 
+ protected:
+  // The boxes: the lookup could not be made; the row is stored or not.
+  virtual void SemResposta(const std::exception& erro) const = 0;
+  virtual void Achado(bool guardado) const = 0;
+
  private:
-  std::string registro_;
-  std::string botao_;
+  // True when the row is stored; a failure of the read is raised.
+  bool Guardado(db::TDatabase& banco) const;
+
   std::string sqlChave_;
   std::vector<std::pair<std::string, db::TValue>> chave_;
+};
 
-  bool AindaGravado(db::TDatabase& banco) const;
+// A deletion whose commit went out but whose answer was lost with the link:
+// the server removed the row or not. Whether it is still stored is read back
+// by its key, at once and, while the link is down, at the window's next action.
+class TExclusaoIncerta : public TBuscaPorChave {
+ public:
+  // `registro` names the record in the user's words ("o produto"), `botao`
+  // the window's deletion button as its caption reads ("Apagar").
+  TExclusaoIncerta(std::string registro, std::string botao)
+      : registro_(std::move(registro)), botao_(std::move(botao)) {}
+
+ private:
+  // The box says what is stored: deleted, or still there and how to delete it.
+  void SemResposta(const std::exception& erro) const override;
+  void Achado(bool guardado) const override;
+
+  std::string registro_;
+  std::string botao_;
+};
+
+// Stock postings written in one transaction whose commit went out but whose
+// answer was lost: the server wrote all of them or none. One of them (Lembrar)
+// is looked up, at once and, while the link is down, at the next posting.
+class TLancamentoIncerto : public TBuscaPorChave {
+ public:
+  // `botao` is the window's posting button as its caption reads.
+  explicit TLancamentoIncerto(std::string botao) : botao_(std::move(botao)) {}
+
+ private:
+  // The box says whether the posting was stored or is to be made again with the button.
+  void SemResposta(const std::exception& erro) const override;
+  void Achado(bool guardado) const override;
+
+  std::string botao_;
 };
 
 // The box of a save whose answer was lost. `jaGravado` says in the user's

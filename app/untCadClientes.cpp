@@ -470,6 +470,7 @@ void TfrmCadClientes::btGravarClick() {
     if (qrPadrao.State() == db::TDataSetState::dsInsert) qrPadrao.FieldByName("SALDOCC").SetAsInteger(0);
     // The phonetic search finds a customer by the key of the name as saved.
     qrPadrao.FieldByName("FONEMA").SetAsString(FonemaCliente(qrPadrao.FieldByName("NOME").DisplayText()));
+    dmDados->ConferirLigacao();
     qrPadrao.Post();
     gravacaoIncerta_.Postado(qrPadrao);
     confirmando = true;

@@ -282,6 +282,7 @@ void TfrmCadFornecedores::btGravarClick() {
   }
   bool confirmando = false;
   try {
+    dmDados->ConferirLigacao();
     qrPadrao.Post();
     gravacaoIncerta_.Postado(qrPadrao);
     confirmando = true;

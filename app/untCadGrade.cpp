@@ -23,7 +23,19 @@ constexpr const char* kInsereMovimento =
     "INSERT INTO TBESTOQUESDET ( LOJA,  PRODUTO,  MOVIMENTO,  DATA,  HORA,   ENTRADA,  SAIDA,  HISTORICO,  MD5)"
     " VALUES (:LOJA, :PRODUTO, :MOVIMENTO, :DATA, :HORA,  :ENTRADA, :SAIDA, :HISTORICO,  :MD5)";
 
+constexpr const char* kHistorico = "LANCAMENTO ESTOQUE - GRADE";
+
 void Informar(const std::string& texto) { ExibirMensagem(texto, "", "", "!", "1"); }
+
+// Ends a posting cut short, leaving nothing of it behind.
+void Desfazer(db::TTransaction& tr) {
+  if (!tr.InTransaction()) return;
+  try {
+    tr.Rollback();
+  } catch (const Exception&) {
+    // The connection is gone; the engine dropped the work with it.
+  }
+}
 
 }  // namespace
 
@@ -127,11 +139,15 @@ void TfrmCadGrade::CarregarProduto(const std::string& cod, const std::string& de
   Reabrir();
 }
 
+void TfrmCadGrade::AbrirItens() {
+  qrGrade.Close();
+  qrGrade.ParamByName("PRODUTO").SetAsString(produto_);
+  qrGrade.Open();
+}
+
 void TfrmCadGrade::Reabrir() {
   try {
-    qrGrade.Close();
-    qrGrade.ParamByName("PRODUTO").SetAsString(produto_);
-    qrGrade.Open();
+    AbrirItens();
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));
   }
@@ -191,9 +207,28 @@ void TfrmCadGrade::GuardarQuantidade() {
   }
 }
 
+bool TfrmCadGrade::LancamentoConferido() {
+  return !lancamentoIncerto_.Pendente() || lancamentoIncerto_.Conferir(dmDados->BDValdrin, [this] {
+    Reabrir();
+    if (AoReler) AoReler();
+  });
+}
+
 void TfrmCadGrade::AjustarEstoques() {
+  if (lancamentoIncerto_.Pendente()) {
+    (void)LancamentoConferido();
+    return;
+  }
+  if (Incluindo()) return;
+  // Items closed by a lost link are read again (the posting goes on with
+  // them as stored); a link still down says so.
+  if (!Religar(qrGrade, [this] {
+        AbrirItens();
+        if (AoReler) AoReler();
+      }))
+    return;
   // A quantity still in its cell is posted as the grid shows it, or not at all.
-  if (!qrGrade.Active() || Incluindo() || !gdItens->ConfirmarEdicao()) return;
+  if (!gdItens->ConfirmarEdicao()) return;
   try {
     if (qrGrade.State() == db::TDataSetState::dsEdit) qrGrade.Post();
     // The typed quantities (and deletions) are kept first: the stock
@@ -202,14 +237,17 @@ void TfrmCadGrade::AjustarEstoques() {
     LancarMovimentos();
   } catch (const db::EPostRefused&) {
     return;  // the control that holds no value yet said so
+  } catch (const db::ECommitUnconfirmed&) {
+    Desfazer(tsEstoque);
+    // The server wrote every movement or none: they are looked up, not guessed.
+    lancamentoIncerto_.Lembrar(
+        "select first 1 ID from TBESTOQUESDET where MOVIMENTO = :MOVIMENTO and HISTORICO = :HISTORICO and "
+        "DATA = :DATA and HORA = :HORA",
+        primeiroMovimento_);
+    (void)LancamentoConferido();
+    return;
   } catch (const Exception& e) {
-    if (tsEstoque.InTransaction()) {
-      try {
-        tsEstoque.Rollback();
-      } catch (const Exception&) {
-        // The connection is gone; the engine dropped the work with it.
-      }
-    }
+    Desfazer(tsEstoque);
     Dialogos().Excecao(TextoFalha(e));
     return;
   }
@@ -220,6 +258,7 @@ void TfrmCadGrade::AjustarEstoques() {
 
 void TfrmCadGrade::LancarMovimentos() {
   const TDateTime agora = Clock::Now();
+  primeiroMovimento_.clear();
   for (qrGrade.First(); !qrGrade.Eof(); qrGrade.Next()) {
     const db::TField& quantidade = qrGrade.FieldByName("QUANTIDADE");
     const Currency q = quantidade.IsNull() ? Currency() : quantidade.AsCurrency();
@@ -234,7 +273,7 @@ void TfrmCadGrade::LancarMovimentos() {
     qrMovimento.ParamByName("HORA").SetAsTime(agora);
     qrMovimento.ParamByName("ENTRADA").SetAsCurrency(q > Currency() ? q : Currency());
     qrMovimento.ParamByName("SAIDA").SetAsCurrency(q < Currency() ? -q : Currency());
-    qrMovimento.ParamByName("HISTORICO").SetAsString("LANCAMENTO ESTOQUE - GRADE");
+    qrMovimento.ParamByName("HISTORICO").SetAsString(kHistorico);
     qrMovimento.ParamByName("MD5").SetAsString("0");
     qrMovimento.ExecSQL();
     qrZerar.ParamByName("ID").SetAsString(id);
@@ -242,8 +281,14 @@ void TfrmCadGrade::LancarMovimentos() {
     qrZerar.ExecSQL();
     if (qrZerar.RowsAffected() != 1)
       throw Exception("A quantidade do item " + id + " foi alterada em outro lugar: nada foi lançado");
+    if (primeiroMovimento_.empty())
+      primeiroMovimento_ = {{"MOVIMENTO", db::TValue::Text(id)},
+                            {"HISTORICO", db::TValue::Text(kHistorico)},
+                            {"DATA", db::TValue::Date(agora)},
+                            {"HORA", db::TValue::Time(agora)}};
   }
-  tsEstoque.Commit();
+  // Nothing to post: nothing was written.
+  if (tsEstoque.InTransaction()) tsEstoque.Commit();
 }
 
 void TfrmCadGrade::closeEvent(QCloseEvent* evento) {

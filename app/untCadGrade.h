@@ -10,12 +10,14 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "DBControles.h"
 #include "DBFonte.h"
 #include "DBGrade.h"
+#include "GravacaoIncerta.h"
 #include "PainelInclusao.h"
 #include "Query.h"
 #include "Transaction.h"
@@ -53,8 +55,12 @@ class TfrmCadGrade : public QDialog {
   void Excluir();
   // Posts every non-zero quantity as one movement (entry or exit), then sets
   // every quantity to 0, in one commit: a failure posts nothing and keeps the
-  // quantities, so the posting can be tried again.
+  // quantities, so the posting can be tried again. A commit whose answer the
+  // link took is looked up before anything is posted again.
   void AjustarEstoques();
+  // Called when the window shows its items again after the link was lost
+  // (the same link took the opener's data).
+  std::function<void()> AoReler;
 
  protected:
   void closeEvent(QCloseEvent* evento) override;
@@ -62,8 +68,15 @@ class TfrmCadGrade : public QDialog {
  private:
   std::string produto_;
 
+  // The posting whose commit's answer was lost, by its first movement.
+  TLancamentoIncerto lancamentoIncerto_{"Ajustar estoques da grade"};
+  std::vector<std::pair<std::string, db::TValue>> primeiroMovimento_;
+
   void MontarTela();
+  void AbrirItens();
   void Reabrir();
+  // Looks a posting whose answer was lost up; false while it cannot be made.
+  bool LancamentoConferido();
   // Commits the quantity the grid just posted.
   void GuardarQuantidade();
   void LancarMovimentos();

@@ -287,6 +287,7 @@ void TfrmCadProdutos::Novo() {
   }
   DefinirPadroes();
   CadastrarZeros();
+  barrasLidas_.clear();
   LembrarVistos();
   Controlarbotoes();
   ControlarCampos();
@@ -350,6 +351,7 @@ void TfrmCadProdutos::Alterar() {
     return;
   }
   qrProdutos.Edit();
+  barrasLidas_ = std::string(utf8::Trim(qrProdutos.FieldByName("BARRAS").DisplayText()));
   LembrarVistos();
   Focar(edBarras);
   ControlarCampos();
@@ -496,9 +498,11 @@ void TfrmCadProdutos::Gravar() {
     Focar(edBarras);
     return;
   }
-  if (Inserindo()) qrProdutos.FieldByName("USUARIO").SetAsString(frmPrincipal ? frmPrincipal->Operador : "");
   const std::string cod = qrProdutos.FieldByName("COD").DisplayText();
   try {
+    dmDados->ConferirLigacao();
+    if (!SemDuplicadosAoGravar()) return;
+    if (Inserindo()) qrProdutos.FieldByName("USUARIO").SetAsString(frmPrincipal ? frmPrincipal->Operador : "");
     qrProdutos.FieldByName("TRIBUTOS").SetAsInteger(0);
     qrProdutos.Post();
     gravacaoIncerta_.Postado(qrProdutos);

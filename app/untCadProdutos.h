@@ -194,6 +194,15 @@ class TfrmCadProdutos : public QDialog {
   enum class TChecagem { Aceita, Recusada, Falhou };
   TChecagem RegraBarras();      // a registered barcode is told and cleared
   TChecagem RegraReferencia();  // a registered reference is told
+  // The barcode as the product was read when "Alterar" began (empty for a
+  // new one): only a barcode typed since is checked, so a product that
+  // already shares one with another still saves.
+  std::string barrasLidas_;
+  bool BarrasAChecar(const std::string& barras) const;
+  // The duplicate checks again, in the save's own transaction right before
+  // the write: another workstation may have saved the same barcode or
+  // reference while the question was up. False when one refused.
+  bool SemDuplicadosAoGravar();
   void RegraBalanca();
   void RegraDescricao();
   void RegraMargem();
@@ -262,6 +271,7 @@ class TfrmCadProdutos : public QDialog {
   void CancelarLinhaCusto(QPushButton* botao, const QString& legenda);
   // CadProdutosPesquisa.cpp
   bool Carregar(const std::string& sql, const std::string& valor);
+  // Another product holds `barras` (read committed: what is stored now).
   bool ProdutoComBarras(const std::string& barras);
   // CadProdutosEtiquetas.cpp
   void PrepararEtiquetas();

@@ -264,6 +264,8 @@ std::string TdmDados::ConsultarProximoCodigo(std::string_view Nome, std::int16_t
   return texto;
 }
 
+void TdmDados::ConferirLigacao() { (void)BDValdrin.Ping(); }
+
 void TdmDados::solicitarcarga(int n) {
   try {
     qrOpcoes.Close();

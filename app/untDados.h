@@ -92,6 +92,11 @@ class TdmDados {
   std::string ProximoCodigo(std::string_view Nome, std::int16_t Largura);
   // The value ProximoCodigo would return, without taking it.
   std::string ConsultarProximoCodigo(std::string_view Nome, std::int16_t Largura);
+  // Right before a save writes on the first connection: a link that died
+  // since it was last used (a dropped network, a restarted server) is found
+  // now, and the write attaches anew instead of going to the dead one, whose
+  // client may answer with what the server said before.
+  void ConferirLigacao();
   // Adds `n` to TBOPCOESGERAIS.SOLICITA on the server connection; failures are ignored.
   void solicitarcarga(int n);
 

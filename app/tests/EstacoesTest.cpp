@@ -35,6 +35,7 @@
 #include "ServidorFirebird.h"
 #include "untCadClientes.h"
 #include "untCadFornecedores.h"
+#include "untCadGrade.h"
 #include "untCadProdutos.h"
 #include "untDados.h"
 #include "untPrincipal.h"
@@ -139,6 +140,13 @@ class Estacoes : public ::testing::Test {
   }
 
   std::unique_ptr<TfrmCadClientes> janela;
+
+  // The program's data module, attached through a relay on `porta`.
+  void DadosPeloEnlace(int porta) {
+    GravarArquivosCaminho(banco.dir.Path().string(), "127.0.0.1/" + std::to_string(porta) + ":" + arquivo,
+                          TBancoTeste::kCaixa);
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  }
 
   void AbrirClientes() {
     dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
@@ -1166,5 +1174,294 @@ INSTANTIATE_TEST_SUITE_P(
                       TCasoExcluidoNaOutra{"ProdutoComEntradaGravadoDeNovo", TJanela::Produto, false, true, 5, 2},
                       TCasoExcluidoNaOutra{"ProdutoAlteradoAbandonado", TJanela::Produto, false, false, 5, 0}),
     [](const ::testing::TestParamInfo<TCasoExcluidoNaOutra>& i) { return std::string(i.param.Nome); });
+
+// A product of the other workstation, saved with `coluna` holding `valor`.
+std::string ProdutoDaOutra(const std::string& cod, const std::string& coluna, const std::string& valor) {
+  return "insert into TBPRODUTOS (COD, DESCRICAO, UNIDADE_C, UNDC, UNCOMPRA, UNIDADE, UND, CSON, CFOP, PRECO, ESTUSO, " +
+         coluna + ") values ('" + cod + "', 'PRODUTO " + cod + "', 'UNIDADE', 'UN', 'UNIDADE', 'UNIDADE', 'UN', " +
+         "'0102', '5102', 10, 0, '" + valor + "')";
+}
+
+// A product window of the program's own data module, shown and holding the keyboard.
+std::unique_ptr<TfrmCadProdutos> JanelaProdutos() {
+  auto j = std::make_unique<TfrmCadProdutos>();
+  j->show();
+  DevolverFoco(*j);
+  return j;
+}
+
+// Types `texto` over what `campo` holds, as the user does: a click, Ctrl+A, the keys.
+void Digitar(QWidget* campo, const QString& texto) {
+  QTest::mouseClick(campo, Qt::LeftButton);
+  QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(campo, texto);
+}
+
+// Workstation 1 types a new product and leaves "Confirma as informações?" up
+// while workstation 2 saves a product with the same barcode or reference:
+// "Sim" finds it at the write, inside the save's own transaction, and refuses
+// with the field's box, the cursor in that field. Nothing is written: one
+// product holds the value.
+struct TCasoDuplicado {
+  const char* Nome;
+  const char* Coluna;
+  const char* Valor;
+};
+
+class DuplicadoNaOutra : public Estacoes, public ::testing::WithParamInterface<TCasoDuplicado> {};
+
+TEST_P(DuplicadoNaOutra, AValueSavedElsewhereWhileTheQuestionIsUpIsRefusedAtTheWrite) {
+  const TCasoDuplicado& caso = GetParam();
+  const std::string coluna = caso.Coluna;
+  Cafe(0);
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  auto produtos = JanelaProdutos();
+  QTest::keyClick(produtos->edBarras, Qt::Key_F2);
+  ASSERT_TRUE(produtos->Inserindo());
+  TDBEdit* campo = coluna == "BARRAS" ? produtos->edBarras : produtos->edReferencia;
+  Digitar(campo, caso.Valor);
+  Digitar(produtos->edDescricao, "CAFE MOIDO");
+  std::string pergunta;
+  caixas->DuranteAPergunta = [&](const TPedidoMensagem& p) {
+    pergunta = p.Linha1;
+    OutraEstacao(ProdutoDaOutra("00000050", coluna, caso.Valor));
+  };
+  caixas->Responder(6);
+  QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+  EXPECT_EQ(pergunta, "Confirma as informações?");
+  EXPECT_EQ(UltimaCaixa(), "Produto ja cadastrado||");
+  EXPECT_TRUE(produtos->Inserindo());
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+  EXPECT_EQ(Linha("select count(*), list(COD) from TBPRODUTOS where " + coluna + " = '" + caso.Valor + "'"),
+            "1|00000050");
+  EXPECT_EQ(Linha("select count(*) from TBPRODUTOS where DESCRICAO = 'CAFE MOIDO'"), "0");
+
+  // Another value goes through.
+  Digitar(campo, "77");
+  caixas->Responder(6);
+  QTest::keyClick(campo, Qt::Key_F10);
+  EXPECT_FALSE(produtos->Editando()) << UltimaCaixa();
+  EXPECT_EQ(Linha("select " + coluna + " from TBPRODUTOS where DESCRICAO = 'CAFE MOIDO'"), "77");
+}
+
+INSTANTIATE_TEST_SUITE_P(Produtos, DuplicadoNaOutra,
+                         ::testing::Values(TCasoDuplicado{"Barras", "BARRAS", "7891000100103"},
+                                           TCasoDuplicado{"Referencia", "REFERENCIA", "REF-200"}),
+                         [](const ::testing::TestParamInfo<TCasoDuplicado>& i) { return std::string(i.param.Nome); });
+
+// "Alterar" refuses a barcode another product holds, as a new product does,
+// on leaving the field and at the save; a product that already shares its
+// barcode with another in a stored database still saves while its barcode
+// stays, and so does one given back its own or a free barcode.
+TEST_F(Estacoes, AlterarRefusesAnotherProductsBarcodeAndKeepsAStoredSharedOne) {
+  Cafe(0);
+  OutraEstacao("update TBPRODUTOS set BARRAS = '7891000100103' where COD = '00000007'");
+  OutraEstacao(ProdutoDaOutra("00000008", "BARRAS", "7891000055120"));
+  OutraEstacao(ProdutoDaOutra("00000009", "BARRAS", "7891000055120"));
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  auto produtos = JanelaProdutos();
+  struct TCaso {
+    const char* Cod;
+    const char* Barras;  // typed into the barcode; nullptr leaves it alone
+    bool Recusado;
+    const char* Guardado;  // BARRAS of the product afterwards
+  };
+  const TCaso casos[] = {
+      {"00000007", "7891000055120", true, "7891000100103"},
+      {"00000009", nullptr, false, "7891000055120"},
+      {"00000007", "7891000100103", false, "7891000100103"},
+      {"00000007", "7891000999992", false, "7891000999992"},
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(std::string(caso.Cod) + " " + (caso.Barras ? caso.Barras : "-"));
+    caixas->Chamadas.clear();
+    produtos->AbrirProduto(caso.Cod);
+    QTest::mouseClick(produtos->btAlterar, Qt::LeftButton);
+    ASSERT_TRUE(produtos->Editando());
+    if (caso.Barras != nullptr) Digitar(produtos->edBarras, caso.Barras);
+    Digitar(produtos->edDescricao, "PRODUTO ALTERADO");
+    QApplication::processEvents();
+    if (caso.Recusado) {
+      // Leaving the field told it and cleared it; the cursor came back.
+      EXPECT_EQ(Caixas(), std::vector<std::string>{"Produto ja cadastrado||"});
+      EXPECT_EQ(QApplication::focusWidget(), produtos->edBarras);
+      EXPECT_EQ(produtos->edBarras->text(), "");
+      // Typed again and saved straight away: refused at the save.
+      QTest::keyClicks(produtos->edBarras, caso.Barras);
+      caixas->Responder(6);
+      QTest::keyClick(produtos->edBarras, Qt::Key_F10);
+      EXPECT_EQ(UltimaCaixa(), "Produto ja cadastrado||");
+      EXPECT_TRUE(produtos->Editando());
+      EXPECT_EQ(QApplication::focusWidget(), produtos->edBarras);
+      caixas->Responder(6);  // "Abandonar alterações?"
+      QTest::mouseClick(produtos->btCancelar, Qt::LeftButton);
+    } else {
+      caixas->Responder(6);
+      QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+      EXPECT_FALSE(produtos->Editando()) << UltimaCaixa();
+      for (const std::string& caixa : Caixas()) EXPECT_FALSE(Contem(caixa, "ja cadastrado")) << caixa;
+    }
+    EXPECT_EQ(Linha(std::string("select BARRAS, DESCRICAO from TBPRODUTOS where COD = '") + caso.Cod + "'"),
+              std::string(caso.Guardado) + "|" + (caso.Recusado ? "CAFE" : "PRODUTO ALTERADO"));
+    ASSERT_FALSE(produtos->Editando());
+  }
+}
+
+// A save refused because the other workstation holds the row, then the link
+// drops: the next "Gravar" asks the server again and saves, with no box
+// repeating the refusal or naming a link that is back.
+TEST_F(Estacoes, AfterALockRefusalAndADroppedLinkGravarSaves) {
+  Cafe(0);
+  EnlaceCortavel enlace(servidor_->Porta());
+  DadosPeloEnlace(enlace.Porta());
+  auto produtos = JanelaProdutos();
+  produtos->AbrirProduto("00000007");
+  QTest::mouseClick(produtos->btAlterar, Qt::LeftButton);
+  ASSERT_TRUE(produtos->Editando());
+  Digitar(produtos->edDescricao, "CAFE TORRADO");
+  {
+    db::TDatabase outra;
+    db::TTransaction tr;
+    Conectar(outra, tr);
+    db::TQuery q;
+    q.SetDatabase(&outra);
+    q.SetSQL("update TBPRODUTOS set PRECO = 11 where COD = '00000007'");
+    q.ExecSQL();
+    caixas->Responder(6);
+    QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+    EXPECT_TRUE(Contem(UltimaCaixa(), "sendo alterado em outra estação agora")) << UltimaCaixa();
+    ASSERT_TRUE(produtos->Editando());
+    tr.Rollback();
+    outra.Close();
+  }
+  enlace.Derrubar(true);
+  ASSERT_TRUE(Esperar([&] { return enlace.Abertas() == 0; }));
+  enlace.Derrubar(false);
+
+  caixas->Chamadas.clear();
+  caixas->Responder(6);
+  QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+  EXPECT_FALSE(produtos->Editando()) << UltimaCaixa();
+  for (const std::string& caixa : Caixas()) {
+    EXPECT_FALSE(Contem(caixa, "sendo alterado")) << caixa;
+    EXPECT_FALSE(Contem(caixa, kSemServidor)) << caixa;
+  }
+  EXPECT_EQ(Linha("select DESCRICAO, cast(PRECO as integer) from TBPRODUTOS where COD = '00000007'"),
+            "CAFE TORRADO|10");
+  produtos.reset();
+  dmDados.reset();
+}
+
+// The grid's stock posting whose commit is cut off by the link (the grid's
+// second item, with nothing to post, is reached right before the commit),
+// with the answer lost (the server posted) or the request lost (it did not),
+// and with the link up again at once or still down until the next press. The box says
+// what is stored and names the window's own button, never "Gravar"; the grid
+// and the product window behind show what is stored again; pressing the
+// button again never posts twice: the stock equals its movements.
+struct TCasoGrade {
+  const char* Nome;
+  EnlaceCortavel::TPerda Perda;
+  bool EnlaceCaido;  // still down right after the cut
+};
+
+class LancamentoIncerto : public NaRede, public ::testing::WithParamInterface<TCasoGrade> {
+ protected:
+  // No transaction holds the product's row: the other workstation can take it.
+  bool ProdutoLivre() const {
+    try {
+      NaOutraEstacao([](db::TQuery& q, db::TTransaction&) {
+        q.SetSQL("select COD from TBPRODUTOS where COD = '00000007' with lock");
+        q.Open();
+      });
+      return true;
+    } catch (const db::EDatabaseError& e) {
+      if (!e.RowLocked()) throw;
+      return false;
+    }
+  }
+};
+
+TEST_P(LancamentoIncerto, AGridPostingWhoseAnswerWasLostIsLookedUpAndPostedOnce) {
+  const TCasoGrade& caso = GetParam();
+  Registros(5);
+  OutraEstacao(
+      "insert into TBGRADE (ID, PRODUTO, DESCRICAO, QUANTIDADE) values ('00000092', '00000007', 'TAMANHO M', 0)");
+  EnlaceCortavel enlace(servidor_->Porta());
+  DadosPeloEnlace(enlace.Porta());
+  auto produtos = JanelaProdutos();
+  produtos->AbrirProduto("00000007");
+  const std::string estoque =
+      "select cast(ESTOQUE as integer), (select cast(sum(QUANTIDADE) as integer) from TBESTOQUE_MOV m where "
+      "m.PRODUTO = p.COD), (select count(*) from TBESTOQUESDET d where d.MOVIMENTO = '00000091') from TBPRODUTOS p";
+  ASSERT_EQ(Linha(estoque), "5|5|0");
+  const bool lancado = caso.Perda == EnlaceCortavel::TPerda::Resposta;
+  std::vector<std::string> primeira, segunda, terceira;
+  bool listaMostrada = false;
+  AoAbrirCaixa([&](QWidget* aberta) {
+    auto* grade = qobject_cast<TfrmCadGrade*>(aberta);
+    ASSERT_NE(grade, nullptr);
+    bool armado = true;
+    const int ligacao = grade->qrGrade.AddDataLink([&](db::TDataEvent evento) {
+      if (evento == db::TDataEvent::Scrolled && armado && grade->qrGrade.RecNo() == 2) {
+        armado = false;
+        caso.Perda == EnlaceCortavel::TPerda::Resposta ? enlace.PerderResposta() : enlace.PerderPedido();
+      }
+      if (evento == db::TDataEvent::Closed && !armado && caso.EnlaceCaido) enlace.Derrubar(true);
+    });
+    caixas->Chamadas.clear();
+    QTest::mouseClick(grade->btAjustar, Qt::LeftButton);
+    grade->qrGrade.RemoveDataLink(ligacao);
+    EXPECT_TRUE(enlace.Cortou());
+    primeira = Caixas();
+    enlace.Derrubar(false);
+    // A commit that never arrived: the server lets the cut connection's
+    // transaction (and the stock row it changed) go once it notices.
+    ASSERT_TRUE(Esperar([&] { return ProdutoLivre(); }));
+    caixas->Chamadas.clear();
+    QTest::mouseClick(grade->btAjustar, Qt::LeftButton);
+    segunda = Caixas();
+    listaMostrada = grade->qrGrade.Active() && grade->qrGrade.RecordCount() == 2;
+    caixas->Chamadas.clear();
+    QTest::mouseClick(grade->btAjustar, Qt::LeftButton);
+    terceira = Caixas();
+    QTest::mouseClick(grade->btFechar, Qt::LeftButton);
+  });
+  QTest::mouseClick(produtos->btGrade, Qt::LeftButton);
+  std::vector<std::string> todas = primeira;
+  todas.insert(todas.end(), segunda.begin(), segunda.end());
+  todas.insert(todas.end(), terceira.begin(), terceira.end());
+  for (const std::string& caixa : todas) EXPECT_FALSE(Contem(caixa, "Gravar")) << caixa;
+  ASSERT_FALSE(primeira.empty());
+  // The box of the lookup: at once, or at the next press while the link was down.
+  const std::vector<std::string>& achado = caso.EnlaceCaido ? segunda : primeira;
+  ASSERT_EQ(achado.size(), 1u);
+  EXPECT_TRUE(achado[0].starts_with(lancado ? "Lançamentos realizados.|" : "Os lançamentos NÃO foram realizados.|"))
+      << achado[0];
+  EXPECT_TRUE(Contem(achado[0], lancado ? "Nada foi lançado de novo." : "pressione Ajustar estoques da grade de novo"))
+      << achado[0];
+  if (caso.EnlaceCaido) {
+    ASSERT_EQ(primeira.size(), 1u);
+    EXPECT_TRUE(primeira[0].starts_with("Não foi possível confirmar os lançamentos")) << primeira[0];
+    EXPECT_TRUE(Contem(primeira[0], "pressione Ajustar estoques da grade de novo")) << primeira[0];
+  }
+  EXPECT_TRUE(listaMostrada);
+  for (const std::string& caixa : terceira) EXPECT_EQ(caixa, "Lançamentos realizados||");
+  // Posted once, whatever was pressed after.
+  EXPECT_EQ(Linha(estoque), "7|7|1");
+  EXPECT_EQ(Linha("select list(cast(QUANTIDADE as integer)) from TBGRADE"), "0,0");
+  EXPECT_EQ(produtos->edDescricao->text(), "CAFE");
+  produtos.reset();
+  dmDados.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grade, LancamentoIncerto,
+    ::testing::Values(TCasoGrade{"Lancado", EnlaceCortavel::TPerda::Resposta, false},
+                      TCasoGrade{"NaoLancado", EnlaceCortavel::TPerda::Pedido, false},
+                      TCasoGrade{"LancadoEnlaceCaido", EnlaceCortavel::TPerda::Resposta, true},
+                      TCasoGrade{"NaoLancadoEnlaceCaido", EnlaceCortavel::TPerda::Pedido, true}),
+    [](const ::testing::TestParamInfo<TCasoGrade>& i) { return std::string(i.param.Nome); });
 
 }  // namespace

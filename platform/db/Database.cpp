@@ -140,9 +140,8 @@ bool TDatabase::Ping() {
   try {
     fb::Status st;
     impl_->att->ping(&st);
-  } catch (const EDatabaseError& e) {
-    CheckLink(e);
-    if (Connected()) throw;
+  } catch (const EDatabaseError&) {
+    Drop();
   }
   return Connected();
 }

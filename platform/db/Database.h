@@ -63,7 +63,10 @@ class TDatabase {
   // Asks the engine whether the link still answers; one found lost is dropped
   // at once (its datasets close, as after any failure of the link), so an
   // action can read its data again before it starts rather than fail halfway.
-  // False when not connected or dropped; any other failure is raised.
+  // A ping fails only when the link did not answer it: whatever the failure
+  // says (the engine's client repeats the last failure of a connection it has
+  // lost, a lock refused long ago), the connection is dropped. False when not
+  // connected or dropped.
   bool Ping();
 
   // Creates the file named by DatabaseName (dialect 3, with the given default

@@ -28,6 +28,7 @@ int TDialogosRoteiro::Informacao(const TPedidoMensagem& pedido) {
 
 int TDialogosRoteiro::Pergunta(const TPedidoMensagem& pedido) {
   Chamadas.push_back({TTipoDialogo::Pergunta, pedido, {}});
+  if (DuranteAPergunta) std::exchange(DuranteAPergunta, {})(pedido);
   TRespostaTexto r;
   return Proxima(r) ? r.Resultado : (pedido.Botao == "1" ? 6 : 7);
 }

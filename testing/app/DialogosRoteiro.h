@@ -5,6 +5,7 @@
 // box may instead be the program's own, typed into key by key.
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class TDialogosRoteiro : public TDialogos {
   // Texts typed, then Enter, into the program's own input box, one for each
   // coming input box (before any scripted answer); the other boxes stay scripted.
   std::deque<std::string> Digitados;
+  // Runs while the next question is up, before it is answered (what another
+  // workstation does meanwhile); used once.
+  std::function<void(const TPedidoMensagem&)> DuranteAPergunta;
 
   // Queues the answer of a coming box (its result, and the text for an input box).
   void Responder(int resultado, std::string texto = {});

@@ -55,6 +55,8 @@ class EnlaceCortavel {
   int Porta() const { return porta_; }
   void PerderResposta() { perda_ = TPerda::Resposta; }
   void PerderPedido() { perda_ = TPerda::Pedido; }
+  // Connections being passed on now (Derrubar cuts them a moment later).
+  int Abertas() const { return abertas_; }
   // True once an armed loss cut its connection.
   bool Cortou() const { return cortou_; }
   void Derrubar(bool caido) { caido_ = caido; }
@@ -67,6 +69,7 @@ class EnlaceCortavel {
   std::atomic<bool> caido_{false};
   std::atomic<bool> cortou_{false};
   std::atomic<TPerda> perda_{TPerda::Nenhuma};
+  std::atomic<int> abertas_{0};
   std::mutex trava_;
   std::vector<std::thread> conexoes_;
   std::thread aceitador_;
@@ -99,7 +102,11 @@ class EnlaceCortavel {
       ::setsockopt(cliente, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
       ::setsockopt(servidor, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
       std::lock_guard trava(trava_);
-      conexoes_.emplace_back([this, cliente, servidor] { Passar(cliente, servidor); });
+      ++abertas_;
+      conexoes_.emplace_back([this, cliente, servidor] {
+        Passar(cliente, servidor);
+        --abertas_;
+      });
     }
   }
 
