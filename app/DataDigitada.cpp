@@ -1,6 +1,9 @@
 #include "DataDigitada.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <QFocusEvent>
 
 #include "DateTimeText.h"
 #include "untFuncoes.h"
@@ -79,4 +82,32 @@ std::optional<std::string> TValidadorData::Guardado(const QString& texto) const 
   const std::optional<TDateTime> data = LerDataDigitada(s);
   if (!data) return std::nullopt;
   return FormatarDataHora(*data, "dd/mm/yyyy");
+}
+
+TDataEdit::TDataEdit(std::string nome, QWidget* parent) : QLineEdit(parent), nome_(std::move(nome)) {
+  setValidator(new TValidadorData(this));
+}
+
+QDate TDataEdit::date() const {
+  const std::optional<TDateTime> lida = LerDataDigitada(text().toStdString());
+  if (!lida) return {};
+  int ano = 0, mes = 0, dia = 0;
+  DecodeDate(*lida, ano, mes, dia);
+  return QDate(ano, mes, dia);
+}
+
+void TDataEdit::setDate(const QDate& dia) { setText(dia.toString(QStringLiteral("dd/MM/yyyy"))); }
+
+bool TDataEdit::Conferir() {
+  if (date().isValid()) return true;
+  AvisarDataInvalida(nome_, text().toStdString());
+  setFocus();
+  return false;
+}
+
+void TDataEdit::focusOutEvent(QFocusEvent* evento) {
+  QLineEdit::focusOutEvent(evento);
+  // A box opened here takes the focus too; only a real move counts.
+  if (evento->reason() == Qt::ActiveWindowFocusReason || evento->reason() == Qt::PopupFocusReason) return;
+  if (Conferir()) setDate(date());
 }

@@ -6,6 +6,8 @@
 // typed ("1", "10/0") holds no value yet and one that does not exist
 // ("31/02/2026") is told when the field is left or the row saved.
 
+#include <QDate>
+#include <QLineEdit>
 #include <QValidator>
 #include <optional>
 #include <string>
@@ -31,4 +33,24 @@ class TValidadorData : public TValidadorGuardado {
   using TValidadorGuardado::TValidadorGuardado;
   State validate(QString& texto, int& posicao) const override;
   std::optional<std::string> Guardado(const QString& texto) const override;
+};
+
+// An edit of a date that no record holds (a list's first day): typed as the
+// fields take it, shown "dd/mm/yyyy". Left with what is no date, it says so,
+// naming itself by `nome`, and keeps the cursor.
+class TDataEdit : public QLineEdit {
+ public:
+  TDataEdit(std::string nome, QWidget* parent = nullptr);
+
+  // The date shown; invalid while what is typed is none.
+  QDate date() const;
+  void setDate(const QDate& dia);
+  // True when the edit holds a date; otherwise says so and takes the cursor.
+  bool Conferir();
+
+ protected:
+  void focusOutEvent(QFocusEvent* evento) override;
+
+ private:
+  std::string nome_;
 };

@@ -132,9 +132,8 @@ QWidget* TfrmGerenciarNFE::MontarGerenciar() {
 
   auto* filtro = new QHBoxLayout;
   filtro->addWidget(new QLabel(QStringLiteral("Exibir notas emitidas a partidr de: "), pagina));
-  di = Nomeado(new QDateEdit(pagina), "di");
-  di->setCalendarPopup(true);
-  di->setDisplayFormat("dd/MM/yyyy");
+  di = Nomeado(new TDataEdit("Exibir notas emitidas a partidr de", pagina), "di");
+  di->setMaximumWidth(di->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
   filtro->addWidget(di);
   SpeedButton1 = new TBotaoRapido(QStringLiteral("Mostrar"), pagina, "SpeedButton1");
   filtro->addWidget(SpeedButton1);

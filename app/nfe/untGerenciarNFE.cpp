@@ -179,6 +179,7 @@ void TfrmGerenciarNFE::FormShow() {
 }
 
 void TfrmGerenciarNFE::SpeedButton1Click() {
+  if (!di->Conferir()) return;
   qrNFe.Close();
   qrNFe.ParamByName("DT").SetValue(db::TValue::Date(DeQDate(di->date())));
   qrNFe.Open();

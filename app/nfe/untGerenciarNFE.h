@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 
 #include "DBControles.h"
 #include "DBGrade.h"
+#include "DataDigitada.h"
 #include "DateTime.h"
 #include "Query.h"
 #include "StoredProc.h"
@@ -113,7 +113,7 @@ class TfrmGerenciarNFE : public QDialog {
   QWidget* tsGerenciar;
   QWidget* tsConfiguracoes;
   TDBGrid* RxDBGrid1;
-  QDateEdit* di;
+  TDataEdit* di;
   QPushButton* SpeedButton1;  // "Mostrar"
   QTabWidget* pgComandos;     // command tabs
   QWidget* tsNFe;

@@ -105,17 +105,28 @@ TEST_F(GerenciarNFE, TheListsDateIsTypedWithOrWithoutItsSlashes) {
   Nota(1, 12, "2005-03-10");
   Nota(2, 11, "2005-03-09");
   Nota(3, 13, "2026-03-05");
-  auto j = Abrir();
-  j->show();
-  j->activateWindow();
-  ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == j.get(); }));
   for (const char* digitado : {"10/03/2005", "10032005"}) {
     SCOPED_TRACE(digitado);
-    j->di->setDate(QDate(2026, 2, 3));
+    auto j = Abrir();
+    j->show();
+    j->activateWindow();
+    ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == j.get(); }));
+    ASSERT_EQ(Numeros(*j), Linhas{"000.000.013"});
     j->di->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(j->di, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(j->di, digitado);
     EXPECT_EQ(j->di->date(), QDate(2005, 3, 10));
     QTest::mouseClick(j->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(Numeros(*j), (Linhas{"000.000.012", "000.000.013"}));
+    // A date that does not exist is told naming the field and lists nothing new.
+    QTest::keyClick(j->di, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(j->di, "31/02/2026");
+    caixas->Chamadas.clear();
+    QTest::mouseClick(j->SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(caixas->Chamadas.size(), 1u);
+    EXPECT_EQ(caixas->Chamadas[0].Mensagem.Linha1,
+              "Exibir notas emitidas a partidr de: \"31/02/2026\" não é uma data válida");
+    EXPECT_EQ(QApplication::focusWidget(), j->di);
     EXPECT_EQ(Numeros(*j), (Linhas{"000.000.012", "000.000.013"}));
   }
   EXPECT_EQ(Excecoes(), Linhas{});

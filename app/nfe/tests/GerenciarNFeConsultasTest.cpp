@@ -686,15 +686,15 @@ TEST_F(InutilizacaoNFe, TheTypedRangeReachesTheAuthorityAndTheResultIsShown) {
   EXPECT_NE(ReadFile(arquivo).find("<ProcInutNFe"), std::string::npos) << arquivo;
 }
 
-// A number that is not one: the cause in Portuguese, the conversion's own text only as the detail.
+// A number that is not one: the cause in Portuguese, then the conversion's own text, in Portuguese too, as the detail.
 TEST_F(InutilizacaoNFe, ABadNumberOrACancelledBoxSendsNothing) {
   struct Caso {
     Linhas respostas;
     std::string detalhe;
   };
   const Caso casos[] = {
-      {{"26", "55", "1", "10", "2O", kMotivo}, "'2O' is not a valid integer value"},
-      {{"26", "55", "1", "10", "", kMotivo}, "'' is not a valid integer value"},
+      {{"26", "55", "1", "10", "2O", kMotivo}, "\"2O\" não é um número inteiro"},
+      {{"26", "55", "1", "10", "", kMotivo}, "\"\" não é um número inteiro"},
   };
   Abrir();
   for (const Caso& c : casos) {
