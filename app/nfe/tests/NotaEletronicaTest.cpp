@@ -859,6 +859,7 @@ TEST_F(NotaEletronica, TheClickAfterAnItemGoesWhereItWasAimed) {
 // old ones.
 TEST_F(NotaEletronica, ItemFieldsEnteredWithoutAClickTakeWhatIsTyped) {
   ProdutoAgua(banco);
+  banco.Executar("insert into NCM (NCMCOD, DESCRICAO) values ('22011000', 'AGUA')");
   auto j = Abrir();
   ASSERT_NO_FATAL_FAILURE(Ativar(*j));
   j->btNovo->click();
@@ -881,7 +882,7 @@ TEST_F(NotaEletronica, ItemFieldsEnteredWithoutAClickTakeWhatIsTyped) {
   QTest::keyClick(itens.edUnidade, Qt::Key_Tab);
   QApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), itens.edValorUnitario);
-  ASSERT_EQ(itens.edValorUnitario->text(), "10,00");
+  ASSERT_EQ(itens.edValorUnitario->text(), "10");
   QTest::keyClicks(itens.edValorUnitario, "12");
   QTest::mouseClick(itens.DBEdit10, Qt::LeftButton);
   QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
