@@ -249,7 +249,15 @@ TEST_F(CaixasQt, InputBoxForBarcodesTakes13Characters) {
   AoAbrirCaixa([](QWidget* caixa) {
     auto* entrada = qobject_cast<TFrmEntreTexto*>(caixa);
     ASSERT_NE(entrada, nullptr);
-    Digitar(entrada->edTexto, QStringLiteral("78912345678951234"));
+    Digitar(entrada->edTexto, QStringLiteral("7891234567895"));
+    // A key past the 13th is refused, and the box says why.
+    QString aviso;
+    AoAbrirCaixa([&aviso](QWidget* cheia) {
+      if (auto* m = qobject_cast<TCaixaMensagem*>(cheia)) aviso = m->Linha1->text();
+      Enter(cheia);
+    });
+    Digitar(entrada->edTexto, QStringLiteral("1"));
+    EXPECT_EQ(aviso, QStringLiteral("Código: o campo já está completo"));
     EXPECT_EQ(entrada->edTexto->text(), QStringLiteral("7891234567895"));
     Enter(caixa);
   });
