@@ -274,7 +274,12 @@ void TDBGrid::SetFonte(TDataSource* fonte, std::vector<TColunaGrade> colunas) {
   QPointer<TDBGridModel> anterior = modelo_;
   modelo_ = fonte != nullptr ? new TDBGridModel(*fonte, this) : nullptr;
   setModel(modelo_);
-  if (anterior != nullptr) anterior->deleteLater();
+  // The model let go still follows the source until it is deleted: what it
+  // tells must not reach this grid, which would measure the new model then.
+  if (anterior != nullptr) {
+    disconnect(anterior, nullptr, this, nullptr);
+    anterior->deleteLater();
+  }
   if (fonte_ != nullptr) fonte_->RemoverConferencia(conferencia_);
   fonte_ = fonte;
   if (fonte == nullptr) return;
@@ -335,6 +340,8 @@ void TDBGrid::AplicarLarguras() {
 // given in pixels for another platform's font would cut them ("S..." for SP).
 int TDBGrid::LarguraInteira(std::size_t coluna) const {
   const int c = static_cast<int>(coluna);
+  // Measured on rows the view does not hold yet, the view's own measure never ends.
+  if (verticalHeader()->count() != modelo_->rowCount()) return horizontalHeader()->sectionSizeHint(c);
   return std::max(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c));
 }
 

@@ -54,12 +54,15 @@ void TTimeZoneConf::SetTimeZoneStr(const std::string& value) {
   const std::string_view sign = utf8::Copy(value, 1, 1);
   if (sign != "+" && sign != "-") throw Exception("Primeiro caractere deve ser \"+,-\". Ex: -03:00");
   if (utf8::Copy(value, 4, 1) != ":") throw Exception("Quarto caractere deve ser \":\". Ex: -03:00");
-  // Only the zones the NF-e layout writes: a note signed with another is refused everywhere.
+  // Any zone of the world is kept; those the NF-e layout has no place for are
+  // refused where a document is about to be signed (FusoHorarioDoLeiaute).
   int hour = 0;
-  if (!ReadInt(utf8::Copy(value, 2, 2), hour) || hour < 0 || (sign == "-" ? -hour : hour) < -11 ||
-      (sign == "-" ? -hour : hour) > 12)
-    throw Exception("Hora deve estar entre -11 a +12. Ex: -03:00");
-  if (utf8::Copy(value, 5, 2) != "00") throw Exception("Minuto deve ser 00. Ex: -03:00");
+  if (!ReadInt(utf8::Copy(value, 2, 2), hour) || (sign == "-" ? -hour : hour) < -11 ||
+      (sign == "-" ? -hour : hour) > 14)
+    throw Exception("Hora deve estar entre -11 a +14. Ex: -03:00");
+  int minute = 0;
+  if (!ReadInt(utf8::Copy(value, 5, 2), minute) || minute < 0 || minute > 59)
+    throw Exception("Minuto deve estar entre 0 a 59. Ex: -03:00");
   timeZoneStr_ = value;
 }
 

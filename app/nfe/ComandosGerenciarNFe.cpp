@@ -1,13 +1,18 @@
 #include "ComandosGerenciarNFe_p.h"
 
+#include <Clock.h>
+
 #include <QAbstractButton>
 
 #include "CausasBanco.h"
+#include "ConferenciaNFe.h"
 #include "Dialogos.h"
 #include "Exception.h"
 #include "Protecao.h"
+#include "ZetaNFe.h"
 #include "ZetaNFeNotasFiscais.h"
 #include "ZetaUtilArquivo.h"
+#include "pcnAuxiliar.h"
 #include "untFuncoes.h"
 #include "untGerenciarNFE.h"
 
@@ -58,6 +63,17 @@ void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo) {
   notas.Clear();
   // Without a note the command could only fail further on, or act on nothing and report it done.
   if (!notas.CarregarArquivo(arquivo)) throw Exception("O arquivo não contém uma NFe: " + arquivo);
+}
+
+bool FusoDoEventoAceito(TZetaNFe& nfe, std::string_view chave, std::string_view refazer) {
+  // The key starts with the code of the note's state.
+  const bool comEstado = chave.size() >= 2 && chave[0] >= '0' && chave[0] <= '9' && chave[1] >= '0' && chave[1] <= '9';
+  const std::string uf = comEstado ? SiglaUFDoCodigo((chave[0] - '0') * 10 + (chave[1] - '0')) : std::string();
+  const std::optional<TRecusaConferencia> recusa =
+      ConferirFusoHorario(uf, Clock::Now(), nfe.Configuracoes().WebServices().TimeZoneConf(), refazer);
+  if (!recusa) return true;
+  ExibirMensagem(recusa->Linha1, recusa->Linha2, "", "!", "");
+  return false;
 }
 
 }  // namespace comandos_nfe

@@ -44,4 +44,10 @@ std::string ArquivoXMLDaNota(const db::TQuery& q, const char* semCaminho, bool n
 // when the file holds no note, and the loader's errors.
 void CarregarSomente(TZetaNFe& nfe, const std::string& arquivo);
 
+// An event on the note of `chave` (a cancellation, a correction letter) is
+// dated with the zone of the component's settings: true when the layout has a
+// place for it; false, nothing signed or sent, after the box that names it
+// and says to fix it and `refazer` ("envie a carta de correção").
+bool FusoDoEventoAceito(TZetaNFe& nfe, std::string_view chave, std::string_view refazer);
+
 }  // namespace comandos_nfe

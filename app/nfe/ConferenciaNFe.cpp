@@ -221,6 +221,15 @@ std::string IEDaNota(const std::string& guardada, const std::string& escrita) {
 
 std::string NaUF(const std::string& uf) { return uf.empty() ? std::string(" sem a UF") : " para a UF " + uf; }
 
+// Why the registration is refused, as the box says it: a Bahia number of
+// another length is told by its length, which the check itself does not say.
+std::string NaoValida(const std::string& escrita, const std::string& uf) {
+  std::string motivo = " não é válida" + NaUF(uf);
+  if (uf == "BA" && IsAllDigits(escrita) && escrita.size() != 8 && escrita.size() != 9)
+    motivo += ": a IE da Bahia tem 8 ou 9 dígitos, esta tem " + std::to_string(escrita.size());
+  return motivo;
+}
+
 // What to type for a registration of `uf`, with the usual punctuation.
 std::string DigitosDaIE(const std::string& uf) {
   return "os dígitos da sua IE" + (uf.empty() ? std::string() : " de " + uf) + ", com ou sem pontos, traços e barras";
@@ -232,7 +241,7 @@ std::optional<TRecusaConferencia> InscricaoDoEmitente(const TNFe& nfe) {
   const std::string escrita = IEEmitenteEscrita(nfe);
   if (escrita.empty() || escrita == "ISENTO" || InscricaoValida(escrita, emit.EnderEmit.UF)) return std::nullopt;
   return TRecusaConferencia{"Empresa emitente " + emit.xNome + ": inscrição estadual (IE) " +
-                                IEDaNota(emit.IE, escrita) + " não é válida" + NaUF(emit.EnderEmit.UF),
+                                IEDaNota(emit.IE, escrita) + NaoValida(escrita, emit.EnderEmit.UF),
                             "Corrija a IE da empresa em \"fiscora --configurar\" (" + DigitosDaIE(emit.EnderEmit.UF) +
                                 ", ou ISENTO) e gere a nota de novo."};
 }
@@ -254,18 +263,29 @@ std::optional<TRecusaConferencia> InscricaoDoEstado(const TNFe& nfe) {
   const std::string escrita = IEDestinatarioEscrita(nfe).value_or("");
   if (escrita.empty() || InscricaoValida(escrita, dest.EnderDest.UF)) return std::nullopt;
   return TRecusaConferencia{"Destinatário " + dest.xNome + ": inscrição estadual (IE) " + IEDaNota(dest.IE, escrita) +
-                                " não é válida" + NaUF(dest.EnderDest.UF),
+                                NaoValida(escrita, dest.EnderDest.UF),
                             "Digite no cadastro do destinatário " + DigitosDaIE(dest.EnderDest.UF) +
                                 " (ISENTO se for isento, 00 se não for contribuinte)" + kCorrigirCliente};
 }
+
+constexpr int kUFDoTransportadorAusente = 559;
 
 // The carrier's registration on the note's freight.
 std::optional<TRecusaConferencia> InscricaoDoTransportador(const TNFe& nfe) {
   const TTransporta& t = nfe.Transp.Transporta;
   const std::string escrita = IETransportadorEscrita(nfe);
-  if (escrita.empty() || utf8::Trim(escrita) == "ISENTO" || InscricaoValida(escrita, t.UF)) return std::nullopt;
+  if (escrita.empty()) return std::nullopt;
+  // The authority matches any IE, ISENTO too, with the carrier's state; without one it refuses the note as such.
+  if (utf8::Trim(t.UF).empty()) {
+    TRecusaConferencia r{"Transportadora " + t.xNome + ": UF do transportador não informada, com a inscrição estadual (IE) " +
+                             IEDaNota(t.IE, escrita),
+                         "Abra a nota e digite no Frete a UF da transportadora (ou apague a IE), e grave."};
+    r.Codigo = kUFDoTransportadorAusente;
+    return r;
+  }
+  if (utf8::Trim(escrita) == "ISENTO" || InscricaoValida(escrita, t.UF)) return std::nullopt;
   return TRecusaConferencia{"Transportadora " + t.xNome + ": inscrição estadual (IE) " + IEDaNota(t.IE, escrita) +
-                                " não é válida" + NaUF(t.UF),
+                                NaoValida(escrita, t.UF),
                             "Abra a nota e digite no Frete os dígitos da IE da transportadora" +
                                 (t.UF.empty() ? std::string() : " de " + t.UF) +
                                 ", com ou sem pontos, traços e barras (ISENTO se for isento), e grave."};
@@ -419,8 +439,9 @@ std::optional<TRecusaConferencia> ConferirAntesDeAssinar(const TNFe& nfe) {
   return std::nullopt;
 }
 
-std::optional<TRecusaConferencia> ConferirFusoHorario(const TNFe& nfe, const TTimeZoneConf& conf) {
-  const std::string fuso = UtcOffsetForState(conf, SiglaUFDoCodigo(nfe.Ide.cUF), nfe.Ide.dEmi);
+std::optional<TRecusaConferencia> ConferirFusoHorario(std::string_view uf, TDateTime momento,
+                                                      const TTimeZoneConf& conf, std::string_view refazer) {
+  const std::string fuso = UtcOffsetForState(conf, uf, momento);
   if (FusoHorarioDoLeiaute(fuso)) return std::nullopt;
   const bool doSistema = conf.ModoDeteccao() == tzSistema;
   TRecusaConferencia r;
@@ -428,9 +449,14 @@ std::optional<TRecusaConferencia> ConferirFusoHorario(const TNFe& nfe, const TTi
   r.Linha1 = "Fuso horário " + (fuso.empty() ? std::string("vazio") : fuso) +
              (doSistema ? " deste computador" : " da configuração da NF-e") +
              " fora do leiaute da NF-e, que aceita só horas inteiras de -11:00 a +11:00 e +12:00";
-  r.Linha2 = doSistema ? "Acerte o fuso horário deste computador pelo do estado da empresa e gere a nota de novo."
-                       : "Corrija o fuso horário na configuração da NF-e e gere a nota de novo.";
+  r.Linha2 = (doSistema ? "Acerte o fuso horário deste computador pelo do estado da empresa e "
+                        : "Corrija o fuso horário na configuração da NF-e e ") +
+             std::string(refazer) + " de novo.";
   return r;
+}
+
+std::optional<TRecusaConferencia> ConferirFusoHorario(const TNFe& nfe, const TTimeZoneConf& conf) {
+  return ConferirFusoHorario(SiglaUFDoCodigo(nfe.Ide.cUF), nfe.Ide.dEmi, conf, "gere a nota");
 }
 
 TRecusaConferencia RecusaDoSchema(const std::string& mensagem) {

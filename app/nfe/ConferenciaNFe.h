@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "DateTime.h"
 #include "pcnConversaoImpostos.h"
 
 class TNFe;
@@ -31,6 +32,11 @@ std::optional<TRecusaConferencia> ConferirAntesDeAssinar(const TNFe& nfe);
 // The zone the settings `conf` put after the note's date-times, when the
 // layout has no place for it: the box names it and where it comes from.
 std::optional<TRecusaConferencia> ConferirFusoHorario(const TNFe& nfe, const TTimeZoneConf& conf);
+// The same for a document of the state `uf` dated `momento` (an event on a
+// note writes its date-time with the same zone); `refazer` says what to do
+// again once the zone is right ("gere a nota").
+std::optional<TRecusaConferencia> ConferirFusoHorario(std::string_view uf, TDateTime momento,
+                                                      const TTimeZoneConf& conf, std::string_view refazer);
 
 // A note the layout's schema refuses, from the validator's message: the
 // field it names (a negative amount said as such, with what to do about the

@@ -95,6 +95,8 @@ void TfrmGerenciarNFE::btnCartadeCorrecaoClick() {
 void TfrmGerenciarNFE::EnviarCartaCorrecao() {
   if (!PodeCorrigir(qrNFe)) return;
   const std::string chave = KeepDigits(qrNFe.FieldByName("CHAVE").AsString());
+  // Told before the correction is typed: it could not be sent with that zone.
+  if (!comandos_nfe::FusoDoEventoAceito(ZetaNFe1, chave, "envie a carta de correção")) return;
   const std::int64_t lote = std::stoll(FormatarDataHora(Clock::Now(), "yymmddhhnn"));
   const int sequencia = qrNFe.FieldByName("CCE").AsInteger() + 1;
   const std::string digitada = EntreTexto("Carta de correção", "Informe a correção desejada", "", "Valdrin - Pesquisa");

@@ -21,6 +21,8 @@ namespace consultas_nfe {
 
 namespace {
 
+constexpr const char* kPecaCancelamento = "peça o cancelamento";
+
 // The request's one cancellation event; key, CNPJ and protocol as given
 // (empty ones are completed by the component from a loaded note).
 TInfEvento& NovoCancelamento(TZetaNFe& nfe, const std::string& justificativa) {
@@ -108,6 +110,8 @@ using namespace consultas_nfe;
 void TfrmGerenciarNFE::btnCancNFClick() {
   const std::optional<int> id = CarregarNotaDaLinha(*this);
   if (!id) return;
+  if (!comandos_nfe::FusoDoEventoAceito(ZetaNFe1, ZetaNFe1.ListaNotas().Nota(0).NumeroChave(), kPecaCancelamento))
+    return;
   const std::optional<std::string> justificativa = PedirJustificativa();
   if (!justificativa) return;
   NovoCancelamento(ZetaNFe1, *justificativa);
@@ -130,6 +134,7 @@ void TfrmGerenciarNFE::btnCancelarChaveClick() {
   const std::string chave = campoChave.AsString();
   const std::string protocoloNota = campoProtocolo.AsString();
   const int id = qrNFe.FieldByName("ID").AsInteger();
+  if (!comandos_nfe::FusoDoEventoAceito(ZetaNFe1, chave, kPecaCancelamento)) return;
   const std::optional<std::string> justificativa = PedirJustificativa();
   if (!justificativa) return;
   TInfEvento& evento = NovoCancelamento(ZetaNFe1, *justificativa);

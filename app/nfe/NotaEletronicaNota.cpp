@@ -51,6 +51,7 @@ void TfrmNotaEletronica::btNovoClick() {
   }
   const int codigo = SortearCodigoNumerico(numero);
   numeroTomado_ = false;
+  EsquecerEscolhas();
   qrNota.Close();
   qrNota.ParamByName("ID").SetAsInteger(IdNotaAtual);
   qrNota.Open();
@@ -87,6 +88,13 @@ void TfrmNotaEletronica::IniciarNota() {
   campo("DATAEMISSAO").SetAsDate(Clock::Today());
   campo("MODELO").SetAsString("55");
   campo("NATUREZA").SetAsString("VENDA");
+}
+
+void TfrmNotaEletronica::EsquecerEscolhas() {
+  Itens->cbST->setChecked(false);
+  Itens->AjustarNatureza(false);
+  btListar->setEnabled(false);
+  edComplemento->clear();
 }
 
 void TfrmNotaEletronica::btCancelarClick() {
@@ -275,6 +283,7 @@ void TfrmNotaEletronica::btEditarClick() {
   if (pesquisa->exec() == 1 && !pesquisa->qrPadrao.IsEmpty()) {
     IdNotaAtual = pesquisa->qrPadrao.FieldByName("id").AsInteger();
     numeroTomado_ = false;
+    EsquecerEscolhas();
     qrNota.Close();
     qrDetalhes.Close();
     qrNota.ParamByName("ID").SetAsInteger(IdNotaAtual);

@@ -155,6 +155,11 @@ class TfrmNotaEletronica : public QDialog {
   // The controls the operator fills while composing.
   std::vector<TControleDados*> CamposDaNota() const;
   void IniciarNota();
+  // Another note is composed: what the window keeps beside the note row goes
+  // with the last one. "Destacar ST" unticked, the item ICMS fields as a
+  // sale's (a return opens them again), the reference list closed until a
+  // return or a reference opens it, the complement empty.
+  void EsquecerEscolhas();
   bool ConferirGravacao();
   bool GravarNota();
   // The note of IdNotaAtual as stored, with its items and references.

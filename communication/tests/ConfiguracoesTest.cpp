@@ -322,6 +322,26 @@ TEST(ConfiguracoesIni, RoundTripInTheOrderOfTheKeys) {
   EXPECT_EQ(ini.ReadString("NFe", "PathSalvar", ""), "/srv/docs/");
 }
 
+// A fixed zone the settings took is read back whatever the layout makes of
+// it: the file is read, and the zone is judged when a document is signed.
+TEST(ConfiguracoesIni, AFixedZoneTheSettingsTookIsReadBack) {
+  TempDir dir;
+  const std::string arquivo = dir.File("nfecfg.ini");
+  for (const char* fuso : {"+14:00", "+05:30", "+05:45", "-03:30", "-11:00", "-03:00"}) {
+    SCOPED_TRACE(fuso);
+    {
+      TMemIniFile ini(arquivo);
+      ini.WriteInteger("DFe", "TimeZone.Modo", tzManual);
+      ini.WriteString("DFe", "TimeZone.Str", fuso);
+      ini.UpdateFile();
+    }
+    TConfiguracoesNFe lida;
+    EXPECT_NO_THROW(lida.CarregarDeIni(arquivo));
+    EXPECT_EQ(lida.WebServices().TimeZoneConf().ModoDeteccao(), tzManual);
+    EXPECT_EQ(lida.WebServices().TimeZoneConf().TimeZoneStr(), fuso);
+  }
+}
+
 TEST(ConfiguracoesIni, NoSecretInTheFileUnlessAsked) {
   TempDir dir;
   const std::string arquivo = dir.File("nfe.ini");

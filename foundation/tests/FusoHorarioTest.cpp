@@ -124,24 +124,15 @@ TEST_F(FusoHorario, ConfigurationRules) {
     const char* text;
     const char* message;
   };
-  constexpr const char* kHora = "Hora deve estar entre -11 a +12. Ex: -03:00";
-  constexpr const char* kMinuto = "Minuto deve ser 00. Ex: -03:00";
+  constexpr const char* kHora = "Hora deve estar entre -11 a +14. Ex: -03:00";
+  constexpr const char* kMinuto = "Minuto deve estar entre 0 a 59. Ex: -03:00";
   const Bad bad[] = {
       {"-0300", "Tamanho de TimeZone deve ser 6. Ex: -03:00"},
       {"03:00 ", "Primeiro caractere deve ser \"+,-\". Ex: -03:00"},
       {"-03-00", "Quarto caractere deve ser \":\". Ex: -03:00"},
-      // Zones the layout has no place for: beyond -11 and +12 hours, and any minutes.
       {"-12:00", kHora},
-      {"+13:00", kHora},
-      {"+14:00", kHora},
       {"+15:00", kHora},
       {"-x1:00", kHora},
-      {"+-1:00", kHora},
-      {"+12:30", kMinuto},
-      {"+05:30", kMinuto},
-      {"+05:45", kMinuto},
-      {"-03:30", kMinuto},
-      {"-09:30", kMinuto},
       {"-03:60", kMinuto},
       {"-03:5x", kMinuto},
       // Lengths and places count characters: an accented one counts once.
@@ -159,18 +150,27 @@ TEST_F(FusoHorario, ConfigurationRules) {
       EXPECT_STREQ(e.what(), b.message) << b.text;
     }
     EXPECT_EQ(conf.TimeZoneStr(), "-03:00");  // unchanged
-    EXPECT_FALSE(FusoHorarioDoLeiaute(b.text)) << b.text;
   }
-  // Every zone the layout takes is taken.
-  for (const char* good : {"+12:00", "+11:00", "+05:00", "+00:00", "-00:00", "-02:00", "-05:00", "-11:00", "+01:00"}) {
+  // Every zone from -11 to +14 hours is kept, half and quarter hours too;
+  // whether the layout takes it is judged apart, before signing.
+  for (const char* good : {"+14:00", "-11:00", "+05:45", "+05:30", "-03:30", "+13:00", "+12:00", "-00:00", "-03:59"}) {
     conf.SetTimeZoneStr(good);
     EXPECT_EQ(conf.TimeZoneStr(), good);
-    EXPECT_TRUE(FusoHorarioDoLeiaute(good)) << good;
   }
   TimeZoneConfGlobal().Assign(conf);
-  EXPECT_EQ(UtcOffsetForState("SP", At(2019, 1, 1)), "+01:00");
+  EXPECT_EQ(UtcOffsetForState("SP", At(2019, 1, 1)), "-03:59");
   conf.SetModoDeteccao(tzPCN);
   EXPECT_EQ(conf.TimeZoneStr(), "");
+}
+
+// The layout writes whole hours from -11:00 to +11:00, and +12:00, after a
+// date-time: every other zone a setting or a workstation may give is no zone of it.
+TEST(FusoHorarioLeiaute, OnlyTheLayoutsZonesAreTaken) {
+  for (const char* dentro : {"+12:00", "+11:00", "+05:00", "+00:00", "-00:00", "-02:00", "-05:00", "-11:00"})
+    EXPECT_TRUE(FusoHorarioDoLeiaute(dentro)) << dentro;
+  for (const char* fora : {"+14:00", "+13:00", "-12:00", "+12:30", "+05:30", "+05:45", "-03:30", "-09:30", "+-1:00",
+                           "-03:00 ", "-0300", "", "03:00"})
+    EXPECT_FALSE(FusoHorarioDoLeiaute(fora)) << fora;
 }
 
 // Dates before any season, even in year 1, answer without raising.

@@ -49,6 +49,7 @@ TEXTOS = {
     537: "Rejeicao: Total do Desconto difere do somatorio dos itens",
     538: "Rejeicao: Total do IPI difere do somatorio dos itens",
     544: "Rejeicao: IE do transportador invalida",
+    559: "Rejeicao: UF do Transportador nao informada",
     564: "Rejeicao: Total do Produto / Servico difere do somatorio dos itens",
     590: "Rejeicao: Informado CST para emissor do Simples Nacional (CRT=1)",
     591: "Rejeicao: Informado CSOSN para emissor que nao e do Simples Nacional (CRT diferente de 1)",
@@ -320,7 +321,10 @@ def regra_total_nota(nota):
 
 
 def regra_transportador(nota):
-    return 544 if _inscricao_errada(_filho(nota.inf, "transp/transporta"), "UF") else None
+    transporta = _filho(nota.inf, "transp/transporta")
+    if _texto(transporta, "IE") and not _texto(transporta, "UF"):
+        return 559
+    return 544 if _inscricao_errada(transporta, "UF") else None
 
 
 def regra_pagamentos(nota):

@@ -201,7 +201,6 @@ class Regras(unittest.TestCase):
             ("13726317840", "MT", True),
             ("110042490114", "SP", None),
             ("110042490115", "SP", True),
-            ("110042490114", None, True),
         ]
         for ie, uf, recusada in casos:
             uf_xml = "<UF>%s</UF>" % uf if uf else ""
@@ -213,6 +212,16 @@ class Regras(unittest.TestCase):
                             "cMun_emit": MUNICIPIO[uf]}
                     self.assertEqual(codigo(nota(**emit)), 209 if recusada else None)
         self.assertEqual(codigo(nota(transp="<transp><modFrete>9</modFrete></transp>")), None)
+
+    def test_uf_do_transportador(self):
+        # A carrier's IE, valid or not, exempt too, asks for the carrier's UF.
+        for ie in ("110042490114", "110042490115", "ISENTO"):
+            with self.subTest(ie=ie):
+                transp = "<transp><transporta><xNome>T</xNome><IE>%s</IE></transporta></transp>" % ie
+                self.assertEqual(regras_nfe.rejeicao(nota(transp=transp)),
+                                 (559, "Rejeicao: UF do Transportador nao informada"))
+        # Neither an IE nor a UF: nothing to match.
+        self.assertEqual(codigo(nota(transp="<transp><transporta><xNome>T</xNome></transporta></transp>")), None)
 
     def test_textos(self):
         self.assertEqual(regras_nfe.rejeicao(nota(totais={"vFrete": "0.00", "vNF": "38.00"}))[1],

@@ -370,6 +370,93 @@ TEST(ConferenciaNFe, TheRefusedRegistrationIsToldAsStoredAndAsWritten) {
   }
 }
 
+// Bahia's registrations have 8 or 9 digits: one of another length is told so,
+// whoever's it is; one of 8 or 9 that fails its check is told only as refused.
+TEST(ConferenciaNFe, ABahiaRegistrationOfAnotherLengthIsToldBahiasHas8Or9Digits) {
+  struct Parte {
+    const char* nome;
+    int codigo;
+    void (*ie)(TNFe&, const char*);
+  };
+  const Parte partes[] = {
+      {"recipient", 210,
+       [](TNFe& n, const char* ie) {
+         n.Dest.EnderDest.UF = "BA";
+         n.Dest.indIEDest = indiedestContribuinte;
+         n.Dest.IE = ie;
+       }},
+      {"issuer", 209,
+       [](TNFe& n, const char* ie) {
+         n.Emit.EnderEmit.UF = "BA";
+         n.Emit.IE = ie;
+       }},
+      {"carrier", 544,
+       [](TNFe& n, const char* ie) {
+         n.Transp.Transporta.xNome = "TRANSPORTES RAPIDOS LTDA";
+         n.Transp.Transporta.UF = "BA";
+         n.Transp.Transporta.IE = ie;
+       }},
+  };
+  const struct {
+    const char* ie;
+    const char* motivo;  // what follows "não é válida para a UF BA"; null: taken
+  } casos[] = {
+      {"1000054", ": a IE da Bahia tem 8 ou 9 dígitos, esta tem 7"},
+      {"100.005-4", ": a IE da Bahia tem 8 ou 9 dígitos, esta tem 7"},
+      {"12", ": a IE da Bahia tem 8 ou 9 dígitos, esta tem 2"},
+      {"1234566300", ": a IE da Bahia tem 8 ou 9 dígitos, esta tem 10"},
+      {"12345664", ""},
+      {"012345664", ""},
+      {"12345663", nullptr},
+      {"012345663", nullptr},
+  };
+  for (const Parte& p : partes)
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(p.nome) + " " + c.ie);
+      TNFe nfe;
+      NotaConhecida(nfe);
+      p.ie(nfe, c.ie);
+      const std::optional<TRecusaConferencia> r = ConferirAntesDeAssinar(nfe);
+      if (c.motivo == nullptr) {
+        EXPECT_FALSE(r) << Achado(nfe);
+        continue;
+      }
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->Codigo, p.codigo);
+      EXPECT_TRUE(r->Linha1.ends_with(std::string(" não é válida para a UF BA") + c.motivo)) << r->Linha1;
+    }
+}
+
+// A carrier's IE, exempt too, goes with the carrier's state: without one the
+// note is refused as the authority refuses it (559), not for the IE itself.
+TEST(ConferenciaNFe, ACarrierIeWithoutTheCarriersStateIsRefusedAs559) {
+  const struct {
+    const char* ie;
+    const char* uf;
+    int codigo;
+  } casos[] = {
+      {"110042490114", "", 559}, {"110042490115", "", 559}, {"ISENTO", "", 559}, {"110042490114", " ", 559},
+      {"", "", 0},               {"110042490114", "SP", 0}, {"ISENTO", "SP", 0}, {"110042490115", "SP", 544},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.ie) + " in \"" + c.uf + "\"");
+    TNFe nfe;
+    NotaConhecida(nfe);
+    TTransporta& t = nfe.Transp.Transporta;
+    t.xNome = "TRANSPORTES RAPIDOS LTDA";
+    t.IE = c.ie;
+    t.UF = c.uf;
+    const std::optional<TRecusaConferencia> r = ConferirAntesDeAssinar(nfe);
+    EXPECT_EQ(r ? r->Codigo : 0, c.codigo) << Achado(nfe);
+    if (c.codigo == 559) {
+      EXPECT_EQ(Achado(nfe), "Transportadora TRANSPORTES RAPIDOS LTDA: UF do transportador não informada, com a "
+                             "inscrição estadual (IE) " +
+                                 std::string(c.ie) +
+                                 "|Abra a nota e digite no Frete a UF da transportadora (ou apague a IE), e grave.");
+    }
+  }
+}
+
 // The zone the settings put after the note's date-times is judged as the
 // layout takes it, whichever way it was found; the box says where it comes from.
 TEST(ConferenciaNFe, AZoneTheLayoutHasNoPlaceForIsNamedWithWhereItComesFrom) {

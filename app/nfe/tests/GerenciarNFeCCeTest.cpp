@@ -24,6 +24,7 @@
 #include "QtTestApp.h"
 #include "untDados.h"
 #include "untGerenciarNFE.h"
+#include "pcnAuxiliarFusoHorario.h"
 #include "untRelCCe.h"
 
 namespace {
@@ -94,6 +95,7 @@ class CartaCorrecao : public ::testing::Test {
     janela.reset();
     dmDados.reset();
     Clock::ResetNow();
+    Clock::ResetUtcOffset();
   }
 
   // An authorised note of 1 March 2026 with one letter count; `colunas` replace columns.
@@ -243,6 +245,57 @@ TEST_F(EnvioCarta, RegisteredLetterIsCountedRecordedAndLogged) {
             "anterior\n\nStatus   : 128 - Lote de Evento Processado\nAmbiente : 2\nVersão   : SEFAZ-TESTE_1.0\n"
             "Protocolo: 135240000000001\nData/hora: 05/03/2026 14:07:31\nObs      : ");
   EXPECT_TRUE(j.Button3->isEnabled());
+}
+
+// A letter is dated with the zone the notes are: one the layout has no place
+// for, the workstation's or the settings', stops it before the correction is
+// typed. Nothing is signed, sent or stored, the box names the zone; at a zone
+// of the layout the letter goes.
+TEST_F(EnvioCarta, AZoneOutsideTheLayoutStopsTheLetterNamingIt) {
+  Nota();
+  TfrmGerenciarNFE& j = Abrir();
+  const std::string leiaute = " fora do leiaute da NF-e, que aceita só horas inteiras de -11:00 a +11:00 e +12:00";
+  const struct {
+    int minutos;
+    const char* manual;  // the settings' own zone; null: the workstation's
+    std::string caixa;
+  } casos[] = {
+      {-570, nullptr,
+       "Fuso horário -09:30 deste computador" + leiaute +
+           "|Acerte o fuso horário deste computador pelo do estado da empresa e envie a carta de correção de novo."},
+      {-720, nullptr,
+       "Fuso horário -12:00 deste computador" + leiaute +
+           "|Acerte o fuso horário deste computador pelo do estado da empresa e envie a carta de correção de novo."},
+      {-180, "+05:45",
+       "Fuso horário +05:45 da configuração da NF-e" + leiaute +
+           "|Corrija o fuso horário na configuração da NF-e e envie a carta de correção de novo."},
+  };
+  TTimeZoneConf& fuso = j.ZetaNFe1.Configuracoes().WebServices().TimeZoneConf();
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caixa);
+    Clock::SetUtcOffsetMinutes(c.minutos);
+    fuso.SetModoDeteccao(c.manual != nullptr ? tzManual : tzSistema);
+    if (c.manual != nullptr) fuso.SetTimeZoneStr(c.manual);
+    caixas->Chamadas.clear();
+    caixas->Responder(1, "corrigir o endereço: rua das flores, 10");  // would be the correction
+    j.btnCartadeCorrecao->click();
+    EXPECT_EQ(Linhas(TTipoDialogo::Informacao), std::vector<std::string>{c.caixa});
+    EXPECT_EQ(caixas->Chamadas.size(), 1u);  // the correction was not asked
+    EXPECT_TRUE(Eventos().empty());
+    EXPECT_EQ(Coluna("CCE"), "0");
+    EXPECT_EQ(Cartas(), "0");
+    caixas->Respostas.clear();
+  }
+
+  fuso.SetModoDeteccao(tzSistema);
+  Clock::SetUtcOffsetMinutes(-180);
+  caixas->Chamadas.clear();
+  caixas->Responder(1, "corrigir o endereço: rua das flores, 10");
+  j.btnCartadeCorrecao->click();
+  ASSERT_EQ(Eventos().size(), 1u);
+  EXPECT_TRUE(Elemento(Eventos()[0].corpo, "dhEvento").ends_with("-03:00"));
+  EXPECT_EQ(Coluna("CCE"), "1");
+  EXPECT_EQ(Cartas(), "1");
 }
 
 TEST_F(EnvioCarta, ThirdLetterTakesSequenceThree) {

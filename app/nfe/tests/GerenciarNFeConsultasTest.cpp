@@ -24,6 +24,7 @@
 #include "SefazFalsa.h"
 #include "XmlTeste.h"
 #include "untDados.h"
+#include "pcnAuxiliarFusoHorario.h"
 #include "untGerenciarNFE.h"
 
 namespace {
@@ -68,6 +69,7 @@ class ConsultasNFe : public ::testing::Test {
     dmDados.reset();
     DefinirFuncaoEspera(esperaAnterior);
     Clock::ResetNow();
+    Clock::ResetUtcOffset();
   }
 
   // The posting procedures replaced by ones that note each call, so the
@@ -639,6 +641,66 @@ TEST_F(ConsultasNFe, CancellationByKeySendsTheRowsKeyAndProtocolAndRecordsTheRes
   EXPECT_EQ(Coluna("PROTOCOLO_CAN"), kProtocoloEventoFalso);
   EXPECT_EQ(Estornos(), 1);
   EXPECT_EQ(Log(1)[0], "Mensagem : Evento registrado e vinculado a NF-e");
+}
+
+// A cancellation is dated with the zone the notes are: one the layout has no
+// place for, the workstation's or the settings', stops either road before the
+// justification is asked. Nothing is signed or sent, the box names the zone
+// and where it comes from; at a zone of the layout the cancellation goes.
+TEST_F(ConsultasNFe, AZoneOutsideTheLayoutStopsTheCancellationNamingIt) {
+  using Botao = QPushButton* TfrmGerenciarNFE::*;
+  const std::string leiaute = " fora do leiaute da NF-e, que aceita só horas inteiras de -11:00 a +11:00 e +12:00";
+  const struct {
+    int minutos;
+    const char* manual;  // the settings' own zone; null: the workstation's
+    std::string caixa;
+  } casos[] = {
+      {330, nullptr,
+       "Fuso horário +05:30 deste computador" + leiaute +
+           "|Acerte o fuso horário deste computador pelo do estado da empresa e peça o cancelamento de novo."},
+      {780, nullptr,
+       "Fuso horário +13:00 deste computador" + leiaute +
+           "|Acerte o fuso horário deste computador pelo do estado da empresa e peça o cancelamento de novo."},
+      {-180, "+14:00",
+       "Fuso horário +14:00 da configuração da NF-e" + leiaute +
+           "|Corrija o fuso horário na configuração da NF-e e peça o cancelamento de novo."},
+      {-180, "-03:30",
+       "Fuso horário -03:30 da configuração da NF-e" + leiaute +
+           "|Corrija o fuso horário na configuração da NF-e e peça o cancelamento de novo."},
+  };
+  for (const Botao botao : {&TfrmGerenciarNFE::btnCancNF, &TfrmGerenciarNFE::btnCancelarChave})
+    for (const auto& c : casos) {
+      SCOPED_TRACE(c.caixa);
+      Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'SIM'");
+      Abrir();
+      Clock::SetUtcOffsetMinutes(c.minutos);
+      TTimeZoneConf& fuso = janela->ZetaNFe1.Configuracoes().WebServices().TimeZoneConf();
+      if (c.manual != nullptr) {
+        fuso.SetModoDeteccao(tzManual);
+        fuso.SetTimeZoneStr(c.manual);
+      }
+      caixas->Responder(1, kJustificativa);  // would be the justification
+      (janela.get()->*botao)->click();
+      ASSERT_EQ(caixas->Chamadas.size(), 1u);
+      const TPedidoMensagem& m = caixas->Chamadas[0].Mensagem;
+      EXPECT_EQ(caixas->Chamadas[0].Tipo, TTipoDialogo::Informacao);
+      EXPECT_EQ(m.Linha1 + "|" + m.Linha2, c.caixa);
+      EXPECT_TRUE(sefaz.Requisicoes().empty());
+      EXPECT_EQ(Coluna("CANCELADA"), "<null>");
+      EXPECT_EQ(Estornos(), 0);
+      caixas->Respostas.clear();
+    }
+
+  Clock::SetUtcOffsetMinutes(-180);
+  Nota(", PROTOCOLO, TRANSMITIDA", ", '135000000000009', 'SIM'");
+  Abrir();
+  caixas->Responder(1, kJustificativa);
+  janela->btnCancelarChave->click();
+  EXPECT_EQ(Caixas(), Linhas{"consulta: Justificativa"});
+  const auto eventos = Pedidos("envEvento");
+  ASSERT_EQ(eventos.size(), 1u);
+  EXPECT_TRUE(TextoXPath(eventos[0].corpo, "//*[local-name()=\"dhEvento\"]").ends_with("-03:00"));
+  EXPECT_EQ(Coluna("CANCELADA"), "SIM");
 }
 
 // --- voiding -------------------------------------------------------------------

@@ -265,9 +265,15 @@ TEST_F(EnviarNFe, WhatTheAuthorityWouldRefuseIsStoppedBeforeSigning) {
        "'crtSimplesNacional'",
        {"update TBNFE set FRETE = 0, NOME_TRANSP = 'TRANSPORTES RAPIDOS LTDA', CNPJ_TRANSP = '30241987000105', "
         "TRA_IE = '1000054', TRA_UF = 'BA' where ID = 1"},
-       "Transportadora TRANSPORTES RAPIDOS LTDA: inscrição estadual (IE) 1000054 não é válida para a UF BA|Abra a "
-       "nota e digite no Frete os dígitos da IE da transportadora de BA, com ou sem pontos, traços e barras (ISENTO "
-       "se for isento), e grave."},
+       "Transportadora TRANSPORTES RAPIDOS LTDA: inscrição estadual (IE) 1000054 não é válida para a UF BA: a IE da "
+       "Bahia tem 8 ou 9 dígitos, esta tem 7|Abra a nota e digite no Frete os dígitos da IE da transportadora de BA, "
+       "com ou sem pontos, traços e barras (ISENTO se for isento), e grave."},
+      {"a carrier IE without the carrier's state",
+       "'crtSimplesNacional'",
+       {"update TBNFE set FRETE = 0, NOME_TRANSP = 'TRANSPORTES RAPIDOS LTDA', CNPJ_TRANSP = '30241987000105', "
+        "TRA_IE = '110042490114', TRA_UF = null where ID = 1"},
+       "Transportadora TRANSPORTES RAPIDOS LTDA: UF do transportador não informada, com a inscrição estadual (IE) "
+       "110042490114|Abra a nota e digite no Frete a UF da transportadora (ou apague a IE), e grave."},
       {"a company without its IE",
        "'crtSimplesNacional'",
        {"update TBNFE set CPFCNPJ = '11444777000161', IERG = null where ID = 1"},

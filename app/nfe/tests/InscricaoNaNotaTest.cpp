@@ -35,6 +35,7 @@ struct Estado {
 };
 constexpr Estado kBA{"BA", "2927408", "SALVADOR"};
 constexpr Estado kMT{"MT", "5103403", "CUIABA"};
+constexpr Estado kSemUF{"", "", ""};
 
 struct Caso {
   std::string guardada;  // as the register holds it
@@ -194,6 +195,31 @@ TEST_F(InscricaoNaNota, TheNoteCarriesTheStoredDigitsAndTheCheckRefusesWhatTheAu
     EXPECT_EQ(feitos[n].conferencia, feitos[n].esperado) << feitos[n].nome;
     EXPECT_EQ(autoridade[n], feitos[n].esperado) << feitos[n].nome;
   }
+}
+
+// A carrier's IE, whatever it is, asks for the carrier's state: without it
+// the check and the authority both refuse the note as 559, not as an IE
+// refused for its state.
+TEST_F(InscricaoNaNota, ACarrierIeWithoutTheCarriersStateIsRefusedAs559ByBoth) {
+  TempDir notas("transportador");
+  const char* guardadas[] = {"110042490114", "110.042.490.115", "1000054", "ISENTO"};
+  std::vector<int> conferencia;
+  for (const char* guardada : guardadas) {
+    SCOPED_TRACE(guardada);
+    NotaFiscal* nota = Montada(Parte::Transportadora, Caso{guardada, &kSemUF, false});
+    ASSERT_NE(nota, nullptr);
+    const std::string xml = nota->MontarXML();
+    std::ofstream(notas.File(std::to_string(conferencia.size()) + ".xml"), std::ios::binary) << xml;
+    const std::optional<TRecusaConferencia> recusa = ConferirAntesDeAssinar(nota->NFe());
+    ASSERT_TRUE(recusa);
+    EXPECT_TRUE(recusa->Linha1.starts_with(
+        "Transportadora TRANSPORTES RAPIDOS LTDA: UF do transportador não informada, com a inscrição estadual (IE) "))
+        << recusa->Linha1;
+    EXPECT_NE(recusa->Linha1.find(IEDoGrupo(xml, "transporta")), std::string::npos) << recusa->Linha1;
+    conferencia.push_back(recusa->Codigo);
+  }
+  EXPECT_EQ(conferencia, std::vector<int>(std::size(guardadas), 559));
+  EXPECT_EQ(CodigosDaAutoridade(notas.Path(), std::size(guardadas)), std::vector<int>(std::size(guardadas), 559));
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QScrollBar>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
+#include "DBGrade.h"
 #include "DocumentosCadastro.h"
 #include "NotaEletronicaItens.h"
 #include "NotaEletronicaTeste.h"
@@ -789,10 +792,10 @@ void ProdutoAgua(TBancoTeste& banco) {
 
 // An item as the operator types it: the product's code, Tab, a click into the
 // quantity and the quantity typed, a click into the item total, Enter.
-void ItemPeloTeclado(TfrmNotaEletronica& j, const char* quantidade) {
+void ItemPeloTeclado(TfrmNotaEletronica& j, const char* quantidade, const char* produto = "1") {
   TNotaEletronicaItens& itens = *j.Itens;
   itens.edProduto->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(itens.edProduto, "1");
+  QTest::keyClicks(itens.edProduto, produto);
   QTest::keyClick(itens.edProduto, Qt::Key_Tab);
   ASSERT_EQ(j.qrDetalhes.State(), db::TDataSetState::dsInsert);
   QTest::mouseClick(itens.edQuantidade, Qt::LeftButton);
@@ -960,6 +963,180 @@ TEST_F(NotaEletronica, AnotherProductConfirmsTheItemInTheEditorsFirst) {
   EXPECT_EQ(Ler("select list(PRODUTO || ':' || coalesce(cast(QNT as integer), -1), ' ') from "
                 "(select PRODUTO, QNT from TBNFEDETS order by ID)"),
             "00000001:3 00000002:2");
+}
+
+// A key pressed where the focus is, as the operator presses it.
+void Tecla(Qt::Key tecla) {
+  QWidget* foco = QApplication::focusWidget();
+  ASSERT_NE(foco, nullptr);
+  QTest::keyClick(foco, tecla);
+}
+
+// "Destacar ST" steers only the note it was ticked for: "Novo" after a note
+// whose item carried ST starts with the box unticked, and the next note's
+// items (CST 090 here, whose group takes ST when asked) carry none.
+TEST_F(NotaEletronica, NovoStartsWithDestacarStUntickedAndTheNextNoteCarriesNoSt) {
+  banco.Executar(
+      "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CFOP, PRECO, ICMS_RED, ICMS, IPI, ISSQN, NCM, "
+      "CSTPIS, CSTCOFINS) values ('00000010', 'REFRIGERANTE 2L', 'UN', '010', '5401', 10, 100, 18, 0, 0, '22021000', "
+      "'49', '49')",
+      "insert into TBPRODUTOS (COD, DESCRICAO, UND, SIT_TRIBUTARIA, CFOP, PRECO, ICMS_RED, ICMS, IPI, ISSQN, NCM, "
+      "CSTPIS, CSTCOFINS) values ('00000090', 'CERVEJA LATA', 'UN', '090', '5102', 4, 100, 18, 0, 0, '22021000', "
+      "'49', '49')",
+      "insert into NCM (NCMCOD, DESCRICAO) values ('22021000', 'BEBIDAS')");
+  auto j = Abrir();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  QCheckBox& destacar = *j->Itens->cbST;
+  const auto gravar = [&] {
+    caixas->Chamadas.clear();
+    caixas->Responder(6);
+    ASSERT_NO_FATAL_FAILURE(Tecla(Qt::Key_F10));
+    EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+    ASSERT_FALSE(j->Compondo());
+  };
+
+  ASSERT_NO_FATAL_FAILURE(Tecla(Qt::Key_F2));
+  const int primeira = j->IdNotaAtual;
+  notateste::Destinatario(*j, "00000001");
+  // The box is ticked with the item in the editors, before Enter on its total.
+  TNotaEletronicaItens& itens = *j->Itens;
+  itens.edProduto->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(itens.edProduto, "10");
+  QTest::keyClick(itens.edProduto, Qt::Key_Tab);
+  ASSERT_EQ(j->qrDetalhes.State(), db::TDataSetState::dsInsert);
+  QTest::mouseClick(itens.edQuantidade, Qt::LeftButton);
+  QTest::keyClicks(itens.edQuantidade, "2");
+  QTest::mouseClick(&destacar, Qt::LeftButton, {}, QPoint(8, destacar.height() / 2));
+  ASSERT_TRUE(destacar.isChecked());
+  QTest::mouseClick(itens.DBEdit10, Qt::LeftButton);
+  QTest::keyClick(itens.DBEdit10, Qt::Key_Return);
+  ASSERT_EQ(j->qrDetalhes.State(), db::TDataSetState::dsBrowse);
+  ASSERT_NO_FATAL_FAILURE(gravar());
+  // The box did its work on the note it was ticked for.
+  EXPECT_EQ(Ler("select count(*) from TBNFEDETS where IDNFE = " + std::to_string(primeira) + " and VL_ICMS_ST > 0"),
+            "1");
+
+  ASSERT_NO_FATAL_FAILURE(Tecla(Qt::Key_F2));
+  const int segunda = j->IdNotaAtual;
+  ASSERT_NE(segunda, primeira);
+  EXPECT_FALSE(destacar.isChecked());
+  notateste::Destinatario(*j, "00000001");
+  ASSERT_NO_FATAL_FAILURE(ItemPeloTeclado(*j, "3", "90"));
+  ASSERT_NO_FATAL_FAILURE(gravar());
+  const std::string nota = std::to_string(segunda);
+  EXPECT_EQ(Ler("select count(*) from TBNFEDETS where IDNFE = " + nota), "1");
+  EXPECT_EQ(Ler("select count(*) from TBNFEDETS where IDNFE = " + nota +
+                " and (coalesce(BC_ICMS_ST, 0) <> 0 or coalesce(VL_ICMS_ST, 0) <> 0 or coalesce(AL_ICMS_ST, 0) <> 0)"),
+            "0");
+  EXPECT_EQ(Ler("select count(*) from TBNFE where ID = " + nota +
+                " and coalesce(BC_ICMS_ST, 0) = 0 and coalesce(VL_ICMS_ST, 0) = 0 and VL_TOTAL_NOTA = 12"),
+            "1");
+}
+
+// A return's open ICMS fields, its reference list and the complement typed
+// belong to that note: neither "Novo" nor a sale reopened after it keeps them.
+TEST_F(NotaEletronica, AReturnsOpenFieldsGoWithItWhenAnotherNoteIsComposed) {
+  for (const char* natureza : {"DEVOLUCAO", "VENDA"}) {
+    auto j = Composta();
+    j->qrNota.FieldByName("NATUREZA").SetAsString(natureza);
+    caixas->Responder(6);
+    j->btGravar->click();
+    ASSERT_FALSE(j->Compondo());
+  }
+  auto j = Abrir();
+  ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  TNotaEletronicaItens& itens = *j->Itens;
+  const auto abertos = [&] {
+    return std::string(itens.DBEdit15->isReadOnly() ? "fechados" : "abertos") +
+           ((itens.DBEdit6->focusPolicy() & Qt::TabFocus) != 0 ? "/no Tab" : "/fora do Tab") +
+           (j->btListar->isEnabled() ? "/lista" : "/sem lista") + "/" + j->edComplemento->text().toStdString();
+  };
+  const auto reabrir = [&](int id) {
+    AoAbrirCaixa([id](QWidget* caixa) {
+      auto* pesquisa = qobject_cast<TfrmPesNotas*>(caixa);
+      ASSERT_NE(pesquisa, nullptr);
+      ASSERT_TRUE(pesquisa->qrPadrao.Locate("ID", std::to_string(id)));
+      pesquisa->BitBtn1Click();
+    });
+    QTest::mouseClick(j->btEditar, Qt::LeftButton);
+    ASSERT_TRUE(j->Compondo());
+    ASSERT_EQ(j->IdNotaAtual, id);
+    // The search gone, the window is the active one again.
+    ASSERT_NO_FATAL_FAILURE(Ativar(*j));
+  };
+  const auto cancelar = [&] {
+    caixas->Responder(6);
+    ASSERT_NO_FATAL_FAILURE(Tecla(Qt::Key_Escape));
+    ASSERT_FALSE(j->Compondo());
+  };
+  const auto complemento = [&](const char* texto) {
+    j->PageControl1->setCurrentWidget(j->edComplemento->parentWidget());
+    QTest::mouseClick(j->edComplemento, Qt::LeftButton);
+    QTest::keyClicks(j->edComplemento, texto);
+  };
+
+  // The return reopened: its ICMS fields and its references open.
+  ASSERT_NO_FATAL_FAILURE(reabrir(1));
+  ASSERT_NO_FATAL_FAILURE(complemento("FUNDOS"));
+  ASSERT_EQ(abertos(), "abertos/no Tab/lista/FUNDOS");
+  ASSERT_NO_FATAL_FAILURE(cancelar());
+  // The sale reopened after it: nothing of the return.
+  ASSERT_NO_FATAL_FAILURE(reabrir(2));
+  EXPECT_EQ(abertos(), "fechados/fora do Tab/sem lista/");
+  ASSERT_NO_FATAL_FAILURE(cancelar());
+
+  ASSERT_NO_FATAL_FAILURE(reabrir(1));
+  ASSERT_NO_FATAL_FAILURE(complemento("FUNDOS"));
+  ASSERT_NO_FATAL_FAILURE(cancelar());
+  // A new note is a sale until its nature is chosen.
+  ASSERT_NO_FATAL_FAILURE(Tecla(Qt::Key_F2));
+  ASSERT_TRUE(j->Compondo());
+  EXPECT_EQ(notateste::Texto(j->qrNota, "NATUREZA"), "VENDA");
+  EXPECT_EQ(abertos(), "fechados/fora do Tab/sem lista/");
+}
+
+// A reopened note of many items saved with its item list scrolled down, the
+// window never made the active one (nothing runs between reopening and
+// saving): the list is measured again as the note is stored, once, and the
+// window comes back idle with the note stored.
+TEST_F(NotaEletronica, SavingAReopenedNoteWithItsItemListScrolledDownInAWindowNotActive) {
+  for (const int itens : {6, 12}) {
+    SCOPED_TRACE(itens);
+    banco.Executar("delete from TBNFEDETS", "delete from TBNFE");
+    {
+      auto j = Composta();
+      for (int i = 1; i < itens; ++i) notateste::Item(*j, "00000001", i + 1, 10);
+      caixas->Responder(6);
+      j->btGravar->click();
+      ASSERT_FALSE(j->Compondo());
+    }
+    const std::string id = Ler("select ID from TBNFE");
+    auto j = Abrir();
+    j->resize(900, 600);
+    AoAbrirCaixa([](QWidget* caixa) {
+      auto* pesquisa = qobject_cast<TfrmPesNotas*>(caixa);
+      ASSERT_NE(pesquisa, nullptr);
+      pesquisa->BitBtn1Click();
+    });
+    QTest::mouseClick(j->btEditar, Qt::LeftButton);
+    ASSERT_TRUE(j->Compondo());
+    TDBGrid& lista = *j->Itens->DBGrid1;
+    ASSERT_EQ(lista.model()->rowCount(), itens);
+    // The list scrolled to its last rows, as the operator leaves it.
+    lista.setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(&lista, Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_GT(lista.verticalScrollBar()->value(), 0);
+    caixas->Chamadas.clear();
+    caixas->Responder(6);
+    j->btGravar->click();
+    EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
+    EXPECT_FALSE(j->Compondo());
+    QApplication::processEvents();
+    EXPECT_EQ(Ler("select count(*) || '/' || min(GEROU_NFE) from TBNFE join TBNFEDETS on IDNFE = TBNFE.ID where "
+                  "TBNFE.ID = " + id),
+              std::to_string(itens) + "/NAO");
+  }
 }
 
 // Whether the operator can change what the control shows: a radio group
