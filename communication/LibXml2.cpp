@@ -224,8 +224,8 @@ void AoFimDaDtd(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*) 
     if (no->type != XML_ATTRIBUTE_DECL) continue;
     const auto* a = reinterpret_cast<const xmlAttribute*>(no);
     if (!a->defaultValue) continue;
-    const std::string nome = a->prefix ? std::string(Texto(a->prefix)) + ":" + std::string(Texto(a->name))
-                                       : std::string(Texto(a->name));
+    const std::string nome =
+        a->prefix ? std::string(Texto(a->prefix)) + ":" + std::string(Texto(a->name)) : std::string(Texto(a->name));
     leitura->padroes.push_back("atributo " + nome + "=\"" + std::string(Texto(a->defaultValue)) + "\" em <" +
                                std::string(Texto(a->elem)) + ">");
   }

@@ -19,8 +19,8 @@
 #include "XmlDSig_p.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeException.h"
-#include "ZetaNFeChaveDaNota_p.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeChaveDaNota_p.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeProtocoloConfianca.h"
 #include "ZetaNFeTextoModelo_p.h"
@@ -226,8 +226,7 @@ std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assi
   const std::optional<crypto::TDigest> metodo = Resumo(Algoritmo(signedInfo, "SignatureMethod"), true);
   const bool metodoAceito = metodo && Algoritmo(signedInfo, "CanonicalizationMethod") == xmldsig::kC14N;
   try {
-    if (std::string falha = ConferirReferencias(doc, signedInfo, assinado, metodoAceito); !falha.empty())
-      return falha;
+    if (std::string falha = ConferirReferencias(doc, signedInfo, assinado, metodoAceito); !falha.empty()) return falha;
     const xmlNode* x509 = xs::LocalizarElemento(assinatura, "X509Certificate", xmldsig::kNamespace);
     certificado = crypto::Certificate::FromDer(crypto::DecodeBase64(SemBrancos(xs::Conteudo(x509))));
     const std::string valor = crypto::DecodeBase64(ConteudoDsig(assinatura, "SignatureValue"));

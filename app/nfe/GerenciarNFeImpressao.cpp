@@ -107,8 +107,9 @@ TJulgamentoArquivo JulgarArquivoAssinado(TZetaNFe& nfe, const std::string& texto
   if (esquemaAceita)
     esquema = "O schema aceita o conteúdo da nota, mas ela não é válida sem uma assinatura que a garanta";
   if (!recusa.empty() && nota.ConferirAssinatura(false))
-    return {recusa + "\nA assinatura digital deste arquivo é válida, mas a nota não é aceita: o programa não a "
-                     "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede.",
+    return {recusa +
+                "\nA assinatura digital deste arquivo é válida, mas a nota não é aceita: o programa não a "
+                "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede.",
             ""};
   if (!recusa.empty()) erro = nota.ErroValidacao() + "\r\n" + recusa;
   const std::string memo = "Erro: " + erro;

@@ -169,7 +169,7 @@ TEST_F(VeredictoAssinatura, AFileRefusedForHowItIsWrittenIsJudgedAsAVerifierRead
     std::string xml;
     bool xmlsec;  // xmlsec1 verifies it
     TVeredictoAssinatura veredicto;
-    const char* dito;  // part of the error text
+    const char* dito;   // part of the error text
     const char* aviso;  // part of AvisoAssinatura
   } casos[] = {
       {"a DTD naming the Id", comDtd, true, TVeredictoAssinatura::EstruturaRecusada, "DTD (DOCTYPE) não é aceita", ""},

@@ -78,8 +78,8 @@ inline std::string EntidadesMultiplicadas(int niveis, const std::string& texto) 
 inline bool VerificaNoXmlsec(const TArquivo& a, TempDir& pasta) {
   const std::string arquivo = pasta.File("xmlsec.xml");
   std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << a.xml;
-  return Executar("ulimit -v 1048576; ulimit -t 5; xmlsec1 --verify " + a.opcoesXmlsec + " --trusted-pem '" + CertificadoTeste("ca.pem") + "' '" +
-                  arquivo + "' 2>&1")
+  return Executar("ulimit -v 1048576; ulimit -t 5; xmlsec1 --verify " + a.opcoesXmlsec + " --trusted-pem '" +
+                  CertificadoTeste("ca.pem") + "' '" + arquivo + "' 2>&1")
              .status == 0;
 }
 
@@ -129,9 +129,9 @@ inline std::vector<TArquivo> ArquivosForjados(TempDir& pasta) {
   const std::string cnpj = "<emit><CNPJ>11222333000181<";
   const std::string passwd = "file:///etc/passwd";
   const std::string soComADtd = "não foi conferida: XML inválido: o texto só se lê com o que a DTD (DOCTYPE) declara";
-  const std::string duas = adulteracao::AssinarComXmlsecPor(CertificadoTeste("empresa.key"),
-                                                            CertificadoTeste("empresa.pem"), nota, kChaveTeste, pasta,
-                                                            "</NFe>", ModeloDuasReferencias());
+  const std::string duas =
+      adulteracao::AssinarComXmlsecPor(CertificadoTeste("empresa.key"), CertificadoTeste("empresa.pem"), nota,
+                                       kChaveTeste, pasta, "</NFe>", ModeloDuasReferencias());
   // The second Reference's digest made another's, and SignedInfo signed again.
   const std::size_t segunda = duas.rfind("<DigestValue>") + 13;
   std::string segundaFalha = duas;
@@ -139,9 +139,9 @@ inline std::vector<TArquivo> ArquivosForjados(TempDir& pasta) {
   segundaFalha = AssinarSignedInfo(segundaFalha, pasta);
   std::string muitas;
   for (int i = 0; i < 38000; ++i) muitas += "&e5;";
-  const std::string idDaDtd = ComDtd(AntesDe(assinada, inf, Trocar(Forjado(assinada, outroId), "<infNFe ",
-                                                                    "<infNFe chave=\"" + mesmoId + "\" ")),
-                                     "<!ATTLIST infNFe chave ID #IMPLIED>");
+  const std::string idDaDtd = ComDtd(
+      AntesDe(assinada, inf, Trocar(Forjado(assinada, outroId), "<infNFe ", "<infNFe chave=\"" + mesmoId + "\" ")),
+      "<!ATTLIST infNFe chave ID #IMPLIED>");
   return {
       {"a forged infNFe first, another Id", AntesDe(assinada, inf, Forjado(assinada, outroId)), true, TLido::Fora,
        "2 elementos infNFe (em <NFe>, em <NFe>), e uma assinatura cobre um só"},
@@ -149,22 +149,20 @@ inline std::vector<TArquivo> ArquivosForjados(TempDir& pasta) {
        "2 elementos infNFe"},
       {"a forged infNFe first, the same Id", AntesDe(assinada, inf, Forjado(assinada, mesmoId)), false, TLido::Fora,
        "2 elementos infNFe"},
-      {"a forged infNFe last, the same Id", AntesDe(assinada, "</NFe>", Forjado(assinada, mesmoId)), false,
-       TLido::Fora, "2 elementos infNFe"},
+      {"a forged infNFe last, the same Id", AntesDe(assinada, "</NFe>", Forjado(assinada, mesmoId)), false, TLido::Fora,
+       "2 elementos infNFe"},
       {"an ID the DTD declares naming the forged infNFe", idDaDtd, false, TLido::Fora, "2 elementos infNFe", ""},
       {"the same, xmlsec1 finding infNFe by its Id", idDaDtd, false, TLido::Fora, "2 elementos infNFe"},
       {"a group added outside", AntesDe(assinada, "</NFe>", "<infAdic><infCpl>PAGO</infCpl></infAdic>"), true,
        TLido::Fora, "elemento <infAdic> em <NFe>, fora do elemento assinado"},
-      {"the signed infNFe in Object, a forged one in its place",
-       AssinadoEmObject(nota, Forjado(nota, outroId), pasta), true, TLido::Fora,
-       "2 elementos infNFe (em <NFe>, em <Object>)"},
+      {"the signed infNFe in Object, a forged one in its place", AssinadoEmObject(nota, Forjado(nota, outroId), pasta),
+       true, TLido::Fora, "2 elementos infNFe (em <NFe>, em <Object>)"},
       {"the signed infNFe in Object alone", AssinadoEmObject(nota, "", pasta), true, TLido::Fora,
        "elemento <Object> em <Signature>, fora do elemento assinado"},
       {"two References, the second failing", segundaFalha, false, TLido::NaoConfere,
        "referência 2 de 2 da assinatura: infNFe foi alterado depois de assinado (DigestValue não confere)"},
-      {"an entity in the text",
-       ComDtd(Trocar(assinada, emitente, "<xNome>&e;<"), "<!ENTITY e \"EMPRESA TESTE LTDA\">"), false,
-       TLido::NaoConferida, soComADtd},
+      {"an entity in the text", ComDtd(Trocar(assinada, emitente, "<xNome>&e;<"), "<!ENTITY e \"EMPRESA TESTE LTDA\">"),
+       false, TLido::NaoConferida, soComADtd},
       {"an entity in an attribute",
        ComDtd(Trocar(assinada, "<infNFe versao=\"4.00\"", "<infNFe versao=\"&v;\""), "<!ENTITY v \"4.00\">"), true,
        TLido::NaoConferida, soComADtd},
@@ -177,18 +175,16 @@ inline std::vector<TArquivo> ArquivosForjados(TempDir& pasta) {
       {"150 KB of references to entities multiplying themselves",
        ComDtd(Trocar(assinada, emitente, "<xNome>" + muitas + "<"), EntidadesMultiplicadas(5, "EMPRESA")), false,
        TLido::NaoConferida, soComADtd},
-      {"an entity naming itself",
-       ComDtd(Trocar(assinada, emitente, "<xNome>&e;<"), "<!ENTITY e \"EMPRESA &e;\">"), false,
-       TLido::NaoConferida, soComADtd},
+      {"an entity naming itself", ComDtd(Trocar(assinada, emitente, "<xNome>&e;<"), "<!ENTITY e \"EMPRESA &e;\">"),
+       false, TLido::NaoConferida, soComADtd},
       {"an entity kept in /etc/passwd",
        ComDtd(Trocar(assinada, emitente, "<xNome>&e;<"), "<!ENTITY e SYSTEM \"" + passwd + "\">"), false,
        TLido::NaoConferida, soComADtd},
       {"an entity of /etc/passwd in an attribute",
        ComDtd(Trocar(assinada, "<det nItem=\"1\"", "<det nItem=\"&e;\""), "<!ENTITY e SYSTEM \"" + passwd + "\">"),
        false, TLido::NaoConferida, soComADtd},
-      {"a default attribute the DTD adds",
-       ComDtd(assinada, "<!ATTLIST infNFe origem CDATA \"fora\">"), true, TLido::Fora,
-       "o atributo origem=\"fora\" em <infNFe>, que a DTD (DOCTYPE) acrescenta"},
+      {"a default attribute the DTD adds", ComDtd(assinada, "<!ATTLIST infNFe origem CDATA \"fora\">"), true,
+       TLido::Fora, "o atributo origem=\"fora\" em <infNFe>, que a DTD (DOCTYPE) acrescenta"},
   };
 }
 
@@ -209,8 +205,8 @@ inline std::vector<TArquivo> VariantesHonestas(TempDir& pasta) {
           std::string xml = prefixo ? adulteracao::AssinarComXmlsecComPrefixo(nota, kChaveTeste, pasta)
                                     : adulteracao::AssinarComXmlsec(nota, kChaveTeste, pasta);
           if (processada)
-            xml = adulteracao::Processada(
-                xml, adulteracao::Protocolo(kChaveTeste, TextBetween(xml, "DigestValue>", "</")));
+            xml = adulteracao::Processada(xml,
+                                          adulteracao::Protocolo(kChaveTeste, TextBetween(xml, "DigestValue>", "</")));
           if (!dtd.empty()) xml = ComDtd(xml, dtd);
           r.push_back({std::to_string(itens) + " itens" + (prefixo ? ", ds:" : "") +
                            (dtd.empty() ? "" : ", DTD " + dtd) + (processada ? ", processada" : ""),

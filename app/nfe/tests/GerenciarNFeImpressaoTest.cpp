@@ -183,8 +183,8 @@ TEST_F(ImpressaoNFe, GerarPDFEscreveODaChaveSoDelaESubstituiNaSegundaVez) {
   auto j = Abrir();
   // A list left loaded by an earlier command holds another note.
   const std::string outraChave = "35240511222333000181550010000009991123456787";
-  const std::string outra = Trocar(Trocar(Trocar(NotaTeste(1), kChaveTeste, outraChave), "<nNF>123<", "<nNF>999<"),
-                                   "<cDV>5<", "<cDV>7<");
+  const std::string outra =
+      Trocar(Trocar(Trocar(NotaTeste(1), kChaveTeste, outraChave), "<nNF>123<", "<nNF>999<"), "<cDV>5<", "<cDV>7<");
   ASSERT_TRUE(j->ZetaNFe1.ListaNotas().CarregarArquivo(Gravar("outra-nfe.xml", outra)));
 
   const fs::path pasta = banco.dir.Path() / "pdf";
@@ -288,15 +288,16 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   } fora[] = {
       {"a group added", acrescida, "<infAdic> em <NFe>, fora do elemento assinado"},
       {"a forged infNFe first",
-       Gravar("forjada-nfe.xml", adulteracao::AntesDe(assinada, arquivos_assinados::InfNFe(assinada),
-                                                      arquivos_assinados::Forjado(assinada, "NFe" + arquivos_assinados::kOutraChave))),
+       Gravar("forjada-nfe.xml",
+              adulteracao::AntesDe(assinada, arquivos_assinados::InfNFe(assinada),
+                                   arquivos_assinados::Forjado(assinada, "NFe" + arquivos_assinados::kOutraChave))),
        "Conteúdo não aceito na NF-e: mais de um elemento infNFe\nA assinatura digital deste arquivo não garante o "
        "que ele mostra: fora do que ela assina, ele traz: 2 elementos infNFe (em <NFe>, em <NFe>), e uma assinatura "
        "cobre um só."},
       {"a default attribute a DTD adds",
-       Gravar("padrao-nfe.xml", adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe origem CDATA \"fora\">]>" +
-                                                                  NotaTeste(1),
-                                                              kChaveTeste, pasta)),
+       Gravar("padrao-nfe.xml",
+              adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe origem CDATA \"fora\">]>" + NotaTeste(1),
+                                            kChaveTeste, pasta)),
        "XML inválido: DTD (DOCTYPE) não é aceita\nA assinatura digital deste arquivo não garante o que ele mostra: "
        "fora do que ela assina, ele traz: o atributo origem=\"fora\" em <infNFe>, que a DTD (DOCTYPE) acrescenta."},
   };
@@ -377,8 +378,7 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaOConteudoRecusadoDeUmaNotaBemAssinad
   auto j = Abrir();
   for (const auto& c : casos) {
     SCOPED_TRACE(c.para);
-    const std::string assinada =
-        adulteracao::AssinarComXmlsec(Trocar(NotaTeste(1), c.de, c.para), kChaveTeste, pasta);
+    const std::string assinada = adulteracao::AssinarComXmlsec(Trocar(NotaTeste(1), c.de, c.para), kChaveTeste, pasta);
     caixas->Chamadas.clear();
     Escolher(Gravar("conteudo-nfe.xml", assinada));
     j->btnValidarAssinatura->click();
