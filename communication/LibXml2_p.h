@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xs {
 
@@ -80,12 +81,15 @@ class CapturaErros {
 DocPtr LerDocumento(std::string_view xml);
 // The same, with libxml2's reason in `erro` when null.
 DocPtr LerDocumento(std::string_view xml, std::string& erro);
-// The text as an XML-DSig verifier reads it: a DTD is taken, but nothing it
-// declares is used (no entity replaced, no default attribute filled in, no
-// external subset fetched), so a reference to an entity stays one, which no
-// canonical form takes. Null when not well-formed. Only for judging the
-// signature of a text no reader takes.
-DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro);
+// The text as the layout's signature verifier reads it: a DTD is passed
+// over whole, nothing it declares used (no entity replaced, no default
+// attribute filled in, no ID, no attribute type, no external subset
+// fetched); the document after it is read as if it had none, so a reference
+// to an entity the DTD declares leaves the text unread. `padroes` gets the
+// attributes the DTD gives a default value ("atributo a=\"v\" em <e>"),
+// which a reader that uses it would add. Null, with the reason in `erro`,
+// when not well-formed. Only for judging the signature of a text no reader takes.
+DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro, std::vector<std::string>& padroes);
 class LinhaDaArvore;
 // Frees a tree: a big one on the thread that parsed it (see
 // LerDocumentoSoLeitura), any other here.

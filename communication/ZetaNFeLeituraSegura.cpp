@@ -19,8 +19,8 @@
 #include "XmlDSig_p.h"
 #include "ZetaDFeAssinante.h"
 #include "ZetaDFeException.h"
-#include "ZetaNFeChaveDaNota_p.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeChaveDaNota_p.h"
 #include "ZetaNFeException.h"
 #include "ZetaNFeProtocoloConfianca.h"
 #include "ZetaNFeTextoModelo_p.h"
@@ -82,6 +82,7 @@ struct Achados {
   xmlNode* assinatura = nullptr;  // the NFe's own
   xmlNode* protNFe = nullptr;
   xmlNode* assinaturaProt = nullptr;  // the protocol's own
+  bool variasReferencias = false;     // a Reference may repeat, each one checked
 };
 
 void Conferir(xmlNode* no, Achados& a);
@@ -96,7 +97,7 @@ void ConferirFilho(xmlNode* pai, xmlNode* filho, const Grupo* grupo, std::vector
   if (Href(filho) != ns)
     Recusar("elemento <" + std::string(nomeFilho) + "> no espaço de nomes \"" + std::string(Href(filho)) + "\"");
   const bool repete = std::find(vistos.begin(), vistos.end(), nomeFilho) != vistos.end();
-  if (repete && nomeFilho != "Transform" && nomeFilho != "infNFe")
+  if (repete && nomeFilho != "Transform" && nomeFilho != "infNFe" && !(a.variasReferencias && nomeFilho == "Reference"))
     Recusar("elemento <" + std::string(nomeFilho) + "> repetido em <" + std::string(nome) + ">");
   vistos.push_back(nomeFilho);
   if (nomeFilho == "infNFe") {
@@ -158,8 +159,7 @@ std::optional<crypto::TDigest> Resumo(std::string_view metodo, bool rsa) {
 }
 
 // The layout's signatures: Canonical XML 1.0 throughout, the enveloped transform.
-bool TransformacoesDoLeiaute(xmlNode* signedInfo, xmlNode* referencia) {
-  if (Algoritmo(signedInfo, "CanonicalizationMethod") != xmldsig::kC14N) return false;
+bool TransformacoesDoLeiaute(xmlNode* referencia) {
   xmlNode* transforms = xs::FilhoElemento(referencia, "Transforms", xmldsig::kNamespace);
   for (xmlNode* t = transforms ? transforms->children : nullptr; t; t = t->next) {
     if (t->type != XML_ELEMENT_NODE) continue;
@@ -184,24 +184,49 @@ std::string Canonico(xmlDoc* doc, xmlNode* elemento, std::size_t previsto) {
   return xs::Canonizar(doc, elemento, nullptr, previsto);
 }
 
-// Why `assinatura` does not vouch for `assinado`: its reference, its digest, or
-// its SignatureValue over SignedInfo with the certificate inside it (which
-// comes back parsed). Empty when it does.
+// Why the References of SignedInfo do not all vouch for `assinado`; each is
+// checked, as a verifier checks them: it names the element, takes the
+// layout's transforms and digest (and SignedInfo its SignatureMethod,
+// `metodoAceito`), and its digest is the element's.
+std::string ConferirReferencias(xmlDoc* doc, xmlNode* signedInfo, xmlNode* assinado, bool metodoAceito) {
+  std::vector<xmlNode*> referencias;
+  for (xmlNode* no = signedInfo ? signedInfo->children : nullptr; no; no = no->next)
+    if (xs::NoConfere(no, "Reference", xmldsig::kNamespace)) referencias.push_back(no);
+  const std::string nome(xs::Nome(assinado));
+  const auto falha = [&](std::size_t i, const std::string& motivo) {
+    if (referencias.size() <= 1) return motivo;
+    return "referência " + std::to_string(i + 1) + " de " + std::to_string(referencias.size()) +
+           " da assinatura: " + motivo;
+  };
+  const std::string id = xs::Atributo(assinado, "Id");
+  if (referencias.empty() || id.empty()) return "a assinatura não se refere ao elemento " + nome;
+  for (std::size_t i = 0; i < referencias.size(); ++i)
+    if (xs::Atributo(referencias[i], "URI") != "#" + id)
+      return falha(i, "a assinatura não se refere ao elemento " + nome);
+  std::vector<crypto::TDigest> resumos;
+  for (xmlNode* referencia : referencias) {
+    const std::optional<crypto::TDigest> resumo = Resumo(Algoritmo(referencia, "DigestMethod"), false);
+    if (!metodoAceito || !resumo || !TransformacoesDoLeiaute(referencia)) return "algoritmo de assinatura não aceito";
+    resumos.push_back(*resumo);
+  }
+  for (std::size_t i = 0; i < referencias.size(); ++i) {
+    const std::string esperado = crypto::DecodeBase64(ConteudoDsig(referencias[i], "DigestValue"));
+    if (esperado.empty() || ResumoCanonico(doc, assinado, resumos[i]) != esperado)
+      return falha(i, nome + " foi alterado depois de assinado (DigestValue não confere)");
+  }
+  return {};
+}
+
+// Why `assinatura` does not vouch for `assinado`: its references, their
+// digests, or its SignatureValue over SignedInfo with the certificate inside
+// it (which comes back parsed). Empty when it does.
 std::string ConferirAssinaturaDe(xmlDoc* doc, xmlNode* assinatura, xmlNode* assinado,
                                  crypto::Certificate& certificado) {
   xmlNode* signedInfo = xs::FilhoElemento(assinatura, "SignedInfo", xmldsig::kNamespace);
-  xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", xmldsig::kNamespace);
-  const std::string id = xs::Atributo(assinado, "Id");
-  if (!referencia || id.empty() || xs::Atributo(referencia, "URI") != "#" + id)
-    return "a assinatura não se refere ao elemento " + std::string(xs::Nome(assinado));
-  const std::optional<crypto::TDigest> resumo = Resumo(Algoritmo(referencia, "DigestMethod"), false);
   const std::optional<crypto::TDigest> metodo = Resumo(Algoritmo(signedInfo, "SignatureMethod"), true);
-  if (!resumo || !metodo || !TransformacoesDoLeiaute(signedInfo, referencia))
-    return "algoritmo de assinatura não aceito";
+  const bool metodoAceito = metodo && Algoritmo(signedInfo, "CanonicalizationMethod") == xmldsig::kC14N;
   try {
-    const std::string esperado = crypto::DecodeBase64(ConteudoDsig(referencia, "DigestValue"));
-    if (esperado.empty() || ResumoCanonico(doc, assinado, *resumo) != esperado)
-      return std::string(xs::Nome(assinado)) + " foi alterado depois de assinado (DigestValue não confere)";
+    if (std::string falha = ConferirReferencias(doc, signedInfo, assinado, metodoAceito); !falha.empty()) return falha;
     const xmlNode* x509 = xs::LocalizarElemento(assinatura, "X509Certificate", xmldsig::kNamespace);
     certificado = crypto::Certificate::FromDer(crypto::DecodeBase64(SemBrancos(xs::Conteudo(x509))));
     const std::string valor = crypto::DecodeBase64(ConteudoDsig(assinatura, "SignatureValue"));
@@ -263,16 +288,23 @@ void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r) {
         SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinaturaProt, "X509Certificate", xmldsig::kNamespace)));
 }
 
-// What the tree holds beyond the note is refused; what the note says of
-// itself and its signature is read. Not the canonical forms.
-TNFeLida Examinar(xmlDoc* doc, Achados& a) {
-  xmlNode* raiz = xmlDocGetRootElement(doc);
+// The note's namespace, and its NFe when the root is one; raises "NFe não
+// encontrada no XML" for a root that is neither NFe nor a processed note.
+void TomarRaiz(xmlNode* raiz, Achados& a) {
   const std::string_view nome = xs::Nome(raiz);
   a.nsNota = Href(raiz);
   if (nome == "NFe")
     a.nfe = raiz;
   else if (nome != "nfeProc" && nome != "procNFe")
     throw EZetaNFeException("NFe não encontrada no XML");
+}
+
+// What the tree holds beyond the note is refused; what the note says of
+// itself and its signature is read. Not the canonical forms.
+TNFeLida Examinar(xmlDoc* doc, Achados& a) {
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  const std::string_view nome = xs::Nome(raiz);
+  TomarRaiz(raiz, a);
   if (!a.nsNota.empty() && a.nsNota != kNamespaceNFe)
     Recusar("espaço de nomes \"" + std::string(a.nsNota) + "\" não é o da NF-e");
   Conferir(raiz, a);
@@ -416,13 +448,48 @@ TNFeLida LerAssinaturaNFe(std::string_view xml, const std::string& raizes) {
 
 namespace {
 
-// The elements whose Id is `id`, in document order.
-void ComId(xmlNode* no, const std::string& id, std::vector<xmlNode*>& achados) {
+// The elements named infNFe, in any namespace, that stand inside no other.
+void ElementosInfNFe(xmlNode* no, std::vector<xmlNode*>& achados) {
   for (; no; no = no->next) {
     if (no->type != XML_ELEMENT_NODE) continue;
-    if (xs::Atributo(no, "Id") == id) achados.push_back(no);
-    ComId(no->children, id, achados);
+    if (xs::Nome(no) == "infNFe")
+      achados.push_back(no);
+    else
+      ElementosInfNFe(no->children, achados);
   }
+}
+
+// What the tree holds that a reader may show and the signature does not
+// cover: a second infNFe wherever it stands, a group the layout does not
+// place outside infNFe, an attribute the DTD would add. Empty when nothing;
+// `a` is then filled as Examinar fills it. Raises "NFe não encontrada no XML"
+// for another root.
+std::string ForaDaAssinatura(xmlNode* raiz, const std::vector<std::string>& padroesDaDtd, Achados& a) {
+  const std::string_view nome = xs::Nome(raiz);
+  TomarRaiz(raiz, a);
+  std::vector<xmlNode*> infNFe;
+  ElementosInfNFe(raiz, infNFe);
+  if (infNFe.size() > 1) {
+    std::string onde;
+    for (const xmlNode* inf : infNFe)
+      onde += (onde.empty() ? "em <" : ", em <") + std::string(xs::Nome(inf->parent)) + ">";
+    return std::to_string(infNFe.size()) + " elementos infNFe (" + onde + "), e uma assinatura cobre um só";
+  }
+  // No infNFe of the note's namespace: nothing the layout's verifier checks.
+  if ((!a.nsNota.empty() && a.nsNota != kNamespaceNFe) || (!infNFe.empty() && Href(infNFe.front()) != a.nsNota))
+    throw EZetaNFeException("a NF-e não tem elemento infNFe no espaço de nomes da NF-e");
+  a.variasReferencias = true;
+  try {
+    Conferir(raiz, a);
+    if (!a.nfe) Recusar("<" + std::string(nome) + "> sem o elemento NFe");
+    if (a.infNFe.empty()) Recusar("NFe sem o elemento infNFe");
+  } catch (const EZetaNFeException& e) {
+    // The reason, without the refusal's opening words.
+    const std::string motivo = e.what();
+    return motivo.substr(motivo.find(": ") + 2);
+  }
+  if (!padroesDaDtd.empty()) return "o " + padroesDaDtd.front() + ", que a DTD (DOCTYPE) acrescenta";
+  return {};
 }
 
 }  // namespace
@@ -430,31 +497,24 @@ void ComId(xmlNode* no, const std::string& id, std::vector<xmlNode*>& achados) {
 TNFeLida LerAssinaturaComoEscrita(std::string_view xml) {
   ConferirCodificacao(xml);
   std::string erro;
-  const xs::DocPtr doc = xs::LerDocumentoComoEscrito(xml, erro);
+  std::vector<std::string> padroes;
+  const xs::DocPtr doc = xs::LerDocumentoComoEscrito(xml, erro, padroes);
   if (!doc) throw EZetaNFeException("XML inválido: " + erro);
   TNFeLida r;
-  xmlNode* nfe = xs::LocalizarElemento(xmlDocGetRootElement(doc.get()), "NFe");
-  xmlNode* assinatura = xs::FilhoElemento(nfe, "Signature", xmldsig::kNamespace);
-  r.Assinada = assinatura && !ConteudoDsig(assinatura, "SignatureValue").empty();
+  Achados a;
+  r.ForaDaAssinatura = ForaDaAssinatura(xmlDocGetRootElement(doc.get()), padroes, a);
+  if (!r.ForaDaAssinatura.empty()) return r;
+  r.Assinada = a.assinatura && !ConteudoDsig(a.assinatura, "SignatureValue").empty();
   if (!r.Assinada) return r;
-  r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(assinatura, "X509Certificate", xmldsig::kNamespace)));
-  // What the signature names, as a verifier finds it by its Id: it must be
-  // the note's infNFe, the only element so named.
-  xmlNode* referencia = xs::FilhoElemento(xs::FilhoElemento(assinatura, "SignedInfo", xmldsig::kNamespace), "Reference",
-                                          xmldsig::kNamespace);
-  const std::string uri = referencia ? xs::Atributo(referencia, "URI") : std::string();
-  std::vector<xmlNode*> achados;
-  if (uri.size() > 1 && uri.starts_with("#")) ComId(xmlDocGetRootElement(doc.get()), uri.substr(1), achados);
-  xmlNode* inf = achados.size() == 1 ? achados.front() : nullptr;
-  if (!inf || inf->parent != nfe || !xs::NoConfere(inf, "infNFe", Href(nfe))) {
-    r.FalhaAssinatura = "a assinatura não se refere ao elemento infNFe da nota";
-    return r;
-  }
-  xmlNode* emit = xs::FilhoElemento(inf, "emit", Href(inf));
-  r.Emitente = TextoDe(emit, "CNPJ", Href(inf));
-  if (r.Emitente.empty()) r.Emitente = TextoDe(emit, "CPF", Href(inf));
+  r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinatura, "X509Certificate", xmldsig::kNamespace)));
+  // The one infNFe of the note, as the layout's verifier finds it: every
+  // Reference must name its Id, and no ID a DTD declares counts.
+  xmlNode* inf = a.infNFe.front();
+  xmlNode* emit = xs::FilhoElemento(inf, "emit", a.nsNota);
+  r.Emitente = TextoDe(emit, "CNPJ", a.nsNota);
+  if (r.Emitente.empty()) r.Emitente = TextoDe(emit, "CPF", a.nsNota);
   crypto::Certificate certificado;
-  r.FalhaAssinatura = ConferirAssinaturaDe(doc.get(), assinatura, inf, certificado);
+  r.FalhaAssinatura = ConferirAssinaturaDe(doc.get(), a.assinatura, inf, certificado);
   r.AssinaturaConfere = r.FalhaAssinatura.empty();
   return r;
 }

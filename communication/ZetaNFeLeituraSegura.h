@@ -53,6 +53,11 @@ struct TNFeLida {
   // The certificate (Base64) of the protocol's signature once that verifies;
   // whether it chains to a trusted root is judged by LerNFeSegura.
   std::string CertificadoProtocolo;
+  // Only from LerAssinaturaComoEscrita: what the text holds outside what the
+  // signature covers that a reader may show (a second infNFe, a group the
+  // layout does not place, an attribute its DTD adds); the signature is then
+  // not judged. Empty when nothing.
+  std::string ForaDaAssinatura;
   // With FalhaProtocolo: the canonical NFe element (see ElementoNFeCanonico),
   // the note to keep without the protocol.
   std::string ElementoNFe;
@@ -78,11 +83,13 @@ TNFeLida LerAssinaturaNFe(std::string_view xml, const std::string& raizes);
 // For a text that LerAssinaturaNFe refuses for how it is written (a DTD, a
 // namespace prefix, an attribute in a namespace, a group the note does not
 // hold): whether the note's own signature matches what it signs all the same,
-// judged as an XML-DSig verifier judges the text (see
-// xs::LerDocumentoComoEscrito). Fills Assinada, Certificado, Emitente,
-// AssinaturaConfere and FalhaAssinatura (its reference, digest and
-// SignatureValue; the signer is not judged). Raises EZetaNFeException "XML
-// inválido: ..." for a text no verifier reads.
+// judged as the layout's verifier judges it: the text read without its DTD
+// (see xs::LerDocumentoComoEscrito), the one infNFe found by namespace, and
+// every Reference naming its Id and matching it. Anything a reader may show
+// outside what the signature covers fills ForaDaAssinatura alone; else fills
+// Assinada, Certificado, Emitente, AssinaturaConfere and FalhaAssinatura (the
+// signer is not judged). Raises EZetaNFeException "XML inválido: ..." for a
+// text no verifier reads, or one that reads only with what its DTD declares.
 TNFeLida LerAssinaturaComoEscrita(std::string_view xml);
 
 // The canonical NFe element of a note, with its namespace declared on it, for

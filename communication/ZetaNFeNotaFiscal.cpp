@@ -280,7 +280,15 @@ void NotaFiscal::JulgarComoEscrita(std::string& mensagem, const std::string& rai
   try {
     lida = LerAssinaturaComoEscrita(TextoParaValidar());
   } catch (const EZetaNFeException& e) {
-    mensagem = std::string("a assinatura não pôde ser conferida: ") + e.what() + "\r\n" + mensagem;
+    veredictoAssinatura_ = TVeredictoAssinatura::NaoConferida;
+    avisoAssinatura_ = e.what();
+    mensagem = "a assinatura não pôde ser conferida: " + avisoAssinatura_ + "\r\n" + mensagem;
+    return;
+  }
+  if (!lida.ForaDaAssinatura.empty()) {
+    veredictoAssinatura_ = TVeredictoAssinatura::ForaDaAssinatura;
+    avisoAssinatura_ = lida.ForaDaAssinatura;
+    mensagem = "fora do que a assinatura cobre: " + avisoAssinatura_ + "\r\n" + mensagem;
     return;
   }
   if (!lida.AssinaturaConfere) {

@@ -29,6 +29,8 @@ enum class TVeredictoAssinatura {
   CadeiaNaoConfiavel,    // it matches the note, made by the emitter, but under a chain not trusted
   AssinanteNaoEmitente,  // it matches the note, but its certificate is not the emitter's
   EstruturaRecusada,     // it matches what it signs, but the text is written as no reader takes a note
+  ForaDaAssinatura,      // the text holds, outside what the signature covers, something a reader may show
+  NaoConferida,          // the text is not read as it stands (not well-formed, or only with its DTD)
   NaoConfere,            // none, or one that does not match the note
 };
 
@@ -98,10 +100,14 @@ class NotaFiscal {
   // signature is right all the same; a text refused for how it is written is
   // then judged as a signature verifier reads it (see
   // LerAssinaturaComoEscrita): false, with the verdict EstruturaRecusada when
-  // the signature matches all the same.
+  // the signature matches all the same, ForaDaAssinatura when the text holds
+  // something outside what it covers, NaoConferida when the text cannot be
+  // read without what its DTD declares (or at all).
   bool ConferirAssinatura(bool conteudo = true);
   // What a true ConferirAssinatura could not vouch for, or why the signer of a
-  // text refused for its structure is not accepted; empty when nothing.
+  // text refused for its structure is not accepted; with the verdict
+  // ForaDaAssinatura what lies outside the signature, with NaoConferida why
+  // it was not checked; empty when nothing.
   const std::string& AvisoAssinatura() const { return avisoAssinatura_; }
   // The last ConferirAssinatura's verdict on the note's own signature, apart
   // from its protocol; and, for a signature that matches, its signer: "NAME"

@@ -56,12 +56,70 @@ std::string VeredictoDaAssinatura(const NotaFiscal& nota, bool recusada) {
              "assinado, mas não está escrito como o leiaute da NF-e pede, e a nota não é aceita: o programa não a "
              "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede." +
              (nota.AvisoAssinatura().empty() ? std::string() : "\nAlém disso: " + nota.AvisoAssinatura() + ".");
+    case TVeredictoAssinatura::ForaDaAssinatura:
+      // What a reader shows may not be what was signed: nothing is said of the signature.
+      return "A assinatura digital deste arquivo não garante o que ele mostra: fora do que ela assina, ele traz: " +
+             nota.AvisoAssinatura() +
+             ". Outros programas podem mostrar esse conteúdo como se fosse o da nota.\nA nota não é aceita: o "
+             "programa não a carrega. Peça ao emitente o arquivo da nota como ele o assinou.";
+    case TVeredictoAssinatura::NaoConferida:
+      return "A assinatura digital deste arquivo não foi conferida: " + nota.AvisoAssinatura() +
+             "\nA nota não é aceita: o programa não a carrega.";
     case TVeredictoAssinatura::NaoConfere:
       break;
   }
   return "A assinatura digital deste arquivo não confere: ele foi alterado depois de assinado ou não está "
          "assinado como o leiaute pede.\nUse o arquivo original da nota, como foi gerado; o detalhe abaixo diz o "
          "que não confere.";
+}
+
+TJulgamentoArquivo JulgarArquivoAssinado(TZetaNFe& nfe, const std::string& texto) {
+  // The file's text is judged as it stands: loading would already refuse a
+  // note whose signed content was altered, and say less about why.
+  TNotasFiscais& notas = nfe.ListaNotas();
+  notas.Clear();
+  NotaFiscal& nota = notas.NovaNota();
+  // Why no way in loads the note; then its signature is judged apart.
+  std::string recusa;
+  try {
+    nota.CarregarXML(texto, false);
+  } catch (const EZetaNFeException& e) {
+    recusa = e.what();
+    nota.DefinirXMLOriginal(texto);  // the checks below tell what is wrong with it
+  }
+  // A valid signature over a note the schema refuses is no valid note: both are told.
+  bool esquemaAceita = true;
+  std::string esquema;
+  try {
+    nota.ValidarNota();
+  } catch (const EZetaNFeException&) {
+    esquemaAceita = false;
+    esquema = FalhaDoSchema(nota);
+  }
+  std::string erro;
+  if (recusa.empty() && notas.ConferirAssinaturas(erro)) {
+    const std::string& aviso = nota.AvisoAssinatura();
+    return {"Assinatura Válida\n" + (aviso.empty() ? std::string() : aviso + "\n") +
+                (esquemaAceita ? "Nota Fiscal Eletrônica Valida" : esquema),
+            ""};
+  }
+  // Only a signature that vouches for the note makes it valid.
+  if (esquemaAceita)
+    esquema = "O schema aceita o conteúdo da nota, mas ela não é válida sem uma assinatura que a garanta";
+  if (!recusa.empty() && nota.ConferirAssinatura(false))
+    return {recusa +
+                "\nA assinatura digital deste arquivo é válida, mas a nota não é aceita: o programa não a "
+                "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede.",
+            ""};
+  if (!recusa.empty()) erro = nota.ErroValidacao() + "\r\n" + recusa;
+  const std::string memo = "Erro: " + erro;
+  // The structure refused comes first: it is what is wrong with the file.
+  const TVeredictoAssinatura veredicto = nota.VeredictoAssinatura();
+  if (veredicto == TVeredictoAssinatura::EstruturaRecusada || veredicto == TVeredictoAssinatura::ForaDaAssinatura ||
+      veredicto == TVeredictoAssinatura::NaoConferida)
+    return {recusa + "\n" + VeredictoDaAssinatura(nota, true), memo};
+  // The memo's tab is hidden: the operator must see the verdict, one only.
+  return {VeredictoDaAssinatura(nota, !recusa.empty()) + "\n" + esquema + "\nDetalhe: " + erro, memo};
 }
 
 bool MarcadaCancelada(const db::TQuery& qrNFe) { return TextoDoCampo(qrNFe, "CANCELADA") != "NAO"; }
@@ -132,55 +190,10 @@ void TfrmGerenciarNFE::btnValidarXMLClick() {
 
 void TfrmGerenciarNFE::btnValidarAssinaturaClick() {
   if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty()) return;
-  // The file's text is judged as it stands: loading would already refuse a
-  // note whose signed content was altered, and say less about why.
-  TNotasFiscais& notas = ZetaNFe1.ListaNotas();
-  notas.Clear();
-  NotaFiscal& nota = notas.NovaNota();
-  const std::string texto = LerArquivoInteiro(OpenDialog1->selectedFiles().constFirst().toStdString());
-  // Why no way in loads the note; then its signature is judged apart.
-  std::string recusa;
-  try {
-    nota.CarregarXML(texto, false);
-  } catch (const EZetaNFeException& e) {
-    recusa = e.what();
-    nota.DefinirXMLOriginal(texto);  // the checks below tell what is wrong with it
-  }
-  // A valid signature over a note the schema refuses is no valid note: both are told.
-  bool esquemaAceita = true;
-  std::string esquema;
-  try {
-    nota.ValidarNota();
-  } catch (const EZetaNFeException&) {
-    esquemaAceita = false;
-    esquema = FalhaDoSchema(nota);
-  }
-  std::string erro;
-  if (recusa.empty() && notas.ConferirAssinaturas(erro)) {
-    const std::string& aviso = nota.AvisoAssinatura();
-    MsgAtencao("Assinatura Válida\n" + (aviso.empty() ? std::string() : aviso + "\n") +
-                   (esquemaAceita ? "Nota Fiscal Eletrônica Valida" : esquema),
-               "!");
-    return;
-  }
-  // Only a signature that vouches for the note makes it valid.
-  if (esquemaAceita)
-    esquema = "O schema aceita o conteúdo da nota, mas ela não é válida sem uma assinatura que a garanta";
-  if (!recusa.empty() && nota.ConferirAssinatura(false)) {
-    MsgAtencao(recusa + "\nA assinatura digital deste arquivo é válida, mas a nota não é aceita: o programa não a "
-                        "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede.",
-               "!");
-    return;
-  }
-  if (!recusa.empty()) erro = nota.ErroValidacao() + "\r\n" + recusa;
-  MemoDados->appendPlainText(QString::fromStdString("Erro: " + erro));
-  // The structure refused comes first: it is what is wrong with the file.
-  if (nota.VeredictoAssinatura() == TVeredictoAssinatura::EstruturaRecusada) {
-    MsgAtencao(recusa + "\n" + VeredictoDaAssinatura(nota, true), "!");
-    return;
-  }
-  // The memo's tab is hidden: the operator must see the verdict, one only.
-  MsgAtencao(VeredictoDaAssinatura(nota, !recusa.empty()) + "\n" + esquema + "\nDetalhe: " + erro, "!");
+  const TJulgamentoArquivo julgamento =
+      JulgarArquivoAssinado(ZetaNFe1, LerArquivoInteiro(OpenDialog1->selectedFiles().constFirst().toStdString()));
+  if (!julgamento.Memo.empty()) MemoDados->appendPlainText(QString::fromStdString(julgamento.Memo));
+  MsgAtencao(julgamento.Caixa, "!");
 }
 
 void TfrmGerenciarNFE::sbtnGetCertClick() {

@@ -27,6 +27,16 @@ std::string FalhaDoSchema(const NotaFiscal& nota);
 // (naming the signer), or a protocol that fails beside a right signature;
 // `recusada` when no way in loads the note.
 std::string VeredictoDaAssinatura(const NotaFiscal& nota, bool recusada);
+// What "Validar Assinatura" says of a file: its box, and the line the memo
+// gets (empty when none).
+struct TJulgamentoArquivo {
+  std::string Caixa;
+  std::string Memo;
+};
+// The file's text judged on the component's emptied list: why no way in
+// loads it, the schema's verdict and the signature's (see VeredictoDaAssinatura);
+// the list then holds that one note.
+TJulgamentoArquivo JulgarArquivoAssinado(TZetaNFe& nfe, const std::string& texto);
 // The row's note is cancelled: its DANFE carries the mark, whatever its file holds.
 bool MarcadaCancelada(const db::TQuery& qrNFe);
 // The loaded notes' DANFE as PDF, marked cancelled by the row's state.

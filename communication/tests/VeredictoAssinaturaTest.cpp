@@ -6,14 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+
 #include <fstream>
+#include <sstream>
 
 #include "AdulteracaoTeste.h"
+#include "ArquivosAssinadosTeste.h"
 #include "ArquivosTeste.h"
 #include "CertificadosTeste.h"
 #include "Clock.h"
 #include "NotaTeste.h"
 #include "PastaDadosTeste.h"
+#include "ProcessosTeste.h"
 #include "ZetaNFe.h"
 #include "ZetaNFeNotasFiscais.h"
 
@@ -31,10 +37,45 @@ const char* Nome(TVeredictoAssinatura v) {
       return "AssinanteNaoEmitente";
     case TVeredictoAssinatura::EstruturaRecusada:
       return "EstruturaRecusada";
+    case TVeredictoAssinatura::ForaDaAssinatura:
+      return "ForaDaAssinatura";
+    case TVeredictoAssinatura::NaoConferida:
+      return "NaoConferida";
     case TVeredictoAssinatura::NaoConfere:
       return "NaoConfere";
   }
   return "?";
+}
+
+// Limits this process's address space to what it holds now and `mais` bytes
+// more; false when it cannot, or when twice that can still be mapped.
+bool LimitarMemoria(rlim_t mais) {
+  std::ifstream status("/proc/self/status");
+  rlim_t kB = 0;
+  for (std::string linha; std::getline(status, linha);)
+    if (linha.starts_with("VmSize:")) std::istringstream(linha.substr(7)) >> kB;
+  rlimit limite{};
+  if (kB == 0 || getrlimit(RLIMIT_AS, &limite) != 0) return false;
+  limite.rlim_cur = kB * 1024 + mais;
+  if (setrlimit(RLIMIT_AS, &limite) != 0) return false;
+  void* alem = mmap(nullptr, 2 * mais, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (alem == MAP_FAILED) return true;
+  munmap(alem, 2 * mais);
+  return false;
+}
+
+TVeredictoAssinatura VeredictoEsperado(arquivos_assinados::TLido lido) {
+  switch (lido) {
+    case arquivos_assinados::TLido::Fora:
+      return TVeredictoAssinatura::ForaDaAssinatura;
+    case arquivos_assinados::TLido::NaoConferida:
+      return TVeredictoAssinatura::NaoConferida;
+    case arquivos_assinados::TLido::NaoConfere:
+      return TVeredictoAssinatura::NaoConfere;
+    case arquivos_assinados::TLido::Inalterada:
+      break;
+  }
+  return TVeredictoAssinatura::EstruturaRecusada;
 }
 
 class VeredictoAssinatura : public ::testing::Test {
@@ -95,11 +136,12 @@ TEST_F(VeredictoAssinatura, TellsAMatchingSignatureByItsSignerFromOneThatDoesNot
   }
 }
 
-// A file refused for how it is written is judged as a signature verifier
-// (xmlsec1) reads it: a signature that matches what it signs is told apart
-// from one that does not. A DTD is read but nothing it declares is used: an
-// entity, kept inside or in another file, is not replaced (so no canonical
-// form, and no match), and one that multiplies itself is not multiplied.
+// A file refused for how it is written is judged as the layout's signature
+// verifier reads it: a signature that matches what it signs is told apart
+// from one that does not. A DTD is passed over, nothing it declares used: a
+// text that reads only with an entity it declares, kept inside or in another
+// file, multiplying itself or not, is not checked; a default attribute it
+// would add lies outside what the signature covers.
 TEST_F(VeredictoAssinatura, AFileRefusedForHowItIsWrittenIsJudgedAsAVerifierReadsIt) {
   const std::string nota = NotaTeste(1);
   const std::string comDtd =
@@ -120,30 +162,36 @@ TEST_F(VeredictoAssinatura, AFileRefusedForHowItIsWrittenIsJudgedAsAVerifierRead
     for (int n = 0; n < 10; ++n) dez += "&e" + std::to_string(i - 1) + ";";
     bomba += "<!ENTITY e" + std::to_string(i) + " \"" + dez + "\">";
   }
+  const char* const naoConferida = "a assinatura não pôde ser conferida: XML inválido: ";
+  const char* const soComADtd = "o texto só se lê com o que a DTD (DOCTYPE) declara";
   const struct {
     const char* nome;
     std::string xml;
+    bool xmlsec;  // xmlsec1 verifies it
     TVeredictoAssinatura veredicto;
-    const char* dito;  // part of the error text
+    const char* dito;   // part of the error text
+    const char* aviso;  // part of AvisoAssinatura
   } casos[] = {
-      {"a DTD naming the Id", comDtd, TVeredictoAssinatura::EstruturaRecusada, "DTD (DOCTYPE) não é aceita"},
-      {"a DTD with a default attribute", padrao, TVeredictoAssinatura::EstruturaRecusada, "DTD (DOCTYPE) não é aceita"},
-      {"a prefix on the signature", prefixada, TVeredictoAssinatura::EstruturaRecusada,
-       "Uso de prefixo de namespace não permitido: <ds:Signature>"},
-      {"a prefix, altered after signing", Trocar(prefixada, "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9"),
-       TVeredictoAssinatura::NaoConfere, "DigestValue não confere"},
-      {"an entity for the emitter's name", comEntidade("<!ENTITY e \"EMPRESA TESTE LTDA\">", "&e;"),
-       TVeredictoAssinatura::NaoConfere, "C14N"},
-      {"an entity kept in a file", comEntidade("<!ENTITY e SYSTEM \"" + fora + "\">", "&e;"),
-       TVeredictoAssinatura::NaoConfere, "C14N"},
-      {"an entity multiplying itself", comEntidade(bomba, "&e12;"), TVeredictoAssinatura::NaoConfere, ""},
-      {"not well-formed", Trocar(prefixada, "</ds:Signature>", "</Signature>"), TVeredictoAssinatura::NaoConfere,
-       "a assinatura não pôde ser conferida: XML inválido: "},
+      {"a DTD naming the Id", comDtd, true, TVeredictoAssinatura::EstruturaRecusada, "DTD (DOCTYPE) não é aceita", ""},
+      {"a DTD with a default attribute", padrao, true, TVeredictoAssinatura::ForaDaAssinatura,
+       "fora do que a assinatura cobre: o atributo origem=\"fora\" em <infNFe>, que a DTD (DOCTYPE) acrescenta",
+       "o atributo origem=\"fora\" em <infNFe>, que a DTD (DOCTYPE) acrescenta"},
+      {"a prefix on the signature", prefixada, true, TVeredictoAssinatura::EstruturaRecusada,
+       "Uso de prefixo de namespace não permitido: <ds:Signature>", ""},
+      {"a prefix, altered after signing", Trocar(prefixada, "PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9"), false,
+       TVeredictoAssinatura::NaoConfere, "DigestValue não confere", ""},
+      {"an entity for the emitter's name", comEntidade("<!ENTITY e \"EMPRESA TESTE LTDA\">", "&e;"), false,
+       TVeredictoAssinatura::NaoConferida, naoConferida, soComADtd},
+      {"an entity kept in a file", comEntidade("<!ENTITY e SYSTEM \"" + fora + "\">", "&e;"), false,
+       TVeredictoAssinatura::NaoConferida, naoConferida, soComADtd},
+      {"an entity multiplying itself", comEntidade(bomba, "&e12;"), false, TVeredictoAssinatura::NaoConferida,
+       naoConferida, soComADtd},
+      {"not well-formed", Trocar(prefixada, "</ds:Signature>", "</Signature>"), false,
+       TVeredictoAssinatura::NaoConferida, naoConferida, "XML inválido: "},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    // The independent verifier agrees on each.
-    EXPECT_EQ(VerificarComXmlsec(c.xml, pasta_), c.veredicto == TVeredictoAssinatura::EstruturaRecusada);
+    EXPECT_EQ(VerificarComXmlsec(c.xml, pasta_), c.xmlsec);
     TZetaNFe nfe;
     ConfigurarCarga(nfe);
     NotaFiscal& lida = nfe.ListaNotas().NovaNota();
@@ -155,7 +203,32 @@ TEST_F(VeredictoAssinatura, AFileRefusedForHowItIsWrittenIsJudgedAsAVerifierRead
     const bool confere = c.veredicto == TVeredictoAssinatura::EstruturaRecusada;
     EXPECT_EQ(lida.AssinanteNota(),
               confere ? std::string("\"EMPRESA TESTE LTDA\" (CNPJ ") + kCnpjEmpresaTeste + ")" : std::string());
-    EXPECT_EQ(lida.AvisoAssinatura(), "");
+    EXPECT_NE(lida.AvisoAssinatura().find(c.aviso), std::string::npos) << lida.AvisoAssinatura();
+    EXPECT_EQ(lida.AvisoAssinatura().empty(), *c.aviso == '\0') << lida.AvisoAssinatura();
   }
   EXPECT_EQ(ReadFile(fora), "EMPRESA TESTE LTDA");
+}
+
+// Each crafted file is answered as "Validar Assinatura" reads it (refused by
+// loading, its signature judged as written) by a child process whose address
+// space is held to what it has plus 256 MB: no entity is multiplied, in text
+// or attribute, and each child ends with the verdict the file calls for.
+TEST_F(VeredictoAssinatura, EveryCraftedFileIsAnsweredWithinAMemoryLimit) {
+  const std::vector<arquivos_assinados::TArquivo> arquivos = arquivos_assinados::ArquivosForjados(pasta_);
+  const std::vector<bool> respondidos = EmProcessos(static_cast<int>(arquivos.size()), [&](int i) {
+    if (!LimitarMemoria(rlim_t{256} << 20)) return false;
+    const arquivos_assinados::TArquivo& a = arquivos[static_cast<std::size_t>(i)];
+    TZetaNFe nfe;
+    ConfigurarCarga(nfe);
+    NotaFiscal& nota = nfe.ListaNotas().NovaNota();
+    try {
+      nota.CarregarXML(a.xml, false);
+      return false;
+    } catch (const EZetaNFeException&) {
+      nota.DefinirXMLOriginal(a.xml);
+    }
+    return !nota.ConferirAssinatura(false) && nota.VeredictoAssinatura() == VeredictoEsperado(a.lido);
+  });
+  ASSERT_EQ(respondidos.size(), arquivos.size());
+  for (std::size_t i = 0; i < arquivos.size(); ++i) EXPECT_TRUE(respondidos[i]) << arquivos[i].nome;
 }

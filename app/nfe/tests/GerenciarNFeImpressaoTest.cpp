@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "AdulteracaoTeste.h"
+#include "ArquivosAssinadosTeste.h"
 #include "DanfeFalso.h"
 #include "ImpressaoTeste.h"
 #include "NotaAvulsaTeste.h"
@@ -182,8 +183,8 @@ TEST_F(ImpressaoNFe, GerarPDFEscreveODaChaveSoDelaESubstituiNaSegundaVez) {
   auto j = Abrir();
   // A list left loaded by an earlier command holds another note.
   const std::string outraChave = "35240511222333000181550010000009991123456787";
-  const std::string outra = Trocar(Trocar(Trocar(NotaTeste(1), kChaveTeste, outraChave), "<nNF>123<", "<nNF>999<"),
-                                   "<cDV>5<", "<cDV>7<");
+  const std::string outra =
+      Trocar(Trocar(Trocar(NotaTeste(1), kChaveTeste, outraChave), "<nNF>123<", "<nNF>999<"), "<cDV>5<", "<cDV>7<");
   ASSERT_TRUE(j->ZetaNFe1.ListaNotas().CarregarArquivo(Gravar("outra-nfe.xml", outra)));
 
   const fs::path pasta = banco.dir.Path() / "pdf";
@@ -275,19 +276,46 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaMostraUmaAssinaturaAlterada) {
   EXPECT_GT(erro[0].find("DigestValue não confere"), erro[0].find("\nDetalhe: ")) << erro[0];
   EXPECT_TRUE(j->MemoDados->toPlainText().startsWith("Erro: Falha na validação da assinatura da nota: 123"));
 
-  // A group added outside the signed element: the file is refused for it,
-  // though the signature still matches what it signs.
-  caixas->Chamadas.clear();
-  Escolher(acrescida);
-  j->btnValidarAssinatura->click();
-  const Textos fora = Caixas(TTipoDialogo::Atencao);
-  ASSERT_EQ(fora.size(), 1u);
-  EXPECT_NE(fora[0].find("<infAdic> em <NFe>, fora do elemento assinado\nA assinatura digital deste arquivo confere "
-                         "com o que ela assina"),
-            std::string::npos)
-      << fora[0];
-  EXPECT_EQ(fora[0].find("não confere"), std::string::npos) << fora[0];
-  EXPECT_EQ(fora[0].find("Valida"), std::string::npos) << fora[0];
+  // Something a reader shows outside what the signature covers: the file is
+  // refused for it, and the box says what lies outside, not that the file is
+  // unaltered, though the signature matches what it signs.
+  TempDir pasta("validar-fora");
+  const std::string assinada = NotaAssinada();
+  const struct {
+    const char* nome;
+    std::string arquivo;
+    const char* dito;
+  } fora[] = {
+      {"a group added", acrescida, "<infAdic> em <NFe>, fora do elemento assinado"},
+      {"a forged infNFe first",
+       Gravar("forjada-nfe.xml",
+              adulteracao::AntesDe(assinada, arquivos_assinados::InfNFe(assinada),
+                                   arquivos_assinados::Forjado(assinada, "NFe" + arquivos_assinados::kOutraChave))),
+       "Conteúdo não aceito na NF-e: mais de um elemento infNFe\nA assinatura digital deste arquivo não garante o "
+       "que ele mostra: fora do que ela assina, ele traz: 2 elementos infNFe (em <NFe>, em <NFe>), e uma assinatura "
+       "cobre um só."},
+      {"a default attribute a DTD adds",
+       Gravar("padrao-nfe.xml",
+              adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe origem CDATA \"fora\">]>" + NotaTeste(1),
+                                            kChaveTeste, pasta)),
+       "XML inválido: DTD (DOCTYPE) não é aceita\nA assinatura digital deste arquivo não garante o que ele mostra: "
+       "fora do que ela assina, ele traz: o atributo origem=\"fora\" em <infNFe>, que a DTD (DOCTYPE) acrescenta."},
+  };
+  for (const auto& c : fora) {
+    SCOPED_TRACE(c.nome);
+    caixas->Chamadas.clear();
+    j->MemoDados->clear();
+    Escolher(c.arquivo);
+    j->btnValidarAssinatura->click();
+    const Textos caixa = Caixas(TTipoDialogo::Atencao);
+    ASSERT_EQ(caixa.size(), 1u);
+    EXPECT_NE(caixa[0].find(c.dito), std::string::npos) << caixa[0];
+    EXPECT_NE(caixa[0].find("Outros programas podem mostrar esse conteúdo como se fosse o da nota."), std::string::npos)
+        << caixa[0];
+    for (const char* abona : {"não foi alterado", "confere com o que ela assina", "Válida", "Valida"})
+      EXPECT_EQ(caixa[0].find(abona), std::string::npos) << caixa[0];
+    EXPECT_TRUE(j->MemoDados->toPlainText().startsWith("Erro: Falha na validação da assinatura da nota: "));
+  }
 
   caixas->Chamadas.clear();
   Escolher("");
@@ -350,8 +378,7 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaOConteudoRecusadoDeUmaNotaBemAssinad
   auto j = Abrir();
   for (const auto& c : casos) {
     SCOPED_TRACE(c.para);
-    const std::string assinada =
-        adulteracao::AssinarComXmlsec(Trocar(NotaTeste(1), c.de, c.para), kChaveTeste, pasta);
+    const std::string assinada = adulteracao::AssinarComXmlsec(Trocar(NotaTeste(1), c.de, c.para), kChaveTeste, pasta);
     caixas->Chamadas.clear();
     Escolher(Gravar("conteudo-nfe.xml", assinada));
     j->btnValidarAssinatura->click();
@@ -402,10 +429,6 @@ TEST_F(ImpressaoNFe, ValidarAssinaturaNomeiaAEstruturaRecusadaDeUmArquivoBemAssi
        "Conteúdo não aceito na NF-e: Uso de prefixo de namespace não permitido: <ds:Signature>"},
       {"a DTD naming the Id",
        adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe Id ID #IMPLIED>]>" + nota, kChaveTeste, pasta),
-       "XML inválido: DTD (DOCTYPE) não é aceita"},
-      {"a DTD with a default attribute",
-       adulteracao::AssinarComXmlsec("<!DOCTYPE NFe [<!ATTLIST infNFe origem CDATA \"fora\">]>" + nota, kChaveTeste,
-                                     pasta),
        "XML inválido: DTD (DOCTYPE) não é aceita"},
       {"xsi:schemaLocation",
        adulteracao::AssinarComXmlsec(
