@@ -166,8 +166,6 @@ QWidget* TfrmGerenciarNFE::MontarGerenciar() {
 
 bool TfrmGerenciarNFE::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto == di && evento->type() == QEvent::KeyPress && TeclaEnter(*static_cast<QKeyEvent*>(evento))) {
-    // What was typed counts, even before the field is left.
-    di->interpretText();
     comandos_nfe::Executar([this] { SpeedButton1Click(); });
     return true;
   }

@@ -101,8 +101,8 @@ TEST_F(TeclaEnterGerenciar, EnterInTheDateOrTheListNeverGeneratesTheSelectedNote
     ASSERT_TRUE(j->qrNFe.Locate("ID", "1"));
 
     TBotoesPressionados botoes(*j);
-    j->di->setFocus(Qt::MouseFocusReason);
-    j->di->setSelectedSection(QDateTimeEdit::DaySection);
+    j->di->setFocus(Qt::TabFocusReason);
+    j->di->selectAll();
     QTest::keyClicks(j->di, "01102026");
     Tecla(tecla);
     EXPECT_EQ(j->di->date(), QDate(2026, 10, 1));
