@@ -220,7 +220,7 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), limite_(new TValidadorLim
             if (mostrando_) return;
             if (colando_)
               recusado_ = true;
-            else if (digitando_ || limite_->Excedeu())
+            else if (digitando_ || limite_->Excedeu() || (ValidadorData() != nullptr && DataCheia(text())))
               AvisarRecusa(!teclando_);
             else if (const TValidadorNumero* numero = ValidadorNumero(); numero != nullptr && !teclaNumero_.isEmpty())
               AvisarNumeroRecusado(*numero);
@@ -360,17 +360,21 @@ void TDBEdit::AvisarInacabado() {
     QTimer::singleShot(0, this, [this] { avisado_ = false; });
   }
   MostrarPagina(this);
-  // Back to be finished: the cursor stays after what was typed.
-  ManterCursorAoVoltar(this);
-  setFocus();
+  VoltarAoCampo();
   // A box raised while the pages were switching (a click on a tab) is ended
   // before the switch is: once it is, this page is shown again.
   QTimer::singleShot(0, this, [this] {
     if (!window()->isVisible() || !(NumeroInacabado() || DataInacabada())) return;
     MostrarPagina(this);
-    ManterCursorAoVoltar(this);
-    setFocus();
+    VoltarAoCampo();
   });
+}
+
+void TDBEdit::VoltarAoCampo() {
+  // An unfinished number is finished where it stopped; a date that is none is
+  // typed again whole, over the one refused.
+  if (!DataInacabada()) ManterCursorAoVoltar(this);
+  setFocus();
 }
 
 std::optional<std::string> TDBEdit::Conferir() {

@@ -123,6 +123,7 @@ class TDBEdit : public QLineEdit, public TControleDados {
   // it started (a click on "Gravar") make one box: a second call before the
   // events go on, or before a key is typed, only takes the focus back.
   void AvisarInacabado();
+  void VoltarAoCampo();
   // Before a post: a date typed is stored; an unfinished number or a date
   // that is none is told (AvisarInacabado) and the box's first line returned.
   std::optional<std::string> Conferir() override;

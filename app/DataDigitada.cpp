@@ -67,6 +67,11 @@ void AvisarDataInvalida(std::string_view nome, std::string_view texto) {
                  "", "!", "1");
 }
 
+bool DataCheia(const QString& texto) {
+  const std::string s = texto.toStdString();
+  return s.size() >= 10 || std::count_if(s.begin(), s.end(), Digito) >= 8;
+}
+
 QValidator::State TValidadorData::validate(QString& texto, int& /*posicao*/) const {
   const std::string s = texto.toStdString();
   const auto barras = std::count(s.begin(), s.end(), '/');

@@ -24,6 +24,9 @@ std::optional<TDateTime> LerDataDigitada(std::string_view texto);
 std::string DataInvalida(std::string_view nome, std::string_view texto);
 void AvisarDataInvalida(std::string_view nome, std::string_view texto);
 
+// A date text that takes no further key: ten characters or eight digits.
+bool DataCheia(const QString& texto);
+
 // Refuses as typed what cannot become a date (a letter, an eleventh
 // character, a ninth digit, a third '/'); the rest is intermediate until it
 // reads as a date. Guardado gives the date as "dd/mm/yyyy", empty for an

@@ -179,4 +179,38 @@ TEST_F(DatasDigitadas, EveryDateFieldTakesTheDateTypedKeyByKeyWhateverRoadTheSav
   }
 }
 
+TEST_F(DatasDigitadas, AfterTheRefusalTheDateTypedReplacesTheOneRefusedAndAFullDateSaysSo) {
+  for (const TCampoData& campo : kCampos) {
+    SCOPED_TRACE(campo.coluna);
+    TDBEdit* edit = Editar(campo);
+    ASSERT_NE(edit, nullptr);
+    caixas->Chamadas.clear();
+    QTest::keyClicks(edit, "31/02/2026");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(Caixas(TTipoDialogo::Informacao),
+              std::vector<std::string>{std::string(campo.rotulo) + ": \"31/02/2026\" não é uma data válida"});
+
+    // Back in the field, the date is typed again at once, over the one refused.
+    caixas->Chamadas.clear();
+    QTest::keyClicks(edit, "10032005");
+    EXPECT_EQ(edit->text().toStdString(), "10032005");
+    EXPECT_TRUE(caixas->Chamadas.empty());
+    // A key past a whole date is refused, and told.
+    QTest::keyClick(edit, Qt::Key_1);
+    EXPECT_EQ(edit->text().toStdString(), "10032005");
+    EXPECT_EQ(Caixas(TTipoDialogo::Informacao),
+              std::vector<std::string>{std::string(campo.rotulo) + ": o campo já está completo"});
+
+    caixas->Responder(6);
+    QTest::keyClick(edit, Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_FALSE(janela->Editando());
+    EXPECT_EQ(Gravado(campo), "2005-03-10");
+    caixas->Respostas.clear();
+    janela.reset();
+  }
+}
+
 }  // namespace
