@@ -11,6 +11,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -68,8 +69,43 @@ void CapturaErros::Registrar(void* captura, xmlError* erro) {
   if (!c || !erro) return;
   c->houve_ = true;
   if (erro->domain == XML_FROM_PARSER || erro->domain == XML_FROM_NAMESPACE) c->falhaLeitura_ = true;
+  if (erro->code == XML_ERR_NO_MEMORY) c->semMemoria_ = true;
   c->codigo_ = erro->code;
-  c->mensagem_ = erro->message ? erro->message : "";
+  // Called from C: nothing may be raised through libxml2.
+  try {
+    c->mensagem_ = erro->message ? erro->message : "";
+    if (c->primeiraMensagem_.empty()) c->primeiraMensagem_ = c->mensagem_;
+  } catch (const std::bad_alloc&) {
+    c->mensagem_.clear();
+    c->semMemoria_ = true;
+  }
+}
+
+namespace {
+
+// libxml2's own limits, which its messages tell in English with advice for
+// its callers; the rest of its messages are kept as they are.
+struct LimiteDoLeitor {
+  std::string_view trecho;  // part of libxml2's message
+  std::string_view motivo;
+};
+
+constexpr LimiteDoLeitor kLimitesDoLeitor[] = {
+    {"Excessive depth in document", "documento com elementos aninhados em níveis demais"},
+    {"Name too long", "documento com um nome grande demais"},
+    {"AttValue length too long", "documento com um valor de atributo grande demais"},
+};
+
+}  // namespace
+
+std::string MotivoDaRecusa(const CapturaErros& captura) {
+  // A limit is the first error; the ones after it follow from it, a failed
+  // allocation among them (an attribute's value past its limit).
+  for (const LimiteDoLeitor& limite : kLimitesDoLeitor)
+    if (captura.PrimeiraMensagem().find(limite.trecho) != std::string::npos) return std::string(limite.motivo);
+  if (captura.SemMemoria()) return std::string(kSemMemoria);
+  const std::string_view mensagem = utf8::TrimRight(captura.Mensagem());
+  return mensagem.empty() ? "documento mal formado" : std::string(mensagem);
 }
 
 DocPtr LerDocumento(std::string_view xml) {
@@ -100,10 +136,7 @@ DocPtr LerArvore(std::string_view xml, std::string& erro, int opcoes) {
   const CapturaErros captura;
   std::string_view resto = xml;
   DocPtr doc(xmlReadIO(LerAosPedacos, nullptr, &resto, nullptr, nullptr, XML_PARSE_NONET | opcoes));
-  if (!doc) {
-    erro = std::string(utf8::TrimRight(captura.Mensagem()));
-    if (erro.empty()) erro = "documento mal formado";
-  }
+  if (!doc) erro = MotivoDaRecusa(captura);
   return doc;
 }
 

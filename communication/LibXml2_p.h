@@ -61,20 +61,35 @@ class CapturaErros {
 
   bool Houve() const { return houve_; }
   int Codigo() const { return codigo_; }
+  // libxml2 ran out of memory at some point (XML_ERR_NO_MEMORY), whatever it
+  // reported after.
+  bool SemMemoria() const { return semMemoria_; }
   // A reading (well-formedness) error was among them.
   bool FalhaLeitura() const { return falhaLeitura_; }
   const std::string& Mensagem() const { return mensagem_; }
+  // The first error's message: the cause, where later ones follow from it.
+  const std::string& PrimeiraMensagem() const { return primeiraMensagem_; }
   // The handler for validation contexts.
   static void Registrar(void* captura, xmlError* erro);
 
  private:
   bool houve_ = false;
   bool falhaLeitura_ = false;
+  bool semMemoria_ = false;
   int codigo_ = 0;
   std::string mensagem_;
+  std::string primeiraMensagem_;
   xmlStructuredErrorFunc anterior_;
   void* anteriorDados_;
 };
+
+// The reason the readers below give when libxml2 ran out of memory: no
+// judgement on the text.
+inline constexpr std::string_view kSemMemoria = "memória insuficiente para ler o documento";
+// Why libxml2 did not read a text: out of memory (kSemMemoria), one of its own
+// limits (depth, length of a name or of an attribute's value) in Portuguese,
+// else its own last message ("documento mal formado" when it gave none).
+std::string MotivoDaRecusa(const CapturaErros& captura);
 
 // Null when the text is not well-formed or carries a DTD (entities beyond the
 // predefined ones are then undeclared, so a reference to one fails too).

@@ -184,36 +184,34 @@ std::string Canonico(xmlDoc* doc, xmlNode* elemento, std::size_t previsto) {
   return xs::Canonizar(doc, elemento, nullptr, previsto);
 }
 
-// Why the References of SignedInfo do not all vouch for `assinado`; each is
-// checked, as a verifier checks them: it names the element, takes the
+// Why SignedInfo does not hold the one Reference the layout signs with; empty
+// when it does. Told before anything is digested: a Reference repeated would
+// have the whole element digested once per copy.
+std::string ReferenciaUnica(xmlNode* signedInfo) {
+  std::size_t referencias = 0;
+  for (xmlNode* no = signedInfo ? signedInfo->children : nullptr; no; no = no->next)
+    if (xs::NoConfere(no, "Reference", xmldsig::kNamespace)) ++referencias;
+  if (referencias <= 1) return {};
+  return "a assinatura traz " + std::to_string(referencias) +
+         " referências (Reference), e o leiaute da NF-e admite uma só";
+}
+
+// Why the Reference of SignedInfo does not vouch for `assinado`, checked as a
+// verifier checks it: it is the only one, names the element, takes the
 // layout's transforms and digest (and SignedInfo its SignatureMethod,
 // `metodoAceito`), and its digest is the element's.
 std::string ConferirReferencias(xmlDoc* doc, xmlNode* signedInfo, xmlNode* assinado, bool metodoAceito) {
-  std::vector<xmlNode*> referencias;
-  for (xmlNode* no = signedInfo ? signedInfo->children : nullptr; no; no = no->next)
-    if (xs::NoConfere(no, "Reference", xmldsig::kNamespace)) referencias.push_back(no);
+  if (std::string falha = ReferenciaUnica(signedInfo); !falha.empty()) return falha;
+  xmlNode* referencia = xs::FilhoElemento(signedInfo, "Reference", xmldsig::kNamespace);
   const std::string nome(xs::Nome(assinado));
-  const auto falha = [&](std::size_t i, const std::string& motivo) {
-    if (referencias.size() <= 1) return motivo;
-    return "referência " + std::to_string(i + 1) + " de " + std::to_string(referencias.size()) +
-           " da assinatura: " + motivo;
-  };
   const std::string id = xs::Atributo(assinado, "Id");
-  if (referencias.empty() || id.empty()) return "a assinatura não se refere ao elemento " + nome;
-  for (std::size_t i = 0; i < referencias.size(); ++i)
-    if (xs::Atributo(referencias[i], "URI") != "#" + id)
-      return falha(i, "a assinatura não se refere ao elemento " + nome);
-  std::vector<crypto::TDigest> resumos;
-  for (xmlNode* referencia : referencias) {
-    const std::optional<crypto::TDigest> resumo = Resumo(Algoritmo(referencia, "DigestMethod"), false);
-    if (!metodoAceito || !resumo || !TransformacoesDoLeiaute(referencia)) return "algoritmo de assinatura não aceito";
-    resumos.push_back(*resumo);
-  }
-  for (std::size_t i = 0; i < referencias.size(); ++i) {
-    const std::string esperado = crypto::DecodeBase64(ConteudoDsig(referencias[i], "DigestValue"));
-    if (esperado.empty() || ResumoCanonico(doc, assinado, resumos[i]) != esperado)
-      return falha(i, nome + " foi alterado depois de assinado (DigestValue não confere)");
-  }
+  if (!referencia || id.empty() || xs::Atributo(referencia, "URI") != "#" + id)
+    return "a assinatura não se refere ao elemento " + nome;
+  const std::optional<crypto::TDigest> resumo = Resumo(Algoritmo(referencia, "DigestMethod"), false);
+  if (!metodoAceito || !resumo || !TransformacoesDoLeiaute(referencia)) return "algoritmo de assinatura não aceito";
+  const std::string esperado = crypto::DecodeBase64(ConteudoDsig(referencia, "DigestValue"));
+  if (esperado.empty() || ResumoCanonico(doc, assinado, *resumo) != esperado)
+    return nome + " foi alterado depois de assinado (DigestValue não confere)";
   return {};
 }
 
@@ -274,18 +272,27 @@ std::string ConferirProtocolo(xmlDoc* doc, const Achados& a, const TNFeLida& r) 
   return falha.empty() ? falha : "assinatura do protocolo: " + falha;
 }
 
+// Whether the protocol counts for the note whose facts `r` holds: its key, its
+// digest, its own signature and who made it. One judgement, however the note
+// was read.
+void JulgarProtocolo(xmlDoc* doc, const Achados& a, TNFeLida& r, const std::string& raizes) {
+  if (!a.protNFe) return;
+  r.FalhaProtocolo = ConferirProtocolo(doc, a, r);
+  if (a.assinaturaProt && r.FalhaProtocolo.empty())
+    r.CertificadoProtocolo =
+        SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinaturaProt, "X509Certificate", xmldsig::kNamespace)));
+  ConferirConfiancaProtocolo(r, raizes);
+}
+
 // Verifies what the note's and the protocol's signatures vouch for.
-void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r) {
+void ConferirAssinaturas(xmlDoc* doc, const Achados& a, TNFeLida& r, const std::string& raizes) {
   if (r.Assinada) {
     crypto::Certificate certificado;
     r.FalhaAssinatura = ConferirAssinaturaDe(doc, a.assinatura, a.infNFe.front(), certificado);
     r.AssinaturaConfere = r.FalhaAssinatura.empty();
     if (r.AssinaturaConfere) r.FalhaAssinatura = ConferirTitular(certificado, r.Emitente);
   }
-  if (a.protNFe) r.FalhaProtocolo = ConferirProtocolo(doc, a, r);
-  if (a.assinaturaProt && r.FalhaProtocolo.empty())
-    r.CertificadoProtocolo =
-        SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinaturaProt, "X509Certificate", xmldsig::kNamespace)));
+  JulgarProtocolo(doc, a, r, raizes);
 }
 
 // The note's namespace, and its NFe when the root is one; raises "NFe não
@@ -339,6 +346,13 @@ void ConferirUtf8(std::string_view texto) {
 
 namespace {
 
+// A text the reader had no memory for is not judged: it is not called invalid.
+[[noreturn]] void RecusarLeitura(const std::string& erro) {
+  if (erro.ends_with(xs::kSemMemoria))
+    throw EZetaNFeException("Memória insuficiente para ler o XML: o arquivo não foi julgado");
+  throw EZetaNFeException("XML inválido: " + erro);
+}
+
 // Without a declaration naming another encoding the text is UTF-8, and a
 // byte that is not must not be guessed at.
 void ConferirCodificacao(std::string_view xml) {
@@ -391,7 +405,7 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
   // The bytes as given: libxml2 takes a byte-order mark at the very start
   // only, and so must loading.
   xs::ArvorePtr doc = xs::LerDocumentoSoLeitura(xml, erro);
-  if (!doc) throw EZetaNFeException("XML inválido: " + erro);
+  if (!doc) RecusarLeitura(erro);
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
   const std::launch aoLado = xml.size() >= kArvoreGrande ? kAoLado : std::launch::deferred;
   std::future<void> prefixos = std::async(aoLado, [raiz] { ConferirPrefixos(raiz); });
@@ -404,11 +418,7 @@ TNFeLida Ler(std::string_view xml, bool conferir, const std::string& raizes, std
     throw;
   }
   std::future<void> assinaturas;
-  if (conferir)
-    assinaturas = std::async(aoLado, [&] {
-      ConferirAssinaturas(doc.get(), a, r);
-      ConferirConfiancaProtocolo(r, raizes);
-    });
+  if (conferir) assinaturas = std::async(aoLado, [&] { ConferirAssinaturas(doc.get(), a, r, raizes); });
   // The model is read from what was checked alone, written anew.
   std::string texto;
   std::exception_ptr falhaTexto;
@@ -494,28 +504,32 @@ std::string ForaDaAssinatura(xmlNode* raiz, const std::vector<std::string>& padr
 
 }  // namespace
 
-TNFeLida LerAssinaturaComoEscrita(std::string_view xml) {
+TNFeLida LerAssinaturaComoEscrita(std::string_view xml, const std::string& raizes) {
   ConferirCodificacao(xml);
   std::string erro;
   std::vector<std::string> padroes;
   const xs::DocPtr doc = xs::LerDocumentoComoEscrito(xml, erro, padroes);
-  if (!doc) throw EZetaNFeException("XML inválido: " + erro);
+  if (!doc) RecusarLeitura(erro);
   TNFeLida r;
   Achados a;
   r.ForaDaAssinatura = ForaDaAssinatura(xmlDocGetRootElement(doc.get()), padroes, a);
   if (!r.ForaDaAssinatura.empty()) return r;
+  r.Processada = a.nfe != xmlDocGetRootElement(doc.get());
+  r.ComProtocolo = a.protNFe != nullptr;
   r.Assinada = a.assinatura && !ConteudoDsig(a.assinatura, "SignatureValue").empty();
   if (!r.Assinada) return r;
   r.Certificado = SemBrancos(xs::Conteudo(xs::LocalizarElemento(a.assinatura, "X509Certificate", xmldsig::kNamespace)));
-  // The one infNFe of the note, as the layout's verifier finds it: every
+  // A signature the layout does not allow is not checked at all.
+  if (std::string falha = ReferenciaUnica(xs::FilhoElemento(a.assinatura, "SignedInfo", xmldsig::kNamespace));
+      !falha.empty())
+    throw EZetaNFeException(falha);
+  // The one infNFe of the note, as the layout's verifier finds it: the
   // Reference must name its Id, and no ID a DTD declares counts.
-  xmlNode* inf = a.infNFe.front();
-  xmlNode* emit = xs::FilhoElemento(inf, "emit", a.nsNota);
-  r.Emitente = TextoDe(emit, "CNPJ", a.nsNota);
-  if (r.Emitente.empty()) r.Emitente = TextoDe(emit, "CPF", a.nsNota);
+  LerFatos(a, r);
   crypto::Certificate certificado;
-  r.FalhaAssinatura = ConferirAssinaturaDe(doc.get(), a.assinatura, inf, certificado);
+  r.FalhaAssinatura = ConferirAssinaturaDe(doc.get(), a.assinatura, a.infNFe.front(), certificado);
   r.AssinaturaConfere = r.FalhaAssinatura.empty();
+  JulgarProtocolo(doc.get(), a, r, raizes);
   return r;
 }
 

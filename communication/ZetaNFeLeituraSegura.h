@@ -85,12 +85,15 @@ TNFeLida LerAssinaturaNFe(std::string_view xml, const std::string& raizes);
 // hold): whether the note's own signature matches what it signs all the same,
 // judged as the layout's verifier judges it: the text read without its DTD
 // (see xs::LerDocumentoComoEscrito), the one infNFe found by namespace, and
-// every Reference naming its Id and matching it. Anything a reader may show
+// the one Reference naming its Id and matching it. Anything a reader may show
 // outside what the signature covers fills ForaDaAssinatura alone; else fills
-// Assinada, Certificado, Emitente, AssinaturaConfere and FalhaAssinatura (the
-// signer is not judged). Raises EZetaNFeException "XML inválido: ..." for a
-// text no verifier reads, or one that reads only with what its DTD declares.
-TNFeLida LerAssinaturaComoEscrita(std::string_view xml);
+// Assinada, Certificado, Chave, Emitente, DigestValue, AssinaturaConfere and
+// FalhaAssinatura (the signer is not judged), and a protocol is judged as
+// LerNFeSegura judges it (ComProtocolo, FalhaProtocolo, CertificadoProtocolo;
+// `raizes` as there). Raises EZetaNFeException "XML inválido: ..." for a text
+// no verifier reads, or one that reads only with what its DTD declares, and
+// for a signature with more than one Reference, before digesting anything.
+TNFeLida LerAssinaturaComoEscrita(std::string_view xml, const std::string& raizes);
 
 // The canonical NFe element of a note, with its namespace declared on it, for
 // the schema and signature checks; raises what LerNFeSegura raises. Apart,

@@ -273,12 +273,24 @@ void NotaFiscal::JulgarAssinante(const TNFeLida& lida, const std::string& raizes
                                                                    : TVeredictoAssinatura::CadeiaNaoConfiavel;
 }
 
+// A file proves no authorisation by itself: a protocol counts only as far as
+// it matches the note, and says so in the same words after either reading.
+void NotaFiscal::JulgarProtocolo(const TNFeLida& lida) {
+  protocoloVale_ = lida.ComProtocolo && lida.FalhaProtocolo.empty();
+  if (!lida.ComProtocolo)
+    julgamentoProtocolo_.clear();
+  else if (protocoloVale_)
+    julgamentoProtocolo_ = AvisoProtocolo(lida.CertificadoProtocolo);
+  else
+    julgamentoProtocolo_ = "Protocolo de autorização não confere: " + lida.FalhaProtocolo;
+}
+
 // A text refused for how it is written: its signature judged as a verifier
 // reads the text. `mensagem` (the refusal) gets why it does not match.
 void NotaFiscal::JulgarComoEscrita(std::string& mensagem, const std::string& raizes) {
   TNFeLida lida;
   try {
-    lida = LerAssinaturaComoEscrita(TextoParaValidar());
+    lida = LerAssinaturaComoEscrita(TextoParaValidar(), raizes);
   } catch (const EZetaNFeException& e) {
     veredictoAssinatura_ = TVeredictoAssinatura::NaoConferida;
     avisoAssinatura_ = e.what();
@@ -298,6 +310,8 @@ void NotaFiscal::JulgarComoEscrita(std::string& mensagem, const std::string& rai
   veredictoAssinatura_ = TVeredictoAssinatura::EstruturaRecusada;
   assinanteNota_ = DescreverAssinante(lida.Certificado);
   avisoAssinatura_ = ConferirAssinante(lida.Certificado, lida.Emitente, raizes);
+  JulgarProtocolo(lida);
+  if (lida.ComProtocolo && !protocoloVale_) mensagem = julgamentoProtocolo_ + "\r\n" + mensagem;
 }
 
 bool NotaFiscal::ConferirAssinatura(bool conteudo) {
@@ -306,6 +320,8 @@ bool NotaFiscal::ConferirAssinatura(bool conteudo) {
   avisoAssinatura_.clear();
   veredictoAssinatura_ = TVeredictoAssinatura::NaoConfere;
   assinanteNota_.clear();
+  julgamentoProtocolo_.clear();
+  protocoloVale_ = false;
   std::string mensagem;
   bool valida = false;
   try {
@@ -314,6 +330,7 @@ bool NotaFiscal::ConferirAssinatura(bool conteudo) {
     const TNFeLida lida = conteudo ? LerNFeSegura(TextoParaValidar(), true, raizes)
                                    : LerAssinaturaNFe(TextoParaValidar(), raizes);
     if (lida.AssinaturaConfere) JulgarAssinante(lida, raizes);
+    JulgarProtocolo(lida);
     // The read verified the signature (reference, digest, SignatureValue) more
     // strictly than the signing library would; only a failure is asked again,
     // for the library's own words (which would judge the content again).
@@ -325,11 +342,10 @@ bool NotaFiscal::ConferirAssinatura(bool conteudo) {
     if (valida) {
       mensagem = ConferirAssinante(lida.Certificado, lida.Emitente, raizes);
       if (mensagem.empty()) mensagem = lida.FalhaAssinatura;
-      if (mensagem.empty() && !lida.FalhaProtocolo.empty())
-        mensagem = "Protocolo de autorização não confere: " + lida.FalhaProtocolo;
+      if (mensagem.empty() && lida.ComProtocolo && !protocoloVale_) mensagem = julgamentoProtocolo_;
       valida = mensagem.empty();
       // A file can prove no authorisation, signed protocol or not.
-      if (valida && lida.ComProtocolo) avisoAssinatura_ = AvisoProtocolo(lida.CertificadoProtocolo);
+      if (valida && lida.ComProtocolo) avisoAssinatura_ = julgamentoProtocolo_;
     }
   } catch (const EZetaNFeException& e) {
     mensagem = e.what();

@@ -100,9 +100,11 @@ class NotaFiscal {
   // signature is right all the same; a text refused for how it is written is
   // then judged as a signature verifier reads it (see
   // LerAssinaturaComoEscrita): false, with the verdict EstruturaRecusada when
-  // the signature matches all the same, ForaDaAssinatura when the text holds
+  // the signature matches all the same (its protocol judged as any note's,
+  // see JulgamentoProtocolo), ForaDaAssinatura when the text holds
   // something outside what it covers, NaoConferida when the text cannot be
-  // read without what its DTD declares (or at all).
+  // read without what its DTD declares (or at all) or its signature holds
+  // more than the one Reference the layout allows.
   bool ConferirAssinatura(bool conteudo = true);
   // What a true ConferirAssinatura could not vouch for, or why the signer of a
   // text refused for its structure is not accepted; with the verdict
@@ -114,6 +116,13 @@ class NotaFiscal {
   // (CNPJ n) from the certificate (see DescreverAssinante), else empty.
   TVeredictoAssinatura VeredictoAssinatura() const { return veredictoAssinatura_; }
   const std::string& AssinanteNota() const { return assinanteNota_; }
+  // What the last ConferirAssinatura found of the file's authorisation
+  // protocol, judged alike whichever reading read the note: empty without one
+  // (or when the text could not be read); when it counts for the note
+  // (ProtocoloVale), who signed it and that only a query confirms it (see
+  // AvisoProtocolo); else "Protocolo de autorização não confere: " and why.
+  const std::string& JulgamentoProtocolo() const { return julgamentoProtocolo_; }
+  bool ProtocoloVale() const { return protocoloVale_; }
   // Takes the text as the note's XML and reads the model from its canonical
   // form; true. Raises EZetaNFeException for a text that is not well-formed,
   // carries a DTD or holds anything beyond the note (see LerNFeSegura), whose
@@ -172,6 +181,7 @@ class NotaFiscal {
   // Fills the verdict and signer of a signature that matches the note.
   void JulgarAssinante(const TNFeLida& lida, const std::string& raizes);
   void JulgarComoEscrita(std::string& mensagem, const std::string& raizes);
+  void JulgarProtocolo(const TNFeLida& lida);
 
   TZetaNFe& componente_;
   std::unique_ptr<TNFe> nfe_;
@@ -188,6 +198,8 @@ class NotaFiscal {
   std::string avisoAssinatura_;
   TVeredictoAssinatura veredictoAssinatura_ = TVeredictoAssinatura::NaoConfere;
   std::string assinanteNota_;
+  std::string julgamentoProtocolo_;
+  bool protocoloVale_ = false;
   std::string nomeArq_;
 };
 

@@ -32,6 +32,13 @@ std::string FalhaDoSchema(const NotaFiscal& nota) {
          nota.ErroValidacaoCompleto();
 }
 
+std::string SobreOProtocolo(const NotaFiscal& nota) {
+  const std::string& julgamento = nota.JulgamentoProtocolo();
+  if (julgamento.empty()) return {};
+  if (nota.ProtocoloVale()) return "\n" + julgamento + ".";
+  return "\nO protocolo de autorização deste arquivo não vale como autorização da nota. " + julgamento + ".";
+}
+
 std::string VeredictoDaAssinatura(const NotaFiscal& nota, bool recusada) {
   const std::string naoAceita = recusada ? "\nA nota também não é aceita: o programa não a carrega." : "";
   switch (nota.VeredictoAssinatura()) {
@@ -55,7 +62,8 @@ std::string VeredictoDaAssinatura(const NotaFiscal& nota, bool recusada) {
       return "A assinatura digital deste arquivo confere com o que ela assina: ele não foi alterado depois de "
              "assinado, mas não está escrito como o leiaute da NF-e pede, e a nota não é aceita: o programa não a "
              "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede." +
-             (nota.AvisoAssinatura().empty() ? std::string() : "\nAlém disso: " + nota.AvisoAssinatura() + ".");
+             (nota.AvisoAssinatura().empty() ? std::string() : "\nAlém disso: " + nota.AvisoAssinatura() + ".") +
+             SobreOProtocolo(nota);
     case TVeredictoAssinatura::ForaDaAssinatura:
       // What a reader shows may not be what was signed: nothing is said of the signature.
       return "A assinatura digital deste arquivo não garante o que ele mostra: fora do que ela assina, ele traz: " +
@@ -109,7 +117,8 @@ TJulgamentoArquivo JulgarArquivoAssinado(TZetaNFe& nfe, const std::string& texto
   if (!recusa.empty() && nota.ConferirAssinatura(false))
     return {recusa +
                 "\nA assinatura digital deste arquivo é válida, mas a nota não é aceita: o programa não a "
-                "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede.",
+                "carrega.\nPeça ao emitente o arquivo da nota como o leiaute da NF-e o pede." +
+                SobreOProtocolo(nota),
             ""};
   if (!recusa.empty()) erro = nota.ErroValidacao() + "\r\n" + recusa;
   const std::string memo = "Erro: " + erro;

@@ -21,6 +21,10 @@ std::string TextoDoCampo(const db::TQuery& q, std::string_view campo);
 // with the validator's text, or, for a layout whose schema is not shipped
 // (2.00), not validated by a schema, with the reason.
 std::string FalhaDoSchema(const NotaFiscal& nota);
+// The line of "Validar Assinatura"'s box on the file's authorisation protocol,
+// after either reading: whether it is the note's authorisation, and why not;
+// empty without a protocol.
+std::string SobreOProtocolo(const NotaFiscal& nota);
 // The first lines of "Validar Assinatura"'s box for a note whose signature
 // check failed, by its verdict: a signature that does not match, or one that
 // matches made by another than the emitter or under a chain not trusted

@@ -28,6 +28,7 @@ namespace {
 constexpr int kAutorizada = 100;
 constexpr int kSemResposta = 0;
 constexpr int kNaoConsta = 217;
+constexpr int kEmProcessamento = 105;
 constexpr std::uint32_t kPausaConsulta = 5000;
 
 const TNFeRetRecepcao& Retorno(TfrmGerenciarNFE& j) { return j.ZetaNFe1.Servicos().ServicoRetRecepcao(); }
@@ -80,11 +81,22 @@ void Autorizada(TfrmGerenciarNFE& j) {
   ImprimirDANFE(j);
 }
 
-void RelatarFalha(TfrmGerenciarNFE& j, TAguarde& aguarde, const char* titulo = kTituloNaoAutorizada) {
+// `depois`, when given, goes under the authority's reason: what the operator does next.
+void RelatarFalha(TfrmGerenciarNFE& j, TAguarde& aguarde, const char* titulo = kTituloNaoAutorizada,
+                  const std::string& depois = {}) {
   const TNFeRetRecepcao& r = Retorno(j);
   aguarde.Fechar();
-  MostrarErroNFe(&j, "Erro no.: " + std::to_string(r.cStat), r.xMotivo, RelatorioEnvioNFe(r, false), titulo);
+  MostrarErroNFe(&j, "Erro no.: " + std::to_string(r.cStat), r.xMotivo + (depois.empty() ? "" : "\n" + depois),
+                 RelatorioEnvioNFe(r, false), titulo);
   aguarde.Mostrar();
+}
+
+// The batch was not refused, only not finished: the note may yet be
+// authorised, and the situation query is what tells.
+void RelatarEmProcessamento(TfrmGerenciarNFE& j, TAguarde& aguarde) {
+  RelatarFalha(j, aguarde, kTituloEmProcessamento,
+               "Nada foi recusado: a nota ainda pode ser autorizada. Consulte a situação dela mais tarde com \"" +
+                   j.btnConsultar->text().toStdString() + "\".");
 }
 
 void RelatarFalhaNoLog(TfrmGerenciarNFE& j) { AcrescentarLinhas(*j.memoLog, RelatorioEnvioNFe(Retorno(j), false)); }
@@ -157,6 +169,9 @@ void ConcluirEnvio(TfrmGerenciarNFE& janela, int status, TAguarde& aguarde, cons
     RelatarFalhaNoLog(janela);
   } else if (status == kSemResposta) {
     SituacaoAposFalta(janela, aguarde, falha);
+  } else if (status == kEmProcessamento) {
+    RelatarEmProcessamento(janela, aguarde);
+    RelatarFalhaNoLog(janela);
   } else {
     RelatarFalha(janela, aguarde, status == kNadaEnviado ? kTituloNaoEnviada : kTituloNaoAutorizada);
     RelatarFalhaNoLog(janela);

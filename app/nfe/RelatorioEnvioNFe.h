@@ -20,9 +20,12 @@ std::vector<std::string> RelatorioEnvioNFe(const TNFeRetRecepcao& retorno, bool 
 void AcrescentarLinhas(QPlainTextEdit& memo, const std::vector<std::string>& linhas);
 
 // The error window's title: a note the authority refused, one the program
-// itself refused before anything was sent, or a send the authority never
-// answered (the note may have reached it all the same).
+// itself refused before anything was sent, a send the authority never
+// answered (the note may have reached it all the same), or a batch it had not
+// finished when the polling gave up (nothing refused: the note may yet be
+// authorised).
 inline constexpr const char* kTituloNaoAutorizada = "NFe - Não autorizada";
+inline constexpr const char* kTituloEmProcessamento = "NFe - Em processamento: a Sefaz ainda não concluiu o lote";
 inline constexpr const char* kTituloNaoEnviada = "NFe - Não enviada: nada foi enviado à Sefaz";
 inline constexpr const char* kTituloSemResposta = "NFe - Sem resposta: a Sefaz não respondeu ao envio";
 

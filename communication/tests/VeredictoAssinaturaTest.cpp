@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <sys/resource.h>
-
 #include <fstream>
-#include <sstream>
+#include <functional>
 
 #include "AdulteracaoTeste.h"
 #include "ArquivosAssinadosTeste.h"
@@ -21,6 +18,7 @@
 #include "PastaDadosTeste.h"
 #include "ProcessosTeste.h"
 #include "ZetaNFe.h"
+#include "ZetaNFeLeituraSegura.h"
 #include "ZetaNFeNotasFiscais.h"
 
 using namespace adulteracao;
@@ -45,23 +43,6 @@ const char* Nome(TVeredictoAssinatura v) {
       return "NaoConfere";
   }
   return "?";
-}
-
-// Limits this process's address space to what it holds now and `mais` bytes
-// more; false when it cannot, or when twice that can still be mapped.
-bool LimitarMemoria(rlim_t mais) {
-  std::ifstream status("/proc/self/status");
-  rlim_t kB = 0;
-  for (std::string linha; std::getline(status, linha);)
-    if (linha.starts_with("VmSize:")) std::istringstream(linha.substr(7)) >> kB;
-  rlimit limite{};
-  if (kB == 0 || getrlimit(RLIMIT_AS, &limite) != 0) return false;
-  limite.rlim_cur = kB * 1024 + mais;
-  if (setrlimit(RLIMIT_AS, &limite) != 0) return false;
-  void* alem = mmap(nullptr, 2 * mais, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (alem == MAP_FAILED) return true;
-  munmap(alem, 2 * mais);
-  return false;
 }
 
 TVeredictoAssinatura VeredictoEsperado(arquivos_assinados::TLido lido) {
@@ -231,4 +212,36 @@ TEST_F(VeredictoAssinatura, EveryCraftedFileIsAnsweredWithinAMemoryLimit) {
   });
   ASSERT_EQ(respondidos.size(), arquivos.size());
   for (std::size_t i = 0; i < arquivos.size(); ++i) EXPECT_TRUE(respondidos[i]) << arquivos[i].nome;
+}
+
+// A text the reader runs out of memory on is told so, never called
+// malformed: each way of reading a note, in a child whose address space is
+// held to what it has and 16 MB more, given a note of some 47 MB.
+TEST_F(VeredictoAssinatura, AReaderOutOfMemoryIsToldSoNotCalledMalformed) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation instead of returning none";
+#endif
+#endif
+  const std::string grande = NotaTeste(80000);
+  ASSERT_GT(grande.size(), std::size_t{45} << 20);
+  const std::function<void()> leituras[] = {
+      [&] { (void)LerNFeSegura(grande, true); },
+      [&] { (void)LerAssinaturaComoEscrita(grande, ""); },
+  };
+  const std::string dito = pasta_.File("dito.txt");
+  for (std::size_t i = 0; i < std::size(leituras); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<bool> lidas = EmProcessos(1, [&](int) {
+      if (!LimitarMemoria(rlim_t{16} << 20)) return false;
+      try {
+        leituras[i]();
+      } catch (const EZetaNFeException& e) {
+        std::ofstream(dito) << e.what();
+      }
+      return true;
+    });
+    ASSERT_EQ(lidas, std::vector<bool>{true});
+    EXPECT_EQ(ReadFile(dito), "Memória insuficiente para ler o XML: o arquivo não foi julgado");
+  }
 }

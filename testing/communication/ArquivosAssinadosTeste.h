@@ -7,6 +7,8 @@
 // file), a default attribute. Each says what xmlsec1 answers of it and what
 // the program must answer; and a family of honest variants, signed as
 // another issuer's program would sign them, which every verifier accepts.
+// Two References to infNFe, which xmlsec1 accepts when both match, are a
+// signature the layout does not allow: the program does not check it.
 
 #include <fstream>
 #include <string>
@@ -137,6 +139,9 @@ inline std::vector<TArquivo> ArquivosForjados(TempDir& pasta) {
   std::string segundaFalha = duas;
   segundaFalha.replace(segunda, duas.find("</DigestValue>", segunda) - segunda, "AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
   segundaFalha = AssinarSignedInfo(segundaFalha, pasta);
+  // The layout signs with one Reference: a signature with more is not checked.
+  const std::string duasReferencias =
+      "não foi conferida: a assinatura traz 2 referências (Reference), e o leiaute da NF-e admite uma só";
   std::string muitas;
   for (int i = 0; i < 38000; ++i) muitas += "&e5;";
   const std::string idDaDtd = ComDtd(
@@ -159,8 +164,8 @@ inline std::vector<TArquivo> ArquivosForjados(TempDir& pasta) {
        true, TLido::Fora, "2 elementos infNFe (em <NFe>, em <Object>)"},
       {"the signed infNFe in Object alone", AssinadoEmObject(nota, "", pasta), true, TLido::Fora,
        "elemento <Object> em <Signature>, fora do elemento assinado"},
-      {"two References, the second failing", segundaFalha, false, TLido::NaoConfere,
-       "referência 2 de 2 da assinatura: infNFe foi alterado depois de assinado (DigestValue não confere)"},
+      {"two References, the second failing", segundaFalha, false, TLido::NaoConferida, duasReferencias},
+      {"two References, both right", duas, true, TLido::NaoConferida, duasReferencias},
       {"an entity in the text", ComDtd(Trocar(assinada, emitente, "<xNome>&e;<"), "<!ENTITY e \"EMPRESA TESTE LTDA\">"),
        false, TLido::NaoConferida, soComADtd},
       {"an entity in an attribute",
@@ -212,10 +217,6 @@ inline std::vector<TArquivo> VariantesHonestas(TempDir& pasta) {
                            (dtd.empty() ? "" : ", DTD " + dtd) + (processada ? ", processada" : ""),
                        xml, true, TLido::Inalterada, ""});
         }
-  r.push_back({"duas referências a infNFe",
-               adulteracao::AssinarComXmlsecPor(CertificadoTeste("empresa.key"), CertificadoTeste("empresa.pem"),
-                                                NotaTeste(1), kChaveTeste, pasta, "</NFe>", ModeloDuasReferencias()),
-               true, TLido::Inalterada, ""});
   return r;
 }
 

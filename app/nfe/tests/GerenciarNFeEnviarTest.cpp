@@ -677,15 +677,22 @@ TEST_F(EnviarNFe, TheCarriersCnpjTypedWithItsPunctuationIsSavedAndSignedWhole) {
   EXPECT_TRUE(erros.vistas.empty());
 }
 
+// A batch still in processing when the polling gives up was refused by no
+// one: its window is titled as in processing and says what tells the rest.
 TEST_F(EnviarNFe, ARefusalOrAnUnfinishedBatchShowsItsCodeAndChangesNothing) {
   struct Caso {
     int cStatProt;
     std::vector<std::string> recibo;  // empty: the note's protocol with cStatProt
-    std::string erro, mensagem;
+    std::string titulo, erro, mensagem;
   };
   const Caso casos[] = {
-      {539, {}, "Erro no.: 539", "Rejeicao: codigo 539 do teste"},
-      {100, {"cStat=105"}, "Erro no.: 105", "Lote em processamento"},
+      {539, {}, "NFe - Não autorizada", "Erro no.: 539", "Rejeicao: codigo 539 do teste"},
+      {100,
+       {"cStat=105"},
+       "NFe - Em processamento: a Sefaz ainda não concluiu o lote",
+       "Erro no.: 105",
+       "Lote em processamento\nNada foi recusado: a nota ainda pode ser autorizada. Consulte a situação dela mais "
+       "tarde com \"Consultar carregando XML\"."},
   };
   InserirNota(banco, 1);
   for (const Caso& c : casos) {
@@ -701,7 +708,7 @@ TEST_F(EnviarNFe, ARefusalOrAnUnfinishedBatchShowsItsCodeAndChangesNothing) {
     j->btnCarregarXMLEnviar->click();
 
     ASSERT_EQ(erros.vistas.size(), 1u);
-    EXPECT_EQ(erros.vistas[0].titulo, "NFe - Não autorizada");
+    EXPECT_EQ(erros.vistas[0].titulo, c.titulo);
     EXPECT_EQ(erros.vistas[0].erro, c.erro);
     EXPECT_EQ(erros.vistas[0].mensagem, c.mensagem);
     EXPECT_NE(erros.vistas[0].log.find("Falha no envio NFe\nAmbiente : 1\n"), std::string::npos);

@@ -285,7 +285,9 @@ TEST_F(NotaSelecionada, WhatASendShowsAndStoresIsOnlyWhatThatSendGot) {
 TEST_F(NotaSelecionada, ASituationQueryAfterAnotherSendReportsOnlyItsOwnAnswer) {
   Gerar(1, false);
   Enviar(1, {std::string("nRec=") + kReciboAnterior}, {"cStat=105"}, {});
-  ASSERT_EQ(Erros(), std::vector<std::string>{"Erro no.: 105 Lote em processamento"});
+  ASSERT_EQ(Erros(), std::vector<std::string>{"Erro no.: 105 Lote em processamento\nNada foi recusado: a nota ainda "
+                                              "pode ser autorizada. Consulte a situação dela mais tarde com "
+                                              "\"Consultar carregando XML\"."});
   Gerar(2, false);
   Enviar(2, {std::string("nRec=") + kReciboSeguinte},
          {"cStat=104,chNFe=" + Coluna(2, "CHAVE") + ",digVal={d},nProt=" + kProtocoloSeguinte}, {});
