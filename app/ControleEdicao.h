@@ -1,8 +1,11 @@
 #pragma once
 // What the registration and entry windows share in their edits: Enter (the
-// main key or the keypad's) moves to the next control in tab order and never
-// presses a default button; on a button the typist went to it presses that
-// button. The edit being typed in is painted light green, the others light yellow.
+// main key or the keypad's) in a field or on a page's tab moves to the next
+// control in tab order that is not a button, and never presses a default
+// button; on a button the typist went to (by Tab or a click) it presses that
+// button. A click on a page's tab leaves the cursor on the tab unless the page
+// turned took it into the page shown. The edit being typed in is painted
+// light green, the others light yellow.
 
 #include <QColor>
 #include <QObject>
@@ -19,8 +22,8 @@ class TControleEdicao : public QObject {
   Q_OBJECT
 
  public:
-  // Watches every edit, combo box, spin box, memo and check box inside `janela`
-  // that exists now; the object belongs to the window.
+  // Watches every edit, combo box, spin box, memo, check box, page tab bar
+  // and push button inside `janela` that exists now; the object belongs to the window.
   static TControleEdicao* Instalar(QWidget* janela);
 
  protected:
@@ -38,8 +41,9 @@ bool TeclaEnter(const QKeyEvent& tecla);
 // never presses a button nobody aimed at.
 void SemBotaoPadrao(QWidget* janela);
 
-// Enter moving on as Tab does in the fields inside `area`, without the colours
-// of TControleEdicao; on a button there it presses that button.
+// Enter moving on as Tab does, buttons passed by, and the clicked page tabs
+// as in TControleEdicao, in `area` and the fields and page tabs inside it,
+// without the colours; on a button there the typist went to it presses that button.
 class TEnterComoTab : public QObject {
   Q_OBJECT
 

@@ -263,6 +263,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setAlternatingRowColors(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The row a command acts on changes by arrows, a click or a search, never
+  // by Tab: Tab and Backtab leave the list.
+  setTabKeyNavigation(false);
   verticalHeader()->hide();
 }
 

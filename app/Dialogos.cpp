@@ -1,5 +1,6 @@
 #include "Dialogos.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -37,9 +38,10 @@ void Preencher(TCaixaMensagem& caixa, const TPedidoMensagem& pedido) {
 }
 
 // The system boxes keep typed keys out of their buttons as the program's own do,
-// and tell them below their text.
+// and tell them below their text; their OK answers Alt+O as the program's own does.
 void Guardar(QMessageBox& caixa) {
   new TGuardaCaixa(&caixa, [&caixa](const QString& teclas) { caixa.setInformativeText(TextoDigitadoNaCaixa(teclas)); });
+  if (QAbstractButton* ok = caixa.button(QMessageBox::Ok)) ok->setText(QStringLiteral("&OK"));
 }
 
 // Each box is made for one call, shown modally over the active window and freed.
@@ -64,15 +66,16 @@ class TDialogosQt : public TDialogos {
   }
 
   int Atencao(const std::string& texto, const std::string& tipo) override {
-    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Atenção"), Q(texto), QMessageBox::NoButton,
+    const bool pergunta = tipo == "?";
+    const QMessageBox::StandardButtons botoes =
+        pergunta ? QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
+    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Atenção"), Q(texto), botoes,
                       QApplication::activeWindow());
     Guardar(caixa);
-    if (tipo == "?") {
-      caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    if (pergunta) {
       caixa.setDefaultButton(QMessageBox::Yes);
       return caixa.exec() == QMessageBox::Yes ? 6 : 7;
     }
-    caixa.setStandardButtons(QMessageBox::Ok);
     caixa.exec();
     return 1;
   }
@@ -93,6 +96,7 @@ class TDialogosQt : public TDialogos {
     caixa.setWindowTitle(Q(pedido.Legenda));
     caixa.setLabelText(Q(pedido.Rotulo));
     caixa.setTextValue(Q(pedido.Padrao));
+    caixa.setOkButtonText(QStringLiteral("&OK"));
     if (pedido.Senha) caixa.setTextEchoMode(QLineEdit::Password);
     TSelecaoEntrada::Instalar(&caixa);
     if (caixa.exec() != QDialog::Accepted) return {2, {}};

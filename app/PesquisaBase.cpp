@@ -74,7 +74,6 @@ TfrmPesquisa::TfrmPesquisa(const char* nome, const QString& legenda, bool& okPre
 
   DBGrid1 = new TDBGrid(this);
   DBGrid1->setObjectName("DBGrid1");
-  DBGrid1->setTabKeyNavigation(false);
   DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   DBGrid1->setShowGrid(true);
 

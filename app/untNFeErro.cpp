@@ -40,6 +40,8 @@ TfrmNFeErro::TfrmNFeErro(QWidget* parent)
   memoLog->setStyleSheet(QStringLiteral("background-color: #FFFFE1;"));
   btFechar = new TBotaoRapido(QStringLiteral("&Fechar [ESC]"), this, "btFechar");
   btFechar->setToolTip(QStringLiteral("Fechar janela - ESC"));
+  // Enter, the main key or the keypad's, closes the window as "Fechar" does.
+  btFechar->setDefault(true);
   connect(btFechar, &QPushButton::clicked, this, Protegido([this] { btFecharClick(); }));
 
   auto* layout = new QGridLayout(this);

@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QFileDialog>
 #include <QShowEvent>
+#include <QTabBar>
 
 #include "CausasBanco.h"
 #include "CausasFiscais.h"
@@ -44,9 +45,10 @@ TfrmGerenciarNFE::TfrmGerenciarNFE(TModoGerenciarNFE modo, QWidget* parent, TCon
   ConectarCCe();
   ConectarImpressao();
   // Enter runs no command on a note: no button here is a default, and in the
-  // settings it moves from field to field.
+  // settings it moves from field to field, through the pages' tabs too.
   SemBotaoPadrao(this);
   TEnterComoTab::Instalar(tsConfiguracoes);
+  TEnterComoTab::Instalar(PageControl1->tabBar());
   di->installEventFilter(this);
   const bool gerenciar = modo_ == TModoGerenciarNFE::Gerenciar;
   PageControl1->setTabVisible(PageControl1->indexOf(tsGerenciar), gerenciar);

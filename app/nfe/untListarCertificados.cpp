@@ -26,6 +26,8 @@ TfrSelecionarCertificado::TfrSelecionarCertificado(QWidget* parent) : QDialog(pa
   StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // "OK" takes the certificate selected: Tab leaves the list, never moves it.
+  StringGrid1->setTabKeyNavigation(false);
   StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
   auto* painel = new QHBoxLayout;

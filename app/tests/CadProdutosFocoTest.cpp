@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTabWidget>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "CadProdutosTeste.h"
+#include "CadeiaTabTeste.h"
 #include "CaixaMensagem.h"
 #include "Dialogos.h"
 
@@ -363,6 +365,45 @@ TEST_F(FocoProdutos, ASaveFromInsideAFieldAppliesItsRule) {
   Tecla(Qt::Key_F10);
   ASSERT_FALSE(j->Editando());
   EXPECT_EQ(banco.Ler("select CODBALANCA from TBPRODUTOS where COD = '00000003'"), "0007");
+}
+
+// A page's tab reached by Tab ("Estoque" of the window, "ICMS" of
+// "Tributação"): Enter and the keypad's Enter move on from it as Tab does,
+// the page shown unchanged.
+TEST_F(FocoProdutos, EitherEnterOnAPageTabMovesOnAsTab) {
+  auto j = Abrir();
+  Tecla(Qt::Key_F2);
+  ASSERT_TRUE(j->Inserindo());
+  const struct {
+    const char* nome;
+    QTabWidget* abas;
+    int pagina;
+  } casos[] = {{"Estoque", j->PageControl1, 0}, {"ICMS", j->pcTributacao, 1}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    j->PageControl1->setCurrentIndex(c.pagina);
+    QApplication::processEvents();
+    QTabBar* barra = c.abas->tabBar();
+    const int aba = barra->currentIndex();
+    barra->setFocus(Qt::TabFocusReason);
+    Tecla(Qt::Key_Tab);
+    QApplication::processEvents();
+    QWidget* depois = QApplication::focusWidget();
+    ASSERT_NE(depois, nullptr);
+    ASSERT_NE(depois, barra);
+    for (const TTeclaCadeia& tecla : kTeclasEnter) {
+      SCOPED_TRACE(tecla.Nome);
+      barra->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      ASSERT_EQ(QApplication::focusWidget(), barra);
+      Tecla(tecla.Tecla, tecla.Modificadores);
+      QApplication::processEvents();
+      EXPECT_EQ(QApplication::focusWidget(), depois)
+          << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+      EXPECT_EQ(barra->currentIndex(), aba);
+      EXPECT_EQ(j->PageControl1->currentIndex(), c.pagina);
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -17,17 +18,17 @@
 #include "Appex.h"
 #include "ArquivoAtomico.h"
 #include "CadeiaTabTeste.h"
+#include "CaixaMensagem.h"
 #include "CausasBanco.h"
 #include "Currency.h"
 #include "DateTime.h"
 #include "DbError.h"
 #include "Dialogos.h"
 #include "Exception.h"
+#include "FalhaTeste.h"
 #include "Protecao.h"
 #include "QtTestApp.h"
-#include "FalhaTeste.h"
 #include "RtlErrors.h"
-#include "CaixaMensagem.h"
 #include "UntInformacao.h"
 #include "UntPergunta.h"
 #include "Value.h"
@@ -114,6 +115,19 @@ TEST_F(CaixasQt, InformationBoxAnswersOkEscapeAndClose) {
   EXPECT_EQ(ExibirMensagem("a", "b", "c", "!", "1"), 2);
 }
 
+// A box shown by one call, and what the key tried on it answers (0 for the
+// error box, which answers nothing).
+struct TCasoCaixa {
+  const char* nome;
+  std::function<int()> mostrar;
+  int resultado;
+};
+
+int MostrarErro() {
+  Dialogos().Excecao("Falha na gravação");
+  return 0;
+}
+
 // Typing on while a box is up, as a user unaware of it would: every key goes
 // to the window with the focus, the box. The space presses no button and no
 // letter answers it; the box stays until Enter, and then says what was typed
@@ -122,24 +136,15 @@ TEST_F(CaixasQt, TypingOnNeverAnswersABoxAndIsTold) {
   const QString digitado = QStringLiteral("Óleo de Soja 900 ml");
   const QString dito = QStringLiteral(
       "O que foi digitado (\"Óleo de Soja 900 ml\") não entrou no campo: feche esta mensagem e digite de novo.");
-  const struct Caso {
-    const char* nome;
-    std::function<int()> mostrar;
-    int resultado;  // what Enter answers
-  } casos[] = {
+  const TCasoCaixa casos[] = {
       {"information", [] { return ExibirMensagem("Valor: \"7.49\" não é um número completo", "", "", "!", "1"); }, 1},
       {"question, yes focused", [] { return ExibirMensagem("Confirma as informações?", "", "", "?", "1"); }, 6},
       {"question, no focused", [] { return ExibirMensagem("Remover o documento?", "", "", "?", "2"); }, 7},
       {"system box", [] { return MsgAtencao("CPF Inválido", "!"); }, 1},
       {"system question", [] { return MsgAtencao("Continuar?", "?"); }, 6},
-      {"error box",
-       [] {
-         Dialogos().Excecao("Falha na gravação");
-         return 0;
-       },
-       0},
+      {"error box", MostrarErro, 0},
   };
-  for (const Caso& c : casos) {
+  for (const TCasoCaixa& c : casos) {
     SCOPED_TRACE(c.nome);
     QString contado;
     bool abertaDepois = false;
@@ -166,6 +171,41 @@ TEST_F(CaixasQt, TypingOnNeverAnswersABoxAndIsTold) {
   EXPECT_EQ(ExibirMensagem("Finalizar os sistema?", "", "", "?", "1"), 7);
 }
 
+// Every box with an OK answers Alt+O, as its underlined letter says: the
+// program's own boxes, the system's ("Arquivo gerado em: ...", an error) and
+// both input boxes.
+TEST_F(CaixasQt, EveryBoxsOkAnswersAltO) {
+  const TCasoCaixa casos[] = {
+      {"information", [] { return ExibirMensagem("Produto gravado", "", "", "!", "1"); }, 1},
+      {"system box", [] { return MsgAtencao("Arquivo gerado em: /tmp/1-nfe.xml", "!"); }, 1},
+      {"error box", MostrarErro, 0},
+      {"input box",
+       [] {
+         return Dialogos().EntradaTexto({"Quantidade", "Informe", "5", "Fiscora"}).Resultado;
+       },
+       1},
+      {"query box",
+       [] {
+         return Dialogos().ConsultaTexto({"", "Justificativa", "x", "Fiscora"}).Resultado;
+       },
+       1},
+  };
+  for (const TCasoCaixa& c : casos) {
+    SCOPED_TRACE(c.nome);
+    bool abertaDepois = true;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      QTest::keyClick(JanelaDoTeclado(), Qt::Key_O, Qt::AltModifier);
+      // The shortcut presses the button as a click does, released a moment later.
+      abertaDepois = !Esperar([caixa = QPointer<QWidget>(caixa)] { return caixa == nullptr || !caixa->isVisible(); });
+    });
+    const int resultado = c.mostrar();
+    EXPECT_FALSE(abertaDepois);
+    if (!abertaDepois) {
+      EXPECT_EQ(resultado, c.resultado);
+    }
+  }
+}
+
 // A window pushed against a corner of the screen, or half out of it: its
 // boxes open whole inside what the screen leaves free, and answer.
 TEST_F(CaixasQt, ABoxOpensWholeOnTheScreenOfItsWindow) {
@@ -190,9 +230,9 @@ TEST_F(CaixasQt, ABoxOpensWholeOnTheScreenOfItsWindow) {
         pai = caixa->parentWidget();
         TeclaNaJanela(Qt::Key_Return);
       });
-      EXPECT_EQ(ExibirMensagem("NCM: o campo já está completo", "O que foi digitado a mais não foi guardado.", "",
-                               tipo, "1"),
-                std::string(tipo) == "!" ? 1 : 6);
+      EXPECT_EQ(
+          ExibirMensagem("NCM: o campo já está completo", "O que foi digitado a mais não foi guardado.", "", tipo, "1"),
+          std::string(tipo) == "!" ? 1 : 6);
       EXPECT_EQ(pai, &janela);
       EXPECT_TRUE(area.contains(caixaNaTela)) << caixaNaTela.x() << "," << caixaNaTela.y();
     }
@@ -231,8 +271,7 @@ TEST_F(CaixasQt, EitherEnterAnswersEachBoxWithItsDefault) {
   } casos[] = {
       {"information", [] { return std::to_string(ExibirMensagem("Gravado", "", "", "!", "1")); }, "1"},
       {"question on Sim", [] { return std::to_string(ExibirMensagem("Gravar esta NF-e?", "", "", "?", "1")); }, "6"},
-      {"question on Nao", [] { return std::to_string(ExibirMensagem("Remover o documento?", "", "", "?", "2")); },
-       "7"},
+      {"question on Nao", [] { return std::to_string(ExibirMensagem("Remover o documento?", "", "", "?", "2")); }, "7"},
       {"input box", [] { return EntreTexto("Pesquisa de produtos", "Descricao", "agua", "Valdrin - Pesquisa"); },
        "AGUA"},
       {"system box", [] { return std::to_string(MsgAtencao("Senha Incorreta", "!")); }, "1"},
@@ -347,9 +386,10 @@ TEST_F(CaixasQt, AFailureBoxShowsCauseThenWhatToDoWholeOnALaptopScreen) {
       // A refusal to build a note comes as the first line alone.
       {"long first line",
        [] {
-         ExibirMensagem("Venda interestadual a consumidor final não contribuinte do ICMS não é suportada: a nota não "
-                        "traz o grupo do ICMS da UF de destino (ICMSUFDest), e a Sefaz a recusaria (694)",
-                        "", "", "!", "1");
+         ExibirMensagem(
+             "Venda interestadual a consumidor final não contribuinte do ICMS não é suportada: a nota não "
+             "traz o grupo do ICMS da UF de destino (ICMSUFDest), e a Sefaz a recusaria (694)",
+             "", "", "!", "1");
        },
        "", "fim"},
   };
@@ -395,7 +435,9 @@ TEST_F(CaixasQt, FailuresGiveTheCauseInPortugueseAndTheEnginesTextOnlyAsADetail)
        [] { throw db::EDatabaseError("connection rejected by remote interface.", {db::errcode::ConnectRejected}); },
        "Sem comunicação com o servidor de dados", "connection rejected by remote interface."},
       {"network, behind a general code",
-       [] { throw db::EDatabaseError("Unable to complete network request to host", {335544569, 335544721}); },
+       [] {
+         throw db::EDatabaseError("Unable to complete network request to host", {335544569, 335544721});
+       },
        "Sem comunicação com o servidor de dados", "Unable to complete network request to host"},
       {"a transaction the link took", [] { throw db::ELinkGone("A transação foi desfeita"); },
        "Sem comunicação com o servidor de dados", "A transação foi desfeita"},
@@ -404,7 +446,8 @@ TEST_F(CaixasQt, FailuresGiveTheCauseInPortugueseAndTheEnginesTextOnlyAsADetail)
        "A comunicação com o servidor de dados caiu antes de confirmar", "Error writing data to the connection."},
       {"an engine failure of no known cause",
        [] { throw db::EDatabaseError("arithmetic exception, numeric overflow, or string truncation", {335544321}); },
-       "O banco de dados não conseguiu fazer a operação", "arithmetic exception, numeric overflow, or string truncation"},
+       "O banco de dados não conseguiu fazer a operação",
+       "arithmetic exception, numeric overflow, or string truncation"},
       {"a library's failure", [] { throw std::out_of_range("basic_string::substr"); }, "Ocorreu um erro inesperado",
        "basic_string::substr"},
       // The run-time library's own failures, raised by its own functions:

@@ -7,6 +7,7 @@
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
+#include "CadeiaTabTeste.h"
 #include "CaixaMensagem.h"
 #include "QtTestApp.h"
 #include "ufrmStatus.h"
@@ -65,6 +66,27 @@ TEST(Janelas, ErrorWindowShowsCodeReasonAndLogAndClosesOnEscape) {
     });
     erro.exec();
     EXPECT_FALSE(erro.isVisible());
+  }
+}
+
+// Enter and the keypad's Enter close the error window, as "Fechar" does.
+TEST(Janelas, ErrorWindowClosesOnEitherEnter) {
+  for (const TTeclaCadeia& tecla : kTeclasEnter) {
+    SCOPED_TRACE(tecla.Nome);
+    TfrmNFeErro erro;
+    erro.memoLog->appendPlainText("linha 1");
+    bool abertaDepois = true;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      ASSERT_NE(qobject_cast<TfrmNFeErro*>(caixa), nullptr);
+      QTest::keyClick(JanelaDoTeclado(), tecla.Tecla, tecla.Modificadores);
+      QApplication::processEvents();
+      abertaDepois = caixa->isVisible();
+      // Whatever happened, the window is not left open for the next case.
+      if (abertaDepois) QTest::keyClick(JanelaDoTeclado(), Qt::Key_Escape);
+    });
+    erro.exec();
+    EXPECT_FALSE(abertaDepois);
+    EXPECT_FALSE(erro.Digitado->isVisible());
   }
 }
 

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EnvioTeste.h"
@@ -72,13 +74,13 @@ class NotaSelecionada : public ::testing::Test {
     return banco.Ler("select coalesce(cast(" + coluna +
                      " as varchar(500)), '<null>') from TBNFE where ID = " + std::to_string(id));
   }
-  // A click on the row of the note in the list.
-  void Selecionar(int id) {
+  // A click on the row of the note in the list, in its first column or another.
+  void Selecionar(int id, int coluna = 0) {
     TDBGridModel* modelo = j->RxDBGrid1->Modelo();
     for (int linha = 0; linha < modelo->rowCount(); ++linha) {
       const db::TValue* valor = modelo->Valor(linha, "ID");
       if (valor == nullptr || valor->DisplayText() != std::to_string(id)) continue;
-      const QRect celula = j->RxDBGrid1->visualRect(modelo->index(linha, 0));
+      const QRect celula = j->RxDBGrid1->visualRect(modelo->index(linha, coluna));
       QTest::mouseClick(j->RxDBGrid1->viewport(), Qt::LeftButton, {}, celula.center());
       break;
     }
@@ -142,6 +144,38 @@ class NotaSelecionada : public ::testing::Test {
 
 // Note 1 authorised in this window; then another note generated (and sent),
 // and each event of note 1 goes out for its key and is stored.
+// Tab and Backtab in the list leave it, from the row's last column or its
+// first: the note selected stays selected, and the next command acts on it.
+TEST_F(NotaSelecionada, TabAndBacktabLeaveTheListAndKeepTheSelectedNote) {
+  j->activateWindow();
+  ASSERT_TRUE(Esperar([&] { return QApplication::activeWindow() == j.get(); }));
+  const int ultima = j->RxDBGrid1->Modelo()->columnCount() - 1;
+  const struct {
+    const char* nome;
+    int id;
+    int coluna;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> teclas;
+  } casos[] = {
+      {"Tab, Tab from the last column", 1, ultima, {{Qt::Key_Tab, {}}, {Qt::Key_Tab, {}}}},
+      {"Backtab from the first column", 2, 0, {{Qt::Key_Backtab, Qt::ShiftModifier}}},
+      {"Tab from the first column", 3, 0, {{Qt::Key_Tab, {}}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ASSERT_NO_FATAL_FAILURE(Selecionar(c.id, c.coluna));
+    ASSERT_EQ(QApplication::focusWidget(), j->RxDBGrid1);
+    for (const auto& [tecla, modificadores] : c.teclas) {
+      QTest::keyClick(JanelaDoTeclado(), tecla, modificadores);
+      QApplication::processEvents();
+      EXPECT_NE(QApplication::focusWidget(), j->RxDBGrid1);
+    }
+    EXPECT_EQ(j->qrNFe.FieldByName("ID").AsInteger(), c.id);
+    EXPECT_EQ(j->RxDBGrid1->currentIndex().row(), j->RxDBGrid1->selectionModel()->selectedRows().value(0).row());
+    Clicar(j->Button1);
+    for (int id = 1; id <= 3; ++id) EXPECT_EQ(Coluna(id, "GEROU_NFE") == "SIM", id <= c.id) << "note " << id;
+  }
+}
+
 TEST_F(NotaSelecionada, EventsOfTheSelectedNoteGoOutForItsKeyAfterAnotherNote) {
   Gerar(1, true);
   const std::string chave = Coluna(1, "CHAVE");
@@ -234,8 +268,14 @@ TEST_F(NotaSelecionada, WhatASendShowsAndStoresIsOnlyWhatThatSendGot) {
        "",
        kReciboSeguinte,
        kProtocoloSeguinte},
-      {"answer late: still in processing", {reciboSeguinte}, {"cStat=105"}, {}, {"Erro no.: 105"}, kReciboSeguinte,
-       "<null>", "<null>"},
+      {"answer late: still in processing",
+       {reciboSeguinte},
+       {"cStat=105"},
+       {},
+       {"Erro no.: 105"},
+       kReciboSeguinte,
+       "<null>",
+       "<null>"},
   };
   const int notas = 2 * static_cast<int>(casos.size());
   for (int id = 4; id <= notas; ++id) InserirNota(banco, id);

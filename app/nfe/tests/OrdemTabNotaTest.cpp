@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -69,8 +70,9 @@ class OrdemTabNota : public ::testing::Test {
 };
 
 // Every page of the note, walked by Tab and by Enter from its first control:
-// its controls in the order they are listed, then the product edit of the
-// item row, which follows the pages. No "?" of "Frete" is a stop.
+// its controls in the order they are listed (Enter passes "Pesquisar" and
+// "Incluir" by), then the product edit of the item row, which follows the
+// pages. No "?" of "Frete" is a stop.
 TEST_F(OrdemTabNota, EveryPageGoesFieldToFieldThenToTheItemRow) {
   auto j = Nova();
   const struct {
@@ -94,12 +96,8 @@ TEST_F(OrdemTabNota, EveryPageGoesFieldToFieldThenToTheItemRow) {
     for (const TTeclaCadeia& tecla : kTeclasCadeia) {
       SCOPED_TRACE(std::string(p.aba) + " by " + tecla.Nome);
       QStringList cadeia = p.cadeia;
-      if (tecla.Enter()) {
-        // Enter presses the button it reaches: the walk starts after a button and ends on one.
-        if (cadeia.front().startsWith("bt")) cadeia.removeFirst();
-        for (qsizetype i = 0; i < cadeia.size(); ++i)
-          if (cadeia[i].startsWith("bt")) cadeia = cadeia.mid(0, i + 1);
-      }
+      // Enter passes the buttons by, as it goes from field to field.
+      if (tecla.Enter()) cadeia.removeIf([](const QString& nome) { return nome.startsWith("bt"); });
       int indice = 0;
       while (j->PageControl1->tabText(indice) != QString::fromUtf8(p.aba)) ++indice;
       j->PageControl1->setCurrentIndex(indice);
@@ -117,6 +115,35 @@ TEST_F(OrdemTabNota, EveryPageGoesFieldToFieldThenToTheItemRow) {
   EXPECT_EQ(Nomes(PercorrerCadeia(j->mmInformacoes, 1)), Nomes((QStringList{"mmInformacoes", "edProduto"})));
   ConferirBotoesRapidos(*j);
   EXPECT_NE(qobject_cast<TBotaoRapido*>(j->Itens->btCadProdutos), nullptr);
+}
+
+// A click on the tab "Frete", the cursor in the item row or in the list of
+// items, then Tab: the cursor goes into the page's first field, not on to "Gravar [F10]".
+TEST_F(OrdemTabNota, TabAfterAClickOnAPageTabGoesIntoThePage) {
+  auto j = Nova();
+  QTabBar* barra = j->PageControl1->tabBar();
+  int frete = 0;
+  while (j->PageControl1->tabText(frete) != "Frete") ++frete;
+  const struct {
+    const char* nome;
+    QWidget* clicado;
+  } casos[] = {
+      {"from the product edit", j->Itens->edProduto},
+      {"from the list of items", j->Itens->DBGrid1->viewport()},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    j->PageControl1->setCurrentIndex(0);
+    QTest::mouseClick(c.clicado, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_FALSE(j->PageControl1->isAncestorOf(QApplication::focusWidget()));
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(frete).center());
+    QApplication::processEvents();
+    ASSERT_EQ(j->PageControl1->currentIndex(), frete);
+    EXPECT_EQ(QApplication::focusWidget(), barra) << NomeDoFoco().toStdString();
+    Tecla(kTab);
+    EXPECT_EQ(NomeDoFoco(), "edNomeTransp");
+  }
 }
 
 // The item row of a sale and of a return: from the product edit to "Destacar
@@ -241,7 +268,7 @@ TEST_F(OrdemTabNota, EitherEnterStartsANewLineInTheMemo) {
 
 // The settings window, page by page: its fields in the order they are listed,
 // the "..." buttons never a stop, then "Salvar Configurações"; Enter goes the
-// same way as Tab.
+// same way as Tab but passes every button by.
 TEST(OrdemTabConfiguracao, EveryPageGoesFieldToFieldThenToSave) {
   TBancoTeste banco;
   TRoteiroDialogos caixas;
@@ -276,11 +303,13 @@ TEST(OrdemTabConfiguracao, EveryPageGoesFieldToFieldThenToSave) {
       for (const TTeclaCadeia& tecla : kTeclasCadeia) {
         SCOPED_TRACE(std::string("by ") + tecla.Nome);
         QStringList cadeia = p.cadeia;
-        // Enter presses the button it reaches and starts a new line in the
-        // message: the walk ends on the first of either.
-        if (tecla.Enter())
+        // Enter passes the buttons by and starts a new line in the message:
+        // the walk ends there.
+        if (tecla.Enter()) {
+          cadeia.removeIf([](const QString& nome) { return nome.startsWith("btn"); });
           for (qsizetype i = 0; i < cadeia.size(); ++i)
-            if (cadeia[i].startsWith("btn") || cadeia[i].startsWith("mm")) cadeia = cadeia.mid(0, i + 1);
+            if (cadeia[i].startsWith("mm")) cadeia = cadeia.mid(0, i + 1);
+        }
         QWidget* primeiro = j.findChild<QWidget*>(cadeia.front());
         if (primeiro == nullptr)  // a radio group: its checked button
           if (auto* grupo = j.findChild<QButtonGroup*>(cadeia.front())) primeiro = grupo->checkedButton();

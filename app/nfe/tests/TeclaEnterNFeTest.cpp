@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CadeiaTabTeste.h"
+#include "CertificadosTeste.h"
 #include "EnvioTeste.h"
 
 namespace {
@@ -43,6 +47,27 @@ std::vector<std::string> ArquivosXml(const std::vector<fs::path>& pastas) {
     }
   return nomes;
 }
+
+// The certificate store named by FISCORA_NSSDB while it lives; the value it
+// had comes back at the end.
+class TRepositorioNaConta {
+ public:
+  explicit TRepositorioNaConta(const std::string& pasta) {
+    if (const char* antes = std::getenv("FISCORA_NSSDB")) antes_ = antes;
+    ::setenv("FISCORA_NSSDB", pasta.c_str(), 1);
+  }
+  ~TRepositorioNaConta() {
+    if (antes_)
+      ::setenv("FISCORA_NSSDB", antes_->c_str(), 1);
+    else
+      ::unsetenv("FISCORA_NSSDB");
+  }
+  TRepositorioNaConta(const TRepositorioNaConta&) = delete;
+  TRepositorioNaConta& operator=(const TRepositorioNaConta&) = delete;
+
+ private:
+  std::optional<std::string> antes_;
+};
 
 class TeclaEnterGerenciar : public ::testing::Test {
  protected:
@@ -135,6 +160,61 @@ TEST_F(TeclaEnterGerenciar, EnterInTheSettingsPressesNoButton) {
   EXPECT_EQ(BotoesPadrao(*j), QStringList{});
   EXPECT_EQ(EnterEmCadaCampo(*j), QStringList{});
   EXPECT_FALSE(fs::exists(banco.dir.File("nfecfg.ini")));
+}
+
+// Enter, main or keypad, pressed on and on from the first field of each
+// settings page, a certificate and its password typed: it goes field to field
+// and page tab to page tab, round to the first field again, and never stops
+// on a button: nothing is imported, saved or chosen. On "Email" it ends in the
+// message, which takes it as a new line.
+TEST_F(TeclaEnterGerenciar, EnterOnAndOnInTheSettingsPressesNoButton) {
+  TempDir conta{"conta-enter"};
+  const std::string repositorio = conta.File(".pki/nssdb");
+  const TRepositorioNaConta naConta(repositorio);
+  ASSERT_NO_FATAL_FAILURE(Abrir(TModoGerenciarNFE::Configurar));
+  const QString arquivo = QString::fromStdString(CertificadoTeste("empresa.pfx"));
+  const struct {
+    const char* pagina;
+    QWidget* primeiro;
+    bool voltaAoPrimeiro;
+  } paginas[] = {
+      {"Certificado", j->edtCaminho, true}, {"Geral", j->rgTipoDanfe->checkedButton(), true},
+      {"WebService", j->cbUF, true},        {"Emitente", j->edtEmitCNPJ, true},
+      {"Email", j->edtSmtpHost, false},
+  };
+  for (const auto& p : paginas) {
+    for (const TTeclaCadeia& tecla : kTeclasEnter) {
+      SCOPED_TRACE(std::string(p.pagina) + " by " + tecla.Nome);
+      ASSERT_NE(p.primeiro, nullptr);
+      j->edtCaminho->setText(arquivo);
+      j->edtSenha->setText(kSenhaCertificadosTeste);
+      j->edtNumSerie->setText("ANTERIOR");
+      MostrarPagina(p.primeiro);
+      p.primeiro->setFocus(Qt::MouseFocusReason);
+      QApplication::processEvents();
+      const QString primeiro = NomeDoFoco();
+      TBotoesPressionados botoes(*j);
+      TOutrasJanelas janelas(*j);
+      QStringList focos;
+      for (int i = 0; i < 30; ++i) {
+        Tecla(tecla);
+        focos << NomeDoFoco();
+        const auto* botao = qobject_cast<const QAbstractButton*>(QApplication::focusWidget());
+        EXPECT_TRUE(botao == nullptr || qobject_cast<const QRadioButton*>(botao) != nullptr ||
+                    qobject_cast<const QCheckBox*>(botao) != nullptr)
+            << "stopped on " << NomeDoFoco().toStdString();
+      }
+      EXPECT_EQ(Nomes(botoes.Nomes), "");
+      EXPECT_EQ(Nomes(janelas.Nomes), "");
+      EXPECT_EQ(focos.contains(primeiro), p.voltaAoPrimeiro) << Nomes(focos);
+      EXPECT_EQ(j->edtCaminho->text(), arquivo);
+      EXPECT_EQ(j->edtSenha->text(), QString::fromLatin1(kSenhaCertificadosTeste));
+      EXPECT_EQ(j->edtNumSerie->text(), "ANTERIOR");
+    }
+  }
+  EXPECT_FALSE(fs::exists(banco.dir.File("nfecfg.ini")));
+  EXPECT_FALSE(fs::exists(repositorio));
+  EXPECT_EQ(caixas->Chamadas.size(), 0U);
 }
 
 }  // namespace
