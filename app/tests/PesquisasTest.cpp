@@ -788,7 +788,8 @@ TEST_F(Pesquisas, EveryKeyTypedReachesTheInputBox) {
     AoAbrirCaixa([&](QWidget* caixa) {
       for (const QChar c : texto.mid(1)) QTest::keyClick(JanelaDoTeclado(), c.toLatin1());
       naCaixa = qobject_cast<TFrmEntreTexto*>(caixa)->edTexto->text();
-      QTest::keyClick(JanelaDoTeclado(), Qt::Key_Return);
+      // A box holding anything else is cancelled: its search could end in a box nobody answers.
+      QTest::keyClick(JanelaDoTeclado(), naCaixa == texto ? Qt::Key_Return : Qt::Key_Escape);
     });
     QTest::keyClick(teclado, texto.at(0).toLatin1());
     EXPECT_EQ(naCaixa, texto);
