@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iostream>
 
 #include "Appex.h"
@@ -19,6 +20,28 @@
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untPesCidades.h"
+
+namespace {
+
+// The control Tab reaches after `campo`.
+QWidget* ProximaParada(QWidget* campo) {
+  for (QWidget* w = campo->nextInFocusChain(); w != nullptr && w != campo; w = w->nextInFocusChain()) {
+    if (w->window() == campo->window() && (w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() &&
+        w->isVisibleTo(campo->window()) && w->focusProxy() == nullptr)
+      return w;
+  }
+  return nullptr;
+}
+
+// A key that would write into an edit: a character, or one that erases.
+bool TeclaDeTexto(const QKeyEvent& tecla) {
+  if ((tecla.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) return false;
+  if (tecla.key() == Qt::Key_Backspace || tecla.key() == Qt::Key_Delete) return true;
+  const QString texto = tecla.text();
+  return !texto.isEmpty() && texto.at(0).isPrint();
+}
+
+}  // namespace
 
 std::optional<TTextoNaoGravavel> TextoNaoGravavel(db::TQuery& q) {
   for (int i = 0; i < q.FieldCount(); ++i) {
@@ -248,6 +271,14 @@ bool TfrmCadastro::TextoGravavel(db::TQuery& dados, QWidget* foco) {
   return false;
 }
 
+void TfrmCadastro::DefinirCamposMunicipio(std::vector<std::pair<QWidget*, QString>> campos) {
+  camposMunicipio_ = std::move(campos);
+  for (const auto& [campo, nome] : camposMunicipio_) {
+    campo->setFocusPolicy(Qt::ClickFocus);
+    campo->installEventFilter(this);
+  }
+}
+
 void TfrmCadastro::EscolherMunicipio(db::TQuery& dados) {
   TfrmPesCidades pesquisa(this);
   if (pesquisa.exec() != 1 || !pesquisa.qrPadrao.Active() || pesquisa.qrPadrao.IsEmpty()) return;
@@ -257,6 +288,23 @@ void TfrmCadastro::EscolherMunicipio(db::TQuery& dados) {
   dados.FieldByName("UF").SetAsString(m.FieldByName("UF").AsString());
   dados.FieldByName("IBGEUF").SetAsString(m.FieldByName("COD_UF_IBGE").DisplayText());
   dados.FieldByName("IBGECIDADE").SetAsString(m.FieldByName("COD_MUN_IBGE").DisplayText());
+  // The typist goes on with what follows the town (the postal code, say).
+  if (camposMunicipio_.empty()) return;
+  if (QWidget* proximo = ProximaParada(camposMunicipio_.back().first)) proximo->setFocus(Qt::TabFocusReason);
+}
+
+bool TfrmCadastro::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::KeyPress && Editando()) {
+    const auto campo = std::find_if(camposMunicipio_.begin(), camposMunicipio_.end(),
+                                    [objeto](const auto& c) { return c.first == objeto; });
+    if (campo != camposMunicipio_.end() && TeclaDeTexto(*static_cast<QKeyEvent*>(evento))) {
+      ExibirMensagem(campo->second.toStdString() + ": o campo é preenchido pela pesquisa de municípios",
+                     "Escolha o município com F11 ou com o botão \"...\" ao lado.",
+                     "O que foi digitado não foi guardado.", "!", "1");
+      return true;
+    }
+  }
+  return QDialog::eventFilter(objeto, evento);
 }
 
 void TfrmCadastro::ReconectarBanco() {

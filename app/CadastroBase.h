@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "AtualizacaoSQL.h"
@@ -126,8 +127,14 @@ class TfrmCadastro : public QDialog {
   // The label last placed by Editor or Combo.
   QLabel* UltimoRotulo() const { return ultimoRotulo_; }
 
+  // The fields only the municipality lookup (and a new row's defaults) fill,
+  // in tab order, each with the name its label shows. Tab and Enter pass them
+  // by: F11 or the "..." beside them is how they are filled. A key typed into
+  // one (entered by a click) is told so in a box instead of being dropped.
+  void DefinirCamposMunicipio(std::vector<std::pair<QWidget*, QString>> campos);
   // The municipality search; on "OK" the row gets CIDADE (without accents, in
-  // upper case), UF, IBGEUF and IBGECIDADE of the chosen municipality.
+  // upper case), UF, IBGEUF and IBGECIDADE of the chosen municipality, and the
+  // cursor goes on to the field Tab reaches after the municipality's fields.
   void EscolherMunicipio(db::TQuery& dados);
   // Disconnects and reconnects the first connection (its transactions end
   // with their default action).
@@ -135,6 +142,7 @@ class TfrmCadastro : public QDialog {
 
   void keyPressEvent(QKeyEvent* evento) override;
   void showEvent(QShowEvent* evento) override;
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
   bool mostrada_ = false;
@@ -150,6 +158,7 @@ class TfrmCadastro : public QDialog {
   QVBoxLayout* corpo_;
   QHBoxLayout* barra_;
   QLabel* ultimoRotulo_ = nullptr;
+  std::vector<std::pair<QWidget*, QString>> camposMunicipio_;
 
   // Rolls `transacao` back with retaining and logs `erro`.
   void DesfazerERegistrar(db::TTransaction& transacao, const std::exception& erro);

@@ -87,6 +87,8 @@ class TDialogosQt : public TDialogos {
     caixa.setWindowTitle(Q(pedido.Legenda));
     caixa.lbTexto->setText(Q(pedido.Rotulo));
     caixa.edTexto->setText(Q(utf8::Upper(pedido.Padrao)));
+    // Entering the edit would select the key already typed, and the next key would replace it.
+    if (pedido.Digitado) ManterCursorAoVoltar(caixa.edTexto);
     const int resultado = caixa.exec();
     return {resultado, caixa.edTexto->text().toStdString()};
   }

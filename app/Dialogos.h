@@ -18,12 +18,13 @@ struct TPedidoMensagem {
 
 // What the input box shows.
 struct TPedidoTexto {
-  std::string Titulo;   // title band
-  std::string Rotulo;   // label above the edit
-  std::string Padrao;   // initial text
-  std::string Legenda;  // window caption
-  int MaxLength = 0;    // 0 = unlimited
-  bool Senha = false;   // what is typed is not shown (a password)
+  std::string Titulo;     // title band
+  std::string Rotulo;     // label above the edit
+  std::string Padrao;     // initial text
+  std::string Legenda;    // window caption
+  int MaxLength = 0;      // 0 = unlimited
+  bool Senha = false;     // what is typed is not shown (a password)
+  bool Digitado = false;  // the initial text is the key that opened the box: typing goes on after it
 };
 
 struct TRespostaTexto {

@@ -40,7 +40,8 @@ class TSelecaoEntrada : public QObject {
 // Selects what `campo` holds as its value, as entering it does.
 void SelecionarTexto(QWidget* campo);
 
-// The program is about to put the cursor back into `campo` to have what was
-// typed there finished (an unfinished number told in a box): that entry keeps
-// the cursor where it was. Nothing happens when `campo` has the focus already.
+// The program is about to put the cursor into `campo` to have what was typed
+// there finished (an unfinished number told in a box, the key that opened an
+// input box): that entry keeps the cursor where it was. Nothing happens when
+// `campo` has the focus already.
 void ManterCursorAoVoltar(QWidget* campo);

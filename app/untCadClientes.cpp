@@ -163,7 +163,8 @@ TfrmCadClientes::TfrmCadClientes(QWidget* parent)
   Barra()->insertWidget(6, btImprimir);
   MontarAbas();
   AdicionarBotoes({btPesquisar, btPesquisar2, btPesquisar3, btAtualizar, SpeedButton3, btFoto});
-  DefinirTeclas(btPesquisar, btAtualizar);
+  DefinirTeclas(btPesquisar, btAtualizar, SpeedButton3);
+  DefinirCamposMunicipio({{edCIDADE, QStringLiteral("Cidade")}, {edUF, QStringLiteral("UF")}});
   SpeedButton3->setEnabled(false);
   btFoto->setEnabled(false);
 

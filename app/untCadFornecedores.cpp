@@ -75,6 +75,7 @@ TfrmCadFornecedores::TfrmCadFornecedores(QWidget* parent, TPadraoFornecedor padr
   MontarPagina();
   AdicionarBotoes({btPesquisar, btAtualizar, SpeedButton1});
   DefinirTeclas(btPesquisar, btAtualizar, SpeedButton1);
+  DefinirCamposMunicipio({{edCIDADE, QStringLiteral("Cidade")}, {edUF, QStringLiteral("UF")}});
   SpeedButton1->setEnabled(false);
 
   DefinirPaineis(

@@ -90,6 +90,21 @@ int MsgAtencao(const std::string& texto, std::string_view tipo) {
   return Dialogos().Atencao(texto, std::string(tipo));
 }
 
+namespace {
+
+std::optional<std::string> PerguntarTexto(TPedidoTexto pedido) {
+  // A barcode never has more than 13 digits.
+  if (StringCollection.ContemPalavra("BARRAS", pedido.Titulo)) pedido.MaxLength = 13;
+  const TRespostaTexto resposta = Dialogos().EntradaTexto(pedido);
+  if (resposta.Resultado != 1) return std::nullopt;
+  // The edit only ever holds upper case within its limit.
+  std::string texto = utf8::Upper(resposta.Texto);
+  if (pedido.MaxLength > 0) texto = std::string(utf8::Left(texto, static_cast<std::size_t>(pedido.MaxLength)));
+  return texto;
+}
+
+}  // namespace
+
 std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo, const std::string& Padrao,
                        const std::string& Legenda) {
   return EntreTextoConfirmado(Titulo, Rotulo, Padrao, Legenda).value_or(std::string());
@@ -97,15 +112,12 @@ std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo, con
 
 std::optional<std::string> EntreTextoConfirmado(const std::string& Titulo, const std::string& Rotulo,
                                                 const std::string& Padrao, const std::string& Legenda) {
-  TPedidoTexto pedido{Titulo, Rotulo, Padrao, Legenda, 0, false};
-  // A barcode never has more than 13 digits.
-  if (StringCollection.ContemPalavra("BARRAS", Titulo)) pedido.MaxLength = 13;
-  const TRespostaTexto resposta = Dialogos().EntradaTexto(pedido);
-  if (resposta.Resultado != 1) return std::nullopt;
-  // The edit only ever holds upper case within its limit.
-  std::string texto = utf8::Upper(resposta.Texto);
-  if (pedido.MaxLength > 0) texto = std::string(utf8::Left(texto, static_cast<std::size_t>(pedido.MaxLength)));
-  return texto;
+  return PerguntarTexto(TPedidoTexto{Titulo, Rotulo, Padrao, Legenda, 0, false, false});
+}
+
+std::string EntreTextoDigitado(const std::string& Titulo, const std::string& Rotulo, const std::string& Digitado,
+                               const std::string& Legenda) {
+  return PerguntarTexto(TPedidoTexto{Titulo, Rotulo, Digitado, Legenda, 0, false, true}).value_or(std::string());
 }
 
 std::string CodigoFonetico(std::string_view entrada) {

@@ -21,6 +21,10 @@ std::string EntreTexto(const std::string& Titulo, const std::string& Rotulo, con
 // The same box, telling a cancel (no value) from a confirmed empty text.
 std::optional<std::string> EntreTextoConfirmado(const std::string& Titulo, const std::string& Rotulo,
                                                 const std::string& Padrao, const std::string& Legenda);
+// The box opened by a typed key: `Digitado` (that key) starts the text and
+// what is typed next goes on after it instead of replacing it.
+std::string EntreTextoDigitado(const std::string& Titulo, const std::string& Rotulo, const std::string& Digitado,
+                               const std::string& Legenda);
 
 // 8-character phonetic key padded with blanks; empty for 2 characters or fewer.
 std::string CodigoFonetico(std::string_view texto);

@@ -34,8 +34,8 @@ void TfrmPesCidades::FormShow() {
 
 bool TfrmPesCidades::FormKeyPress(QChar tecla) {
   if (!LetraOuDigito(tecla)) return false;
-  const std::string texto =
-      EntreTexto("Busca de Municipios", "Informe Parte do Nome", QString(tecla).toStdString(), "Valdrin - Pesquisa");
+  const std::string texto = EntreTextoDigitado("Busca de Municipios", "Informe Parte do Nome",
+                                               QString(tecla).toStdString(), "Valdrin - Pesquisa");
   if (utf8::Trim(texto).empty()) return true;
   Reabrir([&] {
     qrPadrao.ParamByName("mun").SetValue(

@@ -114,8 +114,8 @@ void TfrmPesCli::NaoEncontradoCliente() {
 }
 
 void TfrmPesCli::LocalizarTexto(QChar tecla) {
-  const std::string texto = StringCollection.Maiusculas(
-      EntreTexto("Localizar Cliente", "Informe o Nome / Apelido / CPF", TextoInicial(tecla), "Valdrin - Pesquisa"));
+  const std::string texto = StringCollection.Maiusculas(EntreTextoDigitado(
+      "Localizar Cliente", "Informe o Nome / Apelido / CPF", TextoInicial(tecla), "Valdrin - Pesquisa"));
   lembrado_ = texto;
   Painel(3)->setText(QStringLiteral("F3 - Localizar próximo"));
   const std::string codigo = CodigoPreenchido(texto);
@@ -137,7 +137,7 @@ void TfrmPesCli::LocalizarProximo() {
 
 void TfrmPesCli::FiltrarFonetica(QChar tecla) {
   const std::string texto =
-      EntreTexto("Busca Fonética", "Informe o nome desejado", TextoInicial(tecla), "Valdrin - Pesquisa");
+      EntreTextoDigitado("Busca Fonética", "Informe o nome desejado", TextoInicial(tecla), "Valdrin - Pesquisa");
   const std::string som = StringCollection.Maiusculas(FoneticaFrase(texto));
   qrPadrao.SetSQL(
       {"select * from TBCLIENTES",
@@ -148,6 +148,6 @@ void TfrmPesCli::FiltrarFonetica(QChar tecla) {
 
 void TfrmPesCli::LocalizarFonetica(QChar tecla) {
   const std::string texto =
-      EntreTexto("Busca Fonética", "Informe o nome", QString(tecla).toStdString(), "Valdrin - Pesquisa");
+      EntreTextoDigitado("Busca Fonética", "Informe o nome", QString(tecla).toStdString(), "Valdrin - Pesquisa");
   (void)Localizar({{"FONEMA", FoneticaFrase(texto)}});
 }

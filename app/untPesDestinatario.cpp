@@ -71,8 +71,8 @@ void TfrmPesDestinatarios::RadioButton4Click() { Listar("where cliforn = 'E'"); 
 
 bool TfrmPesDestinatarios::FormKeyPress(QChar tecla) {
   if (tecla != u' ' && !LetraOuDigito(tecla)) return false;
-  const std::string texto = StringCollection.Maiusculas(
-      EntreTexto("Localizar destinatários", "Informe o Nome / CNPJ / CPF", TextoInicial(tecla), "Valdrin - Pesquisa"));
+  const std::string texto = StringCollection.Maiusculas(EntreTextoDigitado(
+      "Localizar destinatários", "Informe o Nome / CNPJ / CPF", TextoInicial(tecla), "Valdrin - Pesquisa"));
   if (!Localizar({{"NOME", texto}, {"CPF", texto}, {"CNPJ", texto}})) NaoEncontrado("Nenhuma destinatário encontrado");
   return true;
 }

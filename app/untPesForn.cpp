@@ -27,7 +27,7 @@ void TfrmPesForn::FormShow() {
 
 bool TfrmPesForn::FormKeyPress(QChar tecla) {
   if (!LetraOuDigito(tecla)) return false;
-  const std::string texto = StringCollection.Maiusculas(EntreTexto(
+  const std::string texto = StringCollection.Maiusculas(EntreTextoDigitado(
       "Busca de Fornecedor", "Informe a Nome / Fantazia / CNPJ", QString(tecla).toStdString(), "Valdrin - Pesquisa"));
   const std::string codigo = CodigoPreenchido(texto);
   if (!Localizar({{"NOME", texto}, {"FANTASIA", texto}, {"CNPJ", texto}, {"COD", codigo}}))

@@ -49,9 +49,9 @@ bool TfrmPesNCM::FormKeyDown(QKeyEvent* evento) {
 
 bool TfrmPesNCM::FormKeyPress(QChar tecla) {
   if (tecla != u' ' && tecla != u'%' && !LetraOuDigito(tecla)) return false;
-  const std::string resposta =
-      StringCollection.Maiusculas(EntreTexto("Pesquisa de NCM", "Digite a descrição do produto ou o NCM desejado.",
-                                             TextoInicial(tecla), "Valdrin - Pesquisa"));
+  const std::string resposta = StringCollection.Maiusculas(
+      EntreTextoDigitado("Pesquisa de NCM", "Digite a descrição do produto ou o NCM desejado.", TextoInicial(tecla),
+                         "Valdrin - Pesquisa"));
   if (StringCollection.ContarCaracteres(resposta, ConjuntoDe("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) == 0) return true;
   Reabrir([&] {
     const db::TValue nome = PadraoLike(resposta, Modos->Modo(), kTamanhoDescricao);

@@ -36,7 +36,7 @@ bool TfrmPesNotas::FormKeyDown(QKeyEvent* evento) {
 }
 
 bool TfrmPesNotas::FormKeyPress(QChar tecla) {
-  const std::string texto = StringCollection.Maiusculas(EntreTexto(
+  const std::string texto = StringCollection.Maiusculas(EntreTextoDigitado(
       "Localizar NFE por destinatário", "Informe o Nome / CPF/CNPJ", TextoInicial(tecla), "Valdrin - Pesquisa"));
   if (!Localizar({{"NOME_CLIENTE", texto}, {"CPFCNPJ", texto}})) NaoEncontrado("Não Encontrado");
   return true;

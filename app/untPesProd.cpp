@@ -100,7 +100,7 @@ bool TfrmPesProd::FormKeyDown(QKeyEvent* evento) {
 
 bool TfrmPesProd::FormKeyPress(QChar tecla) {
   if (tecla != u' ' && !LetraOuDigito(tecla)) return false;
-  const std::string resposta = StringCollection.Maiusculas(EntreTexto(
+  const std::string resposta = StringCollection.Maiusculas(EntreTextoDigitado(
       "Pesquisa de produtos", "Entre com a descrição do produto desejado", TextoInicial(tecla), "Valdrin - Pesquisa"));
   if (StringCollection.ContarCaracteres(resposta, LetrasEDigitos()) > 0)
     Buscar(resposta);

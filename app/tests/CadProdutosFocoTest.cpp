@@ -20,18 +20,6 @@
 
 namespace {
 
-// The program's own boxes for one scope, in place of the scripted ones.
-class TCaixasReais {
- public:
-  TCaixasReais() : roteiro_(InstalarDialogos(nullptr)) {}
-  ~TCaixasReais() { InstalarDialogos(std::move(roteiro_)); }
-  TCaixasReais(const TCaixasReais&) = delete;
-  TCaixasReais& operator=(const TCaixasReais&) = delete;
-
- private:
-  std::unique_ptr<TDialogos> roteiro_;
-};
-
 void Tecla(Qt::Key tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
   QTest::keyClick(JanelaDoTeclado(), tecla, mod);
 }

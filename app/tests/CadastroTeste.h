@@ -19,6 +19,7 @@
 #include "DialogosRoteiro.h"
 #include "QtTestApp.h"
 #include "untDados.h"
+#include "untPrincipal.h"
 
 // Types `texto` into `controle` key by key, any character (QTest's own typing
 // knows ASCII only).
@@ -41,6 +42,14 @@ class Cadastro : public ::testing::Test {
   void TearDown() override {
     dmDados.reset();
     Clock::ResetNow();
+  }
+
+  // Campinas as the town a new customer gets; full rights.
+  void CidadePadraoCampinas() {
+    banco.Executar(
+        "update TBOPCOESGERAIS set PADRAO_CIDADE = 'CAMPINAS', PADRAO_UF = 'SP', PADRAO_CEP = '13010000', "
+        "IBGECIDADE = '3509502', IBGEUF = '35'");
+    NivelAcesso = 1;
   }
 
   // Every column of the first row of `sql`, as text joined by '|'; empty when no row.

@@ -98,26 +98,24 @@ class OrdemTabCadastros : public Cadastro {
  protected:
   void SetUp() override {
     Cadastro::SetUp();
-    banco.Executar(
-        "update TBOPCOESGERAIS set PADRAO_CIDADE = 'CAMPINAS', PADRAO_UF = 'SP', PADRAO_CEP = '13010000', "
-        "IBGECIDADE = '3509502', IBGEUF = '35'");
-    NivelAcesso = 1;
+    CidadePadraoCampinas();
   }
 };
 
 // A new customer, tab by tab: the groups in the order the window lists them
 // ("Informações Gerais", "Indetificação", "Informações para contatos"), each
-// read from left to right and top to bottom; a legal entity shows its CNPJ
-// and IE where a person has RG and CPF.
+// read from left to right and top to bottom, past the town and state that
+// only the municipality search fills; a legal entity shows its CNPJ and IE
+// where a person has RG and CPF.
 TEST_F(OrdemTabCadastros, NewCustomerGoesFieldToFieldTabByTab) {
   TfrmCadClientes j;
   ASSERT_NO_FATAL_FAILURE(Mostrar(j));
   j.btNovo->click();
   ASSERT_TRUE(j.Editando());
-  ConferirCadeia(j, {"edCOD",         "edDATA_CAD", "DBComboBox3", "DBEdit2",      "edAPELIDO",      "edENDERECO",
-                     "edCOMPLEMENTO", "edBAIRRO",   "edCIDADE",    "edUF",         "edCEP",          "edRG",
-                     "edDATA_RG",     "edORGAO_RG", "DBEdit21",    "edNASCIMENTO", "edNATURALIDADE", "edPAI",
-                     "edMAE",         "edFONE",     "edCEL",       "cbFONE2TIPO",  "edEMAIL"});
+  ConferirCadeia(
+      j, {"edCOD",          "edDATA_CAD", "DBComboBox3", "DBEdit2",   "edAPELIDO",  "edENDERECO",  "edCOMPLEMENTO",
+          "edBAIRRO",       "edCEP",      "edRG",        "edDATA_RG", "edORGAO_RG", "DBEdit21",    "edNASCIMENTO",
+          "edNATURALIDADE", "edPAI",      "edMAE",       "edFONE",    "edCEL",      "cbFONE2TIPO", "edEMAIL"});
   j.qrPadrao.FieldByName("PESSOA").SetAsString("JURIDICA");
   j.trocaTipoCliente("JURIDICA");
   ConferirCadeia(j, {"edCEP", "edCNPJ", "edIE", "edNASCIMENTO", "edFONE"});
@@ -139,9 +137,9 @@ TEST_F(OrdemTabCadastros, NewSupplierGoesFieldToFieldInTheOrderListed) {
   ASSERT_NO_FATAL_FAILURE(Mostrar(j));
   j.btNovo->click();
   ASSERT_TRUE(j.Editando());
-  ConferirCadeia(j, {"edCOD",    "edCADASTRO", "cbPESSOA",      "edNOME",  "edFANTASIA", "edENDERECO", "edCOMPLEMENTO",
-                     "edBAIRRO", "edCIDADE",   "edUF",          "edCEP",   "edFONE",     "edCNPJ",     "edIE",
-                     "edEMAIL",  "edCONTATO",  "edFONECONTATO", "edBANCO", "edAGENCIA",  "edCONTA",    "edOBS"});
+  ConferirCadeia(j, {"edCOD", "edCADASTRO", "cbPESSOA", "edNOME", "edFANTASIA", "edENDERECO", "edCOMPLEMENTO",
+                     "edBAIRRO", "edCEP", "edFONE", "edCNPJ", "edIE", "edEMAIL", "edCONTATO", "edFONECONTATO",
+                     "edBANCO", "edAGENCIA", "edCONTA", "edOBS"});
   ConferirBotoesRapidos(j);
   caixas->Responder(6);
   j.btCancelar->click();

@@ -743,6 +743,66 @@ TEST_F(Pesquisas, MunicipalityPartOfTheNameFindsItWithItsAccents) {
   EXPECT_TRUE(SemErros());
 }
 
+// Keys typed at a search window without waiting for anything: the first one
+// opens the input box with itself as the text, the next ones go on after it;
+// none is lost, however long the box takes to get the keyboard.
+TEST_F(Pesquisas, EveryKeyTypedReachesTheInputBox) {
+  TCaixasReais reais;
+  struct Caso {
+    const char* janela;
+    std::function<std::unique_ptr<TfrmPesquisa>()> criar;
+    const char* digitado;
+    const char* campo;  // the list's field that shows what was found
+    Linhas achados;
+  };
+  const Caso casos[] = {
+      {"municipalities",
+       [] { return std::make_unique<TfrmPesCidades>(); },
+       "SAO",
+       "MUNICIPIO",
+       {"SÃO BERNARDO DO CAMPO", "SÃO PAULO"}},
+      {"suppliers", [] { return std::make_unique<TfrmPesForn>(); }, "METALB", "NOME", {"METALURGICA BOA VISTA LTDA"}},
+      {"customers", [] { return std::make_unique<TfrmPesCli>(); }, "ANA", "NOME", {"ANA PAULA SOUZA"}},
+      {"recipients", [] { return std::make_unique<TfrmPesDestinatarios>(); }, "JOSE", "NOME", {"JOSE PEREIRA"}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.janela);
+    std::unique_ptr<TfrmPesquisa> janela = caso.criar();
+    janela->show();
+    QApplication::setActiveWindow(janela.get());
+    if (janela->Timer1 != nullptr) {
+      // The box the window opens by itself on show is put aside first.
+      bool aberta = false;
+      AoAbrirCaixa([&](QWidget*) {
+        aberta = true;
+        QTest::keyClick(JanelaDoTeclado(), Qt::Key_Escape);
+      });
+      Disparar(*janela->Timer1);
+      ASSERT_TRUE(Esperar([&] { return aberta; }));
+      DevolverFoco(*janela);
+    }
+    const QString texto = QString::fromLatin1(caso.digitado);
+    // The keyboard found before the box is awaited: the wait turns the event loop.
+    QWindow* teclado = JanelaDoTeclado();
+    QString naCaixa;
+    AoAbrirCaixa([&](QWidget* caixa) {
+      for (const QChar c : texto.mid(1)) QTest::keyClick(JanelaDoTeclado(), c.toLatin1());
+      naCaixa = qobject_cast<TFrmEntreTexto*>(caixa)->edTexto->text();
+      // A box holding anything else is cancelled: its search could end in a box nobody answers.
+      QTest::keyClick(JanelaDoTeclado(), naCaixa == texto ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    QTest::keyClick(teclado, texto.at(0).toLatin1());
+    EXPECT_EQ(naCaixa, texto);
+    if (caso.achados.size() == 1) {
+      EXPECT_EQ(Linhas{janela->qrPadrao.FieldByName(caso.campo).AsString()}, caso.achados);
+    } else {
+      EXPECT_EQ(Coluna(janela->qrPadrao, caso.campo), caso.achados);
+    }
+    janela->BitBtn2->click();
+  }
+  EXPECT_TRUE(SemErros());
+}
+
 TEST_F(Pesquisas, MissingSupplierIsSaidAndTheFirstRowChosen) {
   auto janela = std::make_unique<TfrmPesForn>();
   EXPECT_EQ(janela->windowTitle(), "Valdrin - Pesquisa de Fornecedore");

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,4 +61,16 @@ class TRoteiroDialogos {
  private:
   TDialogosRoteiro* roteiro_;  // owned by the installed slot
   std::unique_ptr<TDialogos> anteriores_;
+};
+
+// The program's own boxes for one scope, in place of the scripted ones.
+class TCaixasReais {
+ public:
+  TCaixasReais() : roteiro_(InstalarDialogos(nullptr)) {}
+  ~TCaixasReais() { InstalarDialogos(std::move(roteiro_)); }
+  TCaixasReais(const TCaixasReais&) = delete;
+  TCaixasReais& operator=(const TCaixasReais&) = delete;
+
+ private:
+  std::unique_ptr<TDialogos> roteiro_;
 };
