@@ -4,6 +4,7 @@
 #include <DateTimeText.h>
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QTimer>
@@ -41,6 +42,25 @@ QLineEdit* Campo(const char* nome, int tamanho, QWidget* dono) {
   LimitarSemCortar(*e, tamanho);
   return e;
 }
+
+// The login is the one box whose last field leads to its button: Enter in the
+// password goes on to "Identificar-se", where the next Enter logs in, as the
+// typist of a login expects; it presses nothing by itself.
+class TEnterAteIdentificar : public QObject {
+ public:
+  TEnterAteIdentificar(QLineEdit* senha, QPushButton* identificar) : QObject(senha), identificar_(identificar) {}
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() != QEvent::KeyPress || !TeclaEnter(*static_cast<const QKeyEvent*>(evento)))
+      return QObject::eventFilter(objeto, evento);
+    identificar_->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+
+ private:
+  QPushButton* identificar_;
+};
 
 }  // namespace
 
@@ -91,6 +111,7 @@ TfrmSenha::TfrmSenha(TfrmPrincipal& principal)
 
   // Enter moves through the edits; the buttons answer it only when they hold the focus.
   TControleEdicao::Instalar(this);
+  Edit2->installEventFilter(new TEnterAteIdentificar(Edit2, BitBtn2));
   connect(BitBtn2, &QPushButton::clicked, this, Protegido([this] { BitBtn2Click(); }));
   connect(BitBtn1, &QPushButton::clicked, this, Protegido([this] { BitBtn1Click(); }));
 }

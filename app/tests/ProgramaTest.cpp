@@ -107,8 +107,7 @@ TEST_F(Programa, RightPasswordShowsOperatorAccessCompanyAndVersion) {
 }
 
 // The login typed as a typist does, with the main Enter or the keypad's:
-// from the operator to the password and round to the operator, never onto a
-// button; Tab from the password reaches "Identificar-se", and Enter there logs in.
+// from the operator to the password, to the button, and in.
 TEST_F(Programa, EitherEnterWalksTheLoginBoxAndLogsIn) {
   for (const TTeclaCadeia& tecla : kTeclasEnter) {
     SCOPED_TRACE(tecla.Nome);
@@ -124,11 +123,6 @@ TEST_F(Programa, EitherEnterWalksTheLoginBoxAndLogsIn) {
       EXPECT_EQ(QApplication::focusWidget(), senha.Edit2);
       QTest::keyClicks(senha.Edit2, TBancoTeste::kSenha);
       enter();
-      EXPECT_EQ(QApplication::focusWidget(), senha.Edit1);
-      EXPECT_FALSE(senha.LoginEfetuado);
-      enter();
-      EXPECT_EQ(QApplication::focusWidget(), senha.Edit2);
-      QTest::keyClick(JanelaDoTeclado(), Qt::Key_Tab);
       EXPECT_EQ(QApplication::focusWidget(), senha.BitBtn2);
       enter();
       Depois([&](TfrmPrincipal& j) {
