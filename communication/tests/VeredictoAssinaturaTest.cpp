@@ -6,11 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <sys/resource.h>
-
 #include <fstream>
-#include <sstream>
 
 #include "AdulteracaoTeste.h"
 #include "ArquivosAssinadosTeste.h"
@@ -45,23 +41,6 @@ const char* Nome(TVeredictoAssinatura v) {
       return "NaoConfere";
   }
   return "?";
-}
-
-// Limits this process's address space to what it holds now and `mais` bytes
-// more; false when it cannot, or when twice that can still be mapped.
-bool LimitarMemoria(rlim_t mais) {
-  std::ifstream status("/proc/self/status");
-  rlim_t kB = 0;
-  for (std::string linha; std::getline(status, linha);)
-    if (linha.starts_with("VmSize:")) std::istringstream(linha.substr(7)) >> kB;
-  rlimit limite{};
-  if (kB == 0 || getrlimit(RLIMIT_AS, &limite) != 0) return false;
-  limite.rlim_cur = kB * 1024 + mais;
-  if (setrlimit(RLIMIT_AS, &limite) != 0) return false;
-  void* alem = mmap(nullptr, 2 * mais, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (alem == MAP_FAILED) return true;
-  munmap(alem, 2 * mais);
-  return false;
 }
 
 TVeredictoAssinatura VeredictoEsperado(arquivos_assinados::TLido lido) {
