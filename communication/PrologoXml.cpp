@@ -273,7 +273,10 @@ class LeitorDtd {
                           : hexa && d >= 'a' && d <= 'f' ? d - 'a' + 10
                           : hexa && d >= 'A' && d <= 'F' ? d - 'A' + 10
                                                          : -1;
-        if (valor < 0) numero = false;
+        if (valor < 0) {
+          numero = false;
+          break;
+        }
         codigo = codigo * (hexa ? 16 : 10) + static_cast<char32_t>(valor);
       }
       if (pre != std::end(kPredefinidas)) {
