@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "PrologoXml_p.h"
 #include "Utf8.h"
 #include "ZetaDFeException.h"
 #include "ZetaUtilXml.h"
@@ -111,7 +112,9 @@ std::optional<std::string> IdDoPrimeiroElemento(std::string_view xml, std::strin
                                                 std::string_view infElement, std::string_view idAttr) {
   const std::string_view docLocal = ParteLocal(docElement);
   const std::string_view infLocal = ParteLocal(infElement);
-  if (infLocal.empty() || xml.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+  // A DTD would be read whole before the first element: the tree's way refuses it.
+  if (infLocal.empty() || xml.size() > static_cast<std::size_t>(INT_MAX) || !RecusaDoPrologo(xml).empty())
+    return std::nullopt;
   xs::Preparar();
   const xs::CapturaErros silencio;
   // The reader parses as it goes: only the start of a note is read.

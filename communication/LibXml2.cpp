@@ -1,6 +1,5 @@
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
@@ -16,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "ErroLeituraPortugues_p.h"
 #include "LibXml2_p.h"
+#include "PrologoXml_p.h"
 #include "Utf8.h"
 #include "ZetaDFeException.h"
 
@@ -72,6 +73,7 @@ void CapturaErros::Registrar(void* captura, xmlError* erro) {
   if (erro->code == XML_ERR_NO_MEMORY) c->semMemoria_ = true;
   c->codigo_ = erro->code;
   // Called from C: nothing may be raised through libxml2.
+  c->linha_ = erro->line;
   try {
     c->mensagem_ = erro->message ? erro->message : "";
     if (c->primeiraMensagem_.empty()) c->primeiraMensagem_ = c->mensagem_;
@@ -104,8 +106,8 @@ std::string MotivoDaRecusa(const CapturaErros& captura) {
   for (const LimiteDoLeitor& limite : kLimitesDoLeitor)
     if (captura.PrimeiraMensagem().find(limite.trecho) != std::string::npos) return std::string(limite.motivo);
   if (captura.SemMemoria()) return std::string(kSemMemoria);
-  const std::string_view mensagem = utf8::TrimRight(captura.Mensagem());
-  return mensagem.empty() ? "documento mal formado" : std::string(mensagem);
+  if (!captura.Houve()) return "documento mal formado";
+  return ErroDeLeituraEmPortugues(captura.Codigo(), captura.Mensagem(), captura.Linha());
 }
 
 DocPtr LerDocumento(std::string_view xml) {
@@ -133,6 +135,9 @@ DocPtr LerArvore(std::string_view xml, std::string& erro, int opcoes) {
     erro = "documento grande demais";
     return nullptr;
   }
+  // libxml2 would read a DTD whole, however its entities multiply, before
+  // the tree could be refused for carrying one.
+  if (erro = RecusaDoPrologo(xml); !erro.empty()) return nullptr;
   const CapturaErros captura;
   std::string_view resto = xml;
   DocPtr doc(xmlReadIO(LerAosPedacos, nullptr, &resto, nullptr, nullptr, XML_PARSE_NONET | opcoes));
@@ -219,98 +224,34 @@ DocPtr LerDocumento(std::string_view xml, std::string& erro) { return Ler(xml, e
 
 namespace {
 
-// Where the DOCTYPE starts, past the declaration, comments, instructions and
-// blanks before it; npos when the prolog holds none.
-std::size_t InicioDaDtd(std::string_view xml) {
-  std::size_t p = xml.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  for (;;) {
-    p = xml.find_first_not_of(" \t\r\n", p);
-    if (p == std::string_view::npos) return p;
-    const std::string_view resto = xml.substr(p);
-    if (resto.starts_with("<!DOCTYPE")) return p;
-    const bool comentario = resto.starts_with("<!--");
-    if (!comentario && !resto.starts_with("<?")) return std::string_view::npos;
-    const std::string_view fim = comentario ? "-->" : "?>";
-    const std::size_t f = xml.find(fim, p + (comentario ? 4 : 2));
-    if (f == std::string_view::npos) return f;
-    p = f + fim.size();
-  }
-}
-
-// What libxml2 tells of a DTD it has just read: where it ends (the byte past
-// its ">") and the attributes it gives a default value.
-struct LeituraDaDtd {
-  std::size_t fim = 0;
-  int vezes = 0;
-  std::vector<std::string> padroes;
-};
-
-// Called once the DTD is read, before anything of the document: the reading stops there.
-void AoFimDaDtd(void* contexto, const xmlChar*, const xmlChar*, const xmlChar*) {
-  auto* ctxt = static_cast<xmlParserCtxt*>(contexto);
-  auto* leitura = static_cast<LeituraDaDtd*>(ctxt->_private);
-  ++leitura->vezes;
-  const long lidos = xmlByteConsumed(ctxt);
-  leitura->fim = lidos > 0 ? static_cast<std::size_t>(lidos) : 0;
-  const xmlDtd* dtd = ctxt->myDoc ? ctxt->myDoc->intSubset : nullptr;
-  for (const xmlNode* no = dtd ? dtd->children : nullptr; no; no = no->next) {
-    if (no->type != XML_ATTRIBUTE_DECL) continue;
-    const auto* a = reinterpret_cast<const xmlAttribute*>(no);
-    if (!a->defaultValue) continue;
-    const std::string nome =
-        a->prefix ? std::string(Texto(a->prefix)) + ":" + std::string(Texto(a->name)) : std::string(Texto(a->name));
-    leitura->padroes.push_back("atributo " + nome + "=\"" + std::string(Texto(a->defaultValue)) + "\" em <" +
-                               std::string(Texto(a->elem)) + ">");
-  }
-  xmlStopParser(ctxt);
-}
-
-struct FreeContexto {
-  void operator()(xmlParserCtxt* p) const noexcept {
-    if (p->myDoc) xmlFreeDoc(p->myDoc);
-    xmlFreeParserCtxt(p);
-  }
-};
-
-// The DTD starting at `inicio` read by libxml2 alone (the document after it is
-// not read); false, with the reason in `erro`, when it cannot be read.
-bool LerDtd(std::string_view xml, std::size_t inicio, LeituraDaDtd& leitura, std::string& erro) {
-  const CapturaErros captura;
-  const std::unique_ptr<xmlParserCtxt, FreeContexto> ctxt(
-      xmlCreateMemoryParserCtxt(xml.data(), static_cast<int>(xml.size())));
-  if (!ctxt || !ctxt->sax) {
-    erro = "sem memória para ler a DTD";
-    return false;
-  }
-  ctxt->sax->externalSubset = &AoFimDaDtd;
-  ctxt->_private = &leitura;
-  xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET);
-  xmlParseDocument(ctxt.get());
-  if (leitura.vezes == 1 && leitura.fim > inicio && leitura.fim <= xml.size() && xml[leitura.fim - 1] == '>')
-    return true;
-  erro = std::string(utf8::TrimRight(captura.Mensagem()));
-  if (erro.empty()) erro = "a DTD (DOCTYPE) não pôde ser lida";
-  return false;
-}
-
 }  // namespace
 
 DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro, std::vector<std::string>& padroes) {
   Preparar();
   padroes.clear();
-  const std::size_t inicio = InicioDaDtd(xml);
-  if (inicio == std::string_view::npos) return Ler(xml, erro, 0);
-  if (xml.size() > static_cast<std::size_t>(INT_MAX)) {
-    erro = "documento grande demais";
+  TPrologo prologo = LerPrologo(xml);
+  if (!prologo.legivel) {
+    erro =
+        "a DTD (DOCTYPE) que o texto possa ter só é separada dele em UTF-8, US-ASCII, ISO-8859-1 ou "
+        "Windows-1252, e ele está em " +
+        prologo.codificacao;
     return nullptr;
   }
-  LeituraDaDtd leitura;
-  if (!LerDtd(xml, inicio, leitura, erro)) return nullptr;
-  padroes = std::move(leitura.padroes);
+  if (!prologo.temDtd) return Ler(xml, erro, 0);
+  if (!prologo.malFormada.empty()) {
+    erro = "a DTD (DOCTYPE) não está bem formada: " + prologo.malFormada;
+    return nullptr;
+  }
+  // What a parameter entity holds would be declared too, and it is not read.
+  if (prologo.entidadesDeParametro) {
+    erro = "a DTD (DOCTYPE) declara por entidades de parâmetro o que o programa não lê";
+    return nullptr;
+  }
+  padroes = std::move(prologo.padroes);
   // The document without its DTD: a reference to an entity it declares is
   // then a reference to none, and the text is not read.
-  std::string semDtd(xml.substr(0, inicio));
-  semDtd.append(xml.substr(leitura.fim));
+  std::string semDtd(xml.substr(0, prologo.inicio));
+  semDtd.append(xml.substr(prologo.fim));
   DocPtr doc = Ler(semDtd, erro, 0);
   if (!doc) erro = "o texto só se lê com o que a DTD (DOCTYPE) declara, e o programa não usa nada dela: " + erro;
   return doc;

@@ -64,6 +64,7 @@ class CapturaErros {
   // libxml2 ran out of memory at some point (XML_ERR_NO_MEMORY), whatever it
   // reported after.
   bool SemMemoria() const { return semMemoria_; }
+  int Linha() const { return linha_; }
   // A reading (well-formedness) error was among them.
   bool FalhaLeitura() const { return falhaLeitura_; }
   const std::string& Mensagem() const { return mensagem_; }
@@ -77,6 +78,7 @@ class CapturaErros {
   bool falhaLeitura_ = false;
   bool semMemoria_ = false;
   int codigo_ = 0;
+  int linha_ = 0;
   std::string mensagem_;
   std::string primeiraMensagem_;
   xmlStructuredErrorFunc anterior_;
@@ -91,19 +93,24 @@ inline constexpr std::string_view kSemMemoria = "memória insuficiente para ler 
 // else its own last message ("documento mal formado" when it gave none).
 std::string MotivoDaRecusa(const CapturaErros& captura);
 
-// Null when the text is not well-formed or carries a DTD (entities beyond the
-// predefined ones are then undeclared, so a reference to one fails too).
+// Null when the text is not well-formed or carries a DTD, which is found in
+// the prolog's bytes and never parsed (entities beyond the predefined ones are
+// then undeclared, so a reference to one fails too). The reason is in
+// Portuguese.
 DocPtr LerDocumento(std::string_view xml);
 // The same, with libxml2's reason in `erro` when null.
 DocPtr LerDocumento(std::string_view xml, std::string& erro);
-// The text as the layout's signature verifier reads it: a DTD is passed
-// over whole, nothing it declares used (no entity replaced, no default
+// The text as the layout's signature verifier reads it: a DTD is cut out
+// from the bytes (see PrologoXml_p.h) without a parser reading it, nothing it
+// declares used (no entity replaced, no default
 // attribute filled in, no ID, no attribute type, no external subset
 // fetched); the document after it is read as if it had none, so a reference
 // to an entity the DTD declares leaves the text unread. `padroes` gets the
 // attributes the DTD gives a default value ("atributo a=\"v\" em <e>"),
 // which a reader that uses it would add. Null, with the reason in `erro`,
-// when not well-formed. Only for judging the signature of a text no reader takes.
+// when not well-formed, when the DTD is not or declares through parameter
+// entities, or when the text's encoding is not read byte for byte. Only for
+// judging the signature of a text no reader takes.
 DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro, std::vector<std::string>& padroes);
 class LinhaDaArvore;
 // Frees a tree: a big one on the thread that parsed it (see

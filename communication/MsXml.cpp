@@ -8,6 +8,7 @@
 
 #include "Base64.h"
 #include "CryptoError.h"
+#include "PrologoXml_p.h"
 #include "Utf8.h"
 #include "XmlDSig_p.h"
 
@@ -166,6 +167,11 @@ bool DOMDocument::loadXML(const std::string& xml) {
   erro_ = {};
   if (xml.size() > static_cast<std::size_t>(INT_MAX)) {
     erro_ = {-1, 0, 0, "documento grande demais"};
+    return false;
+  }
+  // Refused before libxml2 would read it whole.
+  if (const std::string recusa = xs::RecusaDoPrologo(xml); !recusa.empty()) {
+    erro_ = {-1, 1, 1, recusa};
     return false;
   }
   const xs::CapturaErros silencio;

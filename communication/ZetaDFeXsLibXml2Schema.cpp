@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "LibXml2_p.h"
+#include "PrologoXml_p.h"
 #include "ZetaDFeXsLibXml2.h"
 
 namespace {
@@ -89,6 +90,12 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& conteudoXml, const std::s
   // only the node it stands on, so memory stays bounded by the schema. The
   // schema and the validation context outlive the reader, which unplugs from
   // the context when freed.
+  // A DTD, which a fiscal document never carries, is refused as unreadable
+  // before the reader would read it whole.
+  if (!xs::RecusaDoPrologo(conteudoXml).empty()) {
+    msgErro = kErroLeitura;
+    return false;
+  }
   xs::CapturaErros erros;
   const Validacao v = NovaValidacao(arqSchema, erros, msgErro);
   if (!v.contexto) return false;

@@ -4,6 +4,7 @@
 
 #include "ArquivoAtomico.h"
 #include "Clock.h"
+#include "PrologoXml_p.h"
 #include "Utf8.h"
 #include "ZetaDFeArvoreXml.h"
 #include "ZetaDFeAssinante.h"
@@ -120,7 +121,10 @@ std::string NotaFiscal::MontarXML() {
 
 void NotaFiscal::DefinirXMLOriginal(std::string xml) {
   arvoreAssinada_.reset();
-  xmlOriginal_ = EnsureUtf8XmlMoved(std::move(xml));
+  // A text in an encoding the program does not read byte for byte is kept as
+  // it came, to be refused: read as another, it would be judged by other
+  // characters than its readers see.
+  xmlOriginal_ = xs::LerPrologo(xml).legivel ? EnsureUtf8XmlMoved(std::move(xml)) : std::move(xml);
   assinado_ = ContemAssinatura(xmlOriginal_);
 }
 

@@ -134,8 +134,8 @@ class NotaFiscal {
   // (unless only checking) from the text kept, and said in ErroValidacao, the
   // log and ExibirMensagem.
   bool CarregarXML(std::string xml, bool exigirResumo = true);
-  // XMLOriginal = the text as UTF-8 with its declaration; XMLAssinado the same
-  // when it holds a signature, else empty.
+  // XMLOriginal = the text as UTF-8 with its declaration (kept as it came in an encoding
+  // not read byte for byte); XMLAssinado the same when it holds a signature, else empty.
   void DefinirXMLOriginal(std::string xml);
   // Writes XMLOriginal (built first when empty) to MontarCaminhoArquivo(nome,
   // pasta), which becomes NomeArq.

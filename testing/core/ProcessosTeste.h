@@ -66,3 +66,12 @@ inline bool LimitarMemoria(rlim_t mais) {
   munmap(alem, 2 * mais);
   return false;
 }
+
+// Limits this process to `segundos` of processor time, past which it is
+// killed (SIGXCPU); false when it cannot.
+inline bool LimitarProcessador(rlim_t segundos) {
+  rlimit limite{};
+  if (getrlimit(RLIMIT_CPU, &limite) != 0) return false;
+  limite.rlim_cur = segundos;
+  return setrlimit(RLIMIT_CPU, &limite) == 0;
+}
