@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include <QClipboard>
@@ -392,6 +393,42 @@ TEST_F(CadProdutos, CodigoDeBarrasRepetidoERecusado) {
   Sair(j->edBarras, j->edReferencia);
   EXPECT_EQ(Caixas("Produto ja cadastrado"), 1);
   EXPECT_EQ(Campo(*j, "BARRAS"), "7891000315514");
+}
+
+// Under Simples Nacional the tax situation list holds the four-digit CSOSNs of
+// its own column: opening the window tells nothing, the keys typed next land
+// where they are typed, and a CSOSN typed is stored in CSON and shown again.
+TEST_F(CadProdutos, UnderSimplesNacionalTheWindowOpensQuietlyAndKeepsTheCsosnTyped) {
+  banco.Executar("update TB_SPEDF_EMPRESA set REGIME = 'crtSimplesNacional'");
+  caixas->Chamadas.clear();
+  {
+    auto j = Abrir();
+    QApplication::processEvents();
+    EXPECT_TRUE(caixas->Chamadas.empty()) << caixas->Chamadas.front().Mensagem.Linha1;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(j->Inserindo());
+    ASSERT_EQ(QApplication::focusWidget(), j->edBarras);
+    QTest::keyClicks(j->edBarras, "7890000020013");
+    EXPECT_EQ(j->edBarras->text(), "7890000020013");
+    Digitar(j->edDescricao, "AGUA MINERAL");
+    QTest::mouseClick(j->PageControl1->tabBar(), Qt::LeftButton, {}, j->PageControl1->tabBar()->tabRect(1).center());
+    QLineEdit* situacao = j->cbSitTributaria->lineEdit();
+    QTest::mouseClick(situacao, Qt::LeftButton);
+    QTest::keyClick(situacao, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(situacao, "0500");
+    EXPECT_EQ(situacao->text(), "0500");
+    Digitar(j->edCFOP, "5405");
+    EXPECT_TRUE(caixas->Chamadas.empty()) << caixas->Chamadas.front().Mensagem.Linha1;
+    QTest::keyClick(j->edCFOP, Qt::Key_F10);
+    EXPECT_FALSE(j->Editando());
+  }
+  EXPECT_EQ(banco.Ler("select CSON || '|' || SIT_TRIBUTARIA || '|' || CFOP || '|' || BARRAS from TBPRODUTOS"),
+            "0500|000|5405|7890000020013");
+  caixas->Chamadas.clear();
+  auto j = Abrir();
+  j->AbrirProduto("00000001");
+  EXPECT_EQ(j->cbSitTributaria->currentText(), "0500");
+  EXPECT_TRUE(caixas->Chamadas.empty());
 }
 
 TEST_F(CadProdutos, CodigoDaBalancaComZerosAEsquerda) {
