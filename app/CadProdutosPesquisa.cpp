@@ -57,7 +57,9 @@ bool TfrmCadProdutos::ProdutoComBarras(const std::string& barras) {
   q.SetTransaction(&dmDados->tsProdutos);
   q.SetSQL("select first 1 COD from TBPRODUTOS where BARRAS = :V and COD <> :COD");
   q.ParamByName("V").SetAsString(barras);
-  const db::TField* cod = qrProdutos.Active() ? qrProdutos.FindField("COD") : nullptr;
+  // Only a product being changed has a stored row of its own; a new one's
+  // code may still be a taken one, found free only at the save.
+  const db::TField* cod = qrProdutos.Active() && !Inserindo() ? qrProdutos.FindField("COD") : nullptr;
   q.ParamByName("COD").SetAsString(cod != nullptr ? cod->DisplayText() : std::string());
   q.Open();
   return !q.IsEmpty();
@@ -139,16 +141,26 @@ bool TfrmCadProdutos::BarrasAChecar(const std::string& barras) const {
 
 TfrmCadProdutos::TChecagem TfrmCadProdutos::RegraBarras() {
   const std::string barras = Aparar(edBarras->text());
-  if (!BarrasAChecar(barras)) return TChecagem::Aceita;
+  bool repetido = false;
   try {
-    if (!ProdutoComBarras(barras)) return TChecagem::Aceita;
+    repetido = BarrasAChecar(barras) && ProdutoComBarras(barras);
   } catch (const db::EDatabaseError& e) {
     Dialogos().Excecao(TextoFalha(e));
     return TChecagem::Falhou;
   }
+  if (!repetido) {
+    if (Editando()) barrasAceitas_ = qrProdutos.FieldByName("BARRAS").Value();
+    return TChecagem::Aceita;
+  }
   Informar("Produto ja cadastrado");
-  qrProdutos.FieldByName("BARRAS").Clear();
+  BarrasRecusadas();
   return TChecagem::Recusada;
+}
+
+void TfrmCadProdutos::BarrasRecusadas() {
+  qrProdutos.FieldByName("BARRAS").SetValue(barrasAceitas_);
+  // Back in the field, the next code typed replaces the one given back.
+  edBarras->selectAll();
 }
 
 TfrmCadProdutos::TChecagem TfrmCadProdutos::RegraReferencia() {
@@ -357,8 +369,10 @@ void TfrmCadProdutos::LeitorLeCodigo(const std::string& codigo) {
     qrProdutos.FieldByName("BARRAS").SetAsString(digitos);
     if (BarrasAChecar(digitos) && ProdutoComBarras(digitos)) {
       Informar("Produto ja cadastrado!");
-      qrProdutos.FieldByName("BARRAS").Clear();
+      BarrasRecusadas();
       Focar(edBarras);
+    } else {
+      barrasAceitas_ = qrProdutos.FieldByName("BARRAS").Value();
     }
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));

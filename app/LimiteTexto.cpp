@@ -32,7 +32,7 @@ TValidadorLimite& LimiteDe(QLineEdit& campo) {
   campo.installEventFilter(limite);
   if (QWidget* foco = campo.focusProxy()) foco->installEventFilter(limite);
   QObject::connect(&campo, &QLineEdit::inputRejected, limite, Protegido([&campo, limite] {
-                     if (!limite->Excedeu()) return;
+                     if (!limite->Excedeu() || limite->Calado()) return;
                      QWidget* lista = qobject_cast<QComboBox*>(campo.parentWidget());
                      const QWidget& nomeado = lista != nullptr ? *lista : static_cast<QWidget&>(campo);
                      AvisarCampoCompleto(NomeDoCampo(nomeado, nomeado.objectName().toStdString()),

@@ -42,6 +42,10 @@ class TValidadorLimite : public QValidator {
   bool Excedeu() const { return excedeu_; }
   // The last input into the edit was a key, not a paste or a drop.
   bool Teclado() const { return teclando_; }
+  // Set while the program itself puts a text in the edit (items filled, a
+  // stored value shown): a text refused then is nobody's input and is not told.
+  bool Calado() const { return calado_; }
+  void SetCalado(bool calado) { calado_ = calado; }
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -51,6 +55,7 @@ class TValidadorLimite : public QValidator {
   QPointer<QValidator> dentro_;
   mutable bool excedeu_ = false;
   bool teclando_ = false;
+  bool calado_ = false;
 };
 
 // The limit of `campo`, put around the validator it had when there was none.

@@ -30,13 +30,17 @@ TDBLista::TDBLista(QWidget* parent) : QComboBox(parent) {
 }
 
 void TDBLista::SetItens(const QStringList& itens, bool editavel) {
-  mostrando_ = true;
-  clear();
-  setEditable(editavel);
-  if (editavel) AjustarForma();
-  addItems(itens);
-  itensFixos_ = static_cast<int>(itens.size());
-  mostrando_ = false;
+  {
+    const TPeloPrograma programa(*this);
+    clear();
+    setEditable(editavel);
+    if (editavel) AjustarForma();
+    // The first item becomes the text shown: the limit of the column bound
+    // until now is no measure of the new items.
+    if (editavel) LimiteDe(*lineEdit()).SetLimite(0);
+    addItems(itens);
+    itensFixos_ = static_cast<int>(itens.size());
+  }
   Mostrar();
 }
 
@@ -54,12 +58,15 @@ void TDBLista::AjustarForma() {
 }
 
 void TDBLista::Mostrar() {
-  mostrando_ = true;
+  const TPeloPrograma programa(*this);
   while (count() > itensFixos_) removeItem(count() - 1);
   const db::TField* campo = CampoAtual();
-  // The database would refuse a longer text only when the row is saved.
-  if (isEditable() && campo != nullptr && campo->DataKind() == db::TValueKind::Text && campo->Size() > 0)
-    LimiteDe(*lineEdit()).SetLimite(campo->Size());
+  // The database would refuse a longer text only when the row is saved; the
+  // limit is the column's bound now (none without one), not an earlier one's.
+  if (isEditable())
+    LimiteDe(*lineEdit())
+        .SetLimite(campo != nullptr && campo->DataKind() == db::TValueKind::Text && campo->Size() > 0 ? campo->Size()
+                                                                                                      : 0);
   const QString valor = campo != nullptr ? QString::fromStdString(campo->DisplayText()) : QString();
   if (isEditable()) {
     // A stored value the items do not hold is shown as it stands; the text
@@ -77,5 +84,14 @@ void TDBLista::Mostrar() {
     }
     setCurrentIndex(indice);
   }
-  mostrando_ = false;
+}
+
+TDBLista::TPeloPrograma::TPeloPrograma(TDBLista& lista) : lista_(lista), antes_(lista.mostrando_) {
+  lista_.mostrando_ = true;
+  if (lista_.lineEdit() != nullptr) LimiteDe(*lista_.lineEdit()).SetCalado(true);
+}
+
+TDBLista::TPeloPrograma::~TPeloPrograma() {
+  lista_.mostrando_ = antes_;
+  if (lista_.lineEdit() != nullptr) LimiteDe(*lista_.lineEdit()).SetCalado(antes_);
 }

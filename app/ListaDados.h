@@ -32,6 +32,20 @@ class TDBLista : public QComboBox, public TControleDados {
   // The validator of what is typed, inside the column's limit.
   void AjustarForma();
 
+  // While the program sets the items or shows the field: the changes are not
+  // the user's, and a text the limit refuses then is not told.
+  class TPeloPrograma {
+   public:
+    explicit TPeloPrograma(TDBLista& lista);
+    ~TPeloPrograma();
+    TPeloPrograma(const TPeloPrograma&) = delete;
+    TPeloPrograma& operator=(const TPeloPrograma&) = delete;
+
+   private:
+    TDBLista& lista_;
+    bool antes_;
+  };
+
   int itensFixos_ = 0;
   bool mostrando_ = false;
   bool soDigitos_ = false;

@@ -288,6 +288,7 @@ void TfrmCadProdutos::Novo() {
   DefinirPadroes();
   CadastrarZeros();
   barrasLidas_.clear();
+  barrasAceitas_ = db::TValue();
   LembrarVistos();
   Controlarbotoes();
   ControlarCampos();
@@ -352,6 +353,7 @@ void TfrmCadProdutos::Alterar() {
   }
   qrProdutos.Edit();
   barrasLidas_ = std::string(utf8::Trim(qrProdutos.FieldByName("BARRAS").DisplayText()));
+  barrasAceitas_ = qrProdutos.FieldByName("BARRAS").Value();
   LembrarVistos();
   Focar(edBarras);
   ControlarCampos();

@@ -199,6 +199,12 @@ class TfrmCadProdutos : public QDialog {
   // already shares one with another still saves.
   std::string barrasLidas_;
   bool BarrasAChecar(const std::string& barras) const;
+  // The barcode the product holds before the entry being checked: as read
+  // when "Alterar" began (none for a new product), then each one accepted.
+  // A barcode refused gives way to it, so no refusal leaves the product
+  // without the barcode it had.
+  db::TValue barrasAceitas_;
+  void BarrasRecusadas();
   // The duplicate checks again, in the save's own transaction right before
   // the write: another workstation may have saved the same barcode or
   // reference while the question was up. False when one refused.

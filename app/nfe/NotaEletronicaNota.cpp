@@ -110,6 +110,15 @@ void TfrmNotaEletronica::btCancelarClick() {
 }
 
 bool TfrmNotaEletronica::ConferirGravacao() {
+  // The management window lists the notes from an emission date on: a note
+  // without one would never be listed, generated nor sent.
+  if (qrNota.FieldByName("DATAEMISSAO").IsNull()) {
+    Informar("Data: informe a data de emissão da NFE",
+             "Digite o dia, o mês e o ano com quatro algarismos, com ou sem as barras (10/03/2005 ou 10032005).");
+    MostrarPagina(edEmissao);
+    edEmissao->setFocus();
+    return false;
+  }
   const db::TField& frete = qrNota.FieldByName("FRETE");
   const db::TField& valorFrete = qrNota.FieldByName("VL_FRETE");
   if (!frete.IsNull() && frete.AsInteger() == 9 && !valorFrete.IsNull() && valorFrete.AsCurrency() > Currency()) {

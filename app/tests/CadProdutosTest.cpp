@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include <QClipboard>
@@ -392,6 +393,128 @@ TEST_F(CadProdutos, CodigoDeBarrasRepetidoERecusado) {
   Sair(j->edBarras, j->edReferencia);
   EXPECT_EQ(Caixas("Produto ja cadastrado"), 1);
   EXPECT_EQ(Campo(*j, "BARRAS"), "7891000315514");
+}
+
+// A barcode another product holds, refused while the product is changed by
+// whatever road it came (typed and left, F10 in the field, the serial
+// reader): the field gets back the barcode the product had, and the save
+// that follows keeps it. A new product gets back the one it had before the
+// refused entry.
+TEST_F(CadProdutos, ARefusedBarcodeGivesBackTheOneTheProductHad) {
+  Produto("00000001", "AGUA MINERAL", "7890000020013");
+  Produto("00000002", "REFRIGERANTE", "7891000315507");
+  TParSerial par;
+  ASSERT_TRUE(par.Pronto());
+  const int leitor = ::open(par.Outra().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(leitor, 0);
+  const struct {
+    const char* nome;
+    bool novo;
+    std::function<void(TfrmCadProdutos&)> entrar;
+    const char* caixa;
+  } casos[] = {
+      {"digitado e Tab", false,
+       [](TfrmCadProdutos& j) {
+         QTest::keyClicks(j.edBarras, "7891000315507");
+         QTest::keyClick(j.edBarras, Qt::Key_Tab);
+         QApplication::processEvents();
+       },
+       "Produto ja cadastrado"},
+      {"F10 no campo", false,
+       [](TfrmCadProdutos& j) {
+         QTest::keyClicks(j.edBarras, "7891000315507");
+         QTest::keyClick(j.edBarras, Qt::Key_F10);
+       },
+       "Produto ja cadastrado"},
+      {"leitor", false,
+       [this, leitor](TfrmCadProdutos&) {
+         ASSERT_EQ(::write(leitor, "7891000315507\r", 14), 14);
+         ASSERT_TRUE(Esperar([this] { return Caixas("Produto ja cadastrado!") == 1; }));
+       },
+       "Produto ja cadastrado!"},
+      // A new product: a code of its own accepted, then another's typed over it.
+      {"novo, digitado e Tab", true,
+       [](TfrmCadProdutos& j) {
+         QTest::keyClicks(j.edBarras, "7890000020020");
+         QTest::keyClick(j.edBarras, Qt::Key_Tab);
+         QApplication::processEvents();
+         ASSERT_TRUE(j.qrProdutos.FieldByName("BARRAS").AsString() == "7890000020020");
+         QTest::mouseClick(j.edBarras, Qt::LeftButton);
+         QTest::keyClick(j.edBarras, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(j.edBarras, "7891000315507");
+         QTest::keyClick(j.edBarras, Qt::Key_Tab);
+         QApplication::processEvents();
+       },
+       "Produto ja cadastrado"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto j = Abrir();
+    j->AtivarLeitor(par.Porta());
+    ASSERT_TRUE(j->Leitor.Ativo());
+    j->AbrirProduto("00000001");
+    QTest::keyClick(j->edBarras, c.novo ? Qt::Key_F2 : Qt::Key_F5);
+    ASSERT_TRUE(j->Editando());
+    ASSERT_TRUE(Esperar([&] { return QApplication::focusWidget() == j->edBarras; }));
+    const std::string proprio = c.novo ? "7890000020020" : "7890000020013";
+    if (c.novo) Digitar(j->edDescricao, "SUCO DE UVA");
+    QTest::keyClick(j->edBarras, Qt::Key_A, Qt::ControlModifier);
+    caixas->Chamadas.clear();
+    c.entrar(*j);
+    EXPECT_EQ(Caixas(c.caixa), 1);
+    EXPECT_EQ(Campo(*j, "BARRAS"), proprio);
+    EXPECT_TRUE(Esperar([&] { return QApplication::focusWidget() == j->edBarras; }));
+    EXPECT_EQ(j->edBarras->text().toStdString(), proprio);
+    // Given back selected: the code typed next replaces it.
+    EXPECT_EQ(j->edBarras->selectedText(), j->edBarras->text());
+    EXPECT_TRUE(j->Editando());
+
+    caixas->Chamadas.clear();
+    QTest::keyClick(j->edBarras, Qt::Key_F10);
+    EXPECT_FALSE(j->Editando());
+    EXPECT_EQ(Caixas("Confirma as informações?"), 1);
+    EXPECT_EQ(Caixas(c.caixa), 0);
+    const std::string cod = j->edCodigo->text().toStdString();
+    EXPECT_EQ(banco.Ler("select coalesce(BARRAS, 'nulo') from TBPRODUTOS where COD = '" + cod + "'"), proprio);
+    banco.Executar("delete from TBPRODUTOS where COD > '00000002'");
+  }
+  ::close(leitor);
+}
+
+// Under Simples Nacional the tax situation list holds the four-digit CSOSNs of
+// its own column: opening the window tells nothing, the keys typed next land
+// where they are typed, and a CSOSN typed is stored in CSON and shown again.
+TEST_F(CadProdutos, UnderSimplesNacionalTheWindowOpensQuietlyAndKeepsTheCsosnTyped) {
+  banco.Executar("update TB_SPEDF_EMPRESA set REGIME = 'crtSimplesNacional'");
+  caixas->Chamadas.clear();
+  {
+    auto j = Abrir();
+    QApplication::processEvents();
+    EXPECT_TRUE(caixas->Chamadas.empty()) << caixas->Chamadas.front().Mensagem.Linha1;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(j->Inserindo());
+    ASSERT_EQ(QApplication::focusWidget(), j->edBarras);
+    QTest::keyClicks(j->edBarras, "7890000020013");
+    EXPECT_EQ(j->edBarras->text(), "7890000020013");
+    Digitar(j->edDescricao, "AGUA MINERAL");
+    QTest::mouseClick(j->PageControl1->tabBar(), Qt::LeftButton, {}, j->PageControl1->tabBar()->tabRect(1).center());
+    QLineEdit* situacao = j->cbSitTributaria->lineEdit();
+    QTest::mouseClick(situacao, Qt::LeftButton);
+    QTest::keyClick(situacao, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(situacao, "0500");
+    EXPECT_EQ(situacao->text(), "0500");
+    Digitar(j->edCFOP, "5405");
+    EXPECT_TRUE(caixas->Chamadas.empty()) << caixas->Chamadas.front().Mensagem.Linha1;
+    QTest::keyClick(j->edCFOP, Qt::Key_F10);
+    EXPECT_FALSE(j->Editando());
+  }
+  EXPECT_EQ(banco.Ler("select CSON || '|' || SIT_TRIBUTARIA || '|' || CFOP || '|' || BARRAS from TBPRODUTOS"),
+            "0500|000|5405|7890000020013");
+  caixas->Chamadas.clear();
+  auto j = Abrir();
+  j->AbrirProduto("00000001");
+  EXPECT_EQ(j->cbSitTributaria->currentText(), "0500");
+  EXPECT_TRUE(caixas->Chamadas.empty());
 }
 
 TEST_F(CadProdutos, CodigoDaBalancaComZerosAEsquerda) {

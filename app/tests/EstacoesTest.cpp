@@ -1283,17 +1283,20 @@ TEST_F(Estacoes, AlterarRefusesAnotherProductsBarcodeAndKeepsAStoredSharedOne) {
     Digitar(produtos->edDescricao, "PRODUTO ALTERADO");
     QApplication::processEvents();
     if (caso.Recusado) {
-      // Leaving the field told it and cleared it; the cursor came back.
+      // Leaving the field told it and gave the product's own barcode back,
+      // selected; the cursor came back.
       EXPECT_EQ(Caixas(), std::vector<std::string>{"Produto ja cadastrado||"});
       EXPECT_EQ(QApplication::focusWidget(), produtos->edBarras);
-      EXPECT_EQ(produtos->edBarras->text(), "");
-      // Typed again and saved straight away: refused at the save.
+      EXPECT_EQ(produtos->edBarras->text(), caso.Guardado);
+      // Typed again over it and saved straight away: refused at the save.
       QTest::keyClicks(produtos->edBarras, caso.Barras);
+      EXPECT_EQ(produtos->edBarras->text(), caso.Barras);
       caixas->Responder(6);
       QTest::keyClick(produtos->edBarras, Qt::Key_F10);
       EXPECT_EQ(UltimaCaixa(), "Produto ja cadastrado||");
       EXPECT_TRUE(produtos->Editando());
       EXPECT_EQ(QApplication::focusWidget(), produtos->edBarras);
+      EXPECT_EQ(produtos->edBarras->text(), caso.Guardado);
       caixas->Responder(6);  // "Abandonar alterações?"
       QTest::mouseClick(produtos->btCancelar, Qt::LeftButton);
     } else {

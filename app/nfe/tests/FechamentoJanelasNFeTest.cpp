@@ -11,13 +11,18 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "Aplicacao.h"
 #include "BancoTeste.h"
 #include "JanelaGradeTeste.h"
 #include "NotaEletronicaItens.h"
 #include "NotaEletronicaTeste.h"
+#include "untCadClientes.h"
+#include "untCadFornecedores.h"
+#include "untCadProdutos.h"
 #include "untGerenciarNFE.h"
 #include "untListaRefernciados.h"
 
@@ -112,6 +117,41 @@ TEST_F(FechamentoJanelasNFe, CadaJanelaDaNFeCabeNumaTelaDeNotebook) {
   cabe(nota, "nota");
   TfrmListaRefernciados referenciados;
   cabe(referenciados, "referenciados");
+}
+
+// Each window opened on a database as its first configuration leaves it (the
+// company whole, the sale defaults set), under each tax regime: a box nothing
+// caused would take the user's first key, so none comes up.
+TEST_F(FechamentoJanelasNFe, NoWindowShowsABoxAsItOpensUnderEitherRegime) {
+  banco.Executar(
+      "update TBOPCOESGERAIS set CFOP_VENDA = '5102', CSOSN_VENDA = '0102', CST_PIS_VENDA = '01', "
+      "CST_COFINS_VENDA = '01'");
+  const struct {
+    const char* nome;
+    std::function<std::unique_ptr<QWidget>()> criar;
+  } janelas[] = {
+      {"produtos", [] { return std::make_unique<TfrmCadProdutos>(); }},
+      {"clientes", [] { return std::make_unique<TfrmCadClientes>(); }},
+      {"fornecedores", [] { return std::make_unique<TfrmCadFornecedores>(); }},
+      {"emissão", [] { return std::make_unique<TfrmNotaEletronica>(); }},
+      {"gerenciar",
+       [] { return std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Gerenciar, nullptr, TContaEmailNFe{}); }},
+      {"configurar",
+       [] { return std::make_unique<TfrmGerenciarNFE>(TModoGerenciarNFE::Configurar, nullptr, TContaEmailNFe{}); }},
+  };
+  for (const char* regime : {"crtSimplesNacional", "crtRegimeNormal"}) {
+    banco.Executar(std::string("update TB_SPEDF_EMPRESA set REGIME = '") + regime + "'");
+    for (const auto& janela : janelas) {
+      SCOPED_TRACE(std::string(regime) + " " + janela.nome);
+      caixas->Chamadas.clear();
+      std::unique_ptr<QWidget> j = janela.criar();
+      j->show();
+      ASSERT_TRUE(Esperar([&] { return j->isVisible(); }));
+      notateste::EsvaziarEventos();
+      EXPECT_TRUE(j->isVisible());
+      EXPECT_TRUE(caixas->Chamadas.empty()) << caixas->Chamadas.front().Mensagem.Linha1;
+    }
+  }
 }
 
 }  // namespace

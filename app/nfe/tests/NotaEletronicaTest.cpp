@@ -1408,18 +1408,30 @@ TEST_F(NotaEletronica, AnUnfinishedNumberStopsEveryRoadToTheSave) {
 
 // The emission date typed over, key by key, with or without its slashes,
 // then saved: the note holds the date typed; one that does not exist is told
-// naming the field and no note is written; emptied, the note has none.
+// naming the field and no note is written; emptied, the note is refused too,
+// naming the field: the management window lists notes from a date on, and a
+// note without one would never be listed.
 TEST_F(NotaEletronica, TheEmissionDateIsTypedKeyByKeyAndSavedWhole) {
   const struct {
     const char* digitado;
-    const char* gravado;  // null: refused
-  } entradas[] = {{"10/03/2005", "2005-03-10"}, {"10032005", "2005-03-10"}, {"", "nulo"}, {"31/02/2026", nullptr}};
+    const char* gravado;  // null: refused with `recusa`
+    const char* recusa;
+  } entradas[] = {{"10/03/2005", "2005-03-10", nullptr},
+                  {"10032005", "2005-03-10", nullptr},
+                  {"", nullptr, "Data: informe a data de emissão da NFE"},
+                  {"31/02/2026", nullptr, "Data: \"31/02/2026\" não é uma data válida"}};
   const struct {
     const char* nome;
     std::function<void(TfrmNotaEletronica&)> gravar;
   } caminhos[] = {
       {"clique em Gravar", [](TfrmNotaEletronica& j) { QTest::mouseClick(j.btGravar, Qt::LeftButton); }},
       {"F10", [](TfrmNotaEletronica& j) { QTest::keyClick(j.edEmissao, Qt::Key_F10); }},
+      // The button's shortcut presses it and clicks it a moment later.
+      {"Alt+G",
+       [](TfrmNotaEletronica& j) {
+         QTest::keyClick(j.edEmissao, Qt::Key_G, Qt::AltModifier);
+         ASSERT_TRUE(Esperar([&j] { return !j.btGravar->isDown(); }));
+       }},
       {"Enter e F10",
        [](TfrmNotaEletronica& j) {
          QTest::keyClick(j.edEmissao, Qt::Key_Return);
@@ -1447,9 +1459,9 @@ TEST_F(NotaEletronica, TheEmissionDateIsTypedKeyByKeyAndSavedWhole) {
         EXPECT_EQ(Mensagens(*caixas), Linhas{"Gravar esta NF-e?"});
         EXPECT_EQ(Ler("select coalesce(cast(DATAEMISSAO as varchar(10)), 'nulo') from TBNFE"), entrada.gravado);
       } else {
-        EXPECT_EQ(Mensagens(*caixas), Linhas{"Data: \"31/02/2026\" não é uma data válida"});
+        EXPECT_EQ(Mensagens(*caixas), Linhas{entrada.recusa});
         EXPECT_EQ(QApplication::focusWidget(), j->edEmissao);
-        EXPECT_EQ(j->edEmissao->text(), "31/02/2026");
+        EXPECT_EQ(j->edEmissao->text(), entrada.digitado);
         EXPECT_TRUE(j->Compondo());
         EXPECT_EQ(Contar("TBNFE"), 0);
         caixas->Responder(6);
