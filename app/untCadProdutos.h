@@ -199,9 +199,14 @@ class TfrmCadProdutos : public QDialog {
   // already shares one with another still saves.
   std::string barrasLidas_;
   bool BarrasAChecar(const std::string& barras) const;
-  // The duplicate checks again, in the save's own transaction right before
-  // the write: another workstation may have saved the same barcode or
-  // reference while the question was up. False when one refused.
+  // The control whose value another product holds (the barcode, then the
+  // reference), as the leaving rules check them; nullptr when none. Reads
+  // what is stored now; a failure of the database is raised.
+  QWidget* CampoDuplicado();
+  // "Produto ja cadastrado" for the value of `campo`: a barcode is cleared,
+  // and the cursor goes to the control.
+  void RecusarDuplicado(QWidget* campo);
+  // The duplicate checks when a save starts, the refusal told. False when one refused.
   bool SemDuplicadosAoGravar();
   void RegraBalanca();
   void RegraDescricao();
@@ -273,6 +278,8 @@ class TfrmCadProdutos : public QDialog {
   bool Carregar(const std::string& sql, const std::string& valor);
   // Another product holds `barras` (read committed: what is stored now).
   bool ProdutoComBarras(const std::string& barras);
+  // A product holds `referencia` as its reference (read committed).
+  bool ReferenciaCadastrada(const std::string& referencia);
   // CadProdutosEtiquetas.cpp
   void PrepararEtiquetas();
 };
