@@ -1,5 +1,6 @@
 #include "VezGravacao.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,16 +46,21 @@ TVezGravacao::TVezGravacao(db::TDatabase& banco, std::string nome, int espera) :
   tr_.DefaultAction = db::TTransactionAction::taRollback;
   // What may be missing is made at most once each: the table, then its row.
   for (int feitos = 0;;) {
+    const auto inicio = std::chrono::steady_clock::now();
     try {
       if (Tomar(banco)) return;
     } catch (const db::EDatabaseError& e) {
       Desfazer(tr_);
-      if (e.HasCode(db::errcode::LockTimeout) || e.HasCode(db::errcode::LockConflict))
+      if (e.RowLocked()) {
+        // A save that kept its change of the row ends the wait with a
+        // conflict, as the wait's own time running out does (the engine's
+        // clock a little ahead of ours): the turn is taken again, unless
+        // the wait lasted about its time.
+        if (std::chrono::steady_clock::now() - inicio < std::chrono::milliseconds(espera * 750)) continue;
         throw Exception(
             "Outra estação está gravando um produto e ainda não terminou. Grave de novo daqui a pouco; se "
             "continuar, confira se a outra estação perdeu a comunicação com o servidor de dados.");
-      // The other save kept its change of the row: the turn is free again.
-      if (e.HasCode(db::errcode::UpdateConflict)) continue;
+      }
       if (!e.HasCode(db::errcode::TableUnknown) || feitos > 0) throw;
       Criar(banco, true);
     }

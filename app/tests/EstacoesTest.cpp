@@ -1380,6 +1380,61 @@ TEST_F(Estacoes, TwoSavesOfOneBarcodeOrReferenceAtOnceStoreItOnce) {
   dmDados.reset();
 }
 
+// A database kept before has no turn table, or not its row: the first product
+// save makes what it lacks and saves; the next save takes the same turn.
+TEST_F(Estacoes, AProductSaveOnADatabaseKeptBeforeMakesItsTurn) {
+  bool primeira = true;
+  for (const char* falta : {"drop table TBTRAVAS", "delete from TBTRAVAS"}) {
+    SCOPED_TRACE(falta);
+    if (!std::exchange(primeira, false)) SetUp();  // a fresh database
+    Cafe(0);
+    OutraEstacao(falta);
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    auto produtos = JanelaProdutos();
+    for (const char* descricao : {"CAFE MOIDO", "CAFE EM GRAOS"}) {
+      QTest::keyClick(produtos->edBarras, Qt::Key_F2);
+      ASSERT_TRUE(produtos->Inserindo());
+      Digitar(produtos->edDescricao, descricao);
+      caixas->Responder(6);
+      QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+      EXPECT_FALSE(produtos->Editando()) << UltimaCaixa();
+    }
+    EXPECT_EQ(Linha("select count(*) from TBPRODUTOS where DESCRICAO starting with 'CAFE '"), "2");
+    EXPECT_EQ(Linha("select list(NOME) from TBTRAVAS"), "PRODUTOS");
+    produtos.reset();
+    dmDados.reset();
+  }
+}
+
+// A turn another workstation holds and never gives up (it lost the server
+// midway through its save, and the server has not noticed): the save here
+// waits a while, then says so and keeps what was typed; once the turn is
+// free, the next "Gravar" saves.
+TEST_F(Estacoes, ATurnHeldTooLongRefusesTheSaveWithABox) {
+  Cafe(0);
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  auto produtos = JanelaProdutos();
+  QTest::keyClick(produtos->edBarras, Qt::Key_F2);
+  Digitar(produtos->edDescricao, "CAFE MOIDO");
+  {
+    db::TDatabase outra;
+    db::TTransaction tr;
+    Conectar(outra, tr);
+    TVezGravacao vez(outra, "PRODUTOS");
+    caixas->Responder(6);
+    QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+    EXPECT_TRUE(Contem(UltimaCaixa(), "Outra estação está gravando um produto")) << UltimaCaixa();
+    EXPECT_TRUE(produtos->Inserindo());
+    EXPECT_EQ(Linha("select count(*) from TBPRODUTOS where DESCRICAO = 'CAFE MOIDO'"), "0");
+  }
+  caixas->Responder(6);
+  QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+  EXPECT_FALSE(produtos->Editando()) << UltimaCaixa();
+  EXPECT_EQ(Linha("select count(*) from TBPRODUTOS where DESCRICAO = 'CAFE MOIDO'"), "1");
+  produtos.reset();
+  dmDados.reset();
+}
+
 // "Alterar" refuses a barcode another product holds, as a new product does,
 // on leaving the field and at the save; a product that already shares its
 // barcode with another in a stored database still saves while its barcode

@@ -75,8 +75,6 @@ class EPostRefused : public EDatabaseError {
 namespace errcode {
 inline constexpr std::intptr_t LockConflict = 335544345;
 inline constexpr std::intptr_t UpdateConflict = 335544451;
-// A transaction that waits gave up on a lock after its lock_timeout.
-inline constexpr std::intptr_t LockTimeout = 335544510;
 inline constexpr std::intptr_t TableUnknown = 335544580;
 inline constexpr std::intptr_t UniqueKeyViolation = 335544665;
 inline constexpr std::intptr_t TransliterationFailed = 335544565;
