@@ -65,7 +65,7 @@ class TTransaction {
   bool written_ = false;
   // The link took the transaction (lostWithLink_), and with it writes that
   // no dataset of it keeps to write again (writesLost_). Both hold until it
-  // starts again.
+  // starts again; writesLost_ also ends once a failure told the caller.
   bool lostWithLink_ = false;
   bool writesLost_ = false;
 
