@@ -167,22 +167,24 @@ TfrmCadProdutos::TChecagem TfrmCadProdutos::RegraReferencia() {
   if (!Inserindo()) return TChecagem::Aceita;
   const std::string referencia = Aparar(edReferencia->text());
   if (referencia.empty()) return TChecagem::Aceita;
-  db::TQuery q;
-  q.SetDatabase(&dmDados->BDValdrin);
-  q.SetTransaction(&dmDados->tsProdutos);
-  q.SetSQL("select REFERENCIA from TBPRODUTOS where REFERENCIA = :V or NUMFAB = :V");
-  bool existe = false;
   try {
-    q.ParamByName("V").SetAsString(edReferencia->text().toStdString());
-    q.Open();
-    existe = q.Locate("REFERENCIA", edReferencia->text().toStdString());
+    if (!ReferenciaCadastrada(edReferencia->text().toStdString())) return TChecagem::Aceita;
   } catch (const db::EDatabaseError& e) {
     Dialogos().Excecao(TextoFalha(e));
     return TChecagem::Falhou;
   }
-  if (!existe) return TChecagem::Aceita;
   Informar("Produto ja cadastrado");
   return TChecagem::Recusada;
+}
+
+bool TfrmCadProdutos::ReferenciaCadastrada(const std::string& referencia) {
+  db::TQuery q;
+  q.SetDatabase(&dmDados->BDValdrin);
+  q.SetTransaction(&dmDados->tsProdutos);
+  q.SetSQL("select REFERENCIA from TBPRODUTOS where REFERENCIA = :V or NUMFAB = :V");
+  q.ParamByName("V").SetAsString(referencia);
+  q.Open();
+  return q.Locate("REFERENCIA", referencia);
 }
 
 void TfrmCadProdutos::RegraBalanca() {
@@ -244,17 +246,25 @@ bool TfrmCadProdutos::RegrasAntesDeGravar() {
 }
 
 bool TfrmCadProdutos::SemDuplicadosAoGravar() {
-  // Read committed in the transaction the row is written in: a product
-  // another workstation saved while the question was up is seen here.
-  if (RegraBarras() != TChecagem::Aceita) {
-    Focar(edBarras);
-    return false;
-  }
-  if (RegraReferencia() != TChecagem::Aceita) {
-    Focar(edReferencia);
-    return false;
-  }
-  return true;
+  QWidget* campo = CampoDuplicado();
+  if (campo == nullptr) return true;
+  RecusarDuplicado(campo);
+  return false;
+}
+
+QWidget* TfrmCadProdutos::CampoDuplicado() {
+  // Read committed: a product another workstation saved is seen here.
+  const std::string barras = Aparar(edBarras->text());
+  if (BarrasAChecar(barras) && ProdutoComBarras(barras)) return edBarras;
+  if (Inserindo() && !Aparar(edReferencia->text()).empty() && ReferenciaCadastrada(edReferencia->text().toStdString()))
+    return edReferencia;
+  return nullptr;
+}
+
+void TfrmCadProdutos::RecusarDuplicado(QWidget* campo) {
+  Informar("Produto ja cadastrado");
+  if (campo == edBarras) BarrasRecusadas();
+  Focar(campo);
 }
 
 void TfrmCadProdutos::FocoSaiu(QObject* alvo) {

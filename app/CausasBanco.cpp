@@ -1,7 +1,9 @@
 #include "CausasBanco.h"
 
 #include <regex>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "DbError.h"
 #include "Exception.h"
@@ -189,6 +191,19 @@ bool Religar(db::TQuery& dados, const std::function<void()>& reabrir) {
     return false;
   }
   return dados.Active();
+}
+
+bool ReligarInclusao(db::TQuery& dados, const std::function<void()>& reabrir) {
+  std::vector<std::pair<std::string, db::TValue>> digitado;
+  if (dados.State() == db::TDataSetState::dsInsert)
+    for (int i = 0; i < dados.FieldCount(); ++i)
+      digitado.emplace_back(dados.Fields(i).FieldName(), dados.Fields(i).Value());
+  if (!Religar(dados, reabrir)) return false;
+  if (dados.State() == db::TDataSetState::dsInsert || digitado.empty()) return true;
+  dados.Append();
+  for (const auto& [campo, valor] : digitado)
+    if (db::TField* f = dados.FindField(campo); f != nullptr && !valor.IsNull()) f->SetValue(valor);
+  return true;
 }
 
 bool AbrirDados(const std::string& titulo, const std::function<void()>& abrir) {

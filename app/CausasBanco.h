@@ -75,6 +75,12 @@ void InformarFalhaExclusao(const std::string& titulo, const std::exception& erro
 // the result is false.
 bool Religar(db::TQuery& dados, const std::function<void()>& reabrir);
 
+// Religar for a window whose `dados` is appending a row about to be posted:
+// when the link was lost and took the data with it, the row is appended again
+// with what was typed once `reabrir` read the data again. False, the row
+// given up, when the data cannot be read again (the user was told why).
+bool ReligarInclusao(db::TQuery& dados, const std::function<void()>& reabrir);
+
 // Runs `abrir`, which reads a window's data (a link found lost on the way is
 // attached anew by the data layer, which reads once more); a failure shows
 // `titulo` with the cause and what to do. True when the data is open.

@@ -155,12 +155,21 @@ void TfrmCadGrade::Reabrir() {
 
 bool TfrmCadGrade::Incluindo() const { return qrGrade.State() == db::TDataSetState::dsInsert; }
 
+void TfrmCadGrade::Reler() {
+  AbrirItens();
+  if (AoReler) AoReler();
+}
+
 void TfrmCadGrade::NovoItem() {
-  if (!qrGrade.Active() || Incluindo() || !gdItens->ConfirmarEdicao()) return;
+  // A link lost since the last use is found now, and the items read again.
+  if (Incluindo() || !Religar(qrGrade, [this] { Reler(); }) || !gdItens->ConfirmarEdicao()) return;
   try {
-    qrGrade.Append();
     // Grid items draw from the counter of the product codes.
-    qrGrade.FieldByName("ID").SetAsString(dmDados->ProximoCodigo("produtos", 8));
+    const std::string id = dmDados->ProximoCodigo("produtos", 8);
+    // Taking it may have found the link lost and attached anew.
+    if (!qrGrade.Active()) Reler();
+    qrGrade.Append();
+    qrGrade.FieldByName("ID").SetAsString(id);
     qrGrade.FieldByName("PRODUTO").SetAsString(produto_);
     qrGrade.FieldByName("QUANTIDADE").SetAsInteger(0);
   } catch (const Exception& e) {
@@ -174,10 +183,16 @@ void TfrmCadGrade::NovoItem() {
 
 void TfrmCadGrade::Incluir() {
   if (!Incluindo()) return;
+  if (!ReligarInclusao(qrGrade, [this] { Reler(); })) {
+    pnInclusao->Estado(true);
+    return;
+  }
   try {
     qrGrade.Post();
     dmDados->BDTrans.CommitRetaining();
   } catch (const Exception& e) {
+    // A link lost on the way took the item: "Novo Item" starts again.
+    if (!Incluindo()) pnInclusao->Estado(true);
     Dialogos().Excecao(TextoFalha(e));
     return;
   }
@@ -191,6 +206,7 @@ void TfrmCadGrade::Cancelar() {
 }
 
 void TfrmCadGrade::Excluir() {
+  if (!Religar(qrGrade, [this] { Reler(); })) return;
   if (ExibirMensagem("Excluir este item da GRADE?", "", "", "?", "1") != 6) return;
   try {
     qrGrade.Delete();
@@ -222,11 +238,7 @@ void TfrmCadGrade::AjustarEstoques() {
   if (Incluindo()) return;
   // Items closed by a lost link are read again (the posting goes on with
   // them as stored); a link still down says so.
-  if (!Religar(qrGrade, [this] {
-        AbrirItens();
-        if (AoReler) AoReler();
-      }))
-    return;
+  if (!Religar(qrGrade, [this] { Reler(); })) return;
   // A quantity still in its cell is posted as the grid shows it, or not at all.
   if (!gdItens->ConfirmarEdicao()) return;
   try {

@@ -74,6 +74,8 @@ class TfrmCadGrade : public QDialog {
 
   void MontarTela();
   void AbrirItens();
+  // The items read again after a lost link, and the opener told.
+  void Reler();
   void Reabrir();
   // Looks a posting whose answer was lost up; false while it cannot be made.
   bool LancamentoConferido();

@@ -13,6 +13,7 @@
 #include "Protecao.h"
 #include "RegrasProdutos.h"
 #include "StreamErrors.h"
+#include "VezGravacao.h"
 #include "untDados.h"
 #include "untFuncoes.h"
 #include "untPrincipal.h"
@@ -501,20 +502,32 @@ void TfrmCadProdutos::Gravar() {
     return;
   }
   const std::string cod = qrProdutos.FieldByName("COD").DisplayText();
+  // The turn of the product saves, from the check until the commit: a save
+  // of the same barcode or reference at another workstation waits for this
+  // one and then finds it.
+  std::optional<TVezGravacao> vez;
   try {
     dmDados->ConferirLigacao();
-    if (!SemDuplicadosAoGravar()) return;
+    vez.emplace(dmDados->BDValdrin, "PRODUTOS");
+    if (QWidget* campo = CampoDuplicado()) {
+      vez.reset();
+      RecusarDuplicado(campo);
+      return;
+    }
     if (Inserindo()) qrProdutos.FieldByName("USUARIO").SetAsString(frmPrincipal ? frmPrincipal->Operador : "");
     qrProdutos.FieldByName("TRIBUTOS").SetAsInteger(0);
     qrProdutos.Post();
     gravacaoIncerta_.Postado(qrProdutos);
   } catch (const Exception& e) {
+    vez.reset();
     ErroAoGravar(e);
     return;
   }
   try {
     dmDados->tsProdutos.CommitRetaining();
+    vez.reset();
   } catch (const Exception& e) {
+    vez.reset();
     if (dynamic_cast<const db::ECommitUnconfirmed*>(&e) != nullptr && Editando()) {
       // The server may hold the product: the next save looks it up first.
       gravacaoIncerta_.Lembrar(qrProdutos, "select * from TBPRODUTOS where COD = :COD");

@@ -192,7 +192,7 @@ class TfrmCadProdutos : public QDialog {
   // ---- the leaving rules' own part: what each stores or refuses, whoever
   // moves the cursor. Where the cursor goes is left to the callers.
   enum class TChecagem { Aceita, Recusada, Falhou };
-  TChecagem RegraBarras();      // a registered barcode is told and cleared
+  TChecagem RegraBarras();      // a registered barcode is told and given back
   TChecagem RegraReferencia();  // a registered reference is told
   // The barcode as the product was read when "Alterar" began (empty for a
   // new one): only a barcode typed since is checked, so a product that
@@ -205,9 +205,14 @@ class TfrmCadProdutos : public QDialog {
   // without the barcode it had.
   db::TValue barrasAceitas_;
   void BarrasRecusadas();
-  // The duplicate checks again, in the save's own transaction right before
-  // the write: another workstation may have saved the same barcode or
-  // reference while the question was up. False when one refused.
+  // The control whose value another product holds (the barcode, then the
+  // reference), as the leaving rules check them; nullptr when none. Reads
+  // what is stored now; a failure of the database is raised.
+  QWidget* CampoDuplicado();
+  // "Produto ja cadastrado" for the value of `campo`: a barcode gives way to
+  // the one accepted before it, and the cursor goes to the control.
+  void RecusarDuplicado(QWidget* campo);
+  // The duplicate checks when a save starts, the refusal told. False when one refused.
   bool SemDuplicadosAoGravar();
   void RegraBalanca();
   void RegraDescricao();
@@ -279,6 +284,8 @@ class TfrmCadProdutos : public QDialog {
   bool Carregar(const std::string& sql, const std::string& valor);
   // Another product holds `barras` (read committed: what is stored now).
   bool ProdutoComBarras(const std::string& barras);
+  // A product holds `referencia` as its reference (read committed).
+  bool ReferenciaCadastrada(const std::string& referencia);
   // CadProdutosEtiquetas.cpp
   void PrepararEtiquetas();
 };

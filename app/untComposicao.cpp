@@ -46,6 +46,9 @@ TfrmComposicao::TfrmComposicao(QWidget* parent) : QDialog(parent) {
   qrItens.SetUpdateObject(&upItens);
   qrItens.SetMasterSource(&qrCompostos);
   qrProduto.SetSQL("select DESCRICAO, UNIDADE from TBPRODUTOS where COD = :COD");
+  qrCompostos.AfterScroll = [this](db::TQuery& q) {
+    if (!q.IsEmpty()) composto_ = q.FieldByName("COD").AsString();
+  };
   if (dmDados) {
     tsComposicao.SetDefaultDatabase(&dmDados->BDValdrin);
     tsComposicao.Params = {"read_committed", "rec_version", "nowait"};
@@ -135,13 +138,22 @@ QGroupBox* TfrmComposicao::MontarInclusao() {
 
 void TfrmComposicao::Abrir(const std::string& cod) {
   try {
-    // Opening attaches again after a lost link and starts the transaction.
-    qrCompostos.Close();
-    qrCompostos.Open();
-    if (!qrCompostos.Locate("COD", cod)) qrCompostos.First();
+    AbrirCompostos(cod);
   } catch (const Exception& e) {
     Dialogos().Excecao(TextoFalha(e));
   }
+}
+
+void TfrmComposicao::AbrirCompostos(const std::string& cod) {
+  // Opening attaches again after a lost link and starts the transaction.
+  qrCompostos.Close();
+  qrCompostos.Open();
+  if (!qrCompostos.Locate("COD", cod)) qrCompostos.First();
+}
+
+void TfrmComposicao::Reler() {
+  AbrirCompostos(std::string(composto_));
+  if (AoReler) AoReler();
 }
 
 bool TfrmComposicao::Incluindo() const { return qrItens.State() == db::TDataSetState::dsInsert; }
@@ -155,10 +167,15 @@ void TfrmComposicao::Estado(bool ocioso) {
 }
 
 void TfrmComposicao::NovoItem() {
-  if (!qrCompostos.Active() || qrCompostos.IsEmpty() || !qrItens.Active() || Incluindo()) return;
+  // A link lost since the last use is found now, and the data read again.
+  if (Incluindo() || !Religar(qrItens, [this] { Reler(); })) return;
+  if (!qrCompostos.Active() || qrCompostos.IsEmpty() || !qrItens.Active()) return;
   try {
+    const std::string cod = dmDados->ProximoCodigo("PRODCOMP", 8);
+    // Taking it may have found the link lost and attached anew.
+    if (!qrItens.Active()) Reler();
     qrItens.Append();
-    qrItens.FieldByName("COD").SetAsString(dmDados->ProximoCodigo("PRODCOMP", 8));
+    qrItens.FieldByName("COD").SetAsString(cod);
     qrItens.FieldByName("PRODCOMP").SetAsString(qrCompostos.FieldByName("COD").AsString());
   } catch (const Exception& e) {
     qrItens.Cancel();
@@ -209,11 +226,17 @@ void TfrmComposicao::MostrarComponente() {
 
 void TfrmComposicao::Incluir() {
   if (!Incluindo()) return;
+  if (!ReligarInclusao(qrItens, [this] { Reler(); })) {
+    Estado(true);
+    return;
+  }
   try {
     qrItens.Post();
   } catch (const db::EPostRefused&) {
     return;  // the field that holds no value yet said so, and has the focus
   } catch (const Exception& e) {
+    // A link lost on the way took the item: "Novo Item" starts again.
+    if (!Incluindo()) Estado(true);
     Dialogos().Excecao(TextoFalha(e));
     return;
   }
@@ -233,6 +256,7 @@ void TfrmComposicao::Cancelar() {
 }
 
 void TfrmComposicao::Excluir() {
+  if (!Religar(qrItens, [this] { Reler(); })) return;
   if (ExibirMensagem("Excluir este item da composição?", "", "", "?", "1") != 6) return;
   try {
     qrItens.Delete();

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,9 @@ class TfrmComposicao : public QDialog {
   void Incluir();
   void Cancelar();
   void Excluir();
+  // Called when the window reads its data again after the link was lost
+  // (the same link took the opener's data).
+  std::function<void()> AoReler;
 
  protected:
   bool eventFilter(QObject* alvo, QEvent* evento) override;
@@ -61,7 +65,12 @@ class TfrmComposicao : public QDialog {
 
  private:
   bool saindo_ = false;
+  // The composite product shown, to show it again after a lost link.
+  std::string composto_;
 
+  void AbrirCompostos(const std::string& cod);
+  // The data read again after a lost link, on the same composite product, and the opener told.
+  void Reler();
   void MontarTela();
   QGroupBox* MontarInclusao();
   // Idle (true) or appending one item (false).

@@ -15,10 +15,14 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Aplicacao.h"
@@ -33,10 +37,12 @@
 #include "QtTestApp.h"
 #include "Query.h"
 #include "ServidorFirebird.h"
+#include "VezGravacao.h"
 #include "untCadClientes.h"
 #include "untCadFornecedores.h"
 #include "untCadGrade.h"
 #include "untCadProdutos.h"
+#include "untComposicao.h"
 #include "untDados.h"
 #include "untPrincipal.h"
 #include "untSenha.h"
@@ -1250,6 +1256,185 @@ INSTANTIATE_TEST_SUITE_P(Produtos, DuplicadoNaOutra,
                                            TCasoDuplicado{"Referencia", "REFERENCIA", "REF-200"}),
                          [](const ::testing::TestParamInfo<TCasoDuplicado>& i) { return std::string(i.param.Nome); });
 
+// Both workstations at one start line: each waits until the other is there too.
+class TLargada {
+ public:
+  // False when the other did not come (its side failed before the line).
+  bool Chegar() {
+    std::unique_lock trava(trava_);
+    if (++chegados_ % 2 == 0) {
+      aviso_.notify_all();
+      return true;
+    }
+    const int volta = chegados_;
+    return aviso_.wait_for(trava, std::chrono::seconds(60), [&] { return chegados_ > volta; });
+  }
+
+ private:
+  std::mutex trava_;
+  std::condition_variable aviso_;
+  int chegados_ = 0;
+};
+
+// The other workstation's product save, in the order the product window
+// saves: the turn, the checks of what is stored, the write, the commit. True
+// when it wrote the product; false when another product held the barcode or
+// the reference ("Produto ja cadastrado" in its window).
+bool GravarNaOutra(db::TDatabase& base, db::TTransaction& tr, db::TQuery& produto, const std::string& cod,
+                   const std::string& barras, const std::string& referencia) {
+  TVezGravacao vez(base, "PRODUTOS");
+  db::TQuery q;
+  q.SetDatabase(&base);
+  q.SetTransaction(&tr);
+  q.SetSQL("select first 1 COD from TBPRODUTOS where BARRAS = :B or REFERENCIA = :R");
+  q.ParamByName("B").SetAsString(barras);
+  q.ParamByName("R").SetAsString(referencia);
+  q.Open();
+  if (!q.IsEmpty()) return false;
+  q.Close();
+  produto.Append();
+  for (const auto& [campo, valor] : {std::pair{"COD", cod},
+                                     {"BARRAS", barras},
+                                     {"REFERENCIA", referencia},
+                                     {"DESCRICAO", "DA OUTRA " + cod},
+                                     {"UNIDADE_C", std::string("UNIDADE")},
+                                     {"UNDC", std::string("UN")},
+                                     {"UNIDADE", std::string("UNIDADE")},
+                                     {"UND", std::string("UN")},
+                                     {"CSON", std::string("0102")},
+                                     {"CFOP", std::string("5102")}})
+    produto.FieldByName(campo).SetAsString(valor);
+  produto.Post();
+  tr.CommitRetaining();
+  return true;
+}
+
+// Two workstations save a new product holding the same barcode (or, every
+// other time, the same reference) at the same instant, over a slow link: the
+// product window here, and the other workstation's save released with it
+// as this window's save goes on past "Confirma as informações?". One product
+// holds the value every time; the other save is refused, here with "Produto
+// ja cadastrado", the product still being typed.
+TEST_F(Estacoes, TwoSavesOfOneBarcodeOrReferenceAtOnceStoreItOnce) {
+  Cafe(0);
+  EnlaceLento enlace(servidor_->Porta(), std::chrono::milliseconds(10), 20e6);
+  DadosPeloEnlace(enlace.Porta());
+  db::TDatabase outra;
+  db::TTransaction trOutra;
+  Conectar(outra, trOutra);
+  outra.DatabaseName = "127.0.0.1/" + std::to_string(enlace.Porta()) + ":" + arquivo;
+  db::TUpdateSQL comandos = ComandosProdutos();
+  db::TQuery produtoOutra;
+  produtoOutra.SetDatabase(&outra);
+  produtoOutra.SetUpdateObject(&comandos);
+  produtoOutra.SetSQL("select * from TBPRODUTOS where COD = '-'");
+  produtoOutra.Open();
+  auto produtos = JanelaProdutos();
+  constexpr int kVezes = 20;
+  for (int vez = 0; vez < kVezes; ++vez) {
+    const bool barras = vez % 2 == 0;
+    const std::string n = std::to_string(100 + vez);
+    const std::string valor = barras ? "7891000000" + n : "REF-" + n;
+    SCOPED_TRACE(valor);
+    // Each side's own value of the other field: only `valor` is shared.
+    const std::string barrasAqui = barras ? valor : "7892000000" + n;
+    const std::string referenciaAqui = barras ? "AQUI-" + n : valor;
+    caixas->Chamadas.clear();
+    QTest::keyClick(produtos->edBarras, Qt::Key_F2);
+    ASSERT_TRUE(produtos->Inserindo());
+    Digitar(produtos->edBarras, QString::fromStdString(barrasAqui));
+    Digitar(produtos->edReferencia, QString::fromStdString(referenciaAqui));
+    Digitar(produtos->edDescricao, QString::fromStdString("DAQUI " + n));
+    TLargada largada;
+    bool gravouNaOutra = false;
+    std::string falhaNaOutra;
+    std::thread estacao([&] {
+      try {
+        if (!largada.Chegar()) return;
+        gravouNaOutra = GravarNaOutra(outra, trOutra, produtoOutra, "0009" + n + "0", barras ? valor : "7893000000" + n,
+                                      barras ? "OUTRA-" + n : valor);
+      } catch (const std::exception& e) {
+        falhaNaOutra = e.what();
+      }
+    });
+    caixas->DuranteAPergunta = [&](const TPedidoMensagem&) { largada.Chegar(); };
+    caixas->Responder(6);
+    QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+    estacao.join();
+    ASSERT_EQ(falhaNaOutra, "");
+    const std::string coluna = barras ? "BARRAS" : "REFERENCIA";
+    EXPECT_EQ(Linha("select count(*) from TBPRODUTOS where " + coluna + " = '" + valor + "'"), "1");
+    if (gravouNaOutra) {
+      EXPECT_EQ(UltimaCaixa(), "Produto ja cadastrado||");
+      ASSERT_TRUE(produtos->Inserindo());
+      caixas->Responder(6);  // "Abandonar alterações?"
+      QTest::mouseClick(produtos->btCancelar, Qt::LeftButton);
+    } else {
+      for (const std::string& caixa : Caixas()) EXPECT_FALSE(Contem(caixa, "ja cadastrado")) << caixa;
+    }
+    ASSERT_FALSE(produtos->Editando()) << UltimaCaixa();
+  }
+  produtos.reset();
+  produtoOutra.Close();
+  outra.Close();
+  dmDados.reset();
+}
+
+// A database kept before has no turn table, or not its row: the first product
+// save makes what it lacks and saves; the next save takes the same turn.
+TEST_F(Estacoes, AProductSaveOnADatabaseKeptBeforeMakesItsTurn) {
+  bool primeira = true;
+  for (const char* falta : {"drop table TBTRAVAS", "delete from TBTRAVAS"}) {
+    SCOPED_TRACE(falta);
+    if (!std::exchange(primeira, false)) SetUp();  // a fresh database
+    Cafe(0);
+    OutraEstacao(falta);
+    dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+    auto produtos = JanelaProdutos();
+    for (const char* descricao : {"CAFE MOIDO", "CAFE EM GRAOS"}) {
+      QTest::keyClick(produtos->edBarras, Qt::Key_F2);
+      ASSERT_TRUE(produtos->Inserindo());
+      Digitar(produtos->edDescricao, descricao);
+      caixas->Responder(6);
+      QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+      EXPECT_FALSE(produtos->Editando()) << UltimaCaixa();
+    }
+    EXPECT_EQ(Linha("select count(*) from TBPRODUTOS where DESCRICAO starting with 'CAFE '"), "2");
+    EXPECT_EQ(Linha("select list(NOME) from TBTRAVAS"), "PRODUTOS");
+    produtos.reset();
+    dmDados.reset();
+  }
+}
+
+// A turn another workstation holds and never gives up (it lost the server
+// midway through its save, and the server has not noticed): the save here
+// waits a while, then says so and keeps what was typed; once the turn is
+// free, the next "Gravar" saves.
+TEST_F(Estacoes, ATurnHeldTooLongRefusesTheSaveWithABox) {
+  Cafe(0);
+  dmDados = std::make_unique<TdmDados>(ConfigDoPrograma());
+  auto produtos = JanelaProdutos();
+  QTest::keyClick(produtos->edBarras, Qt::Key_F2);
+  Digitar(produtos->edDescricao, "CAFE MOIDO");
+  {
+    db::TDatabase outra;
+    db::TTransaction tr;
+    Conectar(outra, tr);
+    TVezGravacao vez(outra, "PRODUTOS");
+    caixas->Responder(6);
+    QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+    EXPECT_TRUE(Contem(UltimaCaixa(), "Outra estação está gravando um produto")) << UltimaCaixa();
+    EXPECT_TRUE(produtos->Inserindo());
+    EXPECT_EQ(Linha("select count(*) from TBPRODUTOS where DESCRICAO = 'CAFE MOIDO'"), "0");
+  }
+  caixas->Responder(6);
+  QTest::keyClick(produtos->edDescricao, Qt::Key_F10);
+  EXPECT_FALSE(produtos->Editando()) << UltimaCaixa();
+  EXPECT_EQ(Linha("select count(*) from TBPRODUTOS where DESCRICAO = 'CAFE MOIDO'"), "1");
+  produtos.reset();
+  dmDados.reset();
+}
+
 // "Alterar" refuses a barcode another product holds, as a new product does,
 // on leaving the field and at the save; a product that already shares its
 // barcode with another in a stored database still saves while its barcode
@@ -1310,6 +1495,127 @@ TEST_F(Estacoes, AlterarRefusesAnotherProductsBarcodeAndKeepsAStoredSharedOne) {
     ASSERT_FALSE(produtos->Editando());
   }
 }
+
+// The link drops while the composition or the grid window is open, the
+// server back at once or still out of reach, before "Novo Item" or between
+// it and "Incluir". The press finds the dead link and works on a new one,
+// with no box, the window's data and the product window's behind read again;
+// while the server cannot be reached the box says so and what to do, and the
+// press once it is back works. No box names a state of the data layer, and
+// the item typed is stored once.
+struct TCasoSubjanela {
+  const char* Nome;
+  bool Composicao;   // otherwise the grid
+  bool AntesDeNovo;  // the link drops before "Novo Item"; otherwise before "Incluir"
+  bool AindaCaido;   // still down at the first press
+};
+
+class Subjanelas : public Estacoes, public ::testing::WithParamInterface<TCasoSubjanela> {};
+
+TEST_P(Subjanelas, ADroppedLinkNeverKillsTheWindow) {
+  const TCasoSubjanela& caso = GetParam();
+  Cafe(0);
+  OutraEstacao("update TBPRODUTOS set COMPOSTO = 'SIM', PRODUCAO = 'P' where COD = '00000007'");
+  OutraEstacao(ProdutoDaOutra("00000008", "BARRAS", "7891000100103"));
+  EnlaceCortavel enlace(servidor_->Porta());
+  DadosPeloEnlace(enlace.Porta());
+  auto produtos = JanelaProdutos();
+  produtos->AbrirProduto("00000007");
+  bool caido = false;
+  const auto cair = [&] {
+    enlace.Derrubar(true);
+    ASSERT_TRUE(Esperar([&] { return enlace.Abertas() == 0; }));
+    caido = caso.AindaCaido;
+    if (!caido) enlace.Derrubar(false);
+  };
+  std::vector<std::string> todas;
+  // The box of a press while the server cannot be reached; then it is back.
+  const auto semServidor = [&] {
+    EXPECT_EQ(Caixas().size(), 1u);
+    EXPECT_TRUE(Contem(UltimaCaixa(), kSemServidor)) << UltimaCaixa();
+    EXPECT_TRUE(Contem(UltimaCaixa(), "tente de novo")) << UltimaCaixa();
+    for (const std::string& caixa : Caixas()) todas.push_back(caixa);
+    enlace.Derrubar(false);
+    caido = false;
+  };
+  // Presses `botao`: it works with no box, or while the server cannot be
+  // reached it says so, and the press once the server is back works.
+  const auto pressionar = [&](QPushButton* botao) {
+    caixas->Chamadas.clear();
+    QTest::mouseClick(botao, Qt::LeftButton);
+    if (caido) {
+      semServidor();
+      caixas->Chamadas.clear();
+      QTest::mouseClick(botao, Qt::LeftButton);
+    }
+    for (const std::string& caixa : Caixas()) todas.push_back(caixa);
+    EXPECT_EQ(Caixas(), std::vector<std::string>{});
+  };
+  bool incluindo = false;
+  AoAbrirCaixa([&](QWidget* aberta) {
+    auto* composicao = qobject_cast<TfrmComposicao*>(aberta);
+    auto* grade = qobject_cast<TfrmCadGrade*>(aberta);
+    ASSERT_NE(caso.Composicao ? static_cast<QWidget*>(composicao) : grade, nullptr);
+    DevolverFoco(*aberta);
+    QPushButton* novo = caso.Composicao ? composicao->btNovoItem : grade->btNovoItem;
+    QPushButton* incluir = caso.Composicao ? composicao->btIncluir : grade->btIncluir;
+    if (caso.AntesDeNovo) cair();
+    pressionar(novo);
+    incluindo = caso.Composicao ? composicao->Incluindo() : grade->Incluindo();
+    if (!incluindo) return;
+    if (caso.Composicao) {
+      Digitar(composicao->edItem, "8");
+      Digitar(composicao->edQuant, "2");
+    } else {
+      Digitar(grade->edItem, "TAMANHO P");
+    }
+    if (!caso.AntesDeNovo) {
+      cair();
+      if (caido) {
+        // The item went with the link: the box says so, and it is typed again.
+        caixas->Chamadas.clear();
+        QTest::mouseClick(incluir, Qt::LeftButton);
+        semServidor();
+        pressionar(novo);
+        if (caso.Composicao) {
+          Digitar(composicao->edItem, "8");
+          Digitar(composicao->edQuant, "2");
+        } else {
+          Digitar(grade->edItem, "TAMANHO P");
+        }
+      }
+    }
+    pressionar(incluir);
+    QTest::mouseClick(caso.Composicao ? composicao->btFechar : grade->btFechar, Qt::LeftButton);
+  });
+  QTest::mouseClick(caso.Composicao ? produtos->btComposicao : produtos->btGrade, Qt::LeftButton);
+  EXPECT_TRUE(incluindo);
+  for (const std::string& caixa : todas) {
+    EXPECT_FALSE(Contem(caixa, "conjunto de dados")) << caixa;
+    EXPECT_FALSE(Contem(caixa, "Campo '")) << caixa;
+  }
+  if (caso.Composicao)
+    EXPECT_EQ(Linha("select count(*), list(PRODUTO || '|' || cast(QUANT as integer) || '|' || PRODCOMP) from "
+                    "TBPRODCOMP"),
+              "1|00000008|2|00000007");
+  else
+    EXPECT_EQ(Linha("select count(*), list(PRODUTO || '|' || DESCRICAO) from TBGRADE"), "1|00000007|TAMANHO P");
+  // The product window behind shows its product again.
+  EXPECT_EQ(produtos->edDescricao->text(), "CAFE");
+  produtos.reset();
+  dmDados.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Produtos, Subjanelas,
+                         ::testing::Values(TCasoSubjanela{"ComposicaoNovoItem", true, true, false},
+                                           TCasoSubjanela{"ComposicaoNovoItemServidorFora", true, true, true},
+                                           TCasoSubjanela{"ComposicaoIncluir", true, false, false},
+                                           TCasoSubjanela{"ComposicaoIncluirServidorFora", true, false, true},
+                                           TCasoSubjanela{"GradeNovoItem", false, true, false},
+                                           TCasoSubjanela{"GradeNovoItemServidorFora", false, true, true},
+                                           TCasoSubjanela{"GradeIncluir", false, false, false},
+                                           TCasoSubjanela{"GradeIncluirServidorFora", false, false, true}),
+                         [](const ::testing::TestParamInfo<TCasoSubjanela>& i) { return std::string(i.param.Nome); });
 
 // A save refused because the other workstation holds the row, then the link
 // drops: the next "Gravar" asks the server again and saves, with no box

@@ -160,9 +160,13 @@ void TDatabase::CheckLink(const EDatabaseError& e) noexcept {
   if (e.LinkLost() && dynamic_cast<const ELinkGone*>(&e) == nullptr) Drop();
 }
 
-bool TDatabase::ReadAgain(const EDatabaseError& e, bool wasConnected, const TTransaction& tr) const {
+bool TDatabase::ReadAgain(const EDatabaseError& e, bool wasConnected, TTransaction& tr) const {
   if (!wasConnected || Connected() || !e.LinkLost() || dynamic_cast<const ELinkGone*>(&e) != nullptr) return false;
-  if (tr.writesLost_) throw EWritesLost(e.what(), e.ErrorCodes());
+  if (tr.writesLost_) {
+    // Told now, so the next use starts anew.
+    tr.writesLost_ = false;
+    throw EWritesLost(e.what(), e.ErrorCodes());
+  }
   return true;
 }
 

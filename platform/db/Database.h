@@ -100,7 +100,7 @@ class TDatabase {
   // does. When `tr` had written, not committed, what none of its datasets
   // keeps, the engine undid that with the link, and EWritesLost is raised
   // instead, so the caller never goes on as if it were still there.
-  bool ReadAgain(const EDatabaseError& e, bool wasConnected, const TTransaction& tr) const;
+  bool ReadAgain(const EDatabaseError& e, bool wasConnected, TTransaction& tr) const;
 };
 
 }  // namespace db

@@ -75,6 +75,7 @@ class EPostRefused : public EDatabaseError {
 namespace errcode {
 inline constexpr std::intptr_t LockConflict = 335544345;
 inline constexpr std::intptr_t UpdateConflict = 335544451;
+inline constexpr std::intptr_t TableUnknown = 335544580;
 inline constexpr std::intptr_t UniqueKeyViolation = 335544665;
 inline constexpr std::intptr_t TransliterationFailed = 335544565;
 inline constexpr std::intptr_t IoError = 335544344;

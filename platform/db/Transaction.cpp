@@ -1,6 +1,8 @@
 #include "Transaction.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "Database.h"
 #include "DbError.h"
@@ -35,6 +37,16 @@ unsigned char TpbTag(const std::string& word) {
     if (utf8::SameText(utf8::Trim(word), t.word)) return t.tag;
   }
   throw EDatabaseError("Parâmetro de transação desconhecido: " + std::string(utf8::Trim(word)));
+}
+
+constexpr std::string_view kLockTimeout = "lock_timeout=";
+
+int LockTimeout(std::string_view seconds) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+  if (error != std::errc() || end != seconds.data() + seconds.size() || value < 1)
+    throw EDatabaseError("Tempo de espera de transação inválido: " + std::string(seconds));
+  return value;
 }
 
 }  // namespace
@@ -86,13 +98,28 @@ void TTransaction::Start() {
   }
   fb::Xpb tpb(Firebird::IXpbBuilder::TPB);
   for (const std::string& word : Params) {
-    if (!utf8::Trim(word).empty()) tpb.Tag(TpbTag(word));
+    const std::string_view w = utf8::Trim(word);
+    if (w.empty()) continue;
+    if (utf8::StartsWithText(w, kLockTimeout)) {
+      tpb.Int(isc_tpb_lock_timeout, LockTimeout(w.substr(kLockTimeout.size())));
+    } else {
+      tpb.Tag(TpbTag(word));
+    }
   }
   impl_->tra = fb::TransactionHandle(database_->Attachment()->startTransaction(&st, tpb.Length(), tpb.Buffer()));
 }
 
 void TTransaction::EnsureActive() {
-  if (!InTransaction()) StartTransaction();
+  if (InTransaction()) return;
+  // Starting anew on the quiet would let the caller go on as if the writes
+  // the link took were still there: it is told once, then goes on.
+  if (writesLost_) {
+    writesLost_ = false;
+    throw EWritesLost(
+        "A comunicação com o servidor de dados caiu antes da confirmação; o que foi gravado desde a última "
+        "confirmação foi desfeito pelo servidor");
+  }
+  StartTransaction();
 }
 
 void TTransaction::CloseDataSets() {
@@ -108,6 +135,8 @@ void TTransaction::EndTransaction(TTransactionAction action) {
     End(action);
   } catch (const EDatabaseError& e) {
     if (database_) database_->CheckLink(e);
+    // This failure tells the caller what became of the writes it was ending.
+    writesLost_ = false;
     throw;
   }
 }

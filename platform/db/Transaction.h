@@ -29,7 +29,8 @@ class TTransaction {
   void SetDefaultDatabase(TDatabase* database);
 
   // Words of the transaction's parameter block: read_committed, rec_version,
-  // no_rec_version, concurrency, consistency, wait, nowait, read, write.
+  // no_rec_version, concurrency, consistency, wait, nowait, read, write, and
+  // lock_timeout=N (with wait: a lock still held after N seconds fails).
   // Empty: Firebird's default (concurrency, wait, write).
   std::vector<std::string> Params;
   // How the transaction ends when its connection closes or it is destroyed.
@@ -43,7 +44,9 @@ class TTransaction {
   void EndTransaction(TTransactionAction action);
   bool InTransaction() const;
   bool Active() const { return InTransaction(); }
-  // Starts the transaction when it is not active.
+  // Starts the transaction when it is not active. When the link took it with
+  // writes that none of its datasets keeps, raises EWritesLost instead, once:
+  // the next call starts it.
   void EnsureActive();
 
   // The engine's transaction, for the layer's own classes; nullptr when inactive.
@@ -62,7 +65,7 @@ class TTransaction {
   bool written_ = false;
   // The link took the transaction (lostWithLink_), and with it writes that
   // no dataset of it keeps to write again (writesLost_). Both hold until it
-  // starts again.
+  // starts again; writesLost_ also ends once a failure told the caller.
   bool lostWithLink_ = false;
   bool writesLost_ = false;
 

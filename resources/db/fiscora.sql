@@ -20,6 +20,14 @@ CREATE TABLE TBCODIGOS2 (
 
 CREATE SEQUENCE GEN_TBCODIGOS2_ID;
 
+/* The turns of the saves that must see each other's values (a product's
+   barcode and reference): a save changes its row, waiting while another
+   save holds it, and keeps it until it committed. */
+CREATE TABLE TBTRAVAS (
+  NOME VARCHAR(20) NOT NULL,
+  CONSTRAINT PK_TBTRAVAS PRIMARY KEY (NOME)
+);
+
 /* The issuing business (one row). */
 CREATE TABLE TB_SPEDF_EMPRESA (
   ID            INTEGER NOT NULL,
@@ -628,6 +636,8 @@ INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_I
 INSERT INTO TBCODIGOS2 (ID, TABELA, COD) VALUES (NEXT VALUE FOR GEN_TBCODIGOS2_ID, 'FORNECEDORES', NULL);
 
 INSERT INTO TBOPCOESGERAIS (ID, PESQUISA_PADRAO, SOLICITA) VALUES (1, 1, 0);
+
+INSERT INTO TBTRAVAS (NOME) VALUES ('PRODUTOS');
 
 COMMIT;
 

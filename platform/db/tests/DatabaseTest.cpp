@@ -132,11 +132,12 @@ TEST(TDatabase, ALostLinkDisconnectsAndConnectingAgainAttachesAnew) {
   const struct {
     const char* name;
     std::function<void()> call;
+    bool toldLost;  // the failure itself told what became of the uncommitted write
   } cases[] = {
-      {"opening a prepared dataset", [&] { count.Open(); }},
-      {"preparing a statement", [&] { remove.ExecSQL(); }},
-      {"committing", [&] { tr.Commit(); }},
-      {"starting another transaction", [&] { other.StartTransaction(); }},
+      {"opening a prepared dataset", [&] { count.Open(); }, true},
+      {"preparing a statement", [&] { remove.ExecSQL(); }, false},
+      {"committing", [&] { tr.Commit(); }, true},
+      {"starting another transaction", [&] { other.StartTransaction(); }, false},
   };
   for (const auto& c : cases) {
     update.ExecSQL();  // left uncommitted: lost with the link
@@ -157,6 +158,10 @@ TEST(TDatabase, ALostLinkDisconnectsAndConnectingAgainAttachesAnew) {
     EXPECT_FALSE(count.Active()) << c.name;
 
     ShutDown(fresh.Path(), true);
+    // Otherwise the next use says the write went with the link, once.
+    if (!c.toldLost) {
+      EXPECT_THROW(count.Open(), db::EWritesLost) << c.name;
+    }
     count.Open();
     EXPECT_TRUE(database.Connected()) << c.name;
     EXPECT_EQ(count.Fields(0).AsInteger(), 0) << c.name;
@@ -226,6 +231,63 @@ TEST(TDatabase, AReadThatFindsTheLinkLostReadsOnceMoreUnlessItsWritesWentWithIt)
       EXPECT_EQ(count.Fields(0).AsInteger(), 0);
       count.Close();
     }
+    database.Close();
+  }
+}
+
+// A ping finds the link lost (the database went down and came back) while a
+// transaction holds writes no dataset keeps: the next use of that
+// transaction, a write as well as a read, says they went, once, instead of
+// starting anew on the quiet; the use after it starts anew. With nothing
+// written, the next use starts anew at once.
+TEST(TDatabase, TheFirstUseAfterAPingDroppedLostWritesSaysSo) {
+  const struct {
+    const char* name;
+    bool write;  // written, not committed, before the link went
+    bool read;   // the next use reads; otherwise it writes
+  } cases[] = {
+      {"write after lost writes", true, false},
+      {"read after lost writes", true, true},
+      {"write after nothing written", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDatabase fresh;
+    db::TDatabase database;
+    db::TTransaction tr;
+    dbtest::Connect(database, tr, fresh.Path());
+    db::TQuery first, next, count;
+    for (db::TQuery* q : {&first, &next, &count}) q->SetDatabase(&database);
+    first.SetSQL("update TBCODIGOS2 set COD = 5 where TABELA = 'NFE'");
+    next.SetSQL("update TBCODIGOS2 set COD = 7 where TABELA = 'VENDAS'");
+    count.SetSQL("select count(*) from TBCODIGOS2 where COD is not null");
+    if (c.write) first.ExecSQL();
+
+    ShutDown(fresh.Path(), false);
+    ShutDown(fresh.Path(), true);
+    EXPECT_FALSE(database.Ping());
+    const auto use = [&] {
+      if (c.read) {
+        count.Close();
+        count.Open();
+      } else {
+        next.ExecSQL();
+      }
+    };
+    if (c.write) {
+      try {
+        use();
+        ADD_FAILURE() << "went on as if the first write were there";
+      } catch (const db::EWritesLost& e) {
+        EXPECT_NE(std::string(e.what()).find("desfeito pelo servidor"), std::string::npos) << e.what();
+      }
+    }
+    ASSERT_NO_THROW(use());
+    if (!c.read) tr.Commit();
+    count.Close();
+    count.Open();
+    EXPECT_EQ(count.Fields(0).AsInteger(), c.read ? 0 : 1);
+    count.Close();
     database.Close();
   }
 }

@@ -177,6 +177,23 @@ TEST(TTransaction, NowaitFailsAtOnceOnALockedRow) {
   }
 }
 
+// A transaction that waits for a locked row gives up after its lock_timeout
+// instead of waiting for as long as the holder keeps it.
+TEST(TTransaction, AWaitGivesUpAfterItsLockTimeout) {
+  dbtest::FreshDatabase fresh;
+  Connection a(fresh.Path(), kReadCommitted);
+  Connection b(fresh.Path(), {"read_committed", "rec_version", "wait", "lock_timeout=1"});
+  a.Exec("update TBCODIGOS2 set COD = 1 where TABELA = 'NFE'");
+  try {
+    b.Exec("update TBCODIGOS2 set COD = 2 where TABELA = 'NFE'");
+    FAIL();
+  } catch (const db::EDatabaseError& e) {
+    // The engine tells it as a conflict with the holder.
+    EXPECT_TRUE(e.RowLocked()) << e.what();
+  }
+  a.tr.Commit();
+}
+
 TEST(TTransaction, MisuseIsReported) {
   dbtest::FreshDatabase fresh;
   db::TDatabase database;
