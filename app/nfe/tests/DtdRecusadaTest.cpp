@@ -97,7 +97,7 @@ const Caminho kCaminhos[] = {
      }},
     {"the signature read as written",
      [](const Caso& c, TZetaNFe&, const std::string&) {
-       return RecusaCom([&] { LerAssinaturaComoEscrita(c.xml); }, "XML inválido: a DTD (DOCTYPE) ");
+       return RecusaCom([&] { LerAssinaturaComoEscrita(c.xml, std::string()); }, "XML inválido: a DTD (DOCTYPE) ");
      }},
     {"the verdict",
      [](const Caso& c, TZetaNFe& nfe, const std::string&) {
