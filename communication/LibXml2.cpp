@@ -222,10 +222,6 @@ class LinhaDaArvore {
 
 DocPtr LerDocumento(std::string_view xml, std::string& erro) { return Ler(xml, erro, 0); }
 
-namespace {
-
-}  // namespace
-
 DocPtr LerDocumentoComoEscrito(std::string_view xml, std::string& erro, std::vector<std::string>& padroes) {
   Preparar();
   padroes.clear();

@@ -88,9 +88,9 @@ class CapturaErros {
 // The reason the readers below give when libxml2 ran out of memory: no
 // judgement on the text.
 inline constexpr std::string_view kSemMemoria = "memória insuficiente para ler o documento";
-// Why libxml2 did not read a text: out of memory (kSemMemoria), one of its own
-// limits (depth, length of a name or of an attribute's value) in Portuguese,
-// else its own last message ("documento mal formado" when it gave none).
+// Why libxml2 did not read a text, in Portuguese: out of memory (kSemMemoria),
+// one of its own limits (depth, length of a name or of an attribute's value),
+// else its last error with the line ("documento mal formado" when it gave none).
 std::string MotivoDaRecusa(const CapturaErros& captura);
 
 // Null when the text is not well-formed or carries a DTD, which is found in
@@ -98,7 +98,7 @@ std::string MotivoDaRecusa(const CapturaErros& captura);
 // then undeclared, so a reference to one fails too). The reason is in
 // Portuguese.
 DocPtr LerDocumento(std::string_view xml);
-// The same, with libxml2's reason in `erro` when null.
+// The same, with the reason (MotivoDaRecusa) in `erro` when null.
 DocPtr LerDocumento(std::string_view xml, std::string& erro);
 // The text as the layout's signature verifier reads it: a DTD is cut out
 // from the bytes (see PrologoXml_p.h) without a parser reading it, nothing it

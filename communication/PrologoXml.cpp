@@ -58,7 +58,8 @@ bool CodificacaoLegivel(std::string_view nome) {
 }
 
 // The encoding a declaration names, lower case; empty when it names none,
-// "?" when it cannot be told.
+// "?" when it cannot be told. Stricter than the lenient reading the loaders
+// use for converting: a declaration it cannot read is no licence to scan on.
 std::string CodificacaoDeclarada(std::string_view t, std::size_t p) {
   if (!ComecaCom(t, p, "<?xml") || p + 5 >= t.size() || !Branco(t[p + 5])) return {};
   const std::size_t fim = t.find("?>", p);
